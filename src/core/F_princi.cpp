@@ -1,0 +1,311 @@
+#include "F_princi.h"
+
+#include "core/D_apropo.h"
+#include "core/U_fonpro.h"
+#include "core/conversion_coordonnees.h"
+#include "core/demarrage.h"
+#include "core/u_cotyva.h"
+#include "platform/boites.h"
+#include "platform/chemins.h"
+#include "platform/curseurs.h"
+#include "platform/nombres.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+
+TFenetre_Principale *fenetre_principale = nullptr;
+
+namespace {
+
+constexpr int hauteur_titre = 18;
+constexpr int hauteur_barre_outils = 34;
+constexpr int largeur_bouton = 160;
+
+QAction *ajoute_entree(QMenu *menu, const char *nom, const QString &texte, int tag = 0)
+{
+    QAction *entree = menu->addAction(texte);
+    entree->setObjectName(QString::fromLatin1(nom));
+    entree->setData(tag);
+    return entree;
+}
+
+QMenu *ajoute_sous_menu(QMenu *menu, const char *nom, const QString &texte)
+{
+    QMenu *sous_menu = menu->addMenu(texte);
+    sous_menu->setObjectName(QString::fromLatin1(nom));
+    return sous_menu;
+}
+
+} // namespace
+
+TFenetre_Principale::TFenetre_Principale(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("fenetre_principale"));
+    QFont fonte(QStringLiteral("Arial"));
+    fonte.setPixelSize(13);
+    fonte.setBold(true);
+    setFont(fonte);
+    setWindowTitle(QStringLiteral("CARVOLAN"));
+    cree_composants();
+    cree_menus();
+    FORMCREATE();
+}
+
+TFenetre_Principale::~TFenetre_Principale()
+{
+    delete u_cotyva::fonctions_procedures;
+    u_cotyva::fonctions_procedures = nullptr;
+}
+
+void TFenetre_Principale::cree_composants()
+{
+    Panel_carvolan = new QLabel(QStringLiteral("Carvolan"), this);
+    Panel_carvolan->setObjectName(QStringLiteral("Panel_carvolan"));
+    QFont fonte_produit(QStringLiteral("Arial"));
+    fonte_produit.setPixelSize(64);
+    fonte_produit.setBold(true);
+    fonte_produit.setItalic(true);
+    Panel_carvolan->setFont(fonte_produit);
+    Panel_carvolan->setAlignment(Qt::AlignCenter);
+    Panel_carvolan->setAutoFillBackground(true);
+    Panel_carvolan->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel_carvolan->setLineWidth(2);
+    QPalette couleurs_produit = Panel_carvolan->palette();
+    couleurs_produit.setColor(QPalette::Window, QColor(255, 255, 204));
+    couleurs_produit.setColor(QPalette::WindowText, Qt::blue);
+    Panel_carvolan->setPalette(couleurs_produit);
+    Panel_carvolan->resize(Panel_carvolan->sizeHint() + QSize(80, 40));
+    Panel_carvolan->hide();
+
+    Panel_titre = new QLabel(QStringLiteral("Gestion Application: "), this);
+    Panel_titre->setObjectName(QStringLiteral("Panel_titre"));
+    Panel_titre->setAutoFillBackground(true);
+    Panel_titre->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel_titre->setIndent(4);
+    Panel_titre->setBackgroundRole(QPalette::Button);
+
+    ma_gauge = new QWidget(Panel_titre);
+    ma_gauge->setObjectName(QStringLiteral("ma_gauge"));
+    ma_gauge->setFixedSize(216, 14);
+    ma_gauge->hide();
+
+    barre_outils = new QFrame(this);
+    barre_outils->setObjectName(QStringLiteral("barre_outils"));
+    barre_outils->setAutoFillBackground(true);
+    barre_outils->setBackgroundRole(QPalette::Button);
+    barre_outils->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto *rangee = new QHBoxLayout(barre_outils);
+    rangee->setContentsMargins(1, 1, 1, 1);
+    rangee->setSpacing(0);
+    const auto cree_bouton = [&](const char *nom, const QString &texte) {
+        auto *bouton = new QPushButton(texte, barre_outils);
+        bouton->setObjectName(QString::fromLatin1(nom));
+        bouton->setFixedSize(largeur_bouton, hauteur_barre_outils - 2);
+        bouton->setFocusPolicy(Qt::NoFocus);
+        rangee->addWidget(bouton);
+        return bouton;
+    };
+    bouton_fichier = cree_bouton("bouton_fichier", QStringLiteral("Fichier"));
+    bouton_requetes = cree_bouton("bouton_requetes", QStringLiteral("Requêtes "));
+    bouton_saisies = cree_bouton("bouton_saisies", QStringLiteral("Saisies"));
+    bouton_aide = cree_bouton("bouton_aide", QStringLiteral("Aide"));
+    rangee->addStretch();
+    bouton_requetes->hide();
+    bouton_saisies->hide();
+
+    connect(bouton_fichier, &QPushButton::clicked, this, &TFenetre_Principale::bouton_fichierClick);
+    connect(bouton_saisies, &QPushButton::clicked, this, &TFenetre_Principale::bouton_saisiesClick);
+    connect(bouton_aide, &QPushButton::clicked, this, &TFenetre_Principale::bouton_aideClick);
+
+    dialogue_fontes = new QFontDialog(this);
+    dialogue_fontes->setObjectName(QStringLiteral("dialogue_fontes"));
+    QFont fonte_travail(QStringLiteral("Arial"));
+    fonte_travail.setPixelSize(13);
+    dialogue_fontes->setCurrentFont(fonte_travail);
+}
+
+void TFenetre_Principale::cree_menus()
+{
+    PopupMenu_fichier = new QMenu(this);
+    PopupMenu_fichier->setObjectName(QStringLiteral("PopupMenu_fichier"));
+    MenuItem_ouvrir = ajoute_entree(PopupMenu_fichier, "MenuItem_ouvrir", QStringLiteral("Ouvrir ..."));
+    PopupMenu_fichier->addSeparator();
+    MenuItem_Sauvegarde_donnees = ajoute_entree(PopupMenu_fichier, "MenuItem_Sauvegarde_donnees",
+                                                QStringLiteral("Sauvegarde données disque amovible ..."));
+    MenuItem_Sauvegarde_donnees->setEnabled(false);
+    MenuItem_Recuperation_donnees = ajoute_entree(PopupMenu_fichier, "MenuItem_Recuperation_donnees",
+                                                  QStringLiteral("Récupération données disque amovible ..."));
+    PopupMenu_fichier->addSeparator();
+    MenuItem_Export_MIf = ajoute_entree(PopupMenu_fichier, "MenuItem_Export_MIf",
+                                        QStringLiteral("Exporter MapInfo ..."));
+    MenuItem_Export_MIf->setEnabled(false);
+    PopupMenu_fichier->addSeparator();
+    MenuItem_Quitter = ajoute_entree(PopupMenu_fichier, "MenuItem_Quitter", QStringLiteral("Quitter"));
+    connect(MenuItem_Quitter, &QAction::triggered, this, &TFenetre_Principale::MenuItem_QuitterClick);
+
+    PopupMenu_saisies = new QMenu(this);
+    PopupMenu_saisies->setObjectName(QStringLiteral("PopupMenu_saisies"));
+    MenuItem_Caracteristiques_terrain =
+        ajoute_entree(PopupMenu_saisies, "MenuItem_Caracteristiques_terrain",
+                      QStringLiteral("Caractéristiques terrain"), 4);
+    MenuItem_Texte = ajoute_sous_menu(PopupMenu_saisies, "MenuItem_Texte", QStringLiteral("habillage Texte"));
+    ajoute_entree(MenuItem_Texte, "MenuItem_Texte_communes", QStringLiteral("Communes"), 1);
+    ajoute_entree(MenuItem_Texte, "MenuItem_Texte_lieux_dits", QStringLiteral("Lieux dits"), 2);
+    ajoute_entree(MenuItem_Texte, "MenuItem_Texte_voies", QStringLiteral("Voies"), 3);
+    ajoute_entree(MenuItem_Texte, "MenuItem_Texte_symboles", QStringLiteral("Symboles"), 4);
+    MenuItem_Etiquettes_travaux = ajoute_sous_menu(PopupMenu_saisies, "MenuItem_Etiquettes_travaux",
+                                                   QStringLiteral("Etiquettes travaux"));
+    ajoute_entree(MenuItem_Etiquettes_travaux, "MenuItem_Etiquettes_1", QStringLiteral("1"), 1);
+    ajoute_entree(MenuItem_Etiquettes_travaux, "MenuItem_Etiquettes_2", QStringLiteral("2"), 2);
+    ajoute_entree(MenuItem_Etiquettes_travaux, "MenuItem_Etiquettes_3", QStringLiteral("3"), 3);
+    ajoute_entree(MenuItem_Etiquettes_travaux, "MenuItem_Etiquettes_4",
+                  QStringLiteral("4 (sans devis)"), 4);
+    PopupMenu_saisies->addSeparator();
+    MenuItem_Reprise_Cartographie = ajoute_sous_menu(PopupMenu_saisies, "MenuItem_Reprise_Cartographie",
+                                                     QStringLiteral("Reprise Cartographie"));
+    ajoute_entree(MenuItem_Reprise_Cartographie, "MenuItem_Reprise_leve_initial",
+                  QStringLiteral("levé initial GPS"), 1);
+    ajoute_entree(MenuItem_Reprise_Cartographie, "MenuItem_Reprise_leve_lisse",
+                  QStringLiteral("Levé lissé"), 2);
+    PopupMenu_saisies->addSeparator();
+    menu_PortsSerie = ajoute_entree(PopupMenu_saisies, "menu_PortsSerie",
+                                    QStringLiteral("&Ports Série liaisons DM5E et GPS"));
+
+    PopupMenu_aide = new QMenu(this);
+    PopupMenu_aide->setObjectName(QStringLiteral("PopupMenu_aide"));
+    MenuItem_Sommaire = ajoute_entree(PopupMenu_aide, "MenuItem_Sommaire", QStringLiteral("Sommaire"));
+    MenuItem_Sommaire->setEnabled(false); // no help viewer on this platform
+    PopupMenu_aide->addSeparator();
+    MenuItem_Aproposde = ajoute_entree(PopupMenu_aide, "MenuItem_Aproposde", QStringLiteral("A propos de ..."));
+    connect(MenuItem_Aproposde, &QAction::triggered, this, &TFenetre_Principale::MenuItem_AproposdeClick);
+}
+
+void TFenetre_Principale::FORMCREATE()
+{
+    using namespace u_cotyva;
+    chemin_ini_programme = repertoire_depart + QLatin1Char('/') + QStringLiteral("carvolan.ini");
+    efface_anciens_programmes(repertoire_depart);
+    index_application = -1;
+    charge_curseurs_ecran();
+    etat_programme = programme_en_cours;
+    fonctions_procedures = new t_fonctions_procedures;
+
+    const QString police = chemins::resout(repertoire_depart, QStringLiteral("carvolan.ttf"));
+    if (QFontDatabase::addApplicationFont(police) < 0)
+        boites::erreur(message_fonte_absente);
+
+    migre_fichier_ini(chemin_ini_programme, dossier_windows());
+
+    const lecture_tva tva = lit_taux_tva(chemin_ini_programme);
+    taux_tva = tva.taux;
+    if (tva.avertissement)
+        boites::avertissement(*tva.avertissement);
+
+    ignorer_largeur = false;
+    longueur_mini_zone = 0;
+
+    efface_temporaires(repertoire_depart);
+    if (const std::optional<QString> echec = initialise_conversion(repertoire_depart))
+        boites::message(*echec);
+}
+
+QPoint TFenetre_Principale::position_menu(const QPushButton *bouton) const
+{
+    const int y = Panel_titre->height() + bouton_fichier->height();
+    const int x = bouton == bouton_fichier ? 1 : bouton->mapTo(this, QPoint(0, 0)).x();
+    return {x, y};
+}
+
+void TFenetre_Principale::bouton_fichierClick()
+{
+    PopupMenu_fichier->popup(mapToGlobal(position_menu(bouton_fichier)));
+}
+
+void TFenetre_Principale::bouton_saisiesClick()
+{
+    // The queries window's toolbar is disabled here once that window exists.
+    PopupMenu_saisies->popup(mapToGlobal(position_menu(bouton_saisies)));
+}
+
+void TFenetre_Principale::bouton_aideClick()
+{
+    PopupMenu_aide->popup(mapToGlobal(position_menu(bouton_aide)));
+}
+
+void TFenetre_Principale::MenuItem_QuitterClick()
+{
+    u_cotyva::etat_programme = u_cotyva::programme_en_fermeture;
+    delete u_cotyva::fonctions_procedures;
+    u_cotyva::fonctions_procedures = nullptr;
+    close();
+}
+
+void TFenetre_Principale::MenuItem_AproposdeClick()
+{
+    Tdialogue_a_propos dialogue_a_propos(this);
+    dialogue_a_propos.exec();
+}
+
+void TFenetre_Principale::paintEvent(QPaintEvent *)
+{
+    // Blue-to-green backdrop of 61 bands.
+    QPainter peintre(this);
+    const int hauteur = height();
+    QPen crayon;
+    crayon.setWidth(int(nombres::arrondi(hauteur / 60.0 + 1)));
+    crayon.setCapStyle(Qt::FlatCap);
+    for (int i = 0; i <= 60; ++i) {
+        crayon.setColor(QColor(0, 4 * i, 255 - 4 * i));
+        peintre.setPen(crayon);
+        const int y = int(nombres::arrondi(double(i) * hauteur / 60.0));
+        peintre.drawLine(0, y, width(), y);
+    }
+}
+
+void TFenetre_Principale::resizeEvent(QResizeEvent *evenement)
+{
+    QWidget::resizeEvent(evenement);
+    Panel_titre->setGeometry(0, 0, width(), hauteur_titre);
+    ma_gauge->move(width() - ma_gauge->width() - 4, (hauteur_titre - ma_gauge->height()) / 2);
+    barre_outils->setGeometry(0, hauteur_titre, width(), hauteur_barre_outils);
+    centre_panel_carvolan();
+}
+
+void TFenetre_Principale::centre_panel_carvolan()
+{
+    Panel_carvolan->move((width() - Panel_carvolan->width()) / 2,
+                         (height() - Panel_carvolan->height()) / 2);
+}
+
+void TFenetre_Principale::showEvent(QShowEvent *evenement)
+{
+    QWidget::showEvent(evenement);
+    if (!(windowState() & Qt::WindowMaximized))
+        setWindowState(windowState() | Qt::WindowMaximized);
+    centre_panel_carvolan();
+    Panel_carvolan->show();
+}
+
+void TFenetre_Principale::changeEvent(QEvent *evenement)
+{
+    QWidget::changeEvent(evenement);
+    if (evenement->type() == QEvent::ActivationChange && isActiveWindow()
+        && !(windowState() & Qt::WindowMaximized))
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TFenetre_Principale::closeEvent(QCloseEvent *evenement)
+{
+    // Only "Quitter" ends the program.
+    if (u_cotyva::etat_programme == u_cotyva::programme_en_fermeture)
+        evenement->accept();
+    else
+        evenement->ignore();
+}

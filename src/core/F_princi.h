@@ -1,0 +1,82 @@
+#pragma once
+// Carvolan's main window: a full-screen backdrop with the title strip and the toolbar whose
+// four buttons pop up the program's menus. It builds the menus and opens the other windows;
+// the work is done by the windows it opens.
+
+#include <QWidget>
+
+class QAction;
+class QFontDialog;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+class TFenetre_Principale : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TFenetre_Principale(QWidget *parent = nullptr);
+    ~TFenetre_Principale() override;
+
+    // Product panel in the middle of the backdrop (the removable-disk copy shows its
+    // progress in it).
+    QLabel *Panel_carvolan = nullptr;
+    // Title strip: "Gestion Application: " followed by the open base's title and year.
+    QLabel *Panel_titre = nullptr;
+    // Progress gauge inside the title strip, 216 x 14, hidden until a base loads.
+    QWidget *ma_gauge = nullptr;
+    QFrame *barre_outils = nullptr;
+    QPushButton *bouton_fichier = nullptr;
+    QPushButton *bouton_requetes = nullptr;
+    QPushButton *bouton_saisies = nullptr;
+    QPushButton *bouton_aide = nullptr;
+    // Its font is the working font of every rotated map text.
+    QFontDialog *dialogue_fontes = nullptr;
+
+    QMenu *PopupMenu_fichier = nullptr;
+    QAction *MenuItem_ouvrir = nullptr;
+    QAction *MenuItem_Sauvegarde_donnees = nullptr;
+    QAction *MenuItem_Recuperation_donnees = nullptr;
+    QAction *MenuItem_Export_MIf = nullptr;
+    QAction *MenuItem_Quitter = nullptr;
+
+    QMenu *PopupMenu_saisies = nullptr;
+    QAction *MenuItem_Caracteristiques_terrain = nullptr;
+    QMenu *MenuItem_Texte = nullptr;
+    QMenu *MenuItem_Etiquettes_travaux = nullptr;
+    QMenu *MenuItem_Reprise_Cartographie = nullptr;
+    QAction *menu_PortsSerie = nullptr;
+
+    QMenu *PopupMenu_aide = nullptr;
+    QAction *MenuItem_Sommaire = nullptr;
+    QAction *MenuItem_Aproposde = nullptr;
+
+    // Where each popup menu opens, in window coordinates: just under the toolbar, at the
+    // left edge of its button ("Fichier": x = 1).
+    QPoint position_menu(const QPushButton *bouton) const;
+
+    void bouton_fichierClick();
+    void bouton_saisiesClick();
+    void bouton_aideClick();
+    void MenuItem_QuitterClick();
+    void MenuItem_AproposdeClick();
+
+protected:
+    void paintEvent(QPaintEvent *evenement) override;
+    void resizeEvent(QResizeEvent *evenement) override;
+    void showEvent(QShowEvent *evenement) override;
+    void changeEvent(QEvent *evenement) override;
+    void closeEvent(QCloseEvent *evenement) override;
+
+private:
+    void cree_composants();
+    void cree_menus();
+    // The program-wide services, in the order they must be set up.
+    void FORMCREATE();
+    void centre_panel_carvolan();
+};
+
+// The one main window, created by main() and living until "Quitter".
+extern TFenetre_Principale *fenetre_principale;

@@ -1,0 +1,38 @@
+#include "u_cotyva.h"
+
+namespace u_cotyva {
+
+void remet_a_zero()
+{
+    repertoire_depart.clear();
+    chemin_ini_programme.clear();
+    chemin_application.clear();
+    annee_courante.clear();
+    annee_saisie.clear();
+    index_application = -1;
+    limite_x = limite_y = divide = 0;
+    maxix = maxiy = 0;
+    etat_programme = programme_en_cours;
+    taux_tva = 0.0;
+    fonctions_procedures = nullptr;
+    coeff_fonte_courant = 0.0;
+    noms_caracteristiques = {};
+    libelles_caracteristiques = {};
+    libelles_roulement = {};
+    libelles_structure = {};
+    annee_reference = 0;
+    largeur_reference = 0.0f;
+    premiere_entreprise = premiere_classe_1 = premiere_classe_4 = 0;
+    mode_gps_odometre = mode_gps_seul = mode_odometre = false;
+    mode_par_section = mode_origine_fin = mode_consultation = false;
+    type_requete = 0;
+    selection_voies_active = false;
+    caracteristique_requete = 0;
+    totaux_requete = {};
+    total_general = 0.0;
+    ignorer_largeur = ignorer_petites_zones = false;
+    longueur_mini_zone = 0;
+    titre_apercu.clear();
+}
+
+} // namespace u_cotyva

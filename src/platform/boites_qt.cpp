@@ -1,0 +1,55 @@
+#include "boites_qt.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QString titre_usuel(boites::genre type)
+{
+    switch (type) {
+    case boites::genre::erreur: return QStringLiteral("Erreur");
+    case boites::genre::avertissement: return QStringLiteral("Avertissement");
+    case boites::genre::information: return QStringLiteral("Information");
+    case boites::genre::question: return QStringLiteral("Confirmation");
+    case boites::genre::message: break;
+    }
+    return QApplication::applicationName();
+}
+
+QMessageBox::Icon icone(boites::genre type)
+{
+    switch (type) {
+    case boites::genre::erreur: return QMessageBox::Critical;
+    case boites::genre::avertissement: return QMessageBox::Warning;
+    case boites::genre::information: return QMessageBox::Information;
+    case boites::genre::question: return QMessageBox::Question;
+    case boites::genre::message: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+boites::reponse repondeur_qt::repond(const boites::boite &b)
+{
+    QMessageBox boite(icone(b.type), b.titre.isEmpty() ? titre_usuel(b.type) : b.titre, b.texte,
+                      QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton *oui = nullptr;
+    if (b.type == boites::genre::question) {
+        oui = boite.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
+        boite.setDefaultButton(oui);
+        boite.setEscapeButton(boite.addButton(QStringLiteral("&Non"), QMessageBox::NoRole));
+    } else {
+        boite.setDefaultButton(boite.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+    }
+    if (b.position) {
+        boite.adjustSize();
+        boite.move(*b.position);
+    }
+    boite.exec();
+    if (!oui)
+        return boites::reponse::ok;
+    return boite.clickedButton() == oui ? boites::reponse::oui : boites::reponse::non;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Windows-1252 text, the encoding of every stored text of a base: records, ini files,
+// fichvoie.dat, exports. Qt has no codec for it without ICU, so the table is ours.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace texte_windows {
+
+// Every byte gives one character. The five bytes that Windows-1252 leaves undefined
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) give the C1 controls U+0081.. as Windows does, so that
+// decoding then encoding gives back the same bytes.
+QString decode(QByteArrayView octets);
+
+// std::nullopt when a character has no Windows-1252 byte: the caller refuses the text
+// rather than store a '?' in its place.
+std::optional<QByteArray> encode(QStringView texte);
+
+bool encodable(QStringView texte);
+
+} // namespace texte_windows

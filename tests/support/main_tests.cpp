@@ -1,0 +1,21 @@
+// Test main shared by every binary. Windows are created offscreen; the locale comes from the
+// environment (ctest sets a French one) so that any number that goes through the C library
+// instead of our number module shows up as a failure.
+
+#include <QApplication>
+#include <gtest/gtest.h>
+#include <clocale>
+#include <memory>
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv); // also sets the C library's locale from the environment
+    std::setlocale(LC_ALL, "");
+    return RUN_ALL_TESTS();
+}
