@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 
 TFenetre_Principale *fenetre_principale = nullptr;
 
@@ -284,11 +285,20 @@ void TFenetre_Principale::centre_panel_carvolan()
                          (height() - Panel_carvolan->height()) / 2);
 }
 
+void TFenetre_Principale::occupe_ecran()
+{
+    // Also without a window manager, which would otherwise leave a frameless window at
+    // its smallest size.
+    if (QScreen *ecran = screen(); ecran && geometry() != ecran->availableGeometry())
+        setGeometry(ecran->availableGeometry());
+    if (!(windowState() & Qt::WindowMaximized))
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
 void TFenetre_Principale::showEvent(QShowEvent *evenement)
 {
     QWidget::showEvent(evenement);
-    if (!(windowState() & Qt::WindowMaximized))
-        setWindowState(windowState() | Qt::WindowMaximized);
+    occupe_ecran();
     centre_panel_carvolan();
     Panel_carvolan->show();
 }
@@ -296,9 +306,8 @@ void TFenetre_Principale::showEvent(QShowEvent *evenement)
 void TFenetre_Principale::changeEvent(QEvent *evenement)
 {
     QWidget::changeEvent(evenement);
-    if (evenement->type() == QEvent::ActivationChange && isActiveWindow()
-        && !(windowState() & Qt::WindowMaximized))
-        setWindowState(windowState() | Qt::WindowMaximized);
+    if (evenement->type() == QEvent::ActivationChange && isActiveWindow())
+        occupe_ecran();
 }
 
 void TFenetre_Principale::closeEvent(QCloseEvent *evenement)
