@@ -1,10 +1,10 @@
 #include "core/conversion_coordonnees.h"
 
+#include "platform/fichier_entier.h"
 #include "platform/tavrex.h"
 #include "platform/texte_windows.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QStringList>
 
 using namespace Qt::Literals::StringLiterals;
@@ -62,11 +62,7 @@ std::optional<QString> initialise_conversion(const QString &repertoire_programme
     const QString chemin = chemin_definitions_conversion(repertoire_programme);
     if (!QDir().mkpath(repertoire_programme + u"/temp"_s))
         return message_non_trouve(repertoire_programme);
-    QSaveFile fichier(chemin);
-    if (!fichier.open(QIODevice::WriteOnly))
-        return message_non_trouve(repertoire_programme);
-    fichier.write(contenu_definitions_conversion());
-    if (!fichier.commit())
+    if (!ecrit_fichier_entier(chemin, contenu_definitions_conversion()))
         return message_non_trouve(repertoire_programme);
 
     (void)tavrex::SetCleRegistre(tavrex::racine_registre::HKEY_CURRENT_USER);

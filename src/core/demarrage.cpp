@@ -3,12 +3,12 @@
 #include "core/cles_ini.h"
 #include "core/dossier_base.h"
 #include "platform/chemins.h"
+#include "platform/fichier_entier.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 QString dossier_windows()
 {
@@ -25,12 +25,10 @@ void efface_si_present(const QString &dossier, const QString &nom)
 // Line by line, as text: every line, the last one included, ends with CRLF in the copy.
 bool copie_en_texte(const QString &source, const QString &destination)
 {
-    QFile entree(source);
-    if (!entree.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> lu = lit_fichier_entier(source);
+    if (!lu)
         return false;
-    const QByteArray contenu = entree.readAll();
-    if (entree.error() != QFileDevice::NoError)
-        return false;
+    const QByteArray &contenu = *lu;
 
     QByteArray copie;
     copie.reserve(contenu.size() + 64);
@@ -47,14 +45,7 @@ bool copie_en_texte(const QString &source, const QString &destination)
         debut = fin + 1;
     }
 
-    QSaveFile sortie(destination);
-    if (!sortie.open(QIODevice::WriteOnly))
-        return false;
-    if (sortie.write(copie) != copie.size()) {
-        sortie.cancelWriting();
-        return false;
-    }
-    return sortie.commit();
+    return ecrit_fichier_entier(destination, copie);
 }
 
 } // namespace

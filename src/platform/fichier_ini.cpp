@@ -1,10 +1,10 @@
 #include "fichier_ini.h"
 
+#include "platform/fichier_entier.h"
+
 #include "texte_windows.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -93,19 +93,14 @@ fichier_ini::fichier_ini(QString chemin) : chemin_(std::move(chemin))
     existe_ = QFileInfo(chemin_).isFile();
     if (!existe_)
         return;
-    QFile fichier(chemin_);
-    if (!fichier.open(QIODevice::ReadOnly)) {
-        illisible_ = true;
-        return;
-    }
-    const QByteArray octets = fichier.readAll();
-    if (fichier.error() != QFileDevice::NoError) {
+    const std::optional<QByteArray> octets = lit_fichier_entier(chemin_);
+    if (!octets) {
         illisible_ = true;
         return;
     }
 
     // CRLF, LF alone and CR alone all end a line; a last line may lack its end.
-    const QString texte = texte_windows::decode(octets);
+    const QString texte = texte_windows::decode(*octets);
     const qsizetype n = texte.size();
     qsizetype debut = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -255,14 +250,7 @@ bool fichier_ini::enregistre()
         octets += *encodee;
         octets += "\r\n";
     }
-    QSaveFile fichier(chemin_);
-    if (!fichier.open(QIODevice::WriteOnly))
-        return false;
-    if (fichier.write(octets) != octets.size()) {
-        fichier.cancelWriting();
-        return false;
-    }
-    if (!fichier.commit())
+    if (!ecrit_fichier_entier(chemin_, octets))
         return false;
     existe_ = true;
     return true;

@@ -1,9 +1,9 @@
 #include "platform/tavrex.h"
 
+#include "platform/fichier_entier.h"
 #include "platform/nombres.h"
 #include "platform/texte_windows.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include <proj.h>
@@ -380,13 +380,10 @@ int InitRegistre(const QString &cle, const QString &chemin_definitions)
     e.cles.erase(cle);
     e.cle_courante = cle;
 
-    QFile fichier(chemin_definitions);
-    if (!fichier.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> octets = lit_fichier_entier(chemin_definitions);
+    if (!octets)
         return init_fichier_illisible;
-    const QByteArray octets = fichier.readAll();
-    if (fichier.error() != QFileDevice::NoError)
-        return init_fichier_illisible;
-    const auto systemes = lit_definitions(texte_windows::decode(octets));
+    const auto systemes = lit_definitions(texte_windows::decode(*octets));
     if (!systemes)
         return init_fichier_endommage;
 
