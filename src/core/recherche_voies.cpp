@@ -1,0 +1,1 @@
+#include "core/U_fonpro.h"
