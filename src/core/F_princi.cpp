@@ -28,6 +28,14 @@ constexpr int hauteur_titre = 18;
 constexpr int hauteur_barre_outils = 34;
 constexpr int largeur_bouton = 160;
 
+// The main window's font, and the starting working font of rotated map texts.
+QFont fonte_arial_13()
+{
+    QFont fonte(QStringLiteral("Arial"));
+    fonte.setPixelSize(13);
+    return fonte;
+}
+
 QAction *ajoute_entree(QMenu *menu, const char *nom, const QString &texte, int tag = 0)
 {
     QAction *entree = menu->addAction(texte);
@@ -49,8 +57,7 @@ TFenetre_Principale::TFenetre_Principale(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("fenetre_principale"));
-    QFont fonte(QStringLiteral("Arial"));
-    fonte.setPixelSize(13);
+    QFont fonte = fonte_arial_13();
     fonte.setBold(true);
     setFont(fonte);
     setWindowTitle(QStringLiteral("CARVOLAN"));
@@ -127,9 +134,7 @@ void TFenetre_Principale::cree_composants()
 
     dialogue_fontes = new QFontDialog(this);
     dialogue_fontes->setObjectName(QStringLiteral("dialogue_fontes"));
-    QFont fonte_travail(QStringLiteral("Arial"));
-    fonte_travail.setPixelSize(13);
-    dialogue_fontes->setCurrentFont(fonte_travail);
+    dialogue_fontes->setCurrentFont(fonte_arial_13());
 }
 
 void TFenetre_Principale::cree_menus()
@@ -197,6 +202,8 @@ void TFenetre_Principale::FORMCREATE()
     charge_curseurs_ecran();
     etat_programme = programme_en_cours;
     fonctions_procedures = new t_fonctions_procedures;
+    // The font dialog shows the nearest installed face; the working font keeps the name.
+    fonctions_procedures->fonte_travail = fonte_arial_13();
 
     const QString police = chemins::resout(repertoire_depart, QStringLiteral("carvolan.ttf"));
     if (QFontDatabase::addApplicationFont(police) < 0)

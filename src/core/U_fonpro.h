@@ -9,6 +9,7 @@
 // builders) and recherche_voies.cpp (road look-ups in sections.dat and on the map).
 
 #include <QByteArray>
+#include <QColor>
 #include <QFont>
 #include <QPoint>
 #include <QString>
@@ -45,8 +46,9 @@ public:
     QString extrait_champ(QChar separateur = u',');
 
     // ---- messages ---------------------------------------------------------------------
-    // A negative code first shows "ERREUR " + texte_1 + texte_2 (warning box).
-    int controle_resultat(int code, const QString &texte_1, const QString &texte_2);
+    // true when `code` is not negative; a negative code first shows "ERREUR " + texte_1 +
+    // texte_2 (warning box).
+    bool controle_resultat(int code, const QString &texte_1, const QString &texte_2);
     // Runs `dialogue` unless the printer is printing: then shows "Commande impossible,
     // impression en cours" (error box at 50, 50) and returns false.
     bool execute_hors_impression(const std::function<bool()> &dialogue);
@@ -90,6 +92,8 @@ public:
     // ---- fonts and gauge --------------------------------------------------------------
     // Working font of every rotated map text (the main window's font dialog edits it).
     QFont fonte_travail;
+    // Colour of the map texts written with it.
+    QColor couleur_fonte_travail = Qt::black;
     // A copy of the working font at `hauteur` pixels (0: the font's own height), bold as
     // weight 900; the text is turned by the painter, `escapement` tenths of a degree
     // anticlockwise, with dessine_texte_oriente().

@@ -1,1 +1,181 @@
 #pragma once
+// The open base held in memory for the maps: one node per record of sections.dat and one
+// per road sheet, in file order, built by the base loader (MEMORISE_DESSIN_GPS) and rebuilt
+// after every save. The maps draw from these lists and never read the data files.
+//
+// Nodes live contiguously (std::vector), so a pointer to a node stays valid until the list
+// is emptied or rebuilt.
+
+#include <QByteArray>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// Palette index and pen width of a section node right after loading (13: silver, outside
+// any query).
+inline constexpr std::uint8_t indice_couleur_chargement = 13;
+inline constexpr std::uint8_t epaisseur_crayon_chargement = 2;
+
+struct maillon_section
+{
+    // Ends, map-relative metres: x = X - limite_x, y = limite_y - Y.
+    std::int32_t x1 = 0;
+    std::int32_t y1 = 0;
+    std::int32_t x2 = 0;
+    std::int32_t y2 = 0;
+    std::int32_t index_enregistrement = 0; // record number in sections.dat, from 0
+    std::uint8_t indice_couleur = indice_couleur_chargement; // palette index set by the queries
+    std::uint8_t epaisseur_crayon = epaisseur_crayon_chargement;
+    // 0 after loading; the sheet selection marks 1 (sheet shown), 3 (shown and checked),
+    // 8 (checked); a query with an active selection keeps the nodes at 2 or more.
+    std::uint8_t etat = 0;
+    double surface = 0.0; // thousands of m²
+};
+
+struct maillon_feuille
+{
+    QString libelle;                       // at most 55 characters
+    std::int32_t premier_enregistrement = 0; // record number of the sheet's first section
+    QByteArray commune;                    // commune code of that record (3 bytes)
+    QByteArray reseau;                     // first character of its code_etats (network class)
+    std::uint8_t cochee = 0;               // set by the sheet selection
+};
+
+// Uniform grid over the section nodes, so that the nearest section under the mouse is
+// found without sampling every node. It depends only on the nodes' ends and positions in
+// the list, not on the map's scale. Cell size: about one node per cell over the bounding
+// box of the ends.
+class grille_sections
+{
+public:
+    void construit(std::span<const maillon_section> noeuds);
+    void vide();
+    // true when built over exactly this storage and number of nodes (the list was not
+    // emptied or rebuilt since).
+    bool construite_pour(std::span<const maillon_section> noeuds) const
+    {
+        return construite_ && noeuds.data() == source_ && noeuds.size() == nombre_;
+    }
+
+    // Visits the cells in rings of growing distance around the point (qx, qy), metres, and
+    // calls visite(k) with the list position k of each node registered in a visited cell.
+    // `portee()` gives, at each step, the L1 distance in metres beyond which nothing is
+    // wanted: a cell whose nearest point lies farther is skipped, and the walk stops at the
+    // first ring that lies wholly beyond it. Every node with a point of its segment within
+    // portee() is visited; a node may be visited several times and in any order.
+    template <class Portee, class Visite>
+    void parcourt(double qx, double qy, Portee &&portee, Visite &&visite) const;
+
+private:
+    // Cell coordinate of a metre value along one axis, saturated far outside the grid.
+    static std::int64_t cellule(double metres, double origine, double cote)
+    {
+        const double c = std::clamp(std::floor((metres - origine) / cote), -1e15, 1e15);
+        return static_cast<std::int64_t>(c);
+    }
+    template <class Portee, class Visite>
+    void visite_cellule(std::int64_t i, std::int64_t j, double qx, double qy, Portee &portee,
+                        Visite &visite) const;
+
+    bool construite_ = false;
+    const maillon_section *source_ = nullptr;
+    std::size_t nombre_ = 0;
+    double origine_x_ = 0.0;
+    double origine_y_ = 0.0;
+    double cote_ = 1.0; // metres
+    std::int64_t nx_ = 0;
+    std::int64_t ny_ = 0;
+    std::vector<std::uint32_t> debut_cellule_; // nx * ny + 1 offsets into noeuds_, row by row
+    std::vector<std::uint32_t> noeuds_;        // list positions, grouped by cell
+};
+
+struct t_liste_sections
+{
+    std::vector<maillon_section> noeuds; // file order
+    // The section picked on a map (nullptr: none).
+    const maillon_section *curseur = nullptr;
+    // Index of the nodes' ends for voie_la_plus_proche.
+    grille_sections grille;
+
+    // Empties the list and its index.
+    void vide()
+    {
+        noeuds.clear();
+        curseur = nullptr;
+        grille.vide();
+    }
+    // To be called by whoever builds or changes the nodes' ends, once the list is complete:
+    // the loader after each rebuild. Without it the look-up under the mouse still gives the
+    // right answer (vide() dropped the index, so it samples every node) but slowly. Changing
+    // a node's ends in place without calling it again leaves a stale index that gives
+    // wrong answers; colour, width, state and surface may change freely.
+    void indexe() { grille.construit(noeuds); }
+};
+
+struct t_liste_feuilles
+{
+    std::vector<maillon_feuille> noeuds; // file order, so ascending first records
+    const maillon_feuille *curseur = nullptr;
+
+    void vide()
+    {
+        noeuds.clear();
+        curseur = nullptr;
+    }
+};
+
+// ---- template bodies ----------------------------------------------------------------------
+
+template <class Portee, class Visite>
+void grille_sections::visite_cellule(std::int64_t i, std::int64_t j, double qx, double qy,
+                                     Portee &portee, Visite &visite) const
+{
+    const double gauche = origine_x_ + static_cast<double>(i) * cote_;
+    const double haut = origine_y_ + static_cast<double>(j) * cote_;
+    const double dx = std::max({0.0, gauche - qx, qx - (gauche + cote_)});
+    const double dy = std::max({0.0, haut - qy, qy - (haut + cote_)});
+    if (dx + dy > portee())
+        return;
+    const std::size_t c = static_cast<std::size_t>(j * nx_ + i);
+    for (std::uint32_t p = debut_cellule_[c]; p < debut_cellule_[c + 1]; ++p)
+        visite(noeuds_[p]);
+}
+
+template <class Portee, class Visite>
+void grille_sections::parcourt(double qx, double qy, Portee &&portee, Visite &&visite) const
+{
+    if (!construite_ || nx_ == 0 || ny_ == 0)
+        return;
+    const std::int64_t ci = cellule(qx, origine_x_, cote_);
+    const std::int64_t cj = cellule(qy, origine_y_, cote_);
+    auto ecart_axe = [](std::int64_t v, std::int64_t n) {
+        return v < 0 ? -v : v >= n ? v - (n - 1) : std::int64_t{0};
+    };
+    // First ring that reaches the grid, last ring that still holds some of it.
+    const std::int64_t premier = std::max(ecart_axe(ci, nx_), ecart_axe(cj, ny_));
+    const std::int64_t dernier = std::max({ci, nx_ - 1 - ci, cj, ny_ - 1 - cj});
+    for (std::int64_t r = premier; r <= dernier; ++r) {
+        // Every point of ring r is at least r - 1 cells away from the point along one axis.
+        if (r >= 1 && static_cast<double>(r - 1) * cote_ > portee())
+            return;
+        if (r == 0) {
+            visite_cellule(ci, cj, qx, qy, portee, visite);
+            continue;
+        }
+        const std::int64_t i_min = std::max<std::int64_t>(ci - r, 0);
+        const std::int64_t i_max = std::min<std::int64_t>(ci + r, nx_ - 1);
+        for (const std::int64_t j : {cj - r, cj + r})
+            if (j >= 0 && j < ny_)
+                for (std::int64_t i = i_min; i <= i_max; ++i)
+                    visite_cellule(i, j, qx, qy, portee, visite);
+        const std::int64_t j_min = std::max<std::int64_t>(cj - r + 1, 0);
+        const std::int64_t j_max = std::min<std::int64_t>(cj + r - 1, ny_ - 1);
+        for (const std::int64_t i : {ci - r, ci + r})
+            if (i >= 0 && i < nx_)
+                for (std::int64_t j = j_min; j <= j_max; ++j)
+                    visite_cellule(i, j, qx, qy, portee, visite);
+    }
+}

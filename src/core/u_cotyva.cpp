@@ -20,6 +20,16 @@ void remet_a_zero()
     libelles_caracteristiques = {};
     libelles_roulement = {};
     libelles_structure = {};
+    table_communes = {};
+    nombre_communes = 0;
+    table_entreprises = {};
+    nombre_entreprises = 0;
+    couleurs_epaisseurs = {};
+    palette_couleurs = palette_initiale();
+    copie_palette_couleurs = {};
+    tablette_configuree = {};
+    couches_plan_general = {};
+    couches_plan_zoom = {};
     annee_reference = 0;
     largeur_reference = 0.0f;
     premiere_entreprise = premiere_classe_1 = premiere_classe_4 = 0;
@@ -33,6 +43,10 @@ void remet_a_zero()
     ignorer_largeur = ignorer_petites_zones = false;
     longueur_mini_zone = 0;
     titre_apercu.clear();
+    fichier_sections.ferme();
+    section_lue = {};
+    liste_sections.vide();
+    liste_feuilles.vide();
 }
 
 } // namespace u_cotyva

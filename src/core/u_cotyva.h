@@ -3,8 +3,14 @@
 // the state flags of the windows. Each variable is written only by the code that owns its
 // meaning; everything else reads it. One thread, no locks.
 //
-// Everything starts zeroed except index_application (-1); remet_a_zero() puts every
-// variable back to that starting value (tests call it between cases).
+// Everything starts zeroed except index_application (-1) and palette_couleurs (the fixed
+// palette); remet_a_zero() puts every variable back to that starting value (tests call it
+// between cases).
+
+#include "core/configuration_base.h"
+#include "core/listes_carte.h"
+#include "platform/fichier_type.h"
+#include "sheets/enreg_section.h"
 
 #include <QString>
 #include <array>
@@ -60,6 +66,25 @@ inline std::array<std::array<QString, nombre_libelles>, nombre_caracteristiques>
 inline std::array<QString, nombre_libelles> libelles_roulement;
 inline std::array<QString, nombre_libelles> libelles_structure;
 
+// Communes and firms of the base (configur.ini [COMMUNES], [ENTREPRISES]); entries past
+// the count are empty.
+inline std::array<enreg_commune, nombre_max_communes> table_communes;
+inline std::int32_t nombre_communes = 0;
+inline std::array<enreg_entreprise, nombre_max_entreprises> table_entreprises;
+inline std::int32_t nombre_entreprises = 0;
+
+// Class colours and pen widths of the legend rows (queries/palette_couleurs.h).
+inline table_couleurs_epaisseurs couleurs_epaisseurs{};
+// Working palette, recoloured by the query passes, and the copy taken when a base opens.
+inline palette palette_couleurs = palette_initiale();
+inline palette copie_palette_couleurs{};
+
+// What the open base makes of the entry tablet; the tablet window applies it.
+inline configuration_tablette tablette_configuree;
+// Layer flags of the general map and of the zoom map (couche:: order).
+inline drapeaux_couches couches_plan_general{};
+inline drapeaux_couches couches_plan_zoom{};
+
 // Class bounds of the age, width, firm and label classes.
 inline std::int32_t annee_reference = 0;
 inline float largeur_reference = 0.0f;
@@ -89,6 +114,17 @@ inline std::int32_t longueur_mini_zone = 0;
 
 // Title typed in the print preview.
 inline QString titre_apercu;
+
+// sections.dat of the year, held open by the sheet window, the listing dialog and the
+// sheet-selection dialog while each is shown; recherche_voie() positions it on a road.
+// section_lue is its one-record buffer.
+inline fichier_type<enreg_section> fichier_sections;
+inline enreg_section section_lue{};
+
+// The open base's sections and sheets for the maps (core/listes_carte.h), built by the base
+// loader, which calls liste_sections.indexe() once the section list is complete.
+inline t_liste_sections liste_sections;
+inline t_liste_feuilles liste_feuilles;
 
 void remet_a_zero();
 

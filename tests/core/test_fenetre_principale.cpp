@@ -1,4 +1,5 @@
 #include "core/D_apropo.h"
+#include "core/U_fonpro.h"
 #include "core/conversion_coordonnees.h"
 #include "core/F_princi.h"
 #include "core/u_cotyva.h"
@@ -46,7 +47,9 @@ TEST(fenetre_principale, premier_demarrage_dans_un_dossier_vide)
     EXPECT_DOUBLE_EQ(u_cotyva::taux_tva, 20.0);
     EXPECT_EQ(u_cotyva::index_application, -1);
     EXPECT_EQ(u_cotyva::chemin_ini_programme, programme.dossier.chemin("carvolan.ini"));
-    EXPECT_NE(u_cotyva::fonctions_procedures, nullptr);
+    ASSERT_NE(u_cotyva::fonctions_procedures, nullptr);
+    EXPECT_EQ(u_cotyva::fonctions_procedures->fonte_travail.family(), "Arial");
+    EXPECT_EQ(u_cotyva::fonctions_procedures->fonte_travail.pixelSize(), 13);
 }
 
 TEST(fenetre_principale, police_absente_signalee_et_demarrage_poursuivi)
