@@ -4,11 +4,11 @@
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
 #include "platform/chemins.h"
-#include "platform/fichier_entier.h"
 #include "platform/fichier_ini.h"
 #include "platform/lanceur.h"
 #include "platform/nombres.h"
 #include "platform/texte_windows.h"
+#include "sheets/fichier_voies.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -23,9 +23,6 @@ const QString message_impression_en_cours = QStringLiteral("Commande impossible,
 
 // Grads per radian.
 constexpr double grades_par_radian = 200.0 / std::numbers::pi;
-
-// Road codes are the first characters of each line of fichvoie.dat.
-constexpr qsizetype longueur_code_voie = 5;
 
 QString message_valeur_incorrecte(QStringView section, QStringView cle, QStringView valeur)
 {
@@ -197,17 +194,14 @@ bool t_fonctions_procedures::lance_programme_externe(const QString &cle, const Q
 
 QStringList t_fonctions_procedures::liste_voies() const
 {
+    QList<QByteArray> lus;
+    const QString chemin = chemins::resout(u_cotyva::chemin_application,
+                                           u_cotyva::annee_courante + u'/' + nom_fichier_voies);
     QStringList codes;
-    const std::optional<QByteArray> contenu = lit_fichier_entier(chemins::resout(
-        u_cotyva::chemin_application, u_cotyva::annee_courante + QStringLiteral("/fichvoie.dat")));
-    if (!contenu)
+    if (lit_fichier_voies(chemin, lus)) // an unreadable list adds nothing
         return codes;
-    for (QByteArray ligne : contenu->split('\n')) {
-        if (ligne.endsWith('\r'))
-            ligne.chop(1);
-        if (!ligne.isEmpty())
-            codes.append(texte_windows::decode(ligne.left(longueur_code_voie)));
-    }
+    for (const QByteArray &code : lus)
+        codes.append(texte_windows::decode(code));
     return codes;
 }
 

@@ -1,15 +1,22 @@
 #pragma once
 // The open base held in memory for the maps: one node per record of sections.dat and one
 // per road sheet, in file order, built by the base loader (MEMORISE_DESSIN_GPS) and rebuilt
-// after every save. The maps draw from these lists and never read the data files.
+// after every save; the four map layers and the four dressing layers, built when a base
+// opens (the dressing editor rebuilds its own layer). The maps draw from these lists and
+// never read the data files.
 //
 // Nodes live contiguously (std::vector), so a pointer to a node stays valid until the list
 // is emptied or rebuilt.
 
+#include "core/fichiers_couches.h"
+#include "platform/chaine_courte.h"
+
 #include <QByteArray>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -43,6 +50,46 @@ struct maillon_feuille
     QByteArray reseau;                     // first character of its code_etats (network class)
     std::uint8_t cochee = 0;               // set by the sheet selection
 };
+
+// One segment of a map layer.
+struct maillon_couche
+{
+    // Ends, map-relative metres, converted as for sections.
+    std::int32_t x1 = 0;
+    std::int32_t y1 = 0;
+    std::int32_t x2 = 0;
+    std::int32_t y2 = 0;
+    std::int32_t attribut = -1; // the file's 16-bit attribute, sign-extended; not drawn
+};
+
+// The four map layers: listes_couches_ign[k - 1] holds layer kind k (type_couche), in file
+// order.
+using t_listes_couches_ign = std::array<std::vector<maillon_couche>, nombre_couches_ign>;
+
+#pragma pack(push, 1)
+
+// One dressing object: the first 41 bytes of its enreg_habillage as they stand. X, Y stay
+// world metres (not map-relative).
+struct maillon_habillage
+{
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    std::uint16_t angle = 0; // tenths of a degree, counter-clockwise
+    chaine_courte<27> texte{};
+    std::uint8_t couleur = 0; // palette index, symbols layer only
+    std::uint16_t taille = 0; // symbol size before zoom; 0: the layer font's height
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(maillon_habillage) == octets_utiles_habillage);
+static_assert(offsetof(maillon_habillage, texte) == offsetof(enreg_habillage, texte));
+static_assert(offsetof(maillon_habillage, couleur) == offsetof(enreg_habillage, couleur));
+static_assert(offsetof(maillon_habillage, taille) == offsetof(enreg_habillage, taille));
+
+// The four dressing layers: listes_habillage[t - 1] holds dressing layer t (type_habillage),
+// in file order.
+using t_listes_habillage = std::array<std::vector<maillon_habillage>, nombre_types_habillage>;
 
 // Uniform grid over the section nodes, so that the nearest section under the mouse is
 // found without sampling every node. It depends only on the nodes' ends and positions in

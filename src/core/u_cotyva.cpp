@@ -45,8 +45,23 @@ void remet_a_zero()
     titre_apercu.clear();
     fichier_sections.ferme();
     section_lue = {};
+    fichier_commentaires.ferme();
+    commentaire_lu = {};
+    fichier_gps.ferme();
+    point_gps_lu = {};
+    // Assigned from new vectors so that their storage is freed, not only emptied.
+    tableau_sections = std::vector<enreg_section>();
+    tableau_sections_avant = std::vector<enreg_section>();
+    tableau_commentaires = std::vector<enreg_commentaire>();
+    nombre_sections = 0;
+    feuille_chargee = false;
+    section_courante = 0;
+    position_voie = nombre_sections_voie = 0;
+    nom_feuille.clear();
     liste_sections.vide();
     liste_feuilles.vide();
+    listes_couches_ign = {};
+    listes_habillage = {};
 }
 
 } // namespace u_cotyva

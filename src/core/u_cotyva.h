@@ -10,11 +10,14 @@
 #include "core/configuration_base.h"
 #include "core/listes_carte.h"
 #include "platform/fichier_type.h"
+#include "sheets/enreg_commentaire.h"
+#include "sheets/enreg_point_gps.h"
 #include "sheets/enreg_section.h"
 
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class t_fonctions_procedures;
 
@@ -120,11 +123,41 @@ inline QString titre_apercu;
 // section_lue is its one-record buffer.
 inline fichier_type<enreg_section> fichier_sections;
 inline enreg_section section_lue{};
+// commenta.dat beside it, opened and closed with it, and its one-record buffer.
+inline fichier_type<enreg_commentaire> fichier_commentaires;
+inline enreg_commentaire commentaire_lu{};
+// A trace file of levesGPS while it is copied, split or reversed, and its buffer.
+inline fichier_type<enreg_point_gps> fichier_gps;
+inline enreg_point_gps point_gps_lu{};
+
+// The open sheet (sheets/feuille_ouverte.h). Each table is empty while unallocated and holds
+// capacite_feuille rows (sheets/limites_feuille.h) once allocated; row k is at [k - 1].
+// tableau_sections holds the rows, tableau_commentaires their comments (row 1's is the
+// sheet's name), tableau_sections_avant the rows as they stood right after the sheet was
+// created or opened (the previous survey, shown by the entry tablet).
+inline std::vector<enreg_section> tableau_sections;
+inline std::vector<enreg_section> tableau_sections_avant;
+inline std::vector<enreg_commentaire> tableau_commentaires;
+// Rows 1..nombre_sections are the sheet's.
+inline std::int32_t nombre_sections = 0;
+inline bool feuille_chargee = false;
+// Row shown or being entered, from 1; also the row counter while the sheets dialog reads a sheet.
+inline std::int32_t section_courante = 0;
+// Sheets dialog: record number of the chosen road's first record in sections.dat, and the
+// road's number of records.
+inline std::int32_t position_voie = 0;
+inline std::int32_t nombre_sections_voie = 0;
+// The open sheet's name, at most 30 characters.
+inline QString nom_feuille;
 
 // The open base's sections and sheets for the maps (core/listes_carte.h), built by the base
 // loader, which calls liste_sections.indexe() once the section list is complete.
 inline t_liste_sections liste_sections;
 inline t_liste_feuilles liste_feuilles;
+// The open base's four map layers and four dressing layers (core/listes_carte.h), built by
+// the base loader when a base opens; the dressing editor rebuilds its own layer.
+inline t_listes_couches_ign listes_couches_ign;
+inline t_listes_habillage listes_habillage;
 
 void remet_a_zero();
 

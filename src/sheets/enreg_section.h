@@ -2,12 +2,11 @@
 // The section record of sections.dat and of the open sheet's rows: 78 packed bytes,
 // little-endian, read and written as they stand (fichier_type<enreg_section>).
 //
-// Text fields are length-prefixed strings of fixed capacity in Windows-1252. Bytes beyond
-// the length are not significant: they are kept as read, never compared, and zeroed when a
-// field is assigned.
+// Text fields are length-prefixed strings of fixed capacity in Windows-1252
+// (platform/chaine_courte.h).
 
+#include "platform/chaine_courte.h"
 #include "platform/reel48.h"
-#include "platform/texte_windows.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -38,43 +37,19 @@ inline std::strong_ordering compare_codes(QByteArrayView a, QByteArrayView b)
     return a.size() <=> b.size();
 }
 
+// Road codes are at most 5 characters and hold no character below '_' (code 95) other than
+// the digits and the ASCII letters: no blank, no punctuation, no separator, which also keeps
+// a code usable inside a file name. Empty is refused. High bytes (accented letters) pass.
+inline constexpr qsizetype longueur_max_voie = 5;
+bool code_voie_valide(QByteArrayView code);
+// A sheet number is two digits, "01" to "99".
+bool numero_feuille_valide(QByteArrayView numero);
+
+// code_etats of a new row before its network digit is put at position 1: sixteen '0', six
+// blanks (no ages, no firm), five '0'.
+inline constexpr char code_etats_nouvelle_section[] = "0000000000000000      00000";
+
 #pragma pack(push, 1)
-
-// A length byte followed by `capacite` character bytes (a Pascal string[capacite]).
-template <int capacite>
-struct chaine_courte
-{
-    std::uint8_t longueur;
-    char caracteres[capacite];
-
-    // The significant bytes, a view into the record. A length byte above the capacity (a
-    // damaged or foreign file) is read as the capacity.
-    QByteArrayView octets() const
-    {
-        return QByteArrayView(caracteres, std::min<int>(longueur, capacite));
-    }
-    QString texte() const { return texte_windows::decode(octets()); }
-
-    // Keeps the first `capacite` bytes, as a Pascal assignment does.
-    void affecte(QByteArrayView valeur)
-    {
-        const auto n = static_cast<std::size_t>(std::min<qsizetype>(valeur.size(), capacite));
-        std::memset(caracteres, 0, sizeof caracteres);
-        if (n > 0)
-            std::memcpy(caracteres, valeur.data(), n);
-        longueur = static_cast<std::uint8_t>(n);
-    }
-    // false, the field unchanged, when a character has no Windows-1252 byte; otherwise
-    // cut to the capacity.
-    [[nodiscard]] bool affecte_texte(QStringView valeur)
-    {
-        const auto encode = texte_windows::encode(valeur);
-        if (!encode)
-            return false;
-        affecte(*encode);
-        return true;
-    }
-};
 
 struct enreg_section
 {

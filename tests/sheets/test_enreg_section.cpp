@@ -2,9 +2,11 @@
 
 #include "platform/fichier_type.h"
 #include "support/dossier_temporaire.h"
+#include "support/octets_enreg.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -12,18 +14,7 @@
 
 namespace {
 
-QByteArray octets_de(const enreg_section &s)
-{
-    return QByteArray(reinterpret_cast<const char *>(&s), sizeof s);
-}
-
-enreg_section section_de(const QByteArray &octets)
-{
-    enreg_section s;
-    EXPECT_EQ(octets.size(), qsizetype(sizeof s));
-    std::memcpy(&s, octets.constData(), sizeof s);
-    return s;
-}
+enreg_section section_de(const QByteArray &octets) { return enreg_de<enreg_section>(octets); }
 
 // A record with every field set, and its 78 bytes written out by hand.
 enreg_section section_exemple()
@@ -75,6 +66,30 @@ TEST(enreg_section, octets_du_disque)
     EXPECT_EQ(lu.reserve, 0xBEEF);
     EXPECT_EQ(lu.longueur_km(), 1.5);
     EXPECT_EQ(lu.code_etats.texte(), QString::fromUtf16(u"3000000000000000      00000"));
+}
+
+TEST(enreg_section, longueur_reel48_a_l_octet)
+{
+    // Lengths in km and their six bytes at offset 43, worked out by hand from the format
+    // (exponent + 129, 39-bit fraction least significant byte first, sign in the top bit).
+    struct Cas { double km; const char *octets; };
+    const Cas cas[] = {
+        {0.0, "000000000000"},
+        {0.001, "778d976e1203"},
+        {0.6, "809a99999919"},
+        {1.0, "810000000000"},
+        {500.0, "89000000007a"},
+        {-2.5, "8200000000a0"},
+    };
+    for (const auto &c : cas) {
+        enreg_section s = section_exemple();
+        ASSERT_TRUE(s.ecrit_longueur_km(c.km)) << c.km;
+        QByteArray attendu = octets_exemple();
+        attendu.replace(43, 6, QByteArray::fromHex(c.octets));
+        EXPECT_EQ(octets_de(s).toHex(' '), attendu.toHex(' ')) << c.km;
+        // Read back, the nearest Real48 to the decimal value.
+        EXPECT_NEAR(section_de(attendu).longueur_km(), c.km, 1e-12 * std::max(1.0, std::abs(c.km))) << c.km;
+    }
 }
 
 TEST(enreg_section, chaines_a_capacite)
@@ -133,6 +148,39 @@ TEST(enreg_section, codes_compares_en_octets)
         const strong_ordering inverse = 0 <=> compare_codes(c.a, c.b);
         EXPECT_EQ(compare_codes(c.b, c.a), inverse) << c.b.toHex().constData() << " / " << c.a.toHex().constData();
     }
+}
+
+TEST(enreg_section, tri_des_codes_de_voie)
+{
+    // The order of sections.dat: every reader relies on it to stop at the first record past
+    // a road.
+    std::vector<QByteArray> codes = {"AC", "\xE9", "AB1", "z", "a", "AB", "\x80", "B", "AB0", "9"};
+    std::sort(codes.begin(), codes.end(),
+              [](const QByteArray &a, const QByteArray &b) { return compare_codes(a, b) < 0; });
+    const std::vector<QByteArray> attendu = {"9", "AB", "AB0", "AB1", "AC", "B", "a", "z", "\x80", "\xE9"};
+    EXPECT_EQ(codes, attendu);
+}
+
+TEST(enreg_section, regle_des_codes_de_voie_et_des_feuilles)
+{
+    struct Cas { QByteArray code; bool valide; };
+    const Cas voies[] = {
+        {"AB1", true}, {"ab_12", true}, {"Z", true}, {"\xC9GL", true}, {"a{|}~", true},
+        {"", false},         // a trace name needs a code
+        {"ABCDEF", false},   // more than 5
+        {"A B", false}, {"A-1", false}, {"A.B", false}, {"..", false},
+        {"A/B", false}, {"A\\B", false}, {"A:B", false}, {"A*", false}, {QByteArray("A\0", 2), false},
+        {"A\tB", false},
+    };
+    for (const auto &c : voies)
+        EXPECT_EQ(code_voie_valide(c.code), c.valide) << c.code.toHex().constData();
+
+    const Cas feuilles[] = {
+        {"01", true}, {"10", true}, {"99", true},
+        {"00", false}, {"1", false}, {"001", false}, {"", false}, {"1a", false}, {" 1", false}, {"-1", false},
+    };
+    for (const auto &c : feuilles)
+        EXPECT_EQ(numero_feuille_valide(c.code), c.valide) << c.code.constData();
 }
 
 TEST(enreg_section, singles_non_finis_endommagent_la_section)

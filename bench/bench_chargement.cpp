@@ -1,0 +1,135 @@
+// Time of loading a base into memory when it opens: the four map layers, the sections and
+// sheets, the four dressing layers, with the program's loaders (core/chargement_base.h). The
+// base is a synthetic one (tools/fabrique_base.h) written into a temporary folder: by
+// default 200,000 sections and 2,000,000 layer segments, a whole community of communes.
+//
+//   bench_chargement [--sections N] [--segments N] [--passes P]
+//
+// Prints, as the median of P warm passes (the files are in the system's cache after the
+// first, unmeasured, pass):
+//   chargement <s> s            the whole load
+//   debit <MB/s> MB/s           bytes of the files read / that time (MB = 10^6 bytes)
+//   chargement_couches <s> s    each of the three parts
+//   chargement_sections <s> s
+//   chargement_habillage <s> s
+// and, once, the time the generator took to write the base (fabrication).
+
+#include "core/chargement_base.h"
+#include "core/fichiers_couches.h"
+#include "fabrique_base.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using horloge = std::chrono::steady_clock;
+
+double secondes_depuis(horloge::time_point debut)
+{
+    return std::chrono::duration<double>(horloge::now() - debut).count();
+}
+
+double mediane(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+long long option(int argc, char **argv, const char *nom, long long defaut)
+{
+    for (int k = 1; k + 1 < argc; ++k)
+        if (std::strcmp(argv[k], nom) == 0)
+            return std::max(1LL, std::atoll(argv[k + 1]));
+    return defaut;
+}
+
+[[noreturn]] void echec(const QString &message)
+{
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    std::exit(1);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    parametres_fabrique p;
+    p.sections = option(argc, argv, "--sections", 200'000);
+    p.segments = option(argc, argv, "--segments", 2'000'000);
+    const int passes = static_cast<int>(option(argc, argv, "--passes", 7));
+
+    QTemporaryDir dossier;
+    if (!dossier.isValid())
+        echec(QStringLiteral("Dossier temporaire impossible."));
+    const auto debut_fabrication = horloge::now();
+    const resultat_fabrique r = fabrique_base(dossier.path(), p);
+    if (!r.reussi())
+        echec(r.erreur);
+    const double fabrication = secondes_depuis(debut_fabrication);
+    const bilan_fabrique &b = r.bilan;
+
+    qint64 octets_lus = 0;
+    for (const char *nom : {"sections.dat", "commenta.dat"})
+        octets_lus += QFileInfo(b.dossier_annee + QString::fromLatin1(nom)).size();
+    for (const QStringView nom : fichiers_couches_ign)
+        octets_lus += QFileInfo(b.dossier_annee + nom.toString()).size();
+    for (const QStringView nom : fichiers_habillage)
+        octets_lus += QFileInfo(b.dossier_annee + nom.toString()).size();
+
+    std::vector<double> totaux, couches, sections, habillages;
+    qint64 temoin = 0; // keeps the lists' contents live
+    for (int passe = 0; passe <= passes; ++passe) {
+        t_listes_couches_ign listes_couches;
+        t_liste_sections liste_sections;
+        t_liste_feuilles liste_feuilles;
+        t_listes_habillage listes_habillage;
+
+        const auto t0 = horloge::now();
+        if (auto e = lit_couches_ign(b.dossier_annee, b.limite_x, b.limite_y, listes_couches))
+            echec(*e);
+        const auto t1 = horloge::now();
+        const resultat_chargement rs = lit_sections_feuilles(b.dossier_annee, b.limite_x, b.limite_y,
+                                                             liste_sections, liste_feuilles);
+        if (rs.etat != resultat_chargement::issue::charge)
+            echec(rs.message);
+        const auto t2 = horloge::now();
+        if (auto e = lit_habillages(b.dossier_annee, 1, 4, listes_habillage))
+            echec(*e);
+        const auto t3 = horloge::now();
+
+        for (const auto &l : listes_couches)
+            temoin += static_cast<qint64>(l.size()) + (l.empty() ? 0 : l.back().x2);
+        temoin += static_cast<qint64>(liste_sections.noeuds.size() + liste_feuilles.noeuds.size());
+        for (const auto &l : listes_habillage)
+            temoin += static_cast<qint64>(l.size());
+        if (passe == 0)
+            continue; // cold: files just written, lists' memory not yet reused
+        auto duree = [](horloge::time_point a, horloge::time_point z) {
+            return std::chrono::duration<double>(z - a).count();
+        };
+        totaux.push_back(duree(t0, t3));
+        couches.push_back(duree(t0, t1));
+        sections.push_back(duree(t1, t2));
+        habillages.push_back(duree(t2, t3));
+    }
+
+    const double total = mediane(totaux);
+    std::printf("chargement %.4f s\n", total);
+    std::printf("debit %.1f MB/s\n", double(octets_lus) / 1e6 / total);
+    std::printf("chargement_couches %.4f s\n", mediane(couches));
+    std::printf("chargement_sections %.4f s\n", mediane(sections));
+    std::printf("chargement_habillage %.4f s\n", mediane(habillages));
+    std::printf("fabrication %.3f s\n", fabrication);
+    std::fprintf(stderr, "(%lld sections, %lld segments, %lld octets lus, témoin %lld)\n",
+                 static_cast<long long>(b.sections),
+                 static_cast<long long>(b.segments[0] + b.segments[1] + b.segments[2] + b.segments[3]),
+                 static_cast<long long>(octets_lus), static_cast<long long>(temoin));
+    return 0;
+}

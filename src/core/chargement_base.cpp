@@ -1,0 +1,251 @@
+#include "chargement_base.h"
+
+#include "core/dossier_base.h"
+#include "core/fichiers_couches.h"
+#include "core/fichiers_donnees.h"
+#include "core/reparation_base.h"
+#include "core/u_cotyva.h"
+#include "platform/chemins.h"
+#include "platform/fichier_type.h"
+#include "sheets/enreg_commentaire.h"
+#include "sheets/enreg_section.h"
+#include "sheets/fichier_voies.h"
+#include "sheets/fichiers_sections.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// a - b on 32 bits, wrapping as the stored coordinates' arithmetic always has.
+std::int32_t difference(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+QString message_remplacement_interrompu(const QString &marqueur)
+{
+    return QStringLiteral("Le remplacement de sections.dat et commenta.dat a été interrompu (%1 présent).")
+        .arg(QDir::toNativeSeparators(marqueur));
+}
+
+// Opens the typed file `chemin` for reading, creating it empty when it is missing.
+template <typename T>
+std::optional<QString> ouvre_ou_cree(fichier_type<T> &fichier, const QString &chemin)
+{
+    if (auto erreur = cree_si_absent(chemin))
+        return erreur;
+    if (!fichier.ouvre(chemin, mode_fichier::lecture))
+        return message_ouverture_impossible(chemin);
+    return std::nullopt;
+}
+
+// Nothing is wrong with the pair of section files, or the damage found.
+std::optional<QString> defaut_paire(const QString &dossier_annee,
+                                    const fichier_type<enreg_section> &sections,
+                                    const fichier_type<enreg_commentaire> &commentaires)
+{
+    const QString marqueur = chemins::resout(dossier_annee, fichier_marqueur_remplacement.toString());
+    if (QFileInfo::exists(marqueur))
+        return message_remplacement_interrompu(marqueur);
+    if (!sections.complet())
+        return message_taille_incorrecte(sections.chemin(), QFileInfo(sections.chemin()).size(),
+                                         sections.taille_enreg);
+    if (!commentaires.complet())
+        return message_taille_incorrecte(commentaires.chemin(), QFileInfo(commentaires.chemin()).size(),
+                                         commentaires.taille_enreg);
+    if (sections.nombre() != commentaires.nombre())
+        return message_tailles_differentes(sections.chemin(), commentaires.chemin());
+    return std::nullopt;
+}
+
+// A sheet's label: its name (the comment of its first record) when longer than 2 characters,
+// followed by the road and the sheet number; otherwise the road and the sheet number alone.
+QString libelle_feuille(const enreg_section &section, const enreg_commentaire &commentaire)
+{
+    const QString voie = section.voie.texte();
+    const QString feuille = section.feuille.texte();
+    if (commentaire.commentaire.octets().size() > 2)
+        return commentaire.commentaire.texte() + QStringLiteral(" (") + voie + u' ' + feuille + u')';
+    return voie + QStringLiteral(" (") + feuille + u')';
+}
+
+// Builds the nodes record after record, across blocks.
+class constructeur_sections
+{
+public:
+    constructeur_sections(std::int32_t limite_x, std::int32_t limite_y, qint64 nombre)
+        : limite_x_(limite_x), limite_y_(limite_y)
+    {
+        sections_.reserve(std::size_t(nombre));
+    }
+
+    void ajoute(const enreg_section &s, const enreg_commentaire &c)
+    {
+        ++index_;
+        const bool meme_feuille = a_precedent_
+                                  && compare_codes(precedent_.voie.octets(), s.voie.octets()) == 0
+                                  && compare_codes(precedent_.feuille.octets(), s.feuille.octets()) == 0;
+        // The previous node's surface needs this record's width when both belong to one
+        // sheet: the width is taken as varying linearly along the previous section.
+        if (a_precedent_)
+            sections_.back().surface = meme_feuille ? (double(precedent_.largeur) + double(s.largeur))
+                                                          / 2.0 * precedent_.longueur_km()
+                                                    : double(precedent_.largeur) * precedent_.longueur_km();
+
+        maillon_section n;
+        n.x1 = difference(s.x_debut, limite_x_);
+        n.y1 = difference(limite_y_, s.y_debut);
+        n.x2 = difference(s.x_fin, limite_x_);
+        n.y2 = difference(limite_y_, s.y_fin);
+        n.index_enregistrement = index_;
+        sections_.push_back(n);
+
+        if (!meme_feuille) {
+            maillon_feuille f;
+            f.libelle = libelle_feuille(s, c);
+            f.premier_enregistrement = index_;
+            f.commune = s.code_insee.octets().toByteArray();
+            const QByteArrayView etats = s.code_etats.octets();
+            f.reseau = etats.isEmpty() ? QByteArray() : QByteArray(1, etats.front());
+            feuilles_.push_back(std::move(f));
+        }
+        precedent_ = s;
+        a_precedent_ = true;
+    }
+
+    // The last node has no next record: its surface uses its own width.
+    void termine()
+    {
+        if (a_precedent_)
+            sections_.back().surface = double(precedent_.largeur) * precedent_.longueur_km();
+    }
+
+    std::int32_t index() const { return index_; }
+    std::vector<maillon_section> &sections() { return sections_; }
+    std::vector<maillon_feuille> &feuilles() { return feuilles_; }
+
+private:
+    std::int32_t limite_x_;
+    std::int32_t limite_y_;
+    std::int32_t index_ = -1;
+    bool a_precedent_ = false;
+    enreg_section precedent_{};
+    std::vector<maillon_section> sections_;
+    std::vector<maillon_feuille> feuilles_;
+};
+
+} // namespace
+
+QString dossier_annee_courante()
+{
+    return chemin_annee(u_cotyva::chemin_application, u_cotyva::annee_courante);
+}
+
+std::optional<QString> lit_couches_ign(const QString &dossier_annee, std::int32_t limite_x,
+                                       std::int32_t limite_y, t_listes_couches_ign &listes)
+{
+    t_listes_couches_ign nouvelles;
+    std::vector<enreg_segment_couche> segments;
+    for (int type = 1; type <= nombre_couches_ign; ++type) {
+        if (auto erreur = lit_couche(dossier_annee, type, segments))
+            return erreur;
+        std::vector<maillon_couche> &liste = nouvelles[std::size_t(type - 1)];
+        liste.reserve(segments.size());
+        for (const enreg_segment_couche &s : segments)
+            liste.push_back({difference(s.X1, limite_x), difference(limite_y, s.Y1),
+                             difference(s.X2, limite_x), difference(limite_y, s.Y2), s.attribut});
+    }
+    listes = std::move(nouvelles);
+    return std::nullopt;
+}
+
+resultat_chargement lit_sections_feuilles(const QString &dossier_annee, std::int32_t limite_x,
+                                          std::int32_t limite_y, t_liste_sections &sections,
+                                          t_liste_feuilles &feuilles,
+                                          const progression_chargement &progression)
+{
+    using issue = resultat_chargement::issue;
+    qint64 nombre = 0;
+    {
+        fichier_type<enreg_section> fichier_sections;
+        fichier_type<enreg_commentaire> fichier_commentaires;
+        if (auto erreur = ouvre_ou_cree(fichier_sections,
+                                        chemins::resout(dossier_annee, nom_fichier_sections)))
+            return {issue::echec, *erreur};
+        if (auto erreur = ouvre_ou_cree(fichier_commentaires,
+                                        chemins::resout(dossier_annee, nom_fichier_commentaires)))
+            return {issue::echec, *erreur};
+        if (auto defaut = defaut_paire(dossier_annee, fichier_sections, fichier_commentaires))
+            return {issue::base_endommagee, *defaut};
+        nombre = fichier_sections.nombre();
+    }
+    if (auto erreur = cree_si_absent(chemins::resout(dossier_annee, nom_fichier_voies)))
+        return {issue::echec, *erreur};
+
+    if (progression)
+        progression(nombre / 100, nombre);
+    constructeur_sections constructeur(limite_x, limite_y, nombre);
+    if (nombre > 0) {
+        const auto erreur = parcourt_sections(
+            dossier_annee, true,
+            [&](qint64, std::span<const enreg_section> bloc,
+                std::span<const enreg_commentaire> commentaires) {
+                for (std::size_t k = 0; k < bloc.size(); ++k)
+                    constructeur.ajoute(bloc[k], commentaires[k]);
+                if (progression)
+                    progression(qint64(constructeur.index()) + 1, nombre);
+                return true;
+            });
+        if (erreur)
+            return {issue::echec, *erreur};
+    }
+    constructeur.termine();
+
+    sections.vide();
+    sections.noeuds = std::move(constructeur.sections());
+    sections.indexe();
+    feuilles.vide();
+    feuilles.noeuds = std::move(constructeur.feuilles());
+    return {issue::charge, {}};
+}
+
+std::optional<QString> lit_habillages(const QString &dossier_annee, int premier, int dernier,
+                                      t_listes_habillage &listes)
+{
+    premier = std::max(premier, 1);
+    dernier = std::min(dernier, nombre_types_habillage);
+    t_listes_habillage nouvelles;
+    std::vector<enreg_habillage> objets;
+    for (int type = premier; type <= dernier; ++type) {
+        if (auto erreur = lit_habillage(dossier_annee, type, objets))
+            return erreur;
+        std::vector<maillon_habillage> &liste = nouvelles[std::size_t(type - 1)];
+        liste.resize(objets.size());
+        for (std::size_t k = 0; k < objets.size(); ++k)
+            std::memcpy(static_cast<void *>(&liste[k]), &objets[k], sizeof(maillon_habillage));
+    }
+    for (int type = premier; type <= dernier; ++type)
+        listes[std::size_t(type - 1)] = std::move(nouvelles[std::size_t(type - 1)]);
+    return std::nullopt;
+}
+
+std::optional<QString> memorise_dessin_ign()
+{
+    return lit_couches_ign(dossier_annee_courante(), u_cotyva::limite_x, u_cotyva::limite_y,
+                           u_cotyva::listes_couches_ign);
+}
+
+resultat_chargement memorise_dessin_gps(const progression_chargement &progression)
+{
+    return lit_sections_feuilles(dossier_annee_courante(), u_cotyva::limite_x, u_cotyva::limite_y,
+                                 u_cotyva::liste_sections, u_cotyva::liste_feuilles, progression);
+}
+
+std::optional<QString> memorise_dessin_texte(int premier, int dernier)
+{
+    return lit_habillages(dossier_annee_courante(), premier, dernier, u_cotyva::listes_habillage);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Loading the open base into memory for the maps (core/listes_carte.h): the four map
+// layers, the sections and sheets, the dressing layers. The maps then draw from memory only.
+//
+// Each loader builds new lists and puts them in place only once every file has been read:
+// a failure leaves the lists loaded before as they were. Missing data files are created
+// empty and load as empty lists. A file that is there but cannot be opened is reported and
+// is not damage. sections.dat and commenta.dat that do not agree (sizes that are not whole
+// numbers of records, different record counts, or a replacement of the pair left
+// half-done) are damage: the caller runs the repair (d_repare), after which the program
+// stops.
+//
+// Not done here: the cursor, the gauge's drawing and the zoom window's list of sheet names
+// (its window fills it from liste_feuilles).
+
+#include "core/listes_carte.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// Progress of a long load: `fait` records of `total` (the gauge shows fait / total).
+using progression_chargement = std::function<void(qint64 fait, qint64 total)>;
+
+struct resultat_chargement
+{
+    enum class issue {
+        charge,          // the new lists are in place
+        echec,           // `message` to show; the lists loaded before are unchanged
+        base_endommagee, // the repair must be offered; `message` tells what was found
+    };
+    issue etat = issue::charge;
+    QString message;
+};
+
+// Year folder of the open base: chemin_application + annee_courante, ending with "/".
+QString dossier_annee_courante();
+
+// ---- builders: explicit inputs, outputs replaced only on success --------------------------
+
+// The four layer files of `dossier_annee`, ends converted to map-relative metres
+// (x = X - limite_x, y = limite_y - Y). The message on failure.
+[[nodiscard]] std::optional<QString> lit_couches_ign(const QString &dossier_annee,
+                                                     std::int32_t limite_x, std::int32_t limite_y,
+                                                     t_listes_couches_ign &listes);
+
+// sections.dat and commenta.dat of `dossier_annee` (and fichvoie.dat created when missing):
+// one section node per record with its surface, one sheet node per road sheet; `sections`
+// is indexed once complete. `progression` is told (count / 100, count) before the first
+// block and (records read, count) after each block of 8400 records.
+[[nodiscard]] resultat_chargement lit_sections_feuilles(const QString &dossier_annee,
+                                                        std::int32_t limite_x, std::int32_t limite_y,
+                                                        t_liste_sections &sections,
+                                                        t_liste_feuilles &feuilles,
+                                                        const progression_chargement &progression = {});
+
+// Dressing layers premier..dernier (1..4) of `dossier_annee` into their places in `listes`;
+// the other layers are not touched. The message on failure.
+[[nodiscard]] std::optional<QString> lit_habillages(const QString &dossier_annee, int premier,
+                                                    int dernier, t_listes_habillage &listes);
+
+// ---- the program's loaders, on the open base of u_cotyva ------------------------------------
+
+// Rebuilds u_cotyva::listes_couches_ign (MEMORISE_DESSIN_IGN).
+[[nodiscard]] std::optional<QString> memorise_dessin_ign();
+// Rebuilds u_cotyva::liste_sections and liste_feuilles (MEMORISE_DESSIN_GPS).
+[[nodiscard]] resultat_chargement memorise_dessin_gps(const progression_chargement &progression = {});
+// Rebuilds the dressing layers premier..dernier of u_cotyva::listes_habillage
+// (MEMORISE_DESSIN_TEXTE).
+[[nodiscard]] std::optional<QString> memorise_dessin_texte(int premier, int dernier);

@@ -1,0 +1,65 @@
+#pragma once
+// The typed data files of a year folder (layers, dressing, and the section files as the
+// base loader opens them): what a reader does with a missing, unreadable or truncated file,
+// and the wording of those messages, shared by the loaders and their tests.
+//
+// A missing file is created empty and reads as no records. A file that is there but cannot
+// be opened (rights, a folder in its place) is only reported: it is not damage, and nothing
+// is written over it. A size that is not a whole number of records is reported, never read
+// past or cut short.
+
+#include "platform/fichier_entier.h"
+#include "platform/fichier_type.h"
+
+#include <QByteArrayView>
+#include <QFile>
+#include <QString>
+#include <optional>
+#include <span>
+#include <vector>
+
+QString message_ouverture_impossible(const QString &chemin);
+QString message_creation_impossible(const QString &chemin);
+QString message_erreur_lecture(const QString &chemin);
+QString message_echec_ecriture(const QString &chemin);
+// "... fait <taille> octets, ce qui n'est pas un nombre entier d'enregistrements de
+// <taille_enreg> octets ..."
+QString message_taille_incorrecte(const QString &chemin, qint64 taille, qint64 taille_enreg);
+
+// Creates `chemin` empty when nothing is there. The message to show when the creation
+// fails; std::nullopt when the path exists (whatever it is) or was created.
+[[nodiscard]] std::optional<QString> cree_si_absent(const QString &chemin);
+
+// Every record of the typed file `chemin`, in one read straight into `enregistrements`,
+// which is replaced only on success. A missing file is created empty first. The message to
+// show when the file cannot be created, opened or read, or holds a trailing part of a record.
+template <typename T>
+[[nodiscard]] std::optional<QString> lit_enregistrements(const QString &chemin,
+                                                         std::vector<T> &enregistrements)
+{
+    if (auto erreur = cree_si_absent(chemin))
+        return erreur;
+    fichier_type<T> fichier;
+    if (!fichier.ouvre(chemin, mode_fichier::lecture))
+        return message_ouverture_impossible(chemin);
+    if (!fichier.complet())
+        return message_taille_incorrecte(chemin, QFile(chemin).size(), fichier.taille_enreg);
+    std::vector<T> lus(static_cast<std::size_t>(fichier.nombre()));
+    if (fichier.lit_bloc(lus) != static_cast<qint64>(lus.size()))
+        return message_erreur_lecture(chemin);
+    enregistrements = std::move(lus);
+    return std::nullopt;
+}
+
+// Replaces (or creates) the typed file `chemin` with `enregistrements`, through a temporary
+// file and a rename: on failure the file on disk is unchanged and the message is returned.
+template <typename T>
+[[nodiscard]] std::optional<QString> ecrit_enregistrements(const QString &chemin,
+                                                           std::span<const T> enregistrements)
+{
+    const QByteArrayView octets(reinterpret_cast<const char *>(enregistrements.data()),
+                                static_cast<qsizetype>(enregistrements.size_bytes()));
+    if (!ecrit_fichier_entier(chemin, octets))
+        return message_echec_ecriture(chemin);
+    return std::nullopt;
+}

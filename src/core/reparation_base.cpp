@@ -1,0 +1,130 @@
+#include "reparation_base.h"
+
+#include "core/fichiers_donnees.h"
+#include "platform/chemins.h"
+#include "platform/fichier_entier.h"
+#include "sheets/enreg_commentaire.h"
+#include "sheets/enreg_section.h"
+#include "sheets/fichiers_sections.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace {
+
+// Replaces `sections` and `commentaires` together. Both temporary files are complete before
+// the first rename; the marker stands between the two renames.
+std::optional<QString> remplace_paire(const QString &dossier_annee, const QString &sections,
+                                      const QByteArray &octets_sections, const QString &commentaires,
+                                      const QByteArray &octets_commentaires)
+{
+    QSaveFile fichier_sections(sections);
+    QSaveFile fichier_commentaires(commentaires);
+    const auto prepare = [](QSaveFile &fichier, const QByteArray &octets) {
+        return fichier.open(QIODevice::WriteOnly) && fichier.write(octets) == octets.size()
+               && fichier.flush();
+    };
+    // An uncommitted QSaveFile leaves the file it replaces as it was.
+    if (!prepare(fichier_sections, octets_sections))
+        return message_echec_ecriture(sections);
+    if (!prepare(fichier_commentaires, octets_commentaires))
+        return message_echec_ecriture(commentaires);
+
+    const QString marqueur = chemins::resout(dossier_annee, fichier_marqueur_remplacement.toString());
+    {
+        QFile fichier_marqueur(marqueur);
+        if (!fichier_marqueur.open(QIODevice::WriteOnly))
+            return message_creation_impossible(marqueur);
+    }
+    if (!fichier_sections.commit()) {
+        QFile::remove(marqueur);
+        return message_echec_ecriture(sections);
+    }
+    if (!fichier_commentaires.commit())
+        return message_echec_ecriture(commentaires); // the marker stays: the pair disagrees
+    if (!QFile::remove(marqueur))
+        return message_echec_ecriture(marqueur);
+    return std::nullopt;
+}
+
+} // namespace
+
+QString message_copie_illisible(const QString &chemin)
+{
+    return QStringLiteral("La copie de sécurité %1 est absente ou ne peut pas être lue.")
+        .arg(QDir::toNativeSeparators(chemin));
+}
+
+QString message_copies_differentes(const QString &sections, qint64 nombre_sections,
+                                   const QString &commentaires, qint64 nombre_commentaires)
+{
+    return QStringLiteral("Les copies de sécurité %1 (%2 sections) et %3 (%4 commentaires) ne "
+                          "correspondent pas : elles ne peuvent pas servir à la réparation.")
+        .arg(QDir::toNativeSeparators(sections))
+        .arg(nombre_sections)
+        .arg(QDir::toNativeSeparators(commentaires))
+        .arg(nombre_commentaires);
+}
+
+std::vector<copie_securite> liste_copies_securite(const QString &dossier_annee)
+{
+    QDir dossier(dossier_annee);
+    // Name filters match without regard to case.
+    QStringList noms = dossier.entryList({prefixe_copie_sections.toString() + QStringLiteral(".ba*")},
+                                         QDir::Files | QDir::Hidden | QDir::System,
+                                         QDir::Name | QDir::IgnoreCase);
+    if (noms.size() > nombre_max_copies_listees)
+        noms.resize(nombre_max_copies_listees);
+
+    std::vector<copie_securite> copies;
+    for (const QString &nom : noms) {
+        const QFileInfo info(dossier.filePath(nom));
+        copies.push_back({nom, nom.mid(prefixe_copie_sections.size()), info.lastModified(), info.size()});
+    }
+    std::stable_sort(copies.begin(), copies.end(), [](const copie_securite &a, const copie_securite &b) {
+        return a.modification > b.modification;
+    });
+    return copies;
+}
+
+QString ligne_copie_securite(const copie_securite &copie, const QLocale &regional)
+{
+    // Formatted as date-times, so that the time's zone is the one in force on that day.
+    return copie.nom + QStringLiteral(" du ")
+           + regional.toString(copie.modification, regional.dateFormat(QLocale::ShortFormat))
+           + QStringLiteral(" à ")
+           + regional.toString(copie.modification, regional.timeFormat(QLocale::LongFormat))
+           + QStringLiteral(" Taille=") + QString::number(copie.taille) + QStringLiteral(" Octets");
+}
+
+std::optional<QString> restaure_copie_securite(const QString &dossier_annee, const QString &extension)
+{
+    const QString copie_sections =
+        chemins::resout(dossier_annee, prefixe_copie_sections.toString() + extension);
+    const QString copie_commentaires =
+        chemins::resout(dossier_annee, prefixe_copie_commentaires.toString() + extension);
+    const std::optional<QByteArray> sections = lit_fichier_entier(copie_sections);
+    if (!sections)
+        return message_copie_illisible(copie_sections);
+    const std::optional<QByteArray> commentaires = lit_fichier_entier(copie_commentaires);
+    if (!commentaires)
+        return message_copie_illisible(copie_commentaires);
+
+    constexpr qint64 taille_section = sizeof(enreg_section);
+    constexpr qint64 taille_commentaire = sizeof(enreg_commentaire);
+    if (sections->size() % taille_section != 0)
+        return message_taille_incorrecte(copie_sections, sections->size(), taille_section);
+    if (commentaires->size() % taille_commentaire != 0)
+        return message_taille_incorrecte(copie_commentaires, commentaires->size(), taille_commentaire);
+    const qint64 nombre_sections = sections->size() / taille_section;
+    const qint64 nombre_commentaires = commentaires->size() / taille_commentaire;
+    if (nombre_sections != nombre_commentaires)
+        return message_copies_differentes(copie_sections, nombre_sections, copie_commentaires,
+                                          nombre_commentaires);
+
+    return remplace_paire(dossier_annee, chemins::resout(dossier_annee, nom_fichier_sections), *sections,
+                          chemins::resout(dossier_annee, nom_fichier_commentaires), *commentaires);
+}

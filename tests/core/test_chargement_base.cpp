@@ -1,0 +1,391 @@
+#include "core/chargement_base.h"
+
+#include "core/fichiers_couches.h"
+#include "core/fichiers_donnees.h"
+#include "core/reparation_base.h"
+#include "core/u_cotyva.h"
+#include "sheets/enreg_commentaire.h"
+#include "sheets/enreg_section.h"
+#include "sheets/fichiers_sections.h"
+#include "support/dossier_temporaire.h"
+#include "support/octets_enreg.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t limite_x = 600000;
+constexpr std::int32_t limite_y = 2500000;
+
+enreg_section section(QByteArrayView voie, QByteArrayView feuille, float largeur, double km)
+{
+    enreg_section s{};
+    s.code_insee.affecte("123");
+    s.voie.affecte(voie);
+    s.feuille.affecte(feuille);
+    s.largeur = largeur;
+    EXPECT_TRUE(s.ecrit_longueur_km(km));
+    s.code_etats.affecte(code_etats_nouvelle_section);
+    return s;
+}
+
+// The year 2020 of a base in a temporary folder, open as the program's base. Before each
+// case the lists hold one recognisable node each, so that a case sees whether a load
+// replaced them.
+class chargement : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        u_cotyva::remet_a_zero();
+        ASSERT_TRUE(QDir(dossier.chemin()).mkdir("2020"));
+        u_cotyva::chemin_application = dossier.chemin() + '/';
+        u_cotyva::annee_courante = QStringLiteral("2020");
+        u_cotyva::limite_x = limite_x;
+        u_cotyva::limite_y = limite_y;
+
+        maillon_section s;
+        s.index_enregistrement = 777;
+        u_cotyva::liste_sections.noeuds = {s};
+        maillon_feuille f;
+        f.libelle = QStringLiteral("témoin");
+        u_cotyva::liste_feuilles.noeuds = {f};
+        for (auto &couche : u_cotyva::listes_couches_ign)
+            couche = {maillon_couche{7, 7, 7, 7, 7}};
+        for (auto &habillage : u_cotyva::listes_habillage) {
+            maillon_habillage h;
+            h.X = 7;
+            habillage = {h};
+        }
+    }
+    void TearDown() override { u_cotyva::remet_a_zero(); }
+
+    QString chemin(const QString &nom) const { return dossier.chemin("2020/" + nom); }
+    QString ecrit(const QString &nom, const QByteArray &octets) const
+    {
+        return dossier.ecrit("2020/" + nom, octets);
+    }
+    QByteArray lit(const QString &nom) const { return dossier.lit("2020/" + nom); }
+    bool existe(const QString &nom) const { return dossier.existe("2020/" + nom); }
+
+    void ecrit_paire(const std::vector<enreg_section> &sections,
+                     const std::vector<enreg_commentaire> &commentaires) const
+    {
+        ecrit("sections.dat", octets_de(sections));
+        ecrit("commenta.dat", octets_de(commentaires));
+    }
+
+    static bool sections_temoins()
+    {
+        return u_cotyva::liste_sections.noeuds.size() == 1
+               && u_cotyva::liste_sections.noeuds[0].index_enregistrement == 777
+               && u_cotyva::liste_feuilles.noeuds.size() == 1
+               && u_cotyva::liste_feuilles.noeuds[0].libelle == QStringLiteral("témoin");
+    }
+    static bool couches_temoins()
+    {
+        for (const auto &couche : u_cotyva::listes_couches_ign)
+            if (couche.size() != 1 || couche[0].attribut != 7)
+                return false;
+        return true;
+    }
+    static bool habillage_temoin(int type)
+    {
+        const auto &h = u_cotyva::listes_habillage[std::size_t(type - 1)];
+        return h.size() == 1 && h[0].X == 7;
+    }
+
+    dossier_temporaire dossier;
+};
+
+} // namespace
+
+// ---- layers --------------------------------------------------------------------------------
+
+TEST_F(chargement, couches_absentes_creees_vides)
+{
+    ASSERT_FALSE(memorise_dessin_ign());
+    for (int type = 1; type <= nombre_couches_ign; ++type) {
+        const QString nom = fichiers_couches_ign[std::size_t(type - 1)].toString();
+        EXPECT_TRUE(u_cotyva::listes_couches_ign[std::size_t(type - 1)].empty()) << type;
+        EXPECT_TRUE(existe(nom)) << nom.toStdString();
+        EXPECT_EQ(lit(nom).size(), 0) << nom.toStdString();
+    }
+}
+
+TEST_F(chargement, couches_en_coordonnees_de_carte)
+{
+    enreg_segment_couche a;
+    a.X1 = limite_x + 10;
+    a.Y1 = limite_y - 20;
+    a.X2 = limite_x - 5;
+    a.Y2 = limite_y + 3;
+    enreg_segment_couche b;
+    b.X1 = std::numeric_limits<std::int32_t>::min(); // wraps, as 32-bit arithmetic does
+    const QString annee = chemin("");
+    ASSERT_FALSE(ecrit_couche(annee, type_couche::routes, std::vector{a, b}));
+    ASSERT_FALSE(ecrit_couche(annee, type_couche::libre, std::vector{b}));
+
+    ASSERT_FALSE(memorise_dessin_ign());
+    const auto &routes = u_cotyva::listes_couches_ign[type_couche::routes - 1];
+    ASSERT_EQ(routes.size(), 2u);
+    EXPECT_EQ(routes[0].x1, 10);
+    EXPECT_EQ(routes[0].y1, 20);
+    EXPECT_EQ(routes[0].x2, -5);
+    EXPECT_EQ(routes[0].y2, -3);
+    EXPECT_EQ(routes[0].attribut, -1);
+    EXPECT_EQ(routes[1].x1, std::int32_t(std::uint32_t(std::numeric_limits<std::int32_t>::min()) - limite_x));
+    EXPECT_EQ(routes[1].y1, limite_y);
+    EXPECT_EQ(u_cotyva::listes_couches_ign[type_couche::libre - 1].size(), 1u);
+    EXPECT_TRUE(u_cotyva::listes_couches_ign[type_couche::frontieres - 1].empty());
+    EXPECT_TRUE(u_cotyva::listes_couches_ign[type_couche::hydrographie - 1].empty());
+}
+
+// A layer that cannot be read leaves all four layers as they were.
+TEST_F(chargement, couche_illisible_laisse_les_couches)
+{
+    ecrit("cart_ign.qnv", QByteArray(18, '\1'));
+    ecrit("hydr_ign.qnv", QByteArray(18 + 4, '\1'));
+    EXPECT_EQ(memorise_dessin_ign(), message_taille_incorrecte(chemin("hydr_ign.qnv"), 22, 18));
+    EXPECT_TRUE(couches_temoins());
+
+    ecrit("hydr_ign.qnv", {});
+    ASSERT_TRUE(QDir(chemin("")).mkdir("libr_ign.qnv"));
+    EXPECT_EQ(memorise_dessin_ign(), message_ouverture_impossible(chemin("libr_ign.qnv")));
+    EXPECT_TRUE(couches_temoins());
+}
+
+// ---- sections and sheets -------------------------------------------------------------------
+
+TEST_F(chargement, sections_surfaces_et_feuilles)
+{
+    std::vector<enreg_section> s = {
+        section("A1", "01", 5, 0.1), // same sheet as the next: mean width
+        section("A1", "01", 7, 0.2), // next is another sheet: own width
+        section("A1", "02", 4, 0.5), // next has the same sheet number but another road
+        section("B", "02", 3, 0.3),
+        section("B", "02", 9, 1.0),  // last: own width
+    };
+    s[0].x_debut = limite_x + 100;
+    s[0].y_debut = limite_y - 200;
+    s[0].x_fin = limite_x + 300;
+    s[0].y_fin = limite_y + 400;
+    s[0].code_insee.affecte("045");
+    s[0].code_etats.affecte("3000");
+    s[3].code_etats.affecte("");
+    const std::vector<enreg_commentaire> c = {
+        nouveau_commentaire("Chemin des Pr\xE9s"), nouveau_commentaire(), nouveau_commentaire("ab"),
+        nouveau_commentaire("abc"), nouveau_commentaire(),
+    };
+    ecrit_paire(s, c);
+
+    std::vector<std::pair<qint64, qint64>> progres;
+    const resultat_chargement r =
+        memorise_dessin_gps([&](qint64 fait, qint64 total) { progres.emplace_back(fait, total); });
+    ASSERT_EQ(r.etat, resultat_chargement::issue::charge) << r.message.toStdString();
+    EXPECT_EQ(progres, (std::vector<std::pair<qint64, qint64>>{{0, 5}, {5, 5}}));
+    EXPECT_TRUE(existe("fichvoie.dat"));
+
+    const auto &noeuds = u_cotyva::liste_sections.noeuds;
+    ASSERT_EQ(noeuds.size(), 5u);
+    const double surfaces[] = {6 * 0.1, 7 * 0.2, 4 * 0.5, (3 + 9) / 2.0 * 0.3, 9 * 1.0};
+    for (std::size_t k = 0; k < noeuds.size(); ++k) {
+        EXPECT_NEAR(noeuds[k].surface, surfaces[k], 1e-9) << "node " << k;
+        EXPECT_EQ(noeuds[k].index_enregistrement, std::int32_t(k));
+        EXPECT_EQ(noeuds[k].indice_couleur, 13);
+        EXPECT_EQ(noeuds[k].epaisseur_crayon, 2);
+        EXPECT_EQ(noeuds[k].etat, 0);
+    }
+    EXPECT_EQ(noeuds[0].x1, 100);
+    EXPECT_EQ(noeuds[0].y1, 200);
+    EXPECT_EQ(noeuds[0].x2, 300);
+    EXPECT_EQ(noeuds[0].y2, -400);
+    EXPECT_TRUE(u_cotyva::liste_sections.grille.construite_pour(noeuds)) << "indexed once built";
+    EXPECT_EQ(u_cotyva::liste_sections.curseur, nullptr);
+
+    // Labels: a name of 3 characters or more leads; a shorter one (2, 1 blank) is left out.
+    struct Feuille { const char *libelle; std::int32_t premier; QByteArray commune, reseau; };
+    const Feuille attendues[] = {
+        {"Chemin des Prés (A1 01)", 0, "045", "3"},
+        {"A1 (02)", 2, "123", "0"},
+        {"abc (B 02)", 3, "123", ""},
+    };
+    const auto &feuilles = u_cotyva::liste_feuilles.noeuds;
+    ASSERT_EQ(feuilles.size(), std::size(attendues));
+    for (std::size_t k = 0; k < feuilles.size(); ++k) {
+        EXPECT_EQ(feuilles[k].libelle, QString::fromUtf8(attendues[k].libelle)) << k;
+        EXPECT_EQ(feuilles[k].premier_enregistrement, attendues[k].premier) << k;
+        EXPECT_EQ(feuilles[k].commune, attendues[k].commune) << k;
+        EXPECT_EQ(feuilles[k].reseau, attendues[k].reseau) << k;
+        EXPECT_EQ(feuilles[k].cochee, 0) << k;
+    }
+}
+
+TEST_F(chargement, base_vide_creee)
+{
+    const resultat_chargement r = memorise_dessin_gps();
+    ASSERT_EQ(r.etat, resultat_chargement::issue::charge) << r.message.toStdString();
+    for (const char *nom : {"sections.dat", "commenta.dat", "fichvoie.dat"}) {
+        EXPECT_TRUE(existe(nom)) << nom;
+        EXPECT_EQ(lit(nom).size(), 0) << nom;
+    }
+    EXPECT_TRUE(u_cotyva::liste_sections.noeuds.empty());
+    EXPECT_TRUE(u_cotyva::liste_feuilles.noeuds.empty());
+}
+
+// Records are read 8400 at a time: the previous record, its sheet and the record numbers
+// carry over from one block to the next.
+TEST_F(chargement, au_dela_d_un_bloc_de_8400)
+{
+    constexpr int nombre = 2 * 8400 + 3;
+    std::vector<enreg_section> s;
+    std::vector<enreg_commentaire> c;
+    for (int k = 0; k < nombre; ++k) {
+        // A new sheet starts exactly on the second block; the second sheet runs over the
+        // third block's start.
+        s.push_back(section("R", k < 8400 ? "01" : "02", float(1 + k % 7), 0.001 * (1 + k % 5)));
+        c.push_back(nouveau_commentaire(k == 0 ? "un" : k == 8400 ? "deux" : ""));
+    }
+    ecrit_paire(s, c);
+
+    std::vector<std::pair<qint64, qint64>> progres;
+    const resultat_chargement r =
+        memorise_dessin_gps([&](qint64 fait, qint64 total) { progres.emplace_back(fait, total); });
+    ASSERT_EQ(r.etat, resultat_chargement::issue::charge) << r.message.toStdString();
+    EXPECT_EQ(progres, (std::vector<std::pair<qint64, qint64>>{
+                           {168, nombre}, {8400, nombre}, {16800, nombre}, {nombre, nombre}}));
+
+    const auto &noeuds = u_cotyva::liste_sections.noeuds;
+    ASSERT_EQ(noeuds.size(), std::size_t(nombre));
+    for (int k = 0; k < nombre; ++k)
+        ASSERT_EQ(noeuds[std::size_t(k)].index_enregistrement, k);
+    const auto largeur = [&](int k) { return double(s[std::size_t(k)].largeur); };
+    const auto longueur = [&](int k) { return s[std::size_t(k)].longueur_km(); };
+    EXPECT_DOUBLE_EQ(noeuds[8399].surface, largeur(8399) * longueur(8399)) << "sheet ends with block 1";
+    EXPECT_DOUBLE_EQ(noeuds[16799].surface, (largeur(16799) + largeur(16800)) / 2 * longueur(16799))
+        << "sheet goes on into block 3";
+    EXPECT_DOUBLE_EQ(noeuds[nombre - 1].surface, largeur(nombre - 1) * longueur(nombre - 1));
+
+    const auto &feuilles = u_cotyva::liste_feuilles.noeuds;
+    ASSERT_EQ(feuilles.size(), 2u);
+    EXPECT_EQ(feuilles[0].libelle, "R (01)");
+    EXPECT_EQ(feuilles[1].libelle, "deux (R 02)");
+    EXPECT_EQ(feuilles[1].premier_enregistrement, 8400);
+}
+
+// A damaged record in the second block stops the load: the lists built before stay.
+TEST_F(chargement, erreur_en_cours_de_lecture_laisse_les_listes)
+{
+    std::vector<enreg_section> s(8405, section("R", "01", 5, 0.1));
+    s[8401].largeur = std::numeric_limits<float>::quiet_NaN();
+    ecrit_paire(s, std::vector<enreg_commentaire>(s.size(), nouveau_commentaire()));
+
+    const resultat_chargement r = memorise_dessin_gps();
+    EXPECT_EQ(r.etat, resultat_chargement::issue::echec);
+    EXPECT_EQ(r.message, message_enregistrement_endommage(chemin("sections.dat"), 8402));
+    EXPECT_TRUE(sections_temoins());
+}
+
+// Files that do not agree are damage, to be repaired; nothing is changed on disk.
+TEST_F(chargement, desaccords_menent_a_la_reparation)
+{
+    struct Cas { const char *nom; std::optional<qsizetype> sections, commentaires; bool marqueur; };
+    const Cas cas[] = {
+        {"10 sections, 9 commentaires", 780, 629, false},
+        {"sections tronquees", 781, 630, false},
+        {"commentaires tronques", 780, 631, false},
+        {"sections absentes", std::nullopt, 63, false},
+        {"remplacement interrompu", 780, 630, true},
+    };
+    for (const Cas &c : cas) {
+        dossier_temporaire autre;
+        u_cotyva::chemin_application = autre.chemin() + '/';
+        QDir(autre.chemin()).mkdir("2020");
+        if (c.sections)
+            autre.ecrit("2020/sections.dat", QByteArray(*c.sections, '\0'));
+        autre.ecrit("2020/commenta.dat", QByteArray(*c.commentaires, '\0'));
+        if (c.marqueur)
+            autre.ecrit("2020/" + fichier_marqueur_remplacement.toString(), {});
+
+        const resultat_chargement r = memorise_dessin_gps();
+        EXPECT_EQ(r.etat, resultat_chargement::issue::base_endommagee) << c.nom;
+        EXPECT_FALSE(r.message.isEmpty()) << c.nom;
+        EXPECT_TRUE(sections_temoins()) << c.nom;
+        EXPECT_EQ(autre.lit("2020/sections.dat").size(), c.sections.value_or(0)) << c.nom;
+        EXPECT_EQ(autre.lit("2020/commenta.dat").size(), *c.commentaires) << c.nom;
+    }
+}
+
+// A file that is there but cannot be opened is reported; it is not damage, so no repair
+// may be offered over it.
+TEST_F(chargement, fichier_illisible_signale_sans_reparation)
+{
+    for (const char *nom : {"sections.dat", "commenta.dat"}) {
+        dossier_temporaire autre;
+        u_cotyva::chemin_application = autre.chemin() + '/';
+        QDir(autre.chemin()).mkpath(QStringLiteral("2020/") + nom); // a folder in its place
+        const resultat_chargement r = memorise_dessin_gps();
+        EXPECT_EQ(r.etat, resultat_chargement::issue::echec) << nom;
+        EXPECT_EQ(r.message, message_ouverture_impossible(autre.chemin(QStringLiteral("2020/") + nom))) << nom;
+        EXPECT_TRUE(sections_temoins()) << nom;
+    }
+    u_cotyva::chemin_application = dossier.chemin() + '/';
+
+    // Without the rights to read (not testable as root, who reads everything).
+    if (geteuid() == 0)
+        return;
+    ecrit_paire({section("A", "01", 5, 1)}, {nouveau_commentaire()});
+    ASSERT_TRUE(QFile::setPermissions(chemin("sections.dat"), QFileDevice::WriteOwner));
+    const resultat_chargement r = memorise_dessin_gps();
+    EXPECT_EQ(r.etat, resultat_chargement::issue::echec);
+    EXPECT_EQ(r.message, message_ouverture_impossible(chemin("sections.dat")));
+    EXPECT_TRUE(sections_temoins());
+}
+
+// ---- dressing ------------------------------------------------------------------------------
+
+TEST_F(chargement, habillage_par_couche)
+{
+    enreg_habillage a;
+    a.X = 601000;
+    a.Y = 2401000;
+    a.angle = 900;
+    a.texte.affecte("Mairie");
+    enreg_habillage b = a;
+    b.couleur = 12;
+    b.taille = 40;
+    b.reserve.fill(0x55); // not kept in memory
+    ecrit("h_voies.dat", octets_de(std::vector{a, b}));
+
+    ASSERT_FALSE(memorise_dessin_texte(type_habillage::voies, type_habillage::voies));
+    const auto &voies = u_cotyva::listes_habillage[type_habillage::voies - 1];
+    ASSERT_EQ(voies.size(), 2u);
+    EXPECT_EQ(octets_de(voies[0]), octets_de(a).left(41));
+    EXPECT_EQ(octets_de(voies[1]), octets_de(b).left(41));
+    EXPECT_EQ(voies[0].X, 601000) << "world metres, not map-relative";
+    EXPECT_EQ(voies[1].texte.texte(), "Mairie");
+    for (int autre : {1, 2, 4}) {
+        EXPECT_TRUE(habillage_temoin(autre)) << autre;
+        EXPECT_FALSE(existe(fichiers_habillage[std::size_t(autre - 1)].toString())) << autre;
+    }
+
+    // One layer that cannot be read: none of the four changes.
+    ecrit("h_lieux.dat", QByteArray(100, '\0'));
+    EXPECT_EQ(memorise_dessin_texte(1, 4), message_taille_incorrecte(chemin("h_lieux.dat"), 100, 266));
+    EXPECT_EQ(u_cotyva::listes_habillage[type_habillage::voies - 1].size(), 2u);
+    EXPECT_TRUE(habillage_temoin(type_habillage::communes));
+
+    ecrit("h_lieux.dat", {});
+    ASSERT_FALSE(memorise_dessin_texte(1, 4));
+    EXPECT_TRUE(u_cotyva::listes_habillage[type_habillage::communes - 1].empty());
+    EXPECT_TRUE(existe("h_symbol.dat"));
+    EXPECT_EQ(u_cotyva::listes_habillage[type_habillage::voies - 1].size(), 2u);
+}

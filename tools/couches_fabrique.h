@@ -1,0 +1,28 @@
+#pragma once
+// The four map layers and the four dressing layers of a synthetic base, as the records of
+// core/fichiers_couches.h, ready for its writers.
+
+#include "alea_fabrique.h"
+#include "core/fichiers_couches.h"
+#include "reseau_fabrique.h"
+
+#include <array>
+#include <vector>
+
+struct couches_fabriquees
+{
+    // Index k - 1 holds layer kind k (type_couche) and dressing layer k (type_habillage).
+    std::array<std::vector<enreg_segment_couche>, nombre_couches_ign> segments;
+    std::array<std::vector<enreg_habillage>, nombre_types_habillage> habillages;
+};
+
+// Exactly `segments` layer segments: a tenth for the commune borders, 55 % for the roads
+// (the surveyed roads' lines, more finely drawn, and the others), a fifth for the rivers and
+// the rest for the free layer (a railway and buildings beside the roads). Each line is a
+// chain of segments, the end of one being the start of the next. The dressing: one name per
+// commune, places, road names along their sheets and symbols at roads, at most
+// nombre_max_objets_habillage each.
+couches_fabriquees construit_couches(const territoire_fabrique &territoire,
+                                     const reseau_fabrique &reseau,
+                                     const std::vector<table_fabrique> &communes,
+                                     qint64 segments, alea_fabrique &alea);

@@ -1,0 +1,276 @@
+#include "fabrique_base.h"
+
+#include "couches_fabrique.h"
+#include "noms_fabrique.h"
+#include "reseau_fabrique.h"
+
+#include "core/cles_ini.h"
+#include "core/dossier_base.h"
+#include "core/fichiers_couches.h"
+#include "core/fichiers_donnees.h"
+#include "platform/chemins.h"
+#include "platform/fichier_ini.h"
+#include "platform/texte_windows.h"
+#include "sheets/fichier_voies.h"
+#include "sheets/fichiers_sections.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <algorithm>
+
+namespace {
+
+// Room left around the territory in the map frame, metres.
+constexpr int marge_cadre = 200;
+// The general map fits the queries window's picture.
+constexpr int largeur_carte = 1280;
+constexpr int hauteur_carte = 870;
+
+QString natif(const QString &chemin) { return QDir::toNativeSeparators(chemin); }
+
+std::vector<table_fabrique> tables_communes(int nombre)
+{
+    std::vector<table_fabrique> communes;
+    for (int k = 0; k < nombre; ++k)
+        communes.push_back({QByteArray::number(1 + 7 * k).rightJustified(3, '0'),
+                            noms_fabrique::communes[static_cast<std::size_t>(k)].toString()});
+    return communes;
+}
+
+std::vector<table_fabrique> tables_entreprises(int communes)
+{
+    const int nombre = std::min<int>(noms_fabrique::entreprises.size(), 3 + communes / 6);
+    std::vector<table_fabrique> entreprises;
+    for (int k = 0; k < nombre; ++k)
+        entreprises.push_back({QByteArray::number(k + 1).rightJustified(2, '0'),
+                               noms_fabrique::entreprises[static_cast<std::size_t>(k)].toString()});
+    return entreprises;
+}
+
+// The frame that the border import would give: the territory and its margin at the
+// smallest whole number of metres per pixel that fits the general map's picture.
+void calcule_cadre(const territoire_fabrique &t, bilan_fabrique &bilan)
+{
+    const int largeur = t.xmax - t.xmin + 2 * marge_cadre;
+    const int hauteur = t.ymax - t.ymin + 2 * marge_cadre;
+    bilan.limite_x = t.xmin - marge_cadre;
+    bilan.limite_y = t.ymax + marge_cadre;
+    bilan.divide = std::max({1, (largeur + largeur_carte - 1) / largeur_carte,
+                             (hauteur + hauteur_carte - 1) / hauteur_carte});
+    // configur.ini keeps halves: the program's map is twice the half.
+    bilan.maxix = largeur / bilan.divide / 2 * 2;
+    bilan.maxiy = hauteur / bilan.divide / 2 * 2;
+}
+
+struct fonte_habillage
+{
+    int type;
+    QStringView face;
+    int hauteur;
+    bool gras;
+    bool italique;
+    QColor couleur;
+};
+
+[[nodiscard]] bool ecrit_configuration(fichier_ini &configur, const parametres_fabrique &p,
+                                       const bilan_fabrique &bilan,
+                                       const std::vector<table_fabrique> &communes,
+                                       const std::vector<table_fabrique> &entreprises)
+{
+    bool ok = true;
+    auto ecrit = [&](QStringView section, QStringView cle, const QString &valeur) {
+        ok = configur.ecrit(section, cle, valeur) && ok;
+    };
+    ecrit(p.titre, cles_ini::cle_titre, p.titre);
+    ecrit(p.titre, cles_ini::cle_annee_saisie, p.annee);
+    ecrit(p.titre, cles_ini::cle_limite_x, QString::number(bilan.limite_x));
+    ecrit(p.titre, cles_ini::cle_limite_y, QString::number(bilan.limite_y));
+    ecrit(p.titre, cles_ini::cle_divide, QString::number(bilan.divide));
+    ecrit(p.titre, cles_ini::cle_maxix, QString::number(bilan.maxix / 2));
+    ecrit(p.titre, cles_ini::cle_maxiy, QString::number(bilan.maxiy / 2));
+
+    for (const cles_ini::cle_defaut &c : cles_ini::cles_libelles)
+        ecrit(cles_ini::section_libelles, c.cle,
+              c.cle == u"NOM COMMUNAUTE" ? noms_fabrique::nom_communaute.toString() : c.defaut.toString());
+    for (std::size_t k = 0; k < communes.size(); ++k)
+        ecrit(cles_ini::section_communes, QString::number(k + 1),
+              communes[k].nom + u',' + QString::fromLatin1(communes[k].code));
+    for (std::size_t k = 0; k < entreprises.size(); ++k)
+        ecrit(cles_ini::section_entreprises, QString::number(k + 1),
+              entreprises[k].nom + u',' + QString::fromLatin1(entreprises[k].code));
+
+    const fonte_habillage fontes[] = {
+        {type_habillage::communes, u"Arial", 14, true, false, QColor(0, 0, 128)},
+        {type_habillage::lieux_dits, u"Arial", 9, false, true, QColor(0, 100, 0)},
+        {type_habillage::voies, u"Arial", 8, false, false, Qt::black},
+        {type_habillage::symboles, face_symboles, 12, false, false, Qt::black},
+    };
+    for (const fonte_habillage &f : fontes) {
+        QFont fonte(f.face.toString());
+        fonte.setPixelSize(f.hauteur);
+        fonte.setBold(f.gras);
+        fonte.setItalic(f.italique);
+        ok = ecrit_fonte_habillage(configur, f.type, fonte, f.couleur, 1.0, coefficients_fonte[0]) && ok;
+    }
+    return ok;
+}
+
+// Runs the writers in turn and keeps the first failure.
+class ecritures
+{
+public:
+    template <class F>
+    void fait(F &&ecriture)
+    {
+        if (!erreur_)
+            erreur_ = ecriture();
+    }
+    const std::optional<QString> &erreur() const { return erreur_; }
+
+private:
+    std::optional<QString> erreur_;
+};
+
+} // namespace
+
+std::optional<QString> verifie_parametres(const parametres_fabrique &p)
+{
+    if (p.sections < 0 || p.sections > sections_max_fabrique)
+        return QStringLiteral("Nombre de sections hors limites : %1 (de 0 à %2).")
+            .arg(p.sections).arg(sections_max_fabrique);
+    if (p.segments < 0 || p.segments > segments_max_fabrique)
+        return QStringLiteral("Nombre de segments hors limites : %1 (de 0 à %2).")
+            .arg(p.segments).arg(segments_max_fabrique);
+    // The title names a section of configur.ini and is the first field of a comma list.
+    if (p.titre.trimmed().isEmpty() || p.titre.contains(u',') || p.titre.contains(u']')
+        || p.titre.contains(u'\n') || p.titre.contains(u'\r') || !texte_windows::encodable(p.titre))
+        return QStringLiteral("Titre refusé : « %1 » (ni vide, ni virgule, ni « ] », en Windows-1252).")
+            .arg(p.titre);
+    if (p.annee.size() != 4 || !est_nom_annee(p.annee))
+        return QStringLiteral("Année refusée : « %1 » (quatre chiffres, après 1990).").arg(p.annee);
+    return std::nullopt;
+}
+
+bool contient_base(const QString &dossier)
+{
+    return QFileInfo::exists(chemins::resout(dossier, cles_ini::fichier_base.toString()));
+}
+
+resultat_fabrique fabrique_base(const QString &dossier, const parametres_fabrique &p)
+{
+    resultat_fabrique r;
+    if (auto refus = verifie_parametres(p)) {
+        r.erreur = *refus;
+        return r;
+    }
+    if (contient_base(dossier)) {
+        r.erreur = QStringLiteral("Le dossier %1 contient déjà une base : rien n'est écrit.").arg(natif(dossier));
+        return r;
+    }
+    const QString dossier_annee = chemins::resout(dossier, p.annee) + u'/';
+    if (!QDir().mkpath(dossier_annee)) {
+        r.erreur = QStringLiteral("Impossible de créer le dossier %1.").arg(natif(dossier_annee));
+        return r;
+    }
+
+    alea_fabrique alea(p.graine);
+    const territoire_fabrique territoire = decoupe_territoire(p.sections, alea);
+    const std::vector<table_fabrique> communes = tables_communes(territoire.nombre_communes());
+    const std::vector<table_fabrique> entreprises = tables_entreprises(territoire.nombre_communes());
+    const reseau_fabrique reseau = construit_reseau(territoire, p.sections, alea);
+    const donnees_feuilles feuilles =
+        construit_feuilles(territoire, reseau, communes, entreprises, p.annee.toInt(), alea);
+    const couches_fabriquees couches = construit_couches(territoire, reseau, communes, p.segments, alea);
+
+    bilan_fabrique &bilan = r.bilan;
+    bilan.dossier_annee = dossier_annee;
+    calcule_cadre(territoire, bilan);
+    bilan.communes = static_cast<int>(communes.size());
+    bilan.entreprises = static_cast<int>(entreprises.size());
+    bilan.sections = static_cast<qint64>(feuilles.sections.size());
+    bilan.feuilles = reseau.feuilles;
+    bilan.voies = feuilles.voies.size();
+
+    // The data first and configur.ini last: a base cut short by a failure is not taken for a
+    // base, and a new run may write it again.
+    ecritures e;
+    e.fait([&] {
+        return ecrit_enregistrements<enreg_section>(chemins::resout(dossier_annee, nom_fichier_sections),
+                                                    feuilles.sections);
+    });
+    e.fait([&] {
+        return ecrit_enregistrements<enreg_commentaire>(
+            chemins::resout(dossier_annee, nom_fichier_commentaires), feuilles.commentaires);
+    });
+    e.fait([&] {
+        return ecrit_fichier_voies(chemins::resout(dossier_annee, nom_fichier_voies), feuilles.voies);
+    });
+    bilan.octets = bilan.sections * qint64(sizeof(enreg_section))
+                 + bilan.sections * qint64(sizeof(enreg_commentaire));
+    for (const QByteArray &code : feuilles.voies)
+        bilan.octets += code.size() + 2;
+    for (int k = 1; k <= nombre_couches_ign; ++k) {
+        const auto &segments = couches.segments[static_cast<std::size_t>(k - 1)];
+        e.fait([&] { return ecrit_couche(dossier_annee, k, segments); });
+        bilan.segments[static_cast<std::size_t>(k - 1)] = static_cast<qint64>(segments.size());
+        bilan.octets += static_cast<qint64>(segments.size() * sizeof(enreg_segment_couche));
+    }
+    for (int k = 1; k <= nombre_types_habillage; ++k) {
+        const auto &objets = couches.habillages[static_cast<std::size_t>(k - 1)];
+        e.fait([&] { return ecrit_habillage(dossier_annee, k, objets); });
+        bilan.habillages[static_cast<std::size_t>(k - 1)] = static_cast<qint64>(objets.size());
+        bilan.octets += static_cast<qint64>(objets.size() * sizeof(enreg_habillage));
+    }
+    e.fait([&]() -> std::optional<QString> {
+        fichier_ini configur(chemins::resout(dossier, cles_ini::fichier_base.toString()));
+        if (!ecrit_configuration(configur, p, bilan, communes, entreprises) || !configur.enregistre())
+            return QStringLiteral("Écriture impossible : %1.").arg(natif(configur.chemin()));
+        return std::nullopt;
+    });
+    if (e.erreur())
+        r.erreur = *e.erreur();
+    return r;
+}
+
+std::optional<QString> inscrit_base(const QString &carvolan_ini, const QString &titre,
+                                    const QString &dossier, issue_inscription *issue)
+{
+    if (titre.isEmpty() || titre.contains(u','))
+        return QStringLiteral("Titre refusé pour l'inscription : « %1 » (ni vide, ni virgule).").arg(titre);
+    const QString valeur = titre + u',' + QDir(dossier).absolutePath() + u'/';
+    fichier_ini ini(carvolan_ini);
+    const QStringView section = cles_ini::section_initialisation;
+    int libre = 0;
+    int meme_titre = 0;
+    for (int k = 1; k <= cles_ini::nombre_max_applications && meme_titre == 0; ++k) {
+        // A long folder must be compared whole, whatever buffer the programs read it with.
+        const QString v = ini.lit(section, QString::number(k), {}, 4096);
+        if (v.isEmpty()) {
+            if (libre == 0)
+                libre = k;
+        } else if (v.section(u',', 0, 0) == titre) {
+            meme_titre = k;
+        }
+    }
+    issue_inscription resultat = issue_inscription::inscrite;
+    int cle = libre;
+    if (meme_titre != 0) {
+        if (ini.lit(section, QString::number(meme_titre), {}, 4096) == valeur) {
+            if (issue)
+                *issue = issue_inscription::deja_inscrite;
+            return std::nullopt;
+        }
+        cle = meme_titre;
+        resultat = issue_inscription::dossier_mis_a_jour;
+    } else if (libre == 0) {
+        return QStringLiteral("Les %1 inscriptions de %2 sont prises : la base n'est pas inscrite.")
+            .arg(cles_ini::nombre_max_applications).arg(natif(carvolan_ini));
+    }
+    if (!ini.ecrit(section, QString::number(cle), valeur) || !ini.enregistre())
+        return QStringLiteral("Écriture impossible : %1.").arg(natif(carvolan_ini));
+    if (issue)
+        *issue = resultat;
+    return std::nullopt;
+}
