@@ -17,6 +17,7 @@
 #include "core/chargement_base.h"
 #include "core/fichiers_couches.h"
 #include "fabrique_base.h"
+#include "outils_bench.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -36,25 +37,9 @@ double secondes_depuis(horloge::time_point debut)
     return std::chrono::duration<double>(horloge::now() - debut).count();
 }
 
-double mediane(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-long long option(int argc, char **argv, const char *nom, long long defaut)
-{
-    for (int k = 1; k + 1 < argc; ++k)
-        if (std::strcmp(argv[k], nom) == 0)
-            return std::max(1LL, std::atoll(argv[k + 1]));
-    return defaut;
-}
-
-[[noreturn]] void echec(const QString &message)
-{
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    std::exit(1);
-}
+using outils_bench::echec;
+using outils_bench::mediane;
+using outils_bench::option;
 
 } // namespace
 

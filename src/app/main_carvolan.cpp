@@ -2,6 +2,7 @@
 // command-line argument.
 
 #include "core/F_princi.h"
+#include "core/F_super.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
 #include "platform/boites_qt.h"
@@ -34,11 +35,17 @@ int main(int argc, char *argv[])
 
     auto fenetre = std::make_unique<TFenetre_Principale>();
     fenetre_principale = fenetre.get();
+    // Hidden until a window that uses it shows it; "Quitter" closes it, which frees it.
+    fenetre_super_zoom = new Tfenetre_super_zoom;
+    // The web-map tool window and the entry tablet are created here once they exist.
     fenetre->showMaximized();
     fenetre->repaint();
+    // The queries window, the field-entry window and the sectioning dialog are created here
+    // once they exist.
 
     QApplication::restoreOverrideCursor();
     const int code = application.exec();
+    delete fenetre_super_zoom; // still there when its quit button was shown at "Quitter"
     fenetre_principale = nullptr;
     boites::installe_repondeur(nullptr);
     return code;

@@ -1,9 +1,12 @@
 #include "F_princi.h"
 
 #include "core/D_apropo.h"
+#include "core/D_fichie.h"
+#include "core/F_super.h"
 #include "core/U_fonpro.h"
 #include "core/conversion_coordonnees.h"
 #include "core/demarrage.h"
+#include "core/ouverture_base.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
 #include "platform/chemins.h"
@@ -53,6 +56,32 @@ QMenu *ajoute_sous_menu(QMenu *menu, const char *nom, const QString &texte)
 
 } // namespace
 
+void jauge_progression::montre_progression(qint64 fait, qint64 total)
+{
+    fait_ = fait;
+    total_ = total;
+    repaint();
+}
+
+void jauge_progression::paintEvent(QPaintEvent *)
+{
+    QPainter peintre(this);
+    t_fonctions_procedures::dessine_progression(peintre, width(), height(), fait_, total_);
+}
+
+void dessine_degrade(QPainter &peintre, int largeur, int hauteur, int epaisseur)
+{
+    QPen crayon;
+    crayon.setWidth(epaisseur);
+    crayon.setCapStyle(Qt::FlatCap);
+    for (int i = 0; i <= 60; ++i) {
+        crayon.setColor(QColor(0, 4 * i, 255 - 4 * i));
+        peintre.setPen(crayon);
+        const int y = int(nombres::arrondi(double(i) * hauteur / 60.0));
+        peintre.drawLine(0, y, largeur, y);
+    }
+}
+
 TFenetre_Principale::TFenetre_Principale(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
@@ -92,14 +121,14 @@ void TFenetre_Principale::cree_composants()
     Panel_carvolan->resize(Panel_carvolan->sizeHint() + QSize(80, 40));
     Panel_carvolan->hide();
 
-    Panel_titre = new QLabel(QStringLiteral("Gestion Application: "), this);
+    Panel_titre = new QLabel(titre_sans_application, this);
     Panel_titre->setObjectName(QStringLiteral("Panel_titre"));
     Panel_titre->setAutoFillBackground(true);
     Panel_titre->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel_titre->setIndent(4);
     Panel_titre->setBackgroundRole(QPalette::Button);
 
-    ma_gauge = new QWidget(Panel_titre);
+    ma_gauge = new jauge_progression(Panel_titre);
     ma_gauge->setObjectName(QStringLiteral("ma_gauge"));
     ma_gauge->setFixedSize(216, 14);
     ma_gauge->hide();
@@ -154,6 +183,7 @@ void TFenetre_Principale::cree_menus()
     MenuItem_Export_MIf->setEnabled(false);
     PopupMenu_fichier->addSeparator();
     MenuItem_Quitter = ajoute_entree(PopupMenu_fichier, "MenuItem_Quitter", QStringLiteral("Quitter"));
+    connect(MenuItem_ouvrir, &QAction::triggered, this, &TFenetre_Principale::MenuItem_ouvrirClick);
     connect(MenuItem_Quitter, &QAction::triggered, this, &TFenetre_Principale::MenuItem_QuitterClick);
 
     PopupMenu_saisies = new QMenu(this);
@@ -247,9 +277,37 @@ void TFenetre_Principale::bouton_aideClick()
     PopupMenu_aide->popup(mapToGlobal(position_menu(bouton_aide)));
 }
 
+void TFenetre_Principale::MenuItem_ouvrirClick()
+{
+    Tdialogue_fichiers dialogue_fichiers(this);
+    dialogue_fichiers.exec();
+}
+
+void TFenetre_Principale::montre_application_ouverte(const QString &titre_bandeau, bool saisie)
+{
+    Panel_titre->setText(titre_bandeau);
+    bouton_saisies->setVisible(saisie);
+    bouton_requetes->show();
+    MenuItem_Sauvegarde_donnees->setEnabled(true);
+    MenuItem_Export_MIf->setEnabled(true);
+    Panel_titre->repaint();
+}
+
+void TFenetre_Principale::montre_sans_application()
+{
+    bouton_requetes->hide();
+    bouton_saisies->hide();
+    MenuItem_Sauvegarde_donnees->setEnabled(false);
+    MenuItem_Export_MIf->setEnabled(false);
+    Panel_titre->setText(titre_sans_application);
+}
+
 void TFenetre_Principale::MenuItem_QuitterClick()
 {
     u_cotyva::etat_programme = u_cotyva::programme_en_fermeture;
+    // The queries and field-entry windows are closed here too once they exist.
+    if (fenetre_super_zoom)
+        fenetre_super_zoom->close();
     delete u_cotyva::fonctions_procedures;
     u_cotyva::fonctions_procedures = nullptr;
     close();
@@ -263,18 +321,8 @@ void TFenetre_Principale::MenuItem_AproposdeClick()
 
 void TFenetre_Principale::paintEvent(QPaintEvent *)
 {
-    // Blue-to-green backdrop of 61 bands.
     QPainter peintre(this);
-    const int hauteur = height();
-    QPen crayon;
-    crayon.setWidth(int(nombres::arrondi(hauteur / 60.0 + 1)));
-    crayon.setCapStyle(Qt::FlatCap);
-    for (int i = 0; i <= 60; ++i) {
-        crayon.setColor(QColor(0, 4 * i, 255 - 4 * i));
-        peintre.setPen(crayon);
-        const int y = int(nombres::arrondi(double(i) * hauteur / 60.0));
-        peintre.drawLine(0, y, width(), y);
-    }
+    dessine_degrade(peintre, width(), height(), int(nombres::arrondi(height() / 60.0 + 1)));
 }
 
 void TFenetre_Principale::resizeEvent(QResizeEvent *evenement)

@@ -5,12 +5,40 @@
 
 #include <QWidget>
 
+class QPainter;
+
 class QAction;
 class QFontDialog;
 class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
+
+// The title strip's progress gauge: `fait` of `total` drawn by
+// t_fonctions_procedures::dessine_progression, repainted at once so that it moves during a
+// load that does not return to the event loop.
+class jauge_progression : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+
+    void montre_progression(qint64 fait, qint64 total);
+    qint64 fait() const { return fait_; }
+    qint64 total() const { return total_; }
+
+protected:
+    void paintEvent(QPaintEvent *evenement) override;
+
+private:
+    qint64 fait_ = 0;
+    qint64 total_ = 0;
+};
+
+// The backdrop of the main window and of the base search: 61 horizontal lines, blue at the
+// top to green at the bottom, drawn with pens `epaisseur` pixels wide.
+void dessine_degrade(QPainter &peintre, int largeur, int hauteur, int epaisseur);
 
 class TFenetre_Principale : public QWidget
 {
@@ -25,8 +53,8 @@ public:
     QLabel *Panel_carvolan = nullptr;
     // Title strip: "Gestion Application: " followed by the open base's title and year.
     QLabel *Panel_titre = nullptr;
-    // Progress gauge inside the title strip, 216 x 14, hidden until a base loads.
-    QWidget *ma_gauge = nullptr;
+    // Progress gauge inside the title strip, 216 x 14, shown only while a base loads.
+    jauge_progression *ma_gauge = nullptr;
     QFrame *barre_outils = nullptr;
     QPushButton *bouton_fichier = nullptr;
     QPushButton *bouton_requetes = nullptr;
@@ -60,8 +88,16 @@ public:
     void bouton_fichierClick();
     void bouton_saisiesClick();
     void bouton_aideClick();
+    void MenuItem_ouvrirClick();
     void MenuItem_QuitterClick();
     void MenuItem_AproposdeClick();
+
+    // The commands once a base is open: the title strip shows `titre_bandeau`; "Requêtes ",
+    // the backup and the MapInfo export become available, "Saisies" only when `saisie`
+    // (the open year is the entry year).
+    void montre_application_ouverte(const QString &titre_bandeau, bool saisie);
+    // The commands without a base (an opening refused): as at start.
+    void montre_sans_application();
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;

@@ -160,6 +160,7 @@ std::optional<QString> lit_couches_ign(const QString &dossier_annee, std::int32_
                              difference(s.X2, limite_x), difference(limite_y, s.Y2), s.attribut});
     }
     listes = std::move(nouvelles);
+    listes.indexe();
     return std::nullopt;
 }
 

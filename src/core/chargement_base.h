@@ -40,7 +40,8 @@ QString dossier_annee_courante();
 // ---- builders: explicit inputs, outputs replaced only on success --------------------------
 
 // The four layer files of `dossier_annee`, ends converted to map-relative metres
-// (x = X - limite_x, y = limite_y - Y). The message on failure.
+// (x = X - limite_x, y = limite_y - Y), each layer indexed once complete. The message on
+// failure.
 [[nodiscard]] std::optional<QString> lit_couches_ign(const QString &dossier_annee,
                                                      std::int32_t limite_x, std::int32_t limite_y,
                                                      t_listes_couches_ign &listes);

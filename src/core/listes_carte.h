@@ -62,10 +62,6 @@ struct maillon_couche
     std::int32_t attribut = -1; // the file's 16-bit attribute, sign-extended; not drawn
 };
 
-// The four map layers: listes_couches_ign[k - 1] holds layer kind k (type_couche), in file
-// order.
-using t_listes_couches_ign = std::array<std::vector<maillon_couche>, nombre_couches_ign>;
-
 #pragma pack(push, 1)
 
 // One dressing object: the first 41 bytes of its enreg_habillage as they stand. X, Y stay
@@ -91,18 +87,20 @@ static_assert(offsetof(maillon_habillage, taille) == offsetof(enreg_habillage, t
 // in file order.
 using t_listes_habillage = std::array<std::vector<maillon_habillage>, nombre_types_habillage>;
 
-// Uniform grid over the section nodes, so that the nearest section under the mouse is
-// found without sampling every node. It depends only on the nodes' ends and positions in
-// the list, not on the map's scale. Cell size: about one node per cell over the bounding
-// box of the ends.
-class grille_sections
+// Uniform grid over a list of segments (the section nodes, the segments of a map layer:
+// any node with ends x1, y1, x2, y2 in metres), so that the nearest section under the mouse
+// or the segments inside a view are found without walking every node. It depends only on
+// the nodes' ends and positions in the list, not on the map's scale. Cell size: about
+// `noeuds_par_cellule` nodes per cell over the bounding box of the ends.
+template <class Noeud>
+class grille_extremites
 {
 public:
-    void construit(std::span<const maillon_section> noeuds);
+    void construit(std::span<const Noeud> noeuds, double noeuds_par_cellule = 1.0);
     void vide();
     // true when built over exactly this storage and number of nodes (the list was not
     // emptied or rebuilt since).
-    bool construite_pour(std::span<const maillon_section> noeuds) const
+    bool construite_pour(std::span<const Noeud> noeuds) const
     {
         return construite_ && noeuds.data() == source_ && noeuds.size() == nombre_;
     }
@@ -116,27 +114,59 @@ public:
     template <class Portee, class Visite>
     void parcourt(double qx, double qy, Portee &&portee, Visite &&visite) const;
 
+    // Calls visite(k) with the list position k of each node registered in a cell that meets
+    // the rectangle [x_min, x_max] x [y_min, y_max], metres: every node with a point of its
+    // segment inside the rectangle, and some that lie near it. A node may be visited several
+    // times, in no particular order.
+    template <class Visite>
+    void parcourt_rectangle(double x_min, double y_min, double x_max, double y_max,
+                            Visite &&visite) const;
+
 private:
-    // Cell coordinate of a metre value along one axis, saturated far outside the grid.
-    static std::int64_t cellule(double metres, double origine, double cote)
+    // Cell coordinate of a metre value along one axis (`inverse`: cells per metre), saturated
+    // far outside the grid. The one rule for building and for walking the grid.
+    static std::int64_t cellule(double metres, double origine, double inverse)
     {
-        const double c = std::clamp(std::floor((metres - origine) / cote), -1e15, 1e15);
-        return static_cast<std::int64_t>(c);
+        // floor() by hand: the library call costs more than the rest when a grid is built.
+        const double v = (metres - origine) * inverse;
+        if (!(v > -1e15))
+            return static_cast<std::int64_t>(-1e15);
+        if (v > 1e15)
+            return static_cast<std::int64_t>(1e15);
+        const auto t = static_cast<std::int64_t>(v);
+        return t - (static_cast<double>(t) > v ? 1 : 0);
     }
     template <class Portee, class Visite>
     void visite_cellule(std::int64_t i, std::int64_t j, double qx, double qy, Portee &portee,
                         Visite &visite) const;
 
     bool construite_ = false;
-    const maillon_section *source_ = nullptr;
+    const Noeud *source_ = nullptr;
     std::size_t nombre_ = 0;
     double origine_x_ = 0.0;
     double origine_y_ = 0.0;
     double cote_ = 1.0; // metres
+    double inverse_cote_ = 1.0;
     std::int64_t nx_ = 0;
     std::int64_t ny_ = 0;
     std::vector<std::uint32_t> debut_cellule_; // nx * ny + 1 offsets into noeuds_, row by row
     std::vector<std::uint32_t> noeuds_;        // list positions, grouped by cell
+};
+
+using grille_sections = grille_extremites<maillon_section>;
+using grille_segments = grille_extremites<maillon_couche>;
+
+// The four map layers: listes_couches_ign[k - 1] holds layer kind k (type_couche), in file
+// order, and grilles[k - 1] its index for the zoom map.
+struct t_listes_couches_ign : std::array<std::vector<maillon_couche>, nombre_couches_ign>
+{
+    std::array<grille_segments, nombre_couches_ign> grilles{};
+
+    // To be called by whoever builds or changes the layers, once they are complete: the
+    // loader after each rebuild. A layer without an up-to-date index is still drawn right,
+    // by walking every segment; changing a segment's ends in place without calling it again
+    // leaves a stale index that loses segments.
+    void indexe();
 };
 
 struct t_liste_sections
@@ -176,9 +206,10 @@ struct t_liste_feuilles
 
 // ---- template bodies ----------------------------------------------------------------------
 
+template <class Noeud>
 template <class Portee, class Visite>
-void grille_sections::visite_cellule(std::int64_t i, std::int64_t j, double qx, double qy,
-                                     Portee &portee, Visite &visite) const
+void grille_extremites<Noeud>::visite_cellule(std::int64_t i, std::int64_t j, double qx, double qy,
+                                              Portee &portee, Visite &visite) const
 {
     const double gauche = origine_x_ + static_cast<double>(i) * cote_;
     const double haut = origine_y_ + static_cast<double>(j) * cote_;
@@ -191,13 +222,14 @@ void grille_sections::visite_cellule(std::int64_t i, std::int64_t j, double qx, 
         visite(noeuds_[p]);
 }
 
+template <class Noeud>
 template <class Portee, class Visite>
-void grille_sections::parcourt(double qx, double qy, Portee &&portee, Visite &&visite) const
+void grille_extremites<Noeud>::parcourt(double qx, double qy, Portee &&portee, Visite &&visite) const
 {
     if (!construite_ || nx_ == 0 || ny_ == 0)
         return;
-    const std::int64_t ci = cellule(qx, origine_x_, cote_);
-    const std::int64_t cj = cellule(qy, origine_y_, cote_);
+    const std::int64_t ci = cellule(qx, origine_x_, inverse_cote_);
+    const std::int64_t cj = cellule(qy, origine_y_, inverse_cote_);
     auto ecart_axe = [](std::int64_t v, std::int64_t n) {
         return v < 0 ? -v : v >= n ? v - (n - 1) : std::int64_t{0};
     };
@@ -226,3 +258,27 @@ void grille_sections::parcourt(double qx, double qy, Portee &&portee, Visite &&v
                     visite_cellule(i, j, qx, qy, portee, visite);
     }
 }
+
+template <class Noeud>
+template <class Visite>
+void grille_extremites<Noeud>::parcourt_rectangle(double x_min, double y_min, double x_max,
+                                                  double y_max, Visite &&visite) const
+{
+    if (!construite_ || nx_ == 0 || ny_ == 0 || !(x_min <= x_max) || !(y_min <= y_max))
+        return;
+    const std::int64_t i0 = std::max<std::int64_t>(cellule(x_min, origine_x_, inverse_cote_), 0);
+    const std::int64_t i1 = std::min<std::int64_t>(cellule(x_max, origine_x_, inverse_cote_), nx_ - 1);
+    const std::int64_t j0 = std::max<std::int64_t>(cellule(y_min, origine_y_, inverse_cote_), 0);
+    const std::int64_t j1 = std::min<std::int64_t>(cellule(y_max, origine_y_, inverse_cote_), ny_ - 1);
+    for (std::int64_t j = j0; j <= j1; ++j) {
+        const std::size_t ligne = static_cast<std::size_t>(j * nx_);
+        // The cells of a row are contiguous in noeuds_.
+        const std::uint32_t debut = debut_cellule_[ligne + static_cast<std::size_t>(i0)];
+        const std::uint32_t fin = debut_cellule_[ligne + static_cast<std::size_t>(i1) + 1];
+        for (std::uint32_t p = debut; p < fin; ++p)
+            visite(noeuds_[p]);
+    }
+}
+
+extern template class grille_extremites<maillon_section>;
+extern template class grille_extremites<maillon_couche>;

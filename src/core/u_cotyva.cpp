@@ -36,6 +36,7 @@ void remet_a_zero()
     mode_gps_odometre = mode_gps_seul = mode_odometre = false;
     mode_par_section = mode_origine_fin = mode_consultation = false;
     type_requete = 0;
+    trait_fin = false;
     selection_voies_active = false;
     caracteristique_requete = 0;
     totaux_requete = {};
@@ -62,6 +63,7 @@ void remet_a_zero()
     liste_feuilles.vide();
     listes_couches_ign = {};
     listes_habillage = {};
+    image_carto = QImage();
 }
 
 } // namespace u_cotyva

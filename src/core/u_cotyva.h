@@ -14,6 +14,7 @@
 #include "sheets/enreg_point_gps.h"
 #include "sheets/enreg_section.h"
 
+#include <QImage>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -105,6 +106,10 @@ inline bool mode_consultation = false;
 
 // Current query or printed view.
 inline std::int32_t type_requete = 0;
+// Sections outside the query drawn thin (silver, width 1) on the maps; set by the criteria
+// dialogs, cleared by the general map's query drawing when no commune, network or road is
+// chosen.
+inline bool trait_fin = false;
 inline bool selection_voies_active = false;
 inline std::int32_t caracteristique_requete = 0;
 inline std::array<double, 144> totaux_requete{};
@@ -158,6 +163,10 @@ inline t_liste_feuilles liste_feuilles;
 // the base loader when a base opens; the dressing editor rebuilds its own layer.
 inline t_listes_couches_ign listes_couches_ign;
 inline t_listes_habillage listes_habillage;
+
+// The general map's picture (core/carte_generale.h), shown by the queries window: null until
+// the first drawing, then 1280 x 870 pixels, Format_RGB32.
+inline QImage image_carto;
 
 void remet_a_zero();
 

@@ -41,9 +41,9 @@ void information(const QString &texte, const QString &titre)
     montre({genre::information, texte, titre, std::nullopt});
 }
 
-bool question(const QString &texte, const QString &titre)
+bool question(const QString &texte, const QString &titre, std::optional<QPoint> position)
 {
-    return montre({genre::question, texte, titre, std::nullopt}) == reponse::oui;
+    return montre({genre::question, texte, titre, position}) == reponse::oui;
 }
 
 } // namespace boites

@@ -38,6 +38,7 @@ void erreur(const QString &texte, const QString &titre = {},
 void avertissement(const QString &texte, const QString &titre = {});
 void information(const QString &texte, const QString &titre = {});
 // true when the user answers "Oui".
-[[nodiscard]] bool question(const QString &texte, const QString &titre = {});
+[[nodiscard]] bool question(const QString &texte, const QString &titre = {},
+                            std::optional<QPoint> position = std::nullopt);
 
 } // namespace boites

@@ -1,6 +1,7 @@
 #include "curseurs.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPixmap>
 
 #include <array>
@@ -49,4 +50,14 @@ QCursor curseur_ecran(int numero)
     if (numero >= 1 && numero <= int(curseurs.size()) && curseurs[numero - 1])
         return *curseurs[numero - 1];
     return QCursor(Qt::ArrowCursor);
+}
+
+sablier_programme::sablier_programme()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+sablier_programme::~sablier_programme()
+{
+    QGuiApplication::restoreOverrideCursor();
 }

@@ -11,3 +11,14 @@ void charge_curseurs_ecran();
 
 // The cursor of slot 1 or 2; the standard arrow for any other number or an empty slot.
 QCursor curseur_ecran(int numero);
+
+// The hourglass over the whole program for the life of the object: a long handler declares
+// one first and the cursor comes back however the handler ends.
+class sablier_programme
+{
+public:
+    sablier_programme();
+    ~sablier_programme();
+    sablier_programme(const sablier_programme &) = delete;
+    sablier_programme &operator=(const sablier_programme &) = delete;
+};

@@ -1,0 +1,132 @@
+// Time of redrawing the maps from the lists in memory: the general map, and the zoom map
+// close up and over the whole base. The base is a synthetic one (tools/fabrique_base.h)
+// written into a temporary folder and loaded with the program's loaders: by default
+// 200,000 sections and 2,000,000 layer segments, a whole community of communes. Every layer
+// and every text is shown.
+//
+//   bench_cartes [--sections N] [--segments N] [--passes P]
+//
+// Prints, as the median of P warm redraws (one unmeasured redraw first):
+//   carte_generale <ms> ms   the whole general map (1280 x 870)
+//   zoom_proche <ms> ms      the zoom map at 3 m a pixel in a 1280 x 870 image, centred on the
+//                            middle of the base: visible list rebuilt, then redrawn
+//   zoom_large <ms> ms       the same with the whole base in the image
+
+#include "core/U_fonpro.h"
+#include "core/carte_generale.h"
+#include "core/carte_zoom.h"
+#include "core/chargement_base.h"
+#include "core/u_cotyva.h"
+#include "fabrique_base.h"
+#include "outils_bench.h"
+#include "queries/palette_couleurs.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using horloge = std::chrono::steady_clock;
+
+using outils_bench::echec;
+using outils_bench::mediane;
+using outils_bench::option;
+
+// Median of `passes` timed runs of `travail`, in milliseconds, after one untimed run.
+double mesure(int passes, const std::function<void()> &travail)
+{
+    travail();
+    std::vector<double> durees;
+    for (int k = 0; k < passes; ++k) {
+        const auto debut = horloge::now();
+        travail();
+        durees.push_back(std::chrono::duration<double, std::milli>(horloge::now() - debut).count());
+    }
+    return mediane(durees);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv); // fonts for the map texts
+
+    parametres_fabrique p;
+    p.sections = option(argc, argv, "--sections", 200'000);
+    p.segments = option(argc, argv, "--segments", 2'000'000);
+    const int passes = static_cast<int>(option(argc, argv, "--passes", 7));
+
+    QTemporaryDir dossier;
+    if (!dossier.isValid())
+        echec(QStringLiteral("Dossier temporaire impossible."));
+    const resultat_fabrique r = fabrique_base(dossier.path(), p);
+    if (!r.reussi())
+        echec(r.erreur);
+    const bilan_fabrique &b = r.bilan;
+
+    // The base open as the opening leaves it, every layer and text shown.
+    u_cotyva::chemin_application = dossier.path() + u'/';
+    u_cotyva::annee_courante = p.annee;
+    u_cotyva::limite_x = b.limite_x;
+    u_cotyva::limite_y = b.limite_y;
+    u_cotyva::divide = b.divide;
+    u_cotyva::maxix = static_cast<std::uint16_t>(b.maxix);
+    u_cotyva::maxiy = static_cast<std::uint16_t>(b.maxiy);
+    u_cotyva::couches_plan_general.fill(true);
+    u_cotyva::couches_plan_zoom.fill(true);
+    copie_palette();
+    t_fonctions_procedures outils;
+    outils.fonte_travail = QFont(QStringLiteral("Arial"));
+    outils.fonte_travail.setPixelSize(13);
+    u_cotyva::fonctions_procedures = &outils;
+    if (auto e = memorise_dessin_ign())
+        echec(*e);
+    if (const resultat_chargement rs = memorise_dessin_gps(); rs.etat != resultat_chargement::issue::charge)
+        echec(rs.message);
+    if (auto e = memorise_dessin_texte(1, 4))
+        echec(*e);
+
+    const double generale = mesure(passes, [] { dessine_carte_generale(); });
+
+    QImage image(1280, 870, QImage::Format_RGB32);
+    std::size_t visibles = 0;
+    auto zoom_sur = [&](double zoom) {
+        vue_zoom v;
+        v.zoom = zoom;
+        v.divide = b.divide;
+        v.centre_x = b.maxix / 2;
+        v.centre_y = b.maxiy / 2;
+        v.largeur = image.width();
+        v.hauteur = image.height();
+        return [&, v] {
+            const std::vector<std::uint32_t> liste = sections_visibles(u_cotyva::liste_sections, v);
+            dessine_carte_zoom(image, v, contenu_programme(liste, u_cotyva::couches_plan_zoom));
+            visibles = liste.size();
+        };
+    };
+    const double proche = mesure(passes, zoom_sur(b.divide / 3.0));
+    const std::size_t visibles_proche = visibles;
+    const double zoom_base = std::min(double(image.width()) / b.maxix, double(image.height()) / b.maxiy);
+    const double large = mesure(passes, zoom_sur(zoom_base));
+
+    std::printf("carte_generale %.1f ms\n", generale);
+    std::printf("zoom_proche %.1f ms\n", proche);
+    std::printf("zoom_large %.1f ms\n", large);
+    std::fprintf(stderr,
+                 "(%lld sections, %lld segments, divide %d, carte %d x %d; zoom proche %.2f: %zu "
+                 "sections visibles; zoom large %.3f: %zu; témoin %d)\n",
+                 static_cast<long long>(b.sections),
+                 static_cast<long long>(b.segments[0] + b.segments[1] + b.segments[2] + b.segments[3]),
+                 b.divide, b.maxix, b.maxiy, b.divide / 3.0, visibles_proche, zoom_base, visibles,
+                 qGray(image.pixel(image.width() / 2, image.height() / 2))
+                     + qGray(u_cotyva::image_carto.pixel(1, 1)));
+    return 0;
+}

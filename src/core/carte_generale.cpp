@@ -1,0 +1,209 @@
+#include "core/carte_generale.h"
+
+#include "core/U_fonpro.h"
+#include "core/trace_couches.h"
+#include "core/u_cotyva.h"
+#include "platform/boites.h"
+#include "platform/nombres.h"
+#include "platform/remplissage.h"
+#include "platform/trace_image.h"
+#include "queries/palette_couleurs.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+// Pen colour of each layer kind, $00BBGGRR as the settings write colours.
+constexpr std::array<std::uint32_t, nombre_couches_ign> couleurs_couches{
+    0x000000, // borders: black, the colour the fill stops at
+    0xC0C0C0, // roads
+    0x808000, // hydrography
+    0x008080, // free layer
+};
+
+// Layer flag of each dressing layer (type_habillage order).
+constexpr std::array<int, nombre_types_habillage> drapeaux_habillage{
+    couche::textes_communes, couche::textes_lieux, couche::textes_voies, couche::symboles};
+
+// Drawing order of the optional layers, under the borders.
+constexpr std::array<std::pair<int, int>, 3> couches_optionnelles{{
+    {type_couche::hydrographie, couche::hydro_ign},
+    {type_couche::libre, couche::libre_ign},
+    {type_couche::routes, couche::routes_ign},
+}};
+
+bool base_ouverte()
+{
+    return u_cotyva::divide > 0;
+}
+
+enum class passe { effacement, traits_fins, couleurs };
+
+// One pass over the section list (rules at dessine_requetes_carte_generale).
+void dessine_passe_sections(traceur_image &traceur, passe p, bool trait_fin)
+{
+    const std::int32_t divide = u_cotyva::divide;
+    const palette &couleurs = u_cotyva::palette_couleurs;
+    if (p == passe::effacement) {
+        traceur.couleur(qRgb(255, 255, 255));
+        traceur.epaisseur(5);
+    } else if (p == passe::traits_fins) {
+        traceur.couleur(couleur_windows(0xC0C0C0).rgb());
+        traceur.epaisseur(1);
+    }
+
+    std::vector<QPoint> points;
+    points.reserve(points_max_requetes + 1);
+    std::uint8_t couleur = 0;
+    std::uint8_t epaisseur = 0;
+    std::int32_t fin_x = 0;
+    std::int32_t fin_y = 0;
+
+    auto vide = [&] {
+        if (points.size() > 1) {
+            bool dessine = true;
+            if (p == passe::couleurs) {
+                dessine = !(trait_fin && couleur == index_hors_requete);
+                traceur.couleur(index_palette_valide(couleur) ? couleurs[couleur].rgb() : qRgb(0, 0, 0));
+                traceur.epaisseur(epaisseur);
+            }
+            if (dessine)
+                traceur.drawPolyline(points.data(), int(points.size()));
+        }
+        points.clear();
+    };
+
+    for (const maillon_section &n : u_cotyva::liste_sections.noeuds) {
+        // Works-label roads keep their colour through the erase and the thin lines; they
+        // leave the run around them as it is.
+        if (p != passe::couleurs && n.indice_couleur != index_hors_requete && n.epaisseur_crayon == 3)
+            continue;
+        const bool suite = !points.empty() && n.x1 == fin_x && n.y1 == fin_y
+                           && n.indice_couleur == couleur && points.size() < std::size_t(points_max_requetes);
+        if (!suite) {
+            vide();
+            points.emplace_back(n.x1 / divide, n.y1 / divide);
+            couleur = n.indice_couleur;
+        }
+        points.emplace_back(n.x2 / divide, n.y2 / divide);
+        epaisseur = n.epaisseur_crayon;
+        fin_x = n.x2;
+        fin_y = n.y2;
+    }
+    vide();
+}
+
+} // namespace
+
+void prepare_image_carto()
+{
+    QImage &image = u_cotyva::image_carto;
+    if (image.width() != largeur_image_carto || image.height() != hauteur_image_carto
+        || image.format() != QImage::Format_RGB32) {
+        image = QImage(largeur_image_carto, hauteur_image_carto, QImage::Format_RGB32);
+        image.fill(Qt::white);
+    }
+}
+
+void ouvre_peintre_carto(QPainter &peintre)
+{
+    prepare_image_carto();
+    peintre.begin(&u_cotyva::image_carto);
+    peintre.setRenderHint(QPainter::Antialiasing, false);
+    peintre.setRenderHint(QPainter::TextAntialiasing, false);
+    peintre.setBackgroundMode(Qt::TransparentMode);
+}
+
+void dessine_couche_ign(int k)
+{
+    if (k < 1 || k > nombre_couches_ign || !base_ouverte())
+        return;
+    prepare_image_carto();
+    // Our own pixels rather than QPainter's, so that the fill stops exactly where the
+    // border's lines close.
+    traceur_image traceur(u_cotyva::image_carto, couleur_windows(couleurs_couches[k - 1]).rgb());
+    trace_couches::dessine_couche(traceur, u_cotyva::listes_couches_ign[k - 1],
+                                  trace_couches::echelle_plan_general{u_cotyva::divide},
+                                  trace_couches::options_couche(k));
+}
+
+int ecrit_textes(int a, int b)
+{
+    t_fonctions_procedures *outils = u_cotyva::fonctions_procedures;
+    if (!outils || !base_ouverte())
+        return 0;
+    const std::int32_t divide = u_cotyva::divide;
+    int fontes = 0;
+    QPainter peintre;
+    ouvre_peintre_carto(peintre);
+    for (int t = std::max(a, 1); t <= std::min(b, nombre_types_habillage); ++t) {
+        if (!u_cotyva::couches_plan_general[drapeaux_habillage[t - 1]])
+            continue;
+        if (const std::optional<QString> message = outils->charge_fonte_habillage(t))
+            boites::avertissement(*message);
+        const bool symboles = t == type_habillage::symboles;
+        const maillon_habillage *precedent = nullptr;
+        for (const maillon_habillage &objet : u_cotyva::listes_habillage[t - 1]) {
+            if (!precedent || objet.angle != precedent->angle || objet.taille != precedent->taille) {
+                const qint64 hauteur = nombres::arrondi(objet.taille * u_cotyva::coeff_fonte_courant);
+                QFont fonte = outils->cree_fonte_orientee(
+                    std::int16_t(std::clamp<qint64>(hauteur, -0x7FFF, 0x7FFF)));
+                fonte.setStyleStrategy(QFont::NoAntialias);
+                peintre.setFont(fonte);
+                peintre.setPen(outils->couleur_fonte_travail);
+                ++fontes;
+            }
+            precedent = &objet;
+            if (symboles && index_palette_valide(objet.couleur))
+                peintre.setPen(u_cotyva::copie_palette_couleurs[objet.couleur]);
+            const QPoint position((objet.X - u_cotyva::limite_x) / divide,
+                                  (u_cotyva::limite_y - objet.Y) / divide);
+            t_fonctions_procedures::dessine_texte_oriente(peintre, position,
+                                                          std::int16_t(objet.angle),
+                                                          objet.texte.texte());
+        }
+    }
+    return fontes;
+}
+
+void dessine_requetes_carte_generale(bool filtre_choisi)
+{
+    if (!filtre_choisi)
+        u_cotyva::trait_fin = false;
+    if (!base_ouverte())
+        return;
+    prepare_image_carto();
+    traceur_image traceur(u_cotyva::image_carto, qRgb(255, 255, 255));
+    dessine_passe_sections(traceur, passe::effacement, u_cotyva::trait_fin);
+    if (u_cotyva::trait_fin)
+        dessine_passe_sections(traceur, passe::traits_fins, true);
+    dessine_passe_sections(traceur, passe::couleurs, u_cotyva::trait_fin);
+}
+
+void dessine_carte_generale()
+{
+    prepare_image_carto();
+    QImage &image = u_cotyva::image_carto;
+    image.fill(Qt::white);
+    {
+        traceur_image cadre(image, qRgb(0, 0, 0));
+        const int d = image.width() - 1, b = image.height() - 1;
+        const QPoint coins[] = {{0, 0}, {d, 0}, {d, b}, {0, b}, {0, 0}};
+        cadre.drawPolyline(coins, 5);
+    }
+    if (!base_ouverte())
+        return;
+
+    for (const auto &[type, drapeau] : couches_optionnelles)
+        if (u_cotyva::couches_plan_general[drapeau])
+            dessine_couche_ign(type);
+    dessine_couche_ign(type_couche::frontieres);
+
+    remplit_jusqu_a_bordure(image, QPoint(1, 1), qRgb(0, 0, 0), couleur_exterieur_commune.rgb());
+
+    ecrit_textes(type_habillage::symboles, type_habillage::symboles);
+    dessine_requetes_carte_generale();
+    ecrit_textes(type_habillage::communes, type_habillage::voies);
+}

@@ -1,0 +1,156 @@
+#include "ouverture_base.h"
+
+#include "core/chargement_base.h"
+#include "core/cles_ini.h"
+#include "core/configuration_base.h"
+#include "core/dossier_base.h"
+#include "core/fichiers_couches.h"
+#include "core/fichiers_donnees.h"
+#include "core/registre_applications.h"
+#include "core/u_cotyva.h"
+#include "platform/chemins.h"
+#include "platform/fichier_ini.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+constexpr QStringView nom_leves_gps = u"levesGPS";
+
+// Copies the plain files of `source` into `destination`, checking each copy's size. false at
+// the first file that does not come out whole.
+bool copie_fichiers(const QString &source, const QString &destination)
+{
+    const QFileInfoList fichiers =
+        QDir(source).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &fichier : fichiers) {
+        const QString copie = destination + u'/' + fichier.fileName();
+        if (!QFile::copy(fichier.absoluteFilePath(), copie))
+            return false;
+        if (QFileInfo(copie).size() != fichier.size())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString message_creation_annee_impossible(const QString &annee, const QString &chemin_application)
+{
+    return QStringLiteral("Création sous_répertoire: ") + annee + QStringLiteral(" impossible dans : ")
+           + QDir::toNativeSeparators(chemin_application);
+}
+
+QString texte_titre_application(const QString &titre, const QString &annee)
+{
+    return titre_sans_application + titre + QStringLiteral("  - Année : ") + annee;
+}
+
+std::optional<choix_base> lit_choix_base(const QString &carvolan_ini, QStringView titre)
+{
+    const std::optional<QString> dossier = dossier_application(carvolan_ini, titre);
+    if (!dossier)
+        return std::nullopt;
+    choix_base choix;
+    choix.dossier = *dossier;
+    choix.annees = liste_annees(choix.dossier);
+    const QString image = chemins::resout(choix.dossier, fichier_image_departement.toString());
+    if (QFileInfo(image).isFile())
+        choix.image_departement = image;
+    return choix;
+}
+
+std::optional<QString> annee_a_creer(const QStringList &annees, QDate aujourd_hui)
+{
+    const QString annee = QString::number(aujourd_hui.year());
+    if (annees.isEmpty() || annees.contains(annee))
+        return std::nullopt;
+    return annee;
+}
+
+QSize taille_image_departement(QSize image)
+{
+    if (image.isEmpty())
+        return {};
+    const double rapport = std::max(double(image.width()) / cadre_image_departement.width(),
+                                    double(image.height()) / cadre_image_departement.height());
+    return {int(image.width() / rapport), int(image.height() / rapport)};
+}
+
+std::optional<QString> cree_annee(const QString &chemin_application, QStringView titre,
+                                  const QString &annee)
+{
+    const QString echec = message_creation_annee_impossible(annee, chemin_application);
+    const QStringList annees = liste_annees(chemin_application);
+    QDir base(chemin_application);
+    // Hidden and not a year name: never listed as a year while it is being filled.
+    const QString nom_provisoire = u'.' + annee + QStringLiteral(".tmp");
+    const QString provisoire = base.filePath(nom_provisoire);
+    const auto abandonne = [&] {
+        QDir(provisoire).removeRecursively();
+        return echec;
+    };
+    // A leftover of an interrupted creation.
+    QDir(provisoire).removeRecursively();
+    QFile::remove(provisoire);
+    if (!base.mkdir(nom_provisoire))
+        return echec;
+    if (!annees.isEmpty() && !copie_fichiers(chemin_annee(chemin_application, annees.last()), provisoire))
+        return abandonne();
+    if (!base.rename(nom_provisoire, annee))
+        return abandonne();
+
+    fichier_ini configur(chemins::resout(chemin_application, cles_ini::fichier_base.toString()));
+    if (!configur.ecrit(titre, cles_ini::cle_annee_saisie, annee) || !configur.enregistre()) {
+        // The entry year would not name the new folder: take it back.
+        QDir(base.filePath(annee)).removeRecursively();
+        return message_echec_ecriture(configur.chemin());
+    }
+    return std::nullopt;
+}
+
+QString chemin_configur_courant()
+{
+    return chemins::resout(u_cotyva::chemin_application, cles_ini::fichier_base.toString());
+}
+
+configuration_ouverte charge_configuration_ouverture(QStringView titre_inscrit)
+{
+    const chargement_configuration chargement = charge_configuration_base(
+        chemin_configur_courant(), titre_inscrit, u_cotyva::couches_plan_general);
+    rend_courante(chargement.configuration);
+
+    configuration_ouverte ouverte;
+    ouverte.titre = chargement.configuration.titre.isEmpty() ? titre_inscrit.toString()
+                                                             : chargement.configuration.titre;
+    ouverte.avertissements = chargement.avertissements;
+    ouverte.erreur_ecriture = chargement.erreur_ecriture;
+    ouverte.cadre_absent = !chargement.configuration.cadre.has_value();
+    return ouverte;
+}
+
+std::optional<QString> cree_dossier_leves_gps()
+{
+    const QString dossier = chemins::resout(dossier_annee_courante(), nom_leves_gps.toString());
+    if (QFileInfo(dossier).isDir() || QDir().mkpath(dossier))
+        return std::nullopt;
+    return QStringLiteral("Impossible de créer le dossier %1.").arg(QDir::toNativeSeparators(dossier));
+}
+
+std::optional<QString> ecrit_fonte_symboles(const QString &chemin_configur)
+{
+    fichier_ini configur(chemin_configur);
+    if (!configur.ecrit(cles_ini::sections_habillage[nombre_types_habillage - 1], cles_ini::cle_fonte,
+                        fonte_symboles_ouverture)
+        || !configur.enregistre())
+        return message_echec_ecriture(chemin_configur);
+    return std::nullopt;
+}
+
+bool saisie_possible(const QString &annee_courante, const QString &annee_saisie)
+{
+    return annee_courante == annee_saisie;
+}
