@@ -30,15 +30,6 @@ Tfenetre_super_zoom *fenetre_super_zoom = nullptr;
 
 namespace {
 
-// Hourglass for the length of a handler.
-struct sablier
-{
-    sablier() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~sablier() { QApplication::restoreOverrideCursor(); }
-    sablier(const sablier &) = delete;
-    sablier &operator=(const sablier &) = delete;
-};
-
 // The shared sections.dat (and commenta.dat) of the open year, for one handler: the windows
 // that send the zoom map a sheet hold them open already; otherwise they are opened here and
 // closed again at the end.
@@ -453,7 +444,7 @@ void Tfenetre_super_zoom::remplit_liste_feuilles()
 
 void Tfenetre_super_zoom::selection_sections_visibles(std::int32_t cx, std::int32_t cy)
 {
-    const sablier attente;
+    const sablier_programme attente;
     centre_x = cx;
     centre_y = cy;
     setWindowTitle(vue().titre_echelle());

@@ -6,6 +6,7 @@
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
 #include "platform/chemins.h"
+#include "platform/curseurs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -107,7 +108,13 @@ void Tdialogue_controle_couches::showEvent(QShowEvent *evenement)
 
 void Tdialogue_controle_couches::bouton_okClick()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    redessine_carte();
+    accept();
+}
+
+void Tdialogue_controle_couches::redessine_carte()
+{
+    const sablier_programme attente;
     adapte_couches();
     if (mode_ == mode_couches::plan_zoom) {
         if (redessine_plan_zoom)
@@ -117,8 +124,6 @@ void Tdialogue_controle_couches::bouton_okClick()
         if (rafraichit_plan_general)
             rafraichit_plan_general();
     }
-    QApplication::restoreOverrideCursor();
-    accept();
 }
 
 void Tdialogue_controle_couches::Bouton_enregistre_configurationClick()

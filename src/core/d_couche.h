@@ -73,5 +73,8 @@ protected:
     void showEvent(QShowEvent *evenement) override;
 
 private:
+    // Boxes to flags, then the map of this mode redrawn (hourglass meanwhile).
+    void redessine_carte();
+
     int mode_;
 };
