@@ -7,7 +7,7 @@
 #include "sheets/enreg_commentaire.h"
 #include "sheets/enreg_section.h"
 #include "sheets/fichiers_sections.h"
-#include "support/dossier_temporaire.h"
+#include "support/annee_ouverte.h"
 #include "support/octets_enreg.h"
 
 #include <QDir>
@@ -45,13 +45,6 @@ class chargement : public ::testing::Test
 protected:
     void SetUp() override
     {
-        u_cotyva::remet_a_zero();
-        ASSERT_TRUE(QDir(dossier.chemin()).mkdir("2020"));
-        u_cotyva::chemin_application = dossier.chemin() + '/';
-        u_cotyva::annee_courante = QStringLiteral("2020");
-        u_cotyva::limite_x = limite_x;
-        u_cotyva::limite_y = limite_y;
-
         maillon_section s;
         s.index_enregistrement = 777;
         u_cotyva::liste_sections.noeuds = {s};
@@ -66,7 +59,6 @@ protected:
             habillage = {h};
         }
     }
-    void TearDown() override { u_cotyva::remet_a_zero(); }
 
     QString chemin(const QString &nom) const { return dossier.chemin("2020/" + nom); }
     QString ecrit(const QString &nom, const QByteArray &octets) const
@@ -103,7 +95,8 @@ protected:
         return h.size() == 1 && h[0].X == 7;
     }
 
-    dossier_temporaire dossier;
+    annee_ouverte base{limite_x, limite_y};
+    const dossier_temporaire &dossier = base.dossier;
 };
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "sheets/enreg_section.h"
 #include "sheets/fichiers_sections.h"
 #include "support/boites_scriptees.h"
-#include "support/dossier_temporaire.h"
+#include "support/annee_ouverte.h"
 #include "support/octets_enreg.h"
 
 #include <QApplication>
@@ -70,12 +70,6 @@ class fenetre_zoom : public ::testing::Test
 protected:
     void SetUp() override
     {
-        u_cotyva::remet_a_zero();
-        ASSERT_TRUE(QDir(dossier.chemin()).mkdir("2020"));
-        u_cotyva::chemin_application = dossier.chemin() + '/';
-        u_cotyva::annee_courante = QStringLiteral("2020");
-        u_cotyva::limite_x = limite_x;
-        u_cotyva::limite_y = limite_y;
         u_cotyva::divide = 10;
         u_cotyva::fonctions_procedures = &outils;
 
@@ -129,7 +123,8 @@ protected:
             .arg(QString::fromUtf8(voie), QString::fromUtf8(feuille), QString::fromUtf8(nom));
     }
 
-    dossier_temporaire dossier;
+    annee_ouverte base{limite_x, limite_y};
+    const dossier_temporaire &dossier = base.dossier;
     t_fonctions_procedures outils;
     std::unique_ptr<Tfenetre_super_zoom> fenetre;
 };
