@@ -7,6 +7,7 @@ void remet_a_zero()
     repertoire_depart.clear();
     chemin_ini_programme.clear();
     chemin_application.clear();
+    titre_application.clear();
     annee_courante.clear();
     annee_saisie.clear();
     index_application = -1;

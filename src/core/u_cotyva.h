@@ -40,6 +40,9 @@ inline QString repertoire_depart;
 inline QString chemin_ini_programme;
 // Folder of the open base, ending with "/".
 inline QString chemin_application;
+// Title of the open base as Carvodex registered or opened it; also the name of the base's own
+// section in its configur.ini.
+inline QString titre_application;
 // Year folder being worked on, and the base's entry year (four characters each).
 inline QString annee_courante;
 inline QString annee_saisie;

@@ -1,0 +1,28 @@
+#pragma once
+// What both programs set up around their QApplication: the window system, the number format
+// and the real message boxes.
+
+#include "platform/boites_qt.h"
+
+#include <QString>
+
+// Before the QApplication exists: fixed window positions and stay-on-top tool windows need
+// X11 (Wayland ignores them), so xcb is chosen when QT_QPA_PLATFORM is unset and a DISPLAY
+// exists.
+void choisit_systeme_fenetres();
+
+// Once the QApplication exists, for the program's whole run: numbers never follow the user's
+// regional settings (files and settings use "."; the number module does not depend on this,
+// it keeps stray C library calls honest), the message boxes are the real ones, and the
+// program's name and icon are set.
+class environnement_programme
+{
+public:
+    explicit environnement_programme(const QString &nom_programme);
+    ~environnement_programme();
+    environnement_programme(const environnement_programme &) = delete;
+    environnement_programme &operator=(const environnement_programme &) = delete;
+
+private:
+    repondeur_qt boites_;
+};

@@ -1,0 +1,358 @@
+#include "F_princi.h"
+
+#include "core/F_princi.h"
+#include "core/U_fonpro.h"
+#include "core/cles_ini.h"
+#include "core/demarrage.h"
+#include "core/fichiers_couches.h"
+#include "core/u_cotyva.h"
+#include "platform/boites.h"
+#include "platform/nombres.h"
+#include "utility/D_fichie.h"
+#include "utility/D_nouvea.h"
+#include "utility/nouvelle_application.h"
+#include "utility/suppression_application.h"
+#include "utility/u_carvodex.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+// States of the menu entries:
+//   start                 Nouveau, Ouvrir, Quitter only
+//   "Nouveau" chosen      Extraire off before the dialog opens
+//   base created          imports, Tables, Supprimer, Ajouter on (Extraire stays off)
+//   base opened           imports, Tables, Supprimer, Extraire, Ajouter on
+//   "Supprimer" chosen    Extraire, Ajouter off before anything else
+//   removal confirmed     imports, Tables, Supprimer off
+
+namespace carvodex {
+
+namespace {
+
+constexpr int hauteur_titre = 18;
+constexpr int hauteur_barre_outils = 34;
+constexpr int largeur_bouton = 212;
+
+QAction *ajoute_entree(QMenu *menu, const char *nom, const QString &texte)
+{
+    QAction *entree = menu->addAction(texte);
+    entree->setObjectName(QString::fromLatin1(nom));
+    return entree;
+}
+
+} // namespace
+
+Tfenetre_principale::Tfenetre_principale(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("fenetre_principale"));
+    QFont fonte(QStringLiteral("Arial"));
+    fonte.setPixelSize(13);
+    fonte.setBold(true);
+    setFont(fonte);
+    setWindowTitle(QStringLiteral("CARVODEX"));
+    cree_composants();
+    cree_menus();
+    FormCreate();
+}
+
+Tfenetre_principale::~Tfenetre_principale()
+{
+    delete u_cotyva::fonctions_procedures;
+    u_cotyva::fonctions_procedures = nullptr;
+}
+
+void Tfenetre_principale::cree_composants()
+{
+    Panel_titre = new QLabel(titre_sans_application, this);
+    Panel_titre->setObjectName(QStringLiteral("Panel_titre"));
+    Panel_titre->setAutoFillBackground(true);
+    Panel_titre->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel_titre->setIndent(4);
+    Panel_titre->setBackgroundRole(QPalette::Button);
+
+    barre_outils = new QFrame(this);
+    barre_outils->setObjectName(QStringLiteral("barre_outils"));
+    barre_outils->setAutoFillBackground(true);
+    barre_outils->setBackgroundRole(QPalette::Button);
+    barre_outils->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto *rangee = new QHBoxLayout(barre_outils);
+    rangee->setContentsMargins(1, 1, 1, 1);
+    rangee->setSpacing(0);
+    const auto cree_bouton = [&](const char *nom, const QString &texte, const QString &bulle) {
+        auto *bouton = new QPushButton(texte, barre_outils);
+        bouton->setObjectName(QString::fromLatin1(nom));
+        bouton->setToolTip(bulle);
+        bouton->setFixedSize(largeur_bouton, hauteur_barre_outils - 2);
+        bouton->setFocusPolicy(Qt::NoFocus);
+        rangee->addWidget(bouton);
+        return bouton;
+    };
+    bouton_fichier = cree_bouton("bouton_fichier", QStringLiteral("&Fichier"),
+                                 QStringLiteral("Créer ou ouvrir une  application"));
+    bouton_configuration = cree_bouton("bouton_configuration", QStringLiteral("&Configuration"),
+                                       QStringLiteral("Configuration des tables"));
+    rangee->addStretch();
+    connect(bouton_fichier, &QPushButton::clicked, this, &Tfenetre_principale::bouton_fichierClick);
+    connect(bouton_configuration, &QPushButton::clicked, this,
+            &Tfenetre_principale::bouton_configurationClick);
+
+    PANEL_iNFO = new QLabel(QStringLiteral("Importation en cours PATIENTEZ S.V.P. ..."), this);
+    PANEL_iNFO->setObjectName(QStringLiteral("PANEL_iNFO"));
+    PANEL_iNFO->setAlignment(Qt::AlignCenter);
+    PANEL_iNFO->setAutoFillBackground(true);
+    QPalette jaune = PANEL_iNFO->palette();
+    jaune.setColor(QPalette::Window, Qt::yellow);
+    jaune.setColor(QPalette::WindowText, Qt::black);
+    PANEL_iNFO->setPalette(jaune);
+    PANEL_iNFO->hide();
+
+    Panel_carvolan = new QLabel(QStringLiteral(" Carvolan"), this);
+    Panel_carvolan->setObjectName(QStringLiteral("Panel_carvolan"));
+    QFont fonte_produit(QStringLiteral("Arial"));
+    fonte_produit.setPixelSize(43);
+    fonte_produit.setBold(true);
+    fonte_produit.setItalic(true);
+    Panel_carvolan->setFont(fonte_produit);
+    Panel_carvolan->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Panel_carvolan->setAutoFillBackground(true);
+    Panel_carvolan->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel_carvolan->setLineWidth(2);
+    QPalette couleurs_produit = Panel_carvolan->palette();
+    couleurs_produit.setColor(QPalette::Window, QColor(255, 255, 204));
+    couleurs_produit.setColor(QPalette::WindowText, Qt::blue);
+    Panel_carvolan->setPalette(couleurs_produit);
+    auto *utilitaires = new QLabel(QStringLiteral("(Utilitaires)"), Panel_carvolan);
+    utilitaires->setObjectName(QStringLiteral("Label_utilitaires"));
+    QPalette rouge = utilitaires->palette();
+    rouge.setColor(QPalette::WindowText, Qt::red);
+    utilitaires->setPalette(rouge);
+    const QSize taille_nom = Panel_carvolan->sizeHint();
+    Panel_carvolan->resize(taille_nom.width() + utilitaires->sizeHint().width() + 40,
+                           taille_nom.height() + 30);
+    utilitaires->move(taille_nom.width() + 16,
+                      Panel_carvolan->height() - utilitaires->sizeHint().height() - 10);
+    Panel_carvolan->hide();
+}
+
+void Tfenetre_principale::cree_menus()
+{
+    PopupMenu_fichier = new QMenu(this);
+    PopupMenu_fichier->setObjectName(QStringLiteral("PopupMenu_fichier"));
+    menuitem_nouveau = ajoute_entree(PopupMenu_fichier, "menuitem_nouveau", QStringLiteral("&Nouveau ... "));
+    menuitem_Ouvrir = ajoute_entree(PopupMenu_fichier, "menuitem_Ouvrir", QStringLiteral("&Ouvrir ..."));
+    PopupMenu_fichier->addSeparator();
+    menuitem_Supprimer = ajoute_entree(PopupMenu_fichier, "menuitem_Supprimer", QStringLiteral("&Supprimer ..."));
+    PopupMenu_fichier->addSeparator();
+    menuitem_extraire_commune = ajoute_entree(PopupMenu_fichier, "menuitem_extraire_commune",
+                                              QStringLiteral("&Extraire une Commune saisie"));
+    menuitem_ajouter_commune = ajoute_entree(PopupMenu_fichier, "menuitem_ajouter_commune",
+                                             QStringLiteral("&Ajouter une Commune saisie"));
+    PopupMenu_fichier->addSeparator();
+    menuitem_quitter = ajoute_entree(PopupMenu_fichier, "menuitem_quitter", QStringLiteral("&Quitter"));
+    connect(menuitem_nouveau, &QAction::triggered, this, &Tfenetre_principale::menuitem_nouveauClick);
+    connect(menuitem_Ouvrir, &QAction::triggered, this, &Tfenetre_principale::menuitem_OuvrirClick);
+    connect(menuitem_Supprimer, &QAction::triggered, this, &Tfenetre_principale::menuitem_SupprimerClick);
+    connect(menuitem_quitter, &QAction::triggered, this, &Tfenetre_principale::menuitem_quitterClick);
+    // The commune extraction and addition are connected here once they exist.
+
+    PopupMenu_configuration = new QMenu(this);
+    PopupMenu_configuration->setObjectName(QStringLiteral("PopupMenu_configuration"));
+    menuitem_import_frontieres = ajoute_entree(PopupMenu_configuration, "menuitem_import_frontieres",
+                                               QStringLiteral("&Import couche Carto &Frontieres"));
+    menuitem_import_routes = ajoute_entree(PopupMenu_configuration, "menuitem_import_routes",
+                                           QStringLiteral("Import couche Carto &Routes"));
+    menuitem_import_hydraulique = ajoute_entree(PopupMenu_configuration, "menuitem_import_hydraulique",
+                                                QStringLiteral("Import couche Carto &Hydraulique"));
+    menuitem_import_libre = ajoute_entree(PopupMenu_configuration, "menuitem_import_libre",
+                                          QStringLiteral("Import couche libre"));
+    const std::pair<QAction *, int> imports[] = {
+        {menuitem_import_frontieres, type_couche::frontieres},
+        {menuitem_import_routes, type_couche::routes},
+        {menuitem_import_hydraulique, type_couche::hydrographie},
+        {menuitem_import_libre, type_couche::libre}};
+    for (const auto &[entree, type] : imports)
+        connect(entree, &QAction::triggered, this, [this, type = type] { menuitem_importClick(type); });
+
+    menuitem_tables = PopupMenu_configuration->addMenu(QStringLiteral("&Tables"));
+    menuitem_tables->setObjectName(QStringLiteral("menuitem_tables"));
+    menuitem_maitres_ouvrages = ajoute_entree(menuitem_tables, "menuitem_maitres_ouvrages",
+                                              QStringLiteral("&Maitres d'Ouvrages ..."));
+    menuitem_entreprises = ajoute_entree(menuitem_tables, "menuitem_entreprises",
+                                         QStringLiteral("&Entreprises ..."));
+    menuitem_caracteristiques = ajoute_entree(menuitem_tables, "menuitem_caracteristiques",
+                                              QStringLiteral("&Caractéristiques terrain ..."));
+    // The reference tables and the tablet configuration are connected here once they exist.
+
+    menuitem_Supprimer->setEnabled(false);
+    menuitem_extraire_commune->setEnabled(false);
+    menuitem_ajouter_commune->setEnabled(false);
+    active_outils(false);
+}
+
+void Tfenetre_principale::FormCreate()
+{
+    using namespace u_cotyva;
+    repertoire_depart = QDir::currentPath();
+    chemin_ini_programme = repertoire_depart + u'/' + cles_ini::fichier_programme.toString();
+    etat_programme = programme_en_cours;
+    fonctions_procedures = new t_fonctions_procedures;
+
+    // Errors of these steps are not reported: without carvolan.ini the register reads empty.
+    if (!migre_fichier_ini(chemin_ini_programme, dossier_windows())
+        && !QFileInfo::exists(chemin_ini_programme)) {
+        QFile vide(chemin_ini_programme);
+        (void)vide.open(QIODevice::WriteOnly);
+    }
+}
+
+void Tfenetre_principale::active_outils(bool actifs)
+{
+    menuitem_import_frontieres->setEnabled(actifs);
+    menuitem_import_routes->setEnabled(actifs);
+    menuitem_import_hydraulique->setEnabled(actifs);
+    menuitem_import_libre->setEnabled(actifs);
+    menuitem_tables->menuAction()->setEnabled(actifs);
+}
+
+void Tfenetre_principale::montre_application_creee()
+{
+    // The strip names the new base too: the window has no visible caption of its own.
+    setWindowTitle(prefixe_titre_application + u_cotyva::titre_application);
+    Panel_titre->setText(prefixe_titre_application + u_cotyva::titre_application);
+    active_outils(true);
+    menuitem_Supprimer->setEnabled(true);
+    menuitem_ajouter_commune->setEnabled(true);
+}
+
+void Tfenetre_principale::montre_application_ouverte()
+{
+    Panel_titre->setText(prefixe_titre_application + u_cotyva::titre_application);
+    active_outils(true);
+    menuitem_Supprimer->setEnabled(true);
+    menuitem_extraire_commune->setEnabled(true);
+    menuitem_ajouter_commune->setEnabled(true);
+}
+
+void Tfenetre_principale::montre_application_supprimee()
+{
+    Panel_titre->setText(prefixe_titre_application);
+    active_outils(false);
+    menuitem_Supprimer->setEnabled(false);
+}
+
+void Tfenetre_principale::bouton_fichierClick()
+{
+    PopupMenu_fichier->popup(mapToGlobal(QPoint(1, hauteur_titre + hauteur_barre_outils - 2)));
+}
+
+void Tfenetre_principale::bouton_configurationClick()
+{
+    const int x = bouton_configuration->mapTo(this, QPoint(0, 0)).x();
+    PopupMenu_configuration->popup(mapToGlobal(QPoint(x, hauteur_titre + hauteur_barre_outils - 2)));
+}
+
+void Tfenetre_principale::menuitem_nouveauClick()
+{
+    menuitem_extraire_commune->setEnabled(false);
+    Tdialogue_nouveau dialogue_nouveau(this);
+    if (dialogue_nouveau.exec() != QDialog::Accepted)
+        return;
+    montre_application_creee();
+    if (boites::question(nouvelle_application::question_concatenation)) {
+        if (const std::optional<QString> echec =
+                nouvelle_application::accepte_concatenation(u_carvodex::chemin_configur))
+            boites::erreur(*echec);
+    }
+    // On No the communes table of the new base opens here once it exists.
+}
+
+void Tfenetre_principale::menuitem_OuvrirClick()
+{
+    Tdialogue_fichiers dialogue_fichiers(this);
+    if (dialogue_fichiers.exec() == QDialog::Accepted)
+        montre_application_ouverte();
+}
+
+void Tfenetre_principale::menuitem_SupprimerClick()
+{
+    menuitem_extraire_commune->setEnabled(false);
+    menuitem_ajouter_commune->setEnabled(false);
+    u_carvodex::chemin_configur = u_cotyva::chemin_application + cles_ini::fichier_base.toString();
+    const auto inscriptions = suppression_application::inscriptions_du_dossier(
+        u_cotyva::chemin_ini_programme, u_cotyva::chemin_application);
+    for (const application_inscrite &a : inscriptions) {
+        if (!boites::question(suppression_application::question(a.titre)))
+            continue;
+        if (const std::optional<QString> echec =
+                suppression_application::supprime(u_cotyva::chemin_ini_programme, a.cle)) {
+            boites::erreur(*echec);
+            continue;
+        }
+        montre_application_supprimee();
+    }
+}
+
+void Tfenetre_principale::menuitem_quitterClick()
+{
+    u_cotyva::etat_programme = u_cotyva::programme_en_fermeture;
+    delete u_cotyva::fonctions_procedures;
+    u_cotyva::fonctions_procedures = nullptr;
+    close();
+}
+
+void Tfenetre_principale::menuitem_importClick(int type_couche)
+{
+    if (importe_couche)
+        importe_couche(type_couche);
+}
+
+void Tfenetre_principale::paintEvent(QPaintEvent *)
+{
+    QPainter peintre(this);
+    dessine_degrade(peintre, width(), height(), int(nombres::arrondi(height() / 60.0 + 1)));
+}
+
+void Tfenetre_principale::resizeEvent(QResizeEvent *evenement)
+{
+    QWidget::resizeEvent(evenement);
+    Panel_titre->setGeometry(0, 0, width(), hauteur_titre);
+    barre_outils->setGeometry(0, hauteur_titre, width(), hauteur_barre_outils);
+    PANEL_iNFO->setGeometry(0, hauteur_titre + hauteur_barre_outils, width(), 24);
+    centre_panel_carvolan();
+}
+
+void Tfenetre_principale::centre_panel_carvolan()
+{
+    Panel_carvolan->move(width() / 2 - Panel_carvolan->width() / 2,
+                         height() / 2 - Panel_carvolan->height() / 2);
+}
+
+void Tfenetre_principale::showEvent(QShowEvent *evenement)
+{
+    QWidget::showEvent(evenement);
+    // Also without a window manager, which would leave a frameless window at its smallest.
+    if (QScreen *ecran = screen(); ecran && geometry() != ecran->availableGeometry())
+        setGeometry(ecran->availableGeometry());
+    centre_panel_carvolan();
+    Panel_carvolan->show();
+}
+
+void Tfenetre_principale::closeEvent(QCloseEvent *evenement)
+{
+    // Only "Quitter" ends the program.
+    if (u_cotyva::etat_programme == u_cotyva::programme_en_fermeture)
+        evenement->accept();
+    else
+        evenement->ignore();
+}
+
+} // namespace carvodex
