@@ -4,7 +4,9 @@
 
 #include "core/u_cotyva.h"
 #include "platform/programme_qt.h"
+#include "utility/F_carto.h"
 #include "utility/F_princi.h"
+#include "utility/branchement_import.h"
 
 #include <QApplication>
 #include <memory>
@@ -18,8 +20,10 @@ int main(int argc, char *argv[])
     auto fenetre = std::make_unique<carvodex::Tfenetre_principale>();
     fenetre->showMaximized();
     fenetre->repaint();
-    // The layer preview and the tablet configuration windows are created here, hidden, once
-    // they are part of the program; the preview is connected to fenetre->importe_couche.
+    // The layer preview lives as long as the program, hidden until a reading shows it. The
+    // tablet configuration window joins it here once it is part of the program.
+    auto fenetre_carto = std::make_unique<Tfenetre_carto>();
+    const carvodex::branchement_import import(*fenetre, *fenetre_carto);
 
     return application.exec();
 }
