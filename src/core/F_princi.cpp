@@ -12,6 +12,7 @@
 #include "platform/chemins.h"
 #include "platform/curseurs.h"
 #include "platform/nombres.h"
+#include "platform/programme_qt.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -21,7 +22,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 TFenetre_Principale *fenetre_principale = nullptr;
 
@@ -340,20 +340,10 @@ void TFenetre_Principale::centre_panel_carvolan()
                          (height() - Panel_carvolan->height()) / 2);
 }
 
-void TFenetre_Principale::occupe_ecran()
-{
-    // Also without a window manager, which would otherwise leave a frameless window at
-    // its smallest size.
-    if (QScreen *ecran = screen(); ecran && geometry() != ecran->availableGeometry())
-        setGeometry(ecran->availableGeometry());
-    if (!(windowState() & Qt::WindowMaximized))
-        setWindowState(windowState() | Qt::WindowMaximized);
-}
-
 void TFenetre_Principale::showEvent(QShowEvent *evenement)
 {
     QWidget::showEvent(evenement);
-    occupe_ecran();
+    occupe_ecran(*this);
     centre_panel_carvolan();
     Panel_carvolan->show();
 }
@@ -362,7 +352,7 @@ void TFenetre_Principale::changeEvent(QEvent *evenement)
 {
     QWidget::changeEvent(evenement);
     if (evenement->type() == QEvent::ActivationChange && isActiveWindow())
-        occupe_ecran();
+        occupe_ecran(*this);
 }
 
 void TFenetre_Principale::closeEvent(QCloseEvent *evenement)

@@ -112,8 +112,6 @@ private:
     // The program-wide services, in the order they must be set up.
     void FORMCREATE();
     void centre_panel_carvolan();
-    // Fills the screen's available area, maximised.
-    void occupe_ecran();
 };
 
 // The one main window, created by main() and living until "Quitter".

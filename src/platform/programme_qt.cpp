@@ -5,12 +5,22 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
+#include <QScreen>
+#include <QWidget>
 #include <clocale>
 
 void choisit_systeme_fenetres()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+void occupe_ecran(QWidget &fenetre)
+{
+    if (QScreen *ecran = fenetre.screen(); ecran && fenetre.geometry() != ecran->availableGeometry())
+        fenetre.setGeometry(ecran->availableGeometry());
+    if (!(fenetre.windowState() & Qt::WindowMaximized))
+        fenetre.setWindowState(fenetre.windowState() | Qt::WindowMaximized);
 }
 
 environnement_programme::environnement_programme(const QString &nom_programme)

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // Before the QApplication exists: fixed window positions and stay-on-top tool windows need
 // X11 (Wayland ignores them), so xcb is chosen when QT_QPA_PLATFORM is unset and a DISPLAY
 // exists.
@@ -15,6 +17,10 @@ void choisit_systeme_fenetres();
 // regional settings (files and settings use "."; the number module does not depend on this,
 // it keeps stray C library calls honest), the message boxes are the real ones, and the
 // program's name and icon are set.
+// Fills the screen's available area, maximised: also without a window manager, which would
+// otherwise leave a frameless window at its smallest size.
+void occupe_ecran(QWidget &fenetre);
+
 class environnement_programme
 {
 public:

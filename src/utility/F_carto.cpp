@@ -1,6 +1,7 @@
 #include "utility/F_carto.h"
 
 #include "core/fenetre_longue_vie.h"
+#include "platform/programme_qt.h"
 #include "platform/boites.h"
 #include "platform/curseurs.h"
 
@@ -107,12 +108,13 @@ void Tfenetre_carto::affiche_couche(int type, std::vector<maillon_couche> segmen
     if (isVisible())
         FormShow(); // a reading while shown ("Décale") starts over as a fresh showing
     else
-        showMaximized();
+        show();
 }
 
 void Tfenetre_carto::showEvent(QShowEvent *evenement)
 {
     QWidget::showEvent(evenement);
+    occupe_ecran(*this);
     if (!evenement->spontaneous())
         FormShow();
 }

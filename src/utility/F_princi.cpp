@@ -6,6 +6,7 @@
 #include "core/demarrage.h"
 #include "core/fichiers_couches.h"
 #include "core/u_cotyva.h"
+#include "platform/programme_qt.h"
 #include "platform/boites.h"
 #include "platform/nombres.h"
 #include "utility/D_fichie.h"
@@ -23,7 +24,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 // States of the menu entries:
 //   start                 Nouveau, Ouvrir, Quitter only
@@ -339,9 +339,7 @@ void Tfenetre_principale::centre_panel_carvolan()
 void Tfenetre_principale::showEvent(QShowEvent *evenement)
 {
     QWidget::showEvent(evenement);
-    // Also without a window manager, which would leave a frameless window at its smallest.
-    if (QScreen *ecran = screen(); ecran && geometry() != ecran->availableGeometry())
-        setGeometry(ecran->availableGeometry());
+    occupe_ecran(*this);
     centre_panel_carvolan();
     Panel_carvolan->show();
 }
