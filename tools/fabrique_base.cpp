@@ -4,6 +4,7 @@
 #include "noms_fabrique.h"
 #include "reseau_fabrique.h"
 
+#include "core/registre_applications.h"
 #include "core/cles_ini.h"
 #include "core/dossier_base.h"
 #include "core/fichiers_couches.h"
@@ -237,8 +238,8 @@ resultat_fabrique fabrique_base(const QString &dossier, const parametres_fabriqu
 std::optional<QString> inscrit_base(const QString &carvolan_ini, const QString &titre,
                                     const QString &dossier, issue_inscription *issue)
 {
-    if (titre.isEmpty() || titre.contains(u','))
-        return QStringLiteral("Titre refusé pour l'inscription : « %1 » (ni vide, ni virgule).").arg(titre);
+    if (const std::optional<QString> refus = refus_titre(titre))
+        return *refus;
     const QString valeur = titre + u',' + QDir(dossier).absolutePath() + u'/';
     fichier_ini ini(carvolan_ini);
     const QStringView section = cles_ini::section_initialisation;
