@@ -4,11 +4,11 @@
 #include "noms_fabrique.h"
 #include "reseau_fabrique.h"
 
-#include "core/registre_applications.h"
 #include "core/cles_ini.h"
 #include "core/dossier_base.h"
 #include "core/fichiers_couches.h"
 #include "core/fichiers_donnees.h"
+#include "core/registre_applications.h"
 #include "platform/chemins.h"
 #include "platform/fichier_ini.h"
 #include "platform/texte_windows.h"
