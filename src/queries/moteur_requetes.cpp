@@ -1,0 +1,375 @@
+#include "queries/moteur_requetes.h"
+
+#include "core/U_fonpro.h"
+#include "core/chargement_base.h"
+#include "core/u_cotyva.h"
+#include "sheets/fichiers_sections.h"
+#include "sheets/limites_feuille.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+QString message_liste_desaccordee(const QString &chemin, qint64 enregistrements, qint64 noeuds)
+{
+    return QStringLiteral("Le fichier %1 contient %2 sections alors que la carte en compte %3 : "
+                          "rouvrez la base avant de lancer la requête.")
+        .arg(chemin)
+        .arg(enregistrements)
+        .arg(noeuds);
+}
+
+QString message_type_requete_inconnu(std::int32_t type)
+{
+    return QStringLiteral("Type de requête inconnu : %1").arg(type);
+}
+
+QString message_caracteristique_inconnue(std::int32_t k)
+{
+    return QStringLiteral("Caractéristique inconnue : %1").arg(k);
+}
+
+namespace {
+
+using octets = QByteArrayView;
+
+// Byte at position p (from 1) of code_etats, read from the buffer as it stands.
+char position(const enreg_section &s, int p)
+{
+    return s.code_etats.caracteres[p - 1];
+}
+
+// Up to two characters from position p, within the string's length.
+QByteArray deux_caracteres(const enreg_section &s, int p)
+{
+    const QByteArrayView v = s.code_etats.octets();
+    return p - 1 >= v.size() ? QByteArray() : v.sliced(p - 1, std::min<qsizetype>(2, v.size() - (p - 1))).toByteArray();
+}
+
+bool egal(octets a, octets b)
+{
+    return compare_codes(a, b) == 0;
+}
+
+bool entre(octets valeur, octets inferieure, octets superieure)
+{
+    return compare_codes(valeur, inferieure) > 0 && compare_codes(valeur, superieure) < 0;
+}
+
+bool chiffre_egal(const enreg_section &s, int p, int valeur)
+{
+    const char c = position(s, p);
+    return egal(octets(&c, 1), QByteArray::number(valeur));
+}
+
+// The tables built once before the loop.
+struct classes_requete
+{
+    // annees[i] is the text of year class i (1..10): Y + 2 - i.
+    std::array<QByteArray, 11> annees;
+    // entreprises[i] is the code of firm class i (1..10); nullopt: matches nothing.
+    std::array<std::optional<QByteArray>, 11> entreprises;
+    // Width class bounds in extended precision from the single W.
+    long double w = 0.0L;
+
+    explicit classes_requete(const criteres_requete &c)
+    {
+        w = static_cast<long double>(c.largeur_reference);
+        for (int i = 1; i <= 10; ++i) {
+            annees[i] = QByteArray::number(c.annee_reference + 2 - i);
+            const int numero = c.premiere_entreprise + i; // from 1
+            if (numero >= 1 && numero <= u_cotyva::nombre_entreprises && numero <= nombre_max_entreprises)
+                entreprises[i] = u_cotyva::table_entreprises[numero - 1].code;
+        }
+    }
+
+    // Width class 1..6 of w (already brought to the hundredth).
+    int classe_largeur(float largeur) const
+    {
+        const long double l = largeur;
+        if (l >= w + 2.0L)
+            return 1;
+        for (int i = 2; i <= 5; ++i)
+            if (l >= w + (5 - i) * 0.5L && l < w + (6 - i) * 0.5L)
+                return i;
+        if (l < w)
+            return 6;
+        return 0;
+    }
+
+    bool entreprise(const enreg_section &s, int i) const
+    {
+        return entreprises[i] && egal(deux_caracteres(s, 23), *entreprises[i]);
+    }
+};
+
+// The year text of the two age characters at position p: "19" + s above "50" or blank.
+QByteArray annee(const enreg_section &s, int p)
+{
+    const QByteArray deux = deux_caracteres(s, p);
+    const bool dix_neuf = compare_codes(deux, "50") > 0 || deux == "  ";
+    return (dix_neuf ? QByteArrayLiteral("19") : QByteArrayLiteral("20")) + deux;
+}
+
+// Year class test: class 1 is Y + 1 and later, `derniere` is annees[derniere] and earlier,
+// the classes between one year each.
+bool classe_annee(const classes_requete &t, const QByteArray &a, int i, int derniere)
+{
+    if (i == 1)
+        return compare_codes(a, t.annees[1]) >= 0;
+    if (i == derniere)
+        return compare_codes(a, t.annees[derniere]) <= 0;
+    return egal(a, t.annees[i]);
+}
+
+int position_age(int k)
+{
+    return 17 + 2 * (k - 16);
+}
+
+// Class 1..n of kind 0 for characteristic k, 0 when none.
+int classe_toutes(const classes_requete &t, const enreg_section &s, float largeur, int k)
+{
+    if (k == 3)
+        return t.classe_largeur(largeur);
+    if (k >= 16 && k <= 18) {
+        const QByteArray a = annee(s, position_age(k));
+        for (int i = 1; i <= 10; ++i)
+            if (classe_annee(t, a, i, 10))
+                return i;
+        return 0;
+    }
+    if (k == 19) {
+        for (int i = 1; i <= 10; ++i)
+            if (t.entreprise(s, i))
+                return i;
+        return 0;
+    }
+    const int p = k >= 20 ? k + 5 : k + 1;
+    const int n = (k == 1 || k == 4) ? 8 : 6;
+    for (int i = 1; i <= n; ++i)
+        if (chiffre_egal(s, p, i))
+            return i;
+    return 0;
+}
+
+bool correspond_une_classe(const classes_requete &t, const enreg_section &s, float largeur, int k, int c)
+{
+    if (k == 3)
+        return t.classe_largeur(largeur) == c + 1;
+    if (k >= 16 && k <= 18)
+        return c >= 0 && c <= 9 && classe_annee(t, annee(s, position_age(k)), c + 1, 10);
+    if (k == 19)
+        return c >= 0 && c <= 9 && t.entreprise(s, c + 1);
+    if (k < 0 || k > 22)
+        return false;
+    return chiffre_egal(s, k >= 20 ? k + 5 : k + 1, c + 1);
+}
+
+bool critere(const classes_requete &t, const criteres_requete &cr, const enreg_section &s,
+             float largeur, int k, int c)
+{
+    if (k == 1)
+        return chiffre_egal(s, 2, c + 1 + cr.premiere_classe_1);
+    if (k == 4)
+        return chiffre_egal(s, 5, c + 1 + cr.premiere_classe_4);
+    if (k >= 16 && k <= 18)
+        return c >= 0 && c <= 5 && classe_annee(t, annee(s, position_age(k)), c + 1, 6);
+    return correspond_une_classe(t, s, largeur, k, c);
+}
+
+bool criteres_multiples(const classes_requete &t, const criteres_requete &cr,
+                        const enreg_section &s, float largeur)
+{
+    bool resultat = false;
+    bool premier_groupe = true;
+    for (std::size_t n = 0; n < cr.criteres_multiples.size();) {
+        const std::int32_t v = cr.criteres_multiples[n];
+        if (v == fin_criteres_multiples || v < 0)
+            break;
+        const int k = v / 6;
+        bool groupe = false;
+        while (n < cr.criteres_multiples.size() && cr.criteres_multiples[n] >= 0
+               && cr.criteres_multiples[n] / 6 == k) {
+            groupe = critere(t, cr, s, largeur, k, cr.criteres_multiples[n] % 6) || groupe;
+            ++n;
+        }
+        if (premier_groupe)
+            resultat = groupe;
+        else
+            resultat = cr.et ? (resultat && groupe) : (resultat || groupe);
+        premier_groupe = false;
+    }
+    return resultat;
+}
+
+bool anomalie(const maillon_section &noeud, double longueur)
+{
+    const double dx = double(noeud.x2) - noeud.x1;
+    const double dy = double(noeud.y2) - noeud.y1;
+    const double g = std::sqrt(dx * dx + dy * dy) / 1000.0;
+    if (longueur <= 0.0011)
+        return false;
+    if (g == 0.0)
+        return true;
+    const double rapport = longueur / g;
+    return (rapport > 1.32 || rapport < 0.74) && std::abs(longueur - g) > 0.015;
+}
+
+struct peinture
+{
+    std::uint8_t couleur = index_hors_requete;
+    std::uint8_t epaisseur = 2;
+};
+
+} // namespace
+
+std::optional<QString> execute_requete(const criteres_requete &cr, const QString &dossier_annee,
+                                       const table_couleurs_epaisseurs &couleurs,
+                                       t_liste_sections &liste, resultat_requete &resultat)
+{
+    const int type = cr.type_requete;
+    if (type != 0 && type != 1 && type != 2 && type != 4 && type != 5)
+        return message_type_requete_inconnu(type);
+
+    lecteur_sections lecteur;
+    if (auto erreur = lecteur.ouvre(dossier_annee, false))
+        return erreur;
+    const auto nombre_noeuds = qint64(liste.noeuds.size());
+    if (lecteur.nombre() != nombre_noeuds)
+        return message_liste_desaccordee(dossier_annee + nom_fichier_sections, lecteur.nombre(),
+                                         nombre_noeuds);
+
+    const classes_requete t(cr);
+    const int k = cr.caracteristique;
+    if ((type == 0 || type == 1) && (k < 0 || k >= u_cotyva::nombre_caracteristiques))
+        return message_caracteristique_inconnue(k);
+
+    std::optional<t_fonctions_procedures> propre;
+    const t_fonctions_procedures *fp = u_cotyva::fonctions_procedures;
+    if (fp == nullptr)
+        fp = &propre.emplace();
+    QByteArray reseau_bas, reseau_haut, commune_basse, commune_haute;
+    fp->bornes_classe(cr.reseau, reseau_bas, reseau_haut);
+    fp->bornes_commune(cr.commune, commune_basse, commune_haute);
+
+    // Computed apart and put in place only once the whole file has been read.
+    std::vector<peinture> peintures(liste.noeuds.size());
+    std::array<double, 144> totaux{};
+    const auto classe = [&](int ligne, int slot) {
+        return peinture{couleurs.couleurs[ligne][slot], couleurs.epaisseurs[ligne][slot]};
+    };
+
+    std::vector<enreg_section> bloc(capacite_feuille);
+    std::span<enreg_commentaire> sans_commentaires;
+    qint64 index = 0;
+    for (;;) {
+        qsizetype lus = 0;
+        if (auto erreur = lecteur.lit_bloc(bloc, sans_commentaires, lus))
+            return erreur;
+        if (lus == 0)
+            break;
+        for (qsizetype r = 0; r < lus; ++r, ++index) {
+            enreg_section &s = bloc[r];
+            const maillon_section &noeud = liste.noeuds[std::size_t(index)];
+            peinture &p = peintures[std::size_t(index)];
+
+            if (cr.selection_voies_active ? noeud.etat < 2
+                                          : (cr.voie != 0 && !egal(s.voie.octets(), cr.nom_voie)))
+                continue;
+            const char code_reseau = position(s, 1);
+            if (!entre(octets(&code_reseau, 1), reseau_bas, reseau_haut))
+                continue;
+            if (!entre(s.code_insee.octets(), commune_basse, commune_haute))
+                continue;
+
+            const double longueur = s.longueur_km();
+            totaux[70] += longueur;
+            totaux[71] += noeud.surface;
+            p.couleur = index_retenu_sans_classe;
+            s.largeur = float(std::nearbyint(double(s.largeur) * 100.0) / 100.0);
+            const double valeur = cr.unite == 1 ? longueur : noeud.surface;
+
+            switch (type) {
+            case 0: {
+                const int i = classe_toutes(t, s, s.largeur, k);
+                if (i > 0) {
+                    p = classe(k, i - 1);
+                    totaux[std::size_t(i - 1)] += k >= 20 ? longueur : valeur;
+                }
+                break;
+            }
+            case 1: {
+                const octets insee = s.code_insee.octets();
+                int premiere = 0;
+                for (int j = 1; j <= u_cotyva::nombre_communes && j <= nombre_max_communes; ++j)
+                    if (egal(u_cotyva::table_communes[j - 1].code, insee)) {
+                        totaux[std::size_t(72 + j - 1)] += valeur;
+                        if (premiere == 0)
+                            premiere = j;
+                    }
+                if (premiere > 0 && correspond_une_classe(t, s, s.largeur, k, cr.classe)) {
+                    p = classe(ligne_legende::une_classe, 0);
+                    totaux[std::size_t(premiere - 1)] += valeur;
+                }
+                break;
+            }
+            case 2:
+                if (criteres_multiples(t, cr, s, s.largeur)) {
+                    p = classe(ligne_legende::criteres_multiples, 0);
+                    totaux[1] += longueur;
+                } else {
+                    totaux[0] += longueur;
+                }
+                break;
+            case 4:
+                totaux[1] += longueur;
+                if (anomalie(noeud, longueur)) {
+                    p = classe(ligne_legende::anomalies, 0);
+                    totaux[0] += longueur;
+                }
+                break;
+            case 5:
+                if (index >= cr.debut_feuille && index <= cr.fin_feuille) {
+                    p = classe(ligne_legende::feuille_route, 0);
+                    totaux[0] += longueur;
+                    if (index == cr.debut_feuille)
+                        totaux[1] = s.pk_debut;
+                    if (index == cr.fin_feuille)
+                        totaux[2] = s.pk_fin;
+                }
+                break;
+            }
+        }
+    }
+
+    if (cr.unite == 2)
+        for (double &v : totaux)
+            v *= 1000.0;
+    double general = 0.0;
+    for (int i = 0; i < 70; ++i)
+        general += totaux[std::size_t(i)];
+
+    for (std::size_t n = 0; n < peintures.size(); ++n) {
+        liste.noeuds[n].indice_couleur = peintures[n].couleur;
+        liste.noeuds[n].epaisseur_crayon = peintures[n].epaisseur;
+    }
+    resultat.totaux = totaux;
+    resultat.total_general = general;
+    return std::nullopt;
+}
+
+std::optional<QString> lit_fichier_pour_requetes(const criteres_requete &criteres)
+{
+    resultat_requete resultat;
+    if (auto erreur = execute_requete(criteres, dossier_annee_courante(),
+                                      u_cotyva::couleurs_epaisseurs, u_cotyva::liste_sections,
+                                      resultat))
+        return erreur;
+    restaure_palette();
+    u_cotyva::type_requete = criteres.type_requete;
+    u_cotyva::totaux_requete = resultat.totaux;
+    u_cotyva::total_general = resultat.total_general;
+    return std::nullopt;
+}
