@@ -1,0 +1,116 @@
+// Time of the query pass (queries/moteur_requetes.h): one walk over the year's sections.dat
+// deciding, for every section, whether the query keeps it and in which class, painting the
+// section list and adding up the totals. The base is a synthetic one (tools/fabrique_base.h)
+// written into a temporary folder and opened as the opening does (configuration made
+// current, sections and sheets loaded): by default 200,000 sections; the map layers are
+// kept small since the pass does not read them.
+//
+//   bench_requetes [--sections N] [--segments N] [--passes P]
+//
+// Prints, as the median of P warm passes (one unmeasured pass first), one line per kind:
+//   requete_0 <ms> ms   every class of characteristic 2
+//   requete_1 <ms> ms   class 0 of characteristic 2, every commune
+//   requete_2 <ms> ms   two criteria (characteristic 2 class 0 AND characteristic 3 class 1)
+//   requete_4 <ms> ms   anomalies
+//   requete_5 <ms> ms   the sheet in the middle of the sheet list
+
+#include "core/chargement_base.h"
+#include "core/configuration_base.h"
+#include "core/u_cotyva.h"
+#include "fabrique_base.h"
+#include "outils_bench.h"
+#include "queries/moteur_requetes.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using horloge = std::chrono::steady_clock;
+
+using outils_bench::echec;
+using outils_bench::mediane;
+using outils_bench::option;
+
+// Median of `passes` timed runs of `travail`, in milliseconds, after one untimed run.
+double mesure(int passes, const std::function<void()> &travail)
+{
+    travail();
+    std::vector<double> durees;
+    for (int k = 0; k < passes; ++k) {
+        const auto debut = horloge::now();
+        travail();
+        durees.push_back(std::chrono::duration<double, std::milli>(horloge::now() - debut).count());
+    }
+    return mediane(durees);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    parametres_fabrique p;
+    p.sections = option(argc, argv, "--sections", 200'000);
+    p.segments = option(argc, argv, "--segments", 1'000);
+    const int passes = static_cast<int>(option(argc, argv, "--passes", 7));
+
+    QTemporaryDir dossier;
+    if (!dossier.isValid())
+        echec(QStringLiteral("Dossier temporaire impossible."));
+    const resultat_fabrique r = fabrique_base(dossier.path(), p);
+    if (!r.reussi())
+        echec(r.erreur);
+    const bilan_fabrique &b = r.bilan;
+
+    // The base open as the opening leaves it: configuration current, sections and sheets in
+    // memory.
+    u_cotyva::chemin_application = dossier.path() + u'/';
+    u_cotyva::annee_courante = p.annee;
+    const chargement_configuration c = charge_configuration_base(
+        QDir(dossier.path()).filePath(QStringLiteral("configur.ini")), p.titre,
+        u_cotyva::couches_plan_general);
+    rend_courante(c.configuration);
+    if (const resultat_chargement rs = memorise_dessin_gps(); rs.etat != resultat_chargement::issue::charge)
+        echec(rs.message);
+
+    const std::vector<maillon_feuille> &feuilles = u_cotyva::liste_feuilles.noeuds;
+    if (feuilles.size() < 2)
+        echec(QStringLiteral("Moins de deux feuilles dans la base."));
+    const std::size_t milieu = feuilles.size() / 2;
+
+    std::vector<criteres_requete> requetes(5);
+    requetes[0].type_requete = 0;
+    requetes[0].caracteristique = 2;
+    requetes[1].type_requete = 1;
+    requetes[1].caracteristique = 2;
+    requetes[1].classe = 0;
+    requetes[2].type_requete = 2;
+    requetes[2].criteres_multiples = {2 * 6 + 0, 3 * 6 + 1, fin_criteres_multiples};
+    requetes[2].et = true;
+    requetes[3].type_requete = 4;
+    requetes[4].type_requete = 5;
+    requetes[4].debut_feuille = feuilles[milieu].premier_enregistrement;
+    requetes[4].fin_feuille = feuilles[milieu + 1].premier_enregistrement - 1;
+
+    std::vector<double> totaux; // keeps the results live
+    for (const criteres_requete &cr : requetes) {
+        const double ms = mesure(passes, [&cr] {
+            if (auto e = lit_fichier_pour_requetes(cr))
+                echec(*e);
+        });
+        totaux.push_back(u_cotyva::total_general + u_cotyva::totaux_requete[0]
+                         + u_cotyva::totaux_requete[1]);
+        std::printf("requete_%d %.1f ms\n", cr.type_requete, ms);
+    }
+
+    std::fprintf(stderr, "(%lld sections, %lld feuilles; feuille %d..%d; totaux", static_cast<long long>(b.sections),
+                 static_cast<long long>(b.feuilles), requetes[4].debut_feuille, requetes[4].fin_feuille);
+    for (const double t : totaux)
+        std::fprintf(stderr, " %.3f", t);
+    std::fprintf(stderr, ")\n");
+    return 0;
+}
