@@ -59,8 +59,8 @@ bool entre(octets valeur, octets inferieure, octets superieure)
 
 bool chiffre_egal(const enreg_section &s, int p, int valeur)
 {
-    const char c = position(s, p);
-    return egal(octets(&c, 1), QByteArray::number(valeur));
+    // One character against the digit of `valeur`: no allocation per record.
+    return valeur >= 0 && valeur <= 9 && position(s, p) == char('0' + valeur);
 }
 
 // The tables built once before the loop.
