@@ -63,6 +63,16 @@ bool chiffre_egal(const enreg_section &s, int p, int valeur)
     return valeur >= 0 && valeur <= 9 && position(s, p) == char('0' + valeur);
 }
 
+// A commune code (at most 3 bytes) as one number, its length in the top byte: two codes
+// give equal numbers exactly when they are the same bytes.
+std::uint32_t cle_commune(octets code)
+{
+    std::uint32_t cle = std::uint32_t(std::min<qsizetype>(code.size(), 3)) << 24;
+    for (qsizetype i = 0; i < code.size() && i < 3; ++i)
+        cle |= std::uint32_t(std::uint8_t(code[i])) << (8 * (2 - i));
+    return cle;
+}
+
 // The tables built once before the loop.
 struct classes_requete
 {
@@ -242,6 +252,11 @@ std::optional<QString> execute_requete(const criteres_requete &cr, const QString
                                          nombre_noeuds);
 
     const classes_requete t(cr);
+    // The per-commune totals of the one-class view compare every record with the communes
+    // table: the codes are turned into numbers once.
+    std::vector<std::uint32_t> cles_communes;
+    for (int j = 1; j <= u_cotyva::nombre_communes && j <= nombre_max_communes; ++j)
+        cles_communes.push_back(cle_commune(u_cotyva::table_communes[j - 1].code));
     const int k = cr.caracteristique;
     if ((type == 0 || type == 1) && (k < 0 || k >= u_cotyva::nombre_caracteristiques))
         return message_caracteristique_inconnue(k);
@@ -301,13 +316,13 @@ std::optional<QString> execute_requete(const criteres_requete &cr, const QString
                 break;
             }
             case 1: {
-                const octets insee = s.code_insee.octets();
+                const std::uint32_t insee = cle_commune(s.code_insee.octets());
                 int premiere = 0;
-                for (int j = 1; j <= u_cotyva::nombre_communes && j <= nombre_max_communes; ++j)
-                    if (egal(u_cotyva::table_communes[j - 1].code, insee)) {
-                        totaux[std::size_t(72 + j - 1)] += valeur;
+                for (std::size_t j = 1; j <= cles_communes.size(); ++j)
+                    if (cles_communes[j - 1] == insee) {
+                        totaux[72 + j - 1] += valeur;
                         if (premiere == 0)
-                            premiere = j;
+                            premiere = int(j);
                     }
                 if (premiere > 0 && correspond_une_classe(t, s, s.largeur, k, cr.classe)) {
                     p = classe(ligne_legende::une_classe, 0);
