@@ -32,24 +32,9 @@
 
 namespace {
 
-using horloge = std::chrono::steady_clock;
-
 using outils_bench::echec;
-using outils_bench::mediane;
+using outils_bench::mesure;
 using outils_bench::option;
-
-// Median of `passes` timed runs of `travail`, in milliseconds, after one untimed run.
-double mesure(int passes, const std::function<void()> &travail)
-{
-    travail();
-    std::vector<double> durees;
-    for (int k = 0; k < passes; ++k) {
-        const auto debut = horloge::now();
-        travail();
-        durees.push_back(std::chrono::duration<double, std::milli>(horloge::now() - debut).count());
-    }
-    return mediane(durees);
-}
 
 } // namespace
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +34,20 @@ inline double mediane(std::vector<double> valeurs)
 {
     std::sort(valeurs.begin(), valeurs.end());
     return valeurs[valeurs.size() / 2];
+}
+
+// Median of `passes` timed runs of `travail`, in milliseconds, after one untimed run.
+inline double mesure(int passes, const std::function<void()> &travail)
+{
+    travail();
+    std::vector<double> durees;
+    for (int k = 0; k < passes; ++k) {
+        const auto debut = std::chrono::steady_clock::now();
+        travail();
+        durees.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count());
+    }
+    return mediane(durees);
 }
 
 } // namespace outils_bench
