@@ -46,13 +46,8 @@ Tdialogue_fichiers::Tdialogue_fichiers(TFenetre_Principale *principale)
     Liste_annees->setObjectName(QStringLiteral("Liste_annees"));
     Liste_annees->setMaximumWidth(120);
 
-    Panel_image = new QFrame(this);
-    Panel_image->setObjectName(QStringLiteral("Panel_image"));
-    Panel_image->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel_image->setFixedSize(cadre_image_departement + QSize(4, 4));
-    Image_departement = new QLabel(Panel_image);
-    Image_departement->setObjectName(QStringLiteral("Image_departement"));
-    Image_departement->setScaledContents(true);
+    Panel_image = new panneau_departement(this);
+    Image_departement = Panel_image->Image_departement;
 
     Bouton_ok = new QPushButton(QStringLiteral("OK"), this);
     Bouton_ok->setObjectName(QStringLiteral("Bouton_ok"));
@@ -116,7 +111,7 @@ void Tdialogue_fichiers::Liste_applicationsClick()
         return;
     u_cotyva::chemin_application = choix->dossier;
     ajuste_liste_annees();
-    montre_image_departement(choix->image_departement);
+    Panel_image->montre(choix->image_departement);
 
     if (Liste_annees->count() == 0) {
         boites::erreur(texte_ouverture_impossible);
@@ -140,23 +135,6 @@ void Tdialogue_fichiers::ajuste_liste_annees()
     Liste_annees->addItems(liste_annees(u_cotyva::chemin_application));
     if (Liste_annees->count() > 0)
         Liste_annees->setCurrentRow(Liste_annees->count() - 1);
-}
-
-void Tdialogue_fichiers::montre_image_departement(const QString &chemin)
-{
-    const QPixmap image = chemin.isEmpty() ? QPixmap() : QPixmap(chemin);
-    if (image.isNull()) {
-        Image_departement->clear();
-        Image_departement->hide();
-        return;
-    }
-    const QSize taille = taille_image_departement(image.size());
-    const QRect interieur = Panel_image->contentsRect();
-    Image_departement->setPixmap(image);
-    Image_departement->setGeometry(QRect(interieur.topLeft() + QPoint((interieur.width() - taille.width()) / 2,
-                                                                      (interieur.height() - taille.height()) / 2),
-                                         taille));
-    Image_departement->show();
 }
 
 void Tdialogue_fichiers::Bouton_okClick()

@@ -5,6 +5,8 @@
 // the two maps drawn, the main window's commands set. The model side is
 // core/ouverture_base.h and core/registre_applications.h.
 
+#include "core/panneau_departement.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -26,7 +28,7 @@ public:
     QListWidget *Liste_applications = nullptr; // the registered titles in key order
     QLabel *Label_annees = nullptr;
     QListWidget *Liste_annees = nullptr;
-    QFrame *Panel_image = nullptr;
+    panneau_departement *Panel_image = nullptr;
     QLabel *Image_departement = nullptr;
     QPushButton *Bouton_ok = nullptr; // enabled once a base with a year is chosen
     QPushButton *Button_completer_la_lste = nullptr;
@@ -50,7 +52,6 @@ protected:
 
 private:
     void FormCreate();
-    void montre_image_departement(const QString &chemin);
     // Loads the open year into memory, the gauge showing the sections' progress. Ends the
     // program when the repair had to run.
     void charge_en_memoire();

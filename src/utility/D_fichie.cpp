@@ -26,13 +26,8 @@ Tdialogue_fichiers::Tdialogue_fichiers(QWidget *parent) : QDialog(parent)
     Liste_applications = new QListWidget(this);
     Liste_applications->setObjectName(QStringLiteral("Liste_applications"));
 
-    Panel_image = new QFrame(this);
-    Panel_image->setObjectName(QStringLiteral("Panel_image"));
-    Panel_image->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel_image->setFixedSize(cadre_image_departement + QSize(4, 4));
-    Image_departement = new QLabel(Panel_image);
-    Image_departement->setObjectName(QStringLiteral("Image_departement"));
-    Image_departement->setScaledContents(true);
+    Panel_image = new panneau_departement(this);
+    Image_departement = Panel_image->Image_departement;
 
     Bouton_ok = new QPushButton(QStringLiteral("OK"), this);
     Bouton_ok->setObjectName(QStringLiteral("Bouton_ok"));
@@ -70,24 +65,8 @@ void Tdialogue_fichiers::Liste_applicationsClick()
     if (!choix)
         return;
     u_cotyva::chemin_application = choix->chemin_application;
-    montre_image_departement(choix->image_departement);
+    Panel_image->montre(choix->image_departement);
     Bouton_ok->setEnabled(true);
-}
-
-void Tdialogue_fichiers::montre_image_departement(const QString &chemin)
-{
-    const QPixmap image = chemin.isEmpty() ? QPixmap() : QPixmap(chemin);
-    if (image.isNull()) {
-        Image_departement->clear();
-        return;
-    }
-    const QSize taille = taille_image_departement(image.size());
-    const QRect interieur = Panel_image->contentsRect();
-    Image_departement->setPixmap(image);
-    Image_departement->setGeometry(QRect(interieur.topLeft()
-                                             + QPoint((interieur.width() - taille.width()) / 2,
-                                                      (interieur.height() - taille.height()) / 2),
-                                         taille));
 }
 
 void Tdialogue_fichiers::Bouton_okClick()

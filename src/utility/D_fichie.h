@@ -3,6 +3,8 @@
 // picture of the one chosen, and OK, which makes it the open base (its folder, configur.ini,
 // title and entry year). Nothing is loaded. The model side is utility/ouverture_application.h.
 
+#include "core/panneau_departement.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -21,7 +23,7 @@ public:
     explicit Tdialogue_fichiers(QWidget *parent = nullptr);
 
     QListWidget *Liste_applications = nullptr; // registered titles in key order
-    QFrame *Panel_image = nullptr;
+    panneau_departement *Panel_image = nullptr;
     QLabel *Image_departement = nullptr;
     QPushButton *Bouton_ok = nullptr; // enabled once a title is chosen
     QPushButton *bouton_annuler = nullptr;
@@ -30,9 +32,6 @@ public:
     void Liste_applicationsClick();
     // Makes the chosen base the open one, then closes the dialog with OK.
     void Bouton_okClick();
-
-private:
-    void montre_image_departement(const QString &chemin);
 };
 
 } // namespace carvodex
