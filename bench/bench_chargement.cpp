@@ -17,6 +17,7 @@
 #include "core/chargement_base.h"
 #include "core/fichiers_couches.h"
 #include "fabrique_base.h"
+#include "base_bench.h"
 #include "outils_bench.h"
 
 #include <QFileInfo>
@@ -32,11 +33,7 @@ namespace {
 
 using horloge = std::chrono::steady_clock;
 
-double secondes_depuis(horloge::time_point debut)
-{
-    return std::chrono::duration<double>(horloge::now() - debut).count();
-}
-
+using outils_bench::base_bench;
 using outils_bench::echec;
 using outils_bench::mediane;
 using outils_bench::option;
@@ -45,20 +42,10 @@ using outils_bench::option;
 
 int main(int argc, char **argv)
 {
-    parametres_fabrique p;
-    p.sections = option(argc, argv, "--sections", 200'000);
-    p.segments = option(argc, argv, "--segments", 2'000'000);
+    const base_bench base(argc, argv, 2'000'000);
+    const bilan_fabrique &b = base.bilan;
+    const double fabrication = base.secondes_fabrication;
     const int passes = static_cast<int>(option(argc, argv, "--passes", 7));
-
-    QTemporaryDir dossier;
-    if (!dossier.isValid())
-        echec(QStringLiteral("Dossier temporaire impossible."));
-    const auto debut_fabrication = horloge::now();
-    const resultat_fabrique r = fabrique_base(dossier.path(), p);
-    if (!r.reussi())
-        echec(r.erreur);
-    const double fabrication = secondes_depuis(debut_fabrication);
-    const bilan_fabrique &b = r.bilan;
 
     qint64 octets_lus = 0;
     for (const char *nom : {"sections.dat", "commenta.dat"})

@@ -18,6 +18,7 @@
 #include "core/configuration_base.h"
 #include "core/u_cotyva.h"
 #include "fabrique_base.h"
+#include "base_bench.h"
 #include "outils_bench.h"
 #include "queries/moteur_requetes.h"
 
@@ -30,6 +31,7 @@
 
 namespace {
 
+using outils_bench::base_bench;
 using outils_bench::echec;
 using outils_bench::mesure;
 using outils_bench::option;
@@ -38,18 +40,11 @@ using outils_bench::option;
 
 int main(int argc, char **argv)
 {
-    parametres_fabrique p;
-    p.sections = option(argc, argv, "--sections", 200'000);
-    p.segments = option(argc, argv, "--segments", 1'000);
+    const base_bench base(argc, argv, 1'000);
+    const parametres_fabrique &p = base.parametres;
+    const bilan_fabrique &b = base.bilan;
+    const QTemporaryDir &dossier = base.dossier;
     const int passes = static_cast<int>(option(argc, argv, "--passes", 7));
-
-    QTemporaryDir dossier;
-    if (!dossier.isValid())
-        echec(QStringLiteral("Dossier temporaire impossible."));
-    const resultat_fabrique r = fabrique_base(dossier.path(), p);
-    if (!r.reussi())
-        echec(r.erreur);
-    const bilan_fabrique &b = r.bilan;
 
     // The base open as the opening leaves it: configuration current, sections and sheets in
     // memory.
