@@ -4,6 +4,7 @@
 #include "core/F_princi.h"
 #include "core/F_super.h"
 #include "core/u_cotyva.h"
+#include "queries/F_requet.h"
 #include "platform/programme_qt.h"
 
 #include <QApplication>
@@ -26,11 +27,13 @@ int main(int argc, char *argv[])
     // The web-map tool window and the entry tablet are created here once they exist.
     fenetre->showMaximized();
     fenetre->repaint();
-    // The queries window, the field-entry window and the sectioning dialog are created here
-    // once they exist.
+    // Hidden until "Requêtes " shows it; "Quitter" closes it, which frees it.
+    fenetre_requetes = new Tfenetre_requetes;
+    // The field-entry window and the sectioning dialog are created here once they exist.
 
     QApplication::restoreOverrideCursor();
     const int code = application.exec();
+    delete fenetre_requetes;
     delete fenetre_super_zoom; // still there when its quit button was shown at "Quitter"
     fenetre_principale = nullptr;
     return code;

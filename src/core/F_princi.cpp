@@ -13,6 +13,10 @@
 #include "platform/curseurs.h"
 #include "platform/nombres.h"
 #include "platform/programme_qt.h"
+#include "queries/D_multip.h"
+#include "queries/D_simple.h"
+#include "queries/F_requet.h"
+#include "queries/palette_couleurs.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -158,6 +162,7 @@ void TFenetre_Principale::cree_composants()
     bouton_saisies->hide();
 
     connect(bouton_fichier, &QPushButton::clicked, this, &TFenetre_Principale::bouton_fichierClick);
+    connect(bouton_requetes, &QPushButton::clicked, this, &TFenetre_Principale::bouton_requetesClick);
     connect(bouton_saisies, &QPushButton::clicked, this, &TFenetre_Principale::bouton_saisiesClick);
     connect(bouton_aide, &QPushButton::clicked, this, &TFenetre_Principale::bouton_aideClick);
 
@@ -266,9 +271,34 @@ void TFenetre_Principale::bouton_fichierClick()
     PopupMenu_fichier->popup(mapToGlobal(position_menu(bouton_fichier)));
 }
 
+void TFenetre_Principale::bouton_requetesClick()
+{
+    const sablier_programme sablier;
+    u_cotyva::caracteristique_requete = 0;
+    u_cotyva::selection_voies_active = false;
+    // The windows of the queries mode, freed by the queries window's quit button. The
+    // estimation, budget, legend and chart windows join them here once they exist.
+    delete dialogue_requetes_simples;
+    delete dialogue_requetes_multiples;
+    dialogue_requetes_simples = new Tdialogue_requetes_simples(this);
+    dialogue_requetes_multiples = new Tdialogue_requetes_multiples(this);
+    dialogue_requetes_simples->dialogue_multiple = dialogue_requetes_multiples;
+    if (fenetre_super_zoom)
+        fenetre_super_zoom->mode_zoom = mode_zoom_carte::plan_requetes;
+    u_cotyva::type_requete = type_vue::aucune;
+    if (fenetre_requetes) {
+        fenetre_requetes->barre_outils->setEnabled(true);
+        fenetre_requetes->show();
+        if (fenetre_requetes->montre_outils_carte_web)
+            fenetre_requetes->montre_outils_carte_web(true);
+    }
+    hide();
+}
+
 void TFenetre_Principale::bouton_saisiesClick()
 {
-    // The queries window's toolbar is disabled here once that window exists.
+    if (fenetre_requetes)
+        fenetre_requetes->barre_outils->setEnabled(false);
     PopupMenu_saisies->popup(mapToGlobal(position_menu(bouton_saisies)));
 }
 
@@ -305,7 +335,9 @@ void TFenetre_Principale::montre_sans_application()
 void TFenetre_Principale::MenuItem_QuitterClick()
 {
     u_cotyva::etat_programme = u_cotyva::programme_en_fermeture;
-    // The queries and field-entry windows are closed here too once they exist.
+    // The field-entry window is closed here too once it exists.
+    if (fenetre_requetes)
+        fenetre_requetes->close();
     if (fenetre_super_zoom)
         fenetre_super_zoom->close();
     delete u_cotyva::fonctions_procedures;

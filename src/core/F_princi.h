@@ -86,6 +86,9 @@ public:
     QPoint position_menu(const QPushButton *bouton) const;
 
     void bouton_fichierClick();
+    // Starts the queries mode: its dialogs created, the queries window shown in place of
+    // this one.
+    void bouton_requetesClick();
     void bouton_saisiesClick();
     void bouton_aideClick();
     void MenuItem_ouvrirClick();

@@ -91,36 +91,9 @@ std::int32_t difference(std::int32_t a, std::int32_t b)
 
 // ---- the map and its overlay ---------------------------------------------------------------
 
-t_image_zoom::t_image_zoom(QWidget *parent) : QWidget(parent)
+t_image_zoom::t_image_zoom(QWidget *parent) : t_image_souris(parent)
 {
     setObjectName(QStringLiteral("Image_zoom"));
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(true);
-}
-
-void t_image_zoom::paintEvent(QPaintEvent *)
-{
-    QPainter peintre(this);
-    peintre.fillRect(rect(), Qt::white);
-    peintre.drawImage(0, 0, bitmap);
-}
-
-void t_image_zoom::mousePressEvent(QMouseEvent *evenement)
-{
-    if (souris_enfoncee)
-        souris_enfoncee(evenement->button(), evenement->position().toPoint());
-}
-
-void t_image_zoom::mouseMoveEvent(QMouseEvent *evenement)
-{
-    if (souris_deplacee)
-        souris_deplacee(evenement->position().toPoint());
-}
-
-void t_image_zoom::mouseReleaseEvent(QMouseEvent *evenement)
-{
-    if (souris_relachee)
-        souris_relachee(evenement->button(), evenement->position().toPoint());
 }
 
 t_calque_brouillon::t_calque_brouillon(QWidget *parent) : QWidget(parent)
@@ -603,24 +576,8 @@ void Tfenetre_super_zoom::Image_zoomMouseMove(QPoint position)
         const QPoint monde = vue().position_monde(position, u_cotyva::limite_x, u_cotyva::limite_y);
         affiche_position_souris(QString::number(monde.x()) + u'\t' + QString::number(monde.y()));
     }
-    const QImage &bitmap = Image_zoom->bitmap;
-    if (bitmap.rect().contains(position)) {
-        bool montre = false;
-        if (bitmap.pixel(position) != qRgb(255, 255, 255) && u_cotyva::fonctions_procedures) {
-            const QPoint pixel = vue().pixel_plan_general(position);
-            const voie_proche proche = u_cotyva::fonctions_procedures->voie_la_plus_proche(
-                pixel.x(), pixel.y(), section_choisie, index_choisi, u_cotyva::divide);
-            if (proche.montre_libelle) {
-                Label_info_bulle->setText(proche.libelle);
-                Label_info_bulle->adjustSize();
-                montre = true;
-            }
-        }
-        Label_info_bulle->move(position.x(), position.y() - 18);
-        Label_info_bulle->setVisible(montre);
-        if (montre)
-            Label_info_bulle->raise();
-    }
+    place_bulle_section(*Label_info_bulle, Image_zoom->bitmap, position, vue().pixel_plan_general(position),
+                        section_choisie, index_choisi);
     if (glisse && curseur_image == curseur_deplacement) {
         Image_zoom->bitmap.fill(Qt::white);
         {

@@ -10,6 +10,7 @@
 // std::function members below, each of which may stay empty.
 
 #include "core/carte_zoom.h"
+#include "core/image_souris.h"
 
 #include <QByteArrayView>
 #include <QDialog>
@@ -56,8 +57,8 @@ inline const QString bulle_quitter = QStringLiteral("Ferme fenêtre");
 inline constexpr int largeur_barre_zoom = 35;
 inline constexpr int largeur_liste_feuilles = 241;
 
-// The map: shows `bitmap` at its top-left corner and hands its mouse events to the window.
-class t_image_zoom : public QWidget
+// The map: shows `bitmap` and hands its mouse events to the window.
+class t_image_zoom : public t_image_souris
 {
     Q_OBJECT
 
@@ -67,15 +68,8 @@ public:
     // The picture every redraw draws into; its size is the window's image size.
     QImage bitmap;
 
-    std::function<void(Qt::MouseButton, QPoint)> souris_enfoncee;
-    std::function<void(QPoint)> souris_deplacee;
-    std::function<void(Qt::MouseButton, QPoint)> souris_relachee;
-
 protected:
-    void paintEvent(QPaintEvent *evenement) override;
-    void mousePressEvent(QMouseEvent *evenement) override;
-    void mouseMoveEvent(QMouseEvent *evenement) override;
-    void mouseReleaseEvent(QMouseEvent *evenement) override;
+    const QImage &image() const override { return bitmap; }
 };
 
 // The overlay: transparent, disabled, over the whole map, letting the mouse through to it.

@@ -180,6 +180,8 @@ void rend_courantes_tables(const configuration_base &c)
     u_cotyva::nombre_communes = c.nombre_communes;
     u_cotyva::table_entreprises = c.entreprises;
     u_cotyva::nombre_entreprises = c.nombre_entreprises;
+    u_cotyva::nom_communaute = c.nom_communaute;
+    u_cotyva::libelle_reseau_communal = c.libelle_reseau_communal;
     u_cotyva::annee_reference = c.annee_reference;
     u_cotyva::largeur_reference = c.largeur_reference;
     u_cotyva::premiere_entreprise = c.premiere_entreprise;
@@ -299,6 +301,13 @@ std::optional<QString> lit_tables(const fichier_ini &configur, configuration_bas
     }
     c.libelles[caracteristique_reseau][4] = libelle_rn;
     c.libelles[caracteristique_reseau][5] = libelle_rd;
+
+    const auto libelle_ou_defaut = [&](const cles_ini::cle_defaut &cle) {
+        const QString libelle = configur.lit(cles_ini::section_libelles, cle.cle);
+        return libelle.isEmpty() ? cle.defaut.toString() : libelle;
+    };
+    c.nom_communaute = libelle_ou_defaut(cles_ini::cles_libelles[0]);
+    c.libelle_reseau_communal = libelle_ou_defaut(cles_ini::cles_libelles[1]);
 
     for (int k = 0; k < int(caracteristiques_integrees.size()); ++k) {
         const caracteristique_integree &integree = caracteristiques_integrees[k];

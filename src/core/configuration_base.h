@@ -110,6 +110,9 @@ struct configuration_base
     std::int32_t nombre_communes = 0;
     std::array<enreg_entreprise, nombre_max_entreprises> entreprises;
     std::int32_t nombre_entreprises = 0;
+    // [LIBELLES] "NOM COMMUNAUTE" and "Réseau (1+2+3+4 Catégories)", defaults when absent.
+    QString nom_communaute;
+    QString libelle_reseau_communal;
 
     std::int32_t annee_reference = 0;
     float largeur_reference = 0.0f;

@@ -25,6 +25,8 @@ void remet_a_zero()
     nombre_communes = 0;
     table_entreprises = {};
     nombre_entreprises = 0;
+    nom_communaute.clear();
+    libelle_reseau_communal.clear();
     couleurs_epaisseurs = {};
     palette_couleurs = palette_initiale();
     copie_palette_couleurs = {};
@@ -40,8 +42,12 @@ void remet_a_zero()
     trait_fin = false;
     selection_voies_active = false;
     caracteristique_requete = 0;
+    classe_requete = commune_requete = 0;
     totaux_requete = {};
     total_general = 0.0;
+    criteres_multiples.fill(-6);
+    tache_estimation = 0;
+    totaux_taches = {};
     ignorer_largeur = ignorer_petites_zones = false;
     longueur_mini_zone = 0;
     titre_apercu.clear();

@@ -3,9 +3,9 @@
 // the state flags of the windows. Each variable is written only by the code that owns its
 // meaning; everything else reads it. One thread, no locks.
 //
-// Everything starts zeroed except index_application (-1) and palette_couleurs (the fixed
-// palette); remet_a_zero() puts every variable back to that starting value (tests call it
-// between cases).
+// Everything starts zeroed except index_application (-1), palette_couleurs (the fixed
+// palette) and criteres_multiples (all end marks); remet_a_zero() puts every variable back
+// to that starting value (tests call it between cases).
 
 #include "core/configuration_base.h"
 #include "core/listes_carte.h"
@@ -79,6 +79,10 @@ inline std::array<enreg_commune, nombre_max_communes> table_communes;
 inline std::int32_t nombre_communes = 0;
 inline std::array<enreg_entreprise, nombre_max_entreprises> table_entreprises;
 inline std::int32_t nombre_entreprises = 0;
+// First entries of the criteria dialogs' commune and network lists (configur.ini
+// [LIBELLES] "NOM COMMUNAUTE" and "Réseau (1+2+3+4 Catégories)"); empty before a base opens.
+inline QString nom_communaute;
+inline QString libelle_reseau_communal;
 
 // Class colours and pen widths of the legend rows (queries/palette_couleurs.h).
 inline table_couleurs_epaisseurs couleurs_epaisseurs{};
@@ -115,8 +119,19 @@ inline std::int32_t type_requete = 0;
 inline bool trait_fin = false;
 inline bool selection_voies_active = false;
 inline std::int32_t caracteristique_requete = 0;
+// Kind 1: the chosen class, from 0. Every kind: 0 for the whole community, j for commune j
+// of table_communes.
+inline std::int32_t classe_requete = 0;
+inline std::int32_t commune_requete = 0;
 inline std::array<double, 144> totaux_requete{};
 inline double total_general = 0.0;
+// Criteria of the multiple query, as the multiple dialog's summary leaves them: up to 10
+// item indexes k * 6 + c in list order, the other slots -6 (fin_criteres_multiples).
+inline std::array<std::int32_t, 11> criteres_multiples{-6, -6, -6, -6, -6, -6, -6, -6, -6, -6, -6};
+// The last manual estimation: its task (1..6, or 7 for all tasks) and, per task 1..6 at
+// [t - 1], the length (km), surface (thousands of m²) and cost an all-tasks estimation found.
+inline std::int32_t tache_estimation = 0;
+inline std::array<std::array<double, 3>, 6> totaux_taches{};
 
 // Prioritisation options of the budget, never saved.
 inline bool ignorer_largeur = false;

@@ -30,6 +30,19 @@ QString message_caracteristique_inconnue(std::int32_t k)
     return QStringLiteral("Caractéristique inconnue : %1").arg(k);
 }
 
+QString message_tache_inconnue(std::int32_t tache)
+{
+    return QStringLiteral("Tâche d'estimation inconnue : %1").arg(tache);
+}
+
+QString message_prix_non_numerique(std::int32_t tache, int ligne, const QString &prix)
+{
+    return QStringLiteral("Table « %1 », ligne %2 : le prix unitaire « %3 » n'est pas un nombre.")
+        .arg(libelles_taches[std::size_t(tache - 1)])
+        .arg(ligne)
+        .arg(prix);
+}
+
 namespace {
 
 using octets = QByteArrayView;
@@ -227,6 +240,71 @@ bool anomalie(const maillon_section &noeud, double longueur)
     return (rapport > 1.32 || rapport < 0.74) && std::abs(longueur - g) > 0.015;
 }
 
+// Row r (1..12) of task t's table that applies to the section, 0 when none: the state digit
+// for shoulders and ditches, the pair (a, b) = ((r - 1) div 4 + 2, (r - 1) mod 4 + 1) for the
+// pavement, a being the structure state for structure works and the surface state for
+// surface works.
+int ligne_tache(const enreg_section &s, std::int32_t tache)
+{
+    constexpr std::array<int, 4> positions_dependances{9, 10, 15, 16};
+    if (tache <= taches::fosse_droite) {
+        const char c = position(s, positions_dependances[std::size_t(tache - 1)]);
+        return c >= '1' && c <= '3' ? c - '0' : 0;
+    }
+    const char structure = position(s, 6);
+    const char surface = position(s, 3);
+    const char a = tache == taches::structure ? structure : surface;
+    const char b = tache == taches::structure ? surface : structure;
+    if (a < '2' || a > '4' || b < '1' || b > '4')
+        return 0;
+    return (a - '2') * 4 + (b - '0');
+}
+
+// The tables as the pass applies them, read once before the loop.
+struct estimation
+{
+    std::int32_t tache = 0;
+    std::array<std::array<bool, nombre_lignes_prix>, groupes_prix::nombre> retenue{};
+    std::array<std::array<double, nombre_lignes_prix>, groupes_prix::nombre> prix{};
+    // The dosage when it is a number above 0, else 1: the cost of a pavement row is then
+    // always price x surface x facteur.
+    std::array<std::array<double, nombre_lignes_prix>, groupes_prix::nombre> facteur{};
+
+    bool applique(int groupe, int r) const { return retenue[std::size_t(groupe - 1)][std::size_t(r - 1)]; }
+};
+
+// Every price the pass will apply is checked before anything is read, so that a bad one
+// stops the estimation before any section is painted rather than half-way through: only an
+// all-tasks estimation reads prices, and only those of the rows marked "O".
+std::optional<QString> prepare_estimation(const criteres_requete &cr, estimation &e)
+{
+    e.tache = cr.tache_estimation;
+    if (e.tache < 1 || e.tache > taches::toutes)
+        return message_tache_inconnue(e.tache);
+    for (int g = 1; g <= groupes_prix::nombre; ++g)
+        for (int r = 1; r <= lignes_groupe(g); ++r) {
+            const ligne_prix &ligne = cr.tables_prix_estimation.ligne(g, r);
+            e.retenue[std::size_t(g - 1)][std::size_t(r - 1)] = ligne.drapeau == u"O";
+        }
+    if (e.tache != taches::toutes)
+        return std::nullopt;
+    for (std::int32_t t = 1; t <= taches::nombre; ++t) {
+        const int g = groupe_tache(t);
+        for (int r = 1; r <= lignes_groupe(g); ++r) {
+            if (!e.applique(g, r))
+                continue;
+            const ligne_prix &ligne = cr.tables_prix_estimation.ligne(g, r);
+            const auto prix = lit_nombre_prix(ligne.prix);
+            if (!prix)
+                return message_prix_non_numerique(t, r, ligne.prix);
+            const auto dosage = lit_nombre_prix(ligne.dosage);
+            e.prix[std::size_t(g - 1)][std::size_t(r - 1)] = *prix;
+            e.facteur[std::size_t(g - 1)][std::size_t(r - 1)] = dosage && *dosage > 0.0 ? *dosage : 1.0;
+        }
+    }
+    return std::nullopt;
+}
+
 struct peinture
 {
     std::uint8_t couleur = index_hors_requete;
@@ -240,8 +318,12 @@ std::optional<QString> execute_requete(const criteres_requete &cr, const QString
                                        t_liste_sections &liste, resultat_requete &resultat)
 {
     const int type = cr.type_requete;
-    if (type != 0 && type != 1 && type != 2 && type != 4 && type != 5)
+    if (type < 0 || type > 5)
         return message_type_requete_inconnu(type);
+    estimation est;
+    if (type == 3)
+        if (auto erreur = prepare_estimation(cr, est))
+            return erreur;
 
     lecteur_sections lecteur;
     if (auto erreur = lecteur.ouvre(dossier_annee, false))
@@ -272,6 +354,7 @@ std::optional<QString> execute_requete(const criteres_requete &cr, const QString
     // Computed apart and put in place only once the whole file has been read.
     std::vector<peinture> peintures(liste.noeuds.size());
     std::array<double, 144> totaux{};
+    t_totaux_taches totaux_taches{};
     const auto classe = [&](int ligne, int slot) {
         return peinture{couleurs.couleurs[ligne][slot], couleurs.epaisseurs[ligne][slot]};
     };
@@ -338,6 +421,35 @@ std::optional<QString> execute_requete(const criteres_requete &cr, const QString
                     totaux[0] += longueur;
                 }
                 break;
+            case 3:
+                if (est.tache != taches::toutes) {
+                    const int g = groupe_tache(est.tache);
+                    const int ligne = ligne_tache(s, est.tache);
+                    if (ligne > 0 && est.applique(g, ligne)) {
+                        p = classe(ligne_legende::estimation_accotements + g - 1, ligne - 1);
+                        totaux[std::size_t(ligne - 1)] += longueur;
+                        if (g >= groupes_prix::structure)
+                            totaux[std::size_t(72 + ligne - 1)] += noeud.surface;
+                    }
+                    break;
+                }
+                for (std::int32_t t = 1; t <= taches::nombre; ++t) {
+                    const int g = groupe_tache(t);
+                    const int ligne = ligne_tache(s, t);
+                    if (ligne == 0 || !est.applique(g, ligne))
+                        continue;
+                    auto &somme = totaux_taches[std::size_t(t - 1)];
+                    const double prix = est.prix[std::size_t(g - 1)][std::size_t(ligne - 1)];
+                    somme[totaux_tache::longueur] += longueur;
+                    if (g >= groupes_prix::structure) {
+                        somme[totaux_tache::surface] += noeud.surface;
+                        somme[totaux_tache::cout] +=
+                            prix * noeud.surface * est.facteur[std::size_t(g - 1)][std::size_t(ligne - 1)];
+                    } else {
+                        somme[totaux_tache::cout] += prix * longueur;
+                    }
+                }
+                break;
             case 4:
                 totaux[1] += longueur;
                 if (anomalie(noeud, longueur)) {
@@ -372,6 +484,7 @@ std::optional<QString> execute_requete(const criteres_requete &cr, const QString
     }
     resultat.totaux = totaux;
     resultat.total_general = general;
+    resultat.totaux_taches = totaux_taches;
     return std::nullopt;
 }
 
@@ -386,5 +499,10 @@ std::optional<QString> lit_fichier_pour_requetes(const criteres_requete &critere
     u_cotyva::type_requete = criteres.type_requete;
     u_cotyva::totaux_requete = resultat.totaux;
     u_cotyva::total_general = resultat.total_general;
+    if (criteres.type_requete == type_vue::estimation) {
+        u_cotyva::tache_estimation = criteres.tache_estimation;
+        if (criteres.tache_estimation == taches::toutes)
+            u_cotyva::totaux_taches = resultat.totaux_taches;
+    }
     return std::nullopt;
 }

@@ -5,10 +5,11 @@
 //
 // The query is described by criteres_requete, filled by the window that asks for it; the
 // base's communes, firms and class colours are the program-wide ones (u_cotyva). The
-// estimation (kind 3) is not run here: it needs the price tables of its own dialog.
+// estimation (kind 3) brings its task and price tables along with the other criteria.
 
 #include "core/listes_carte.h"
 #include "queries/palette_couleurs.h"
+#include "queries/tables_prix.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,7 +22,7 @@ inline constexpr std::int32_t fin_criteres_multiples = -6;
 
 struct criteres_requete
 {
-    std::int32_t type_requete = type_vue::toutes_classes; // 0, 1, 2, 4 or 5
+    std::int32_t type_requete = type_vue::toutes_classes; // 0..5
     std::int32_t caracteristique = 0; // characteristic k (0..22) of kinds 0 and 1
     std::int32_t classe = 0;          // kind 1: class index, from 0
     std::int32_t commune = 0;         // 0: every commune; j: commune j of table_communes
@@ -44,24 +45,36 @@ struct criteres_requete
     // Kind 5: record indexes (from 0) of the picked sheet's first and last sections.
     std::int32_t debut_feuille = 0;
     std::int32_t fin_feuille = 0;
+
+    // Kind 3: the task (1..6, or taches::toutes) and the price tables of the chosen network.
+    // A row takes part only when its flag is exactly "O"; only an all-tasks estimation
+    // reads the prices.
+    std::int32_t tache_estimation = taches::deras_gauche;
+    t_tables_prix_estimation tables_prix_estimation;
 };
 
 struct resultat_requete
 {
     std::array<double, 144> totaux{};
     double total_general = 0.0;
+    // Kind 3 with all tasks only; zero otherwise. Not affected by the unit.
+    t_totaux_taches totaux_taches{};
 };
 
 // The number of records of sections.dat in `dossier_annee` differs from the section list's.
 QString message_liste_desaccordee(const QString &chemin, qint64 enregistrements, qint64 noeuds);
 QString message_type_requete_inconnu(std::int32_t type);
 QString message_caracteristique_inconnue(std::int32_t k);
+QString message_tache_inconnue(std::int32_t tache);
+// The unit price of row `ligne` of task `tache`'s table is not a number.
+QString message_prix_non_numerique(std::int32_t tache, int ligne, const QString &prix);
 
 // Runs the pass over `dossier_annee`/sections.dat (ending with "/"), painting the nodes of
 // `liste` (file order, one per record) and returning the totals, laid out as for
 // u_cotyva::totaux_requete. Nothing is touched when it fails: the message says why (the file
 // cannot be read, a record is damaged, the file and the list do not hold as many sections,
-// an unknown kind or characteristic). The file itself is never written.
+// an unknown kind, characteristic or task, a unit price the estimation would apply that is
+// not a number). The file itself is never written.
 [[nodiscard]] std::optional<QString> execute_requete(const criteres_requete &criteres,
                                                      const QString &dossier_annee,
                                                      const table_couleurs_epaisseurs &couleurs,
@@ -69,6 +82,7 @@ QString message_caracteristique_inconnue(std::int32_t k);
                                                      resultat_requete &resultat);
 
 // The pass on the open base's current year: paints u_cotyva::liste_sections, puts back the
-// base's palette and fills u_cotyva::totaux_requete and total_general. On failure nothing
-// changes and the message is returned for the window to show.
+// base's palette and fills u_cotyva::totaux_requete and total_general; an estimation also
+// sets u_cotyva::tache_estimation and, for all tasks, u_cotyva::totaux_taches. On failure
+// nothing changes and the message is returned for the window to show.
 [[nodiscard]] std::optional<QString> lit_fichier_pour_requetes(const criteres_requete &criteres);

@@ -1,0 +1,135 @@
+#include "queries/tables_prix.h"
+
+#include "core/U_fonpro.h"
+#include "core/cles_ini.h"
+#include "core/fichiers_donnees.h"
+#include "platform/fichier_ini.h"
+#include "platform/nombres.h"
+
+namespace {
+
+// Francs per euro, the fixed conversion rate.
+constexpr double francs_par_euro = 6.55957;
+
+bool tables_chaussee(int groupe)
+{
+    return groupe >= groupes_prix::structure;
+}
+
+} // namespace
+
+QString texte_prix_coupe(QStringView texte)
+{
+    return texte.left(longueur_texte_prix).toString();
+}
+
+std::optional<double> lit_nombre_prix(QStringView texte)
+{
+    QString sans_blancs = texte.toString();
+    sans_blancs.remove(u' ');
+    return nombres::lit_reel(sans_blancs);
+}
+
+QString texte_prix_euros(double francs)
+{
+    const QString fixe = nombres::texte_fixe(francs / francs_par_euro, 2);
+    const bool negatif = fixe.startsWith(u'-');
+    const qsizetype point = fixe.indexOf(u'.');
+    const QStringView entiers = QStringView(fixe).sliced(negatif ? 1 : 0, point - (negatif ? 1 : 0));
+    QString texte = negatif ? QStringLiteral("-") : QString();
+    for (qsizetype i = 0; i < entiers.size(); ++i) {
+        if (i > 0 && (entiers.size() - i) % 3 == 0)
+            texte += u' ';
+        texte += entiers[i];
+    }
+    return texte + fixe.sliced(point);
+}
+
+QString section_table_prix(int groupe, std::int32_t reseau)
+{
+    QString section = cles_ini::sections_tables_prix[std::size_t(groupe - 1)].toString();
+    if (reseau > 0)
+        section += QString::number(reseau);
+    return section;
+}
+
+QString message_texte_table_non_enregistrable(int groupe, int ligne)
+{
+    return QStringLiteral("La ligne %1 de la table %2 contient un caractère qui ne peut pas être "
+                          "enregistré.")
+        .arg(ligne)
+        .arg(cles_ini::sections_tables_prix[std::size_t(groupe - 1)]);
+}
+
+namespace {
+
+void charge_groupe(const fichier_ini &ini, int groupe, std::int32_t reseau, int mode,
+                   t_tables_prix_estimation &tables)
+{
+    const QString section = section_table_prix(groupe, reseau);
+    const bool euros = ini.contient(section, cles_ini::cle_euros);
+    t_fonctions_procedures decoupe;
+    for (int r = 1; r <= lignes_groupe(groupe); ++r) {
+        ligne_prix &ligne = tables.ligne(groupe, r);
+        ligne.drapeau = QStringLiteral("O");
+        const QString cle = QString::number(r);
+        if (!ini.contient(section, cle)) {
+            if (mode == mode_tables::chargement_creation) {
+                ligne.technique.clear();
+                if (tables_chaussee(groupe))
+                    ligne.dosage = QStringLiteral("0.00");
+                ligne.prix = QStringLiteral("0.00");
+            }
+            continue;
+        }
+        ligne.technique = texte_prix_coupe(decoupe.extrait_champ(ini.lit(section, cle)));
+        if (tables_chaussee(groupe))
+            ligne.dosage = texte_prix_coupe(decoupe.extrait_champ());
+        const QString prix = decoupe.extrait_champ();
+        if (euros)
+            ligne.prix = texte_prix_coupe(prix);
+        else if (const auto francs = lit_nombre_prix(prix))
+            ligne.prix = texte_prix_coupe(texte_prix_euros(*francs));
+        // A francs price that is not a number cannot be converted, and taken as it stands it
+        // would pass for euros: the row keeps the price it had.
+    }
+}
+
+std::optional<QString> sauve_groupe(fichier_ini &ini, int groupe, std::int32_t reseau,
+                                    const t_tables_prix_estimation &tables)
+{
+    const QString section = section_table_prix(groupe, reseau);
+    for (int r = 1; r <= lignes_groupe(groupe); ++r) {
+        const ligne_prix &ligne = tables.ligne(groupe, r);
+        QString valeur = ligne.technique + u',';
+        if (tables_chaussee(groupe))
+            valeur += ligne.dosage + u',';
+        valeur += ligne.prix;
+        if (!ini.ecrit(section, QString::number(r), valeur))
+            return message_texte_table_non_enregistrable(groupe, r);
+    }
+    if (!ini.ecrit(section, cles_ini::cle_euros, u"Oui"))
+        return message_echec_ecriture(ini.chemin());
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> fait_tables(const QString &chemin, std::int32_t reseau, int mode,
+                                   t_tables_prix_estimation &tables)
+{
+    fichier_ini ini(chemin);
+    if (mode != mode_tables::sauvegarde) {
+        for (int g = 1; g <= groupes_prix::nombre; ++g)
+            charge_groupe(ini, g, reseau, mode, tables);
+        return std::nullopt;
+    }
+    // Every row goes into the image first: a text that cannot be stored stops the save before
+    // anything reaches the disk.
+    for (int g = 1; g <= groupes_prix::nombre; ++g)
+        if (auto erreur = sauve_groupe(ini, g, reseau, tables))
+            return erreur;
+    if (!ini.enregistre())
+        return message_echec_ecriture(chemin);
+    return std::nullopt;
+}

@@ -1,0 +1,342 @@
+#include "queries/F_requet.h"
+
+#include "core/F_super.h"
+#include "core/U_fonpro.h"
+#include "core/carte_generale.h"
+#include "core/chargement_base.h"
+#include "core/configuration_base.h"
+#include "core/u_cotyva.h"
+#include "fixture_requetes.h"
+#include "platform/imprimantes.h"
+#include "core/F_princi.h"
+#include "queries/D_multip.h"
+#include "queries/D_simple.h"
+#include "queries/feuille_requete.h"
+#include "support/base_fabriquee.h"
+#include "support/boites_scriptees.h"
+#include "support/dossier_temporaire.h"
+#include "support/octets_enreg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace fixture_requetes;
+
+// ---- the picked sheet --------------------------------------------------------------------
+
+namespace {
+
+section_essai rang(const char *voie, float largeur, double longueur)
+{
+    section_essai s;
+    s.voie = voie;
+    s.largeur = largeur;
+    s.longueur = longueur;
+    return s;
+}
+
+// Writes `sections` (sheet "01" of each road, or `feuilles` where given) and opens it.
+struct fichier_essai
+{
+    explicit fichier_essai(const std::vector<section_essai> &sections,
+                           const std::vector<const char *> &feuilles = {})
+    {
+        std::vector<enreg_section> enregs;
+        for (std::size_t n = 0; n < sections.size(); ++n) {
+            enregs.push_back(enreg(sections[n]));
+            if (n < feuilles.size())
+                enregs.back().feuille.affecte(feuilles[n]);
+        }
+        dossier.ecrit(QStringLiteral("sections.dat"), octets_de(enregs));
+        EXPECT_TRUE(fichier.ouvre(dossier.chemin() + QStringLiteral("/sections.dat")));
+    }
+    dossier_temporaire dossier;
+    fichier_type<enreg_section> fichier;
+};
+
+} // namespace
+
+TEST(feuille_requete, etendue_et_surface)
+{
+    // Record 0 belongs to another road; the sheet of VC2 is records 1..3, then sheet 02.
+    fichier_essai f({rang("VC1", 4.0f, 0.2), rang("VC2", 5.0f, 0.1), rang("VC2", 7.0f, 0.2),
+                     rang("VC2", 6.0f, 0.05), rang("VC2", 3.0f, 0.1)},
+                    {"01", "01", "01", "01", "02"});
+    for (std::int32_t pick : {1, 2, 3}) {
+        const std::optional<feuille_requete> r = etendue_feuille_requete(f.fichier, pick);
+        ASSERT_TRUE(r) << pick;
+        EXPECT_EQ(r->debut, 1) << pick;
+        EXPECT_EQ(r->fin, 3) << pick;
+        // (5 + 7) / 2 x 0.1 + (7 + 6) / 2 x 0.2 + 6 x 0.05
+        EXPECT_NEAR(r->surface, 0.6 + 1.3 + 0.3, 1e-9) << pick;
+    }
+    // The file's last record is a sheet of its own: its width times its length, once.
+    const std::optional<feuille_requete> derniere = etendue_feuille_requete(f.fichier, 4);
+    ASSERT_TRUE(derniere);
+    EXPECT_EQ(derniere->debut, 4);
+    EXPECT_EQ(derniere->fin, 4);
+    EXPECT_NEAR(derniere->surface, 0.3, 1e-9);
+    // A record past the end reads nothing.
+    EXPECT_FALSE(etendue_feuille_requete(f.fichier, 5));
+}
+
+TEST(feuille_requete, texte_de_la_surface)
+{
+    EXPECT_EQ(texte_surface_feuille(QStringLiteral(" "), 2.2), QStringLiteral("    2 200 m²"));
+    EXPECT_EQ(texte_surface_feuille(QStringLiteral("X"), 1234.5675), QStringLiteral("X   1 234 568 m²"));
+    EXPECT_EQ(texte_surface_feuille(QStringLiteral(" "), 0.0), QStringLiteral("    0 m²"));
+}
+
+// ---- the window on a generated base ------------------------------------------------------
+
+namespace {
+
+// A generated base opened as the opening leaves it, its general map drawn, the queries
+// window and the zoom window created as at start.
+class fenetre_requetes_essai : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        u_cotyva::remet_a_zero();
+        u_cotyva::fonctions_procedures = &outils;
+        u_cotyva::chemin_application = base.chemin() + u'/';
+        u_cotyva::annee_courante = base.parametres().annee;
+        const chargement_configuration c = charge_configuration_base(
+            QDir(base.chemin()).filePath(QStringLiteral("configur.ini")), base.parametres().titre,
+            u_cotyva::couches_plan_general);
+        rend_courante(c.configuration);
+        ASSERT_EQ(memorise_dessin_gps().etat, resultat_chargement::issue::charge);
+        copie_palette();
+        dessine_carte_generale();
+        zoom = std::make_unique<Tfenetre_super_zoom>();
+        fenetre_super_zoom = zoom.get();
+        fenetre = std::make_unique<Tfenetre_requetes>();
+        fenetre_requetes = fenetre.get();
+        fenetre->prepare_fenetre_zoom();
+        imprimante_avant = imprimantes::installee;
+    }
+    void TearDown() override
+    {
+        imprimantes::installee = imprimante_avant;
+        fenetre.reset();
+        zoom.reset();
+        fenetre_super_zoom = nullptr;
+        ferme_sections();
+        u_cotyva::remet_a_zero();
+    }
+
+    // A pixel of the general map on section `n` (its middle), away from the other sections'
+    // ends.
+    static QPoint milieu(const maillon_section &n)
+    {
+        const std::int32_t d = u_cotyva::divide;
+        return {(n.x1 / d + n.x2 / d) / 2, (n.y1 / d + n.y2 / d) / 2};
+    }
+
+    // The first node whose middle pixel shows its own colour once drawn, and at least
+    // `longueur` pixels long.
+    static const maillon_section *noeud_visible(int longueur = 8)
+    {
+        for (const maillon_section &n : u_cotyva::liste_sections.noeuds) {
+            const std::int32_t d = u_cotyva::divide;
+            if (std::abs(n.x2 / d - n.x1 / d) + std::abs(n.y2 / d - n.y1 / d) < longueur)
+                continue;
+            const QColor attendue = u_cotyva::palette_couleurs[n.indice_couleur];
+            if (u_cotyva::image_carto.pixel(milieu(n)) == attendue.rgb())
+                return &n;
+        }
+        return nullptr;
+    }
+
+    base_fabriquee base;
+    t_fonctions_procedures outils;
+    std::unique_ptr<Tfenetre_super_zoom> zoom;
+    std::unique_ptr<Tfenetre_requetes> fenetre;
+    std::function<bool()> imprimante_avant;
+};
+
+} // namespace
+
+TEST_F(fenetre_requetes_essai, une_requete_colore_la_carte_par_classe)
+{
+    boites_scriptees aucune_boite;
+    u_cotyva::type_requete = type_vue::toutes_classes;
+    u_cotyva::caracteristique_requete = 2;
+    fenetre->reseau_requete = 7;
+    ASSERT_TRUE(fenetre->lit_fichier_pour_requetes());
+    fenetre->dessine_requetes();
+
+    EXPECT_GT(u_cotyva::total_general, 0.0);
+    EXPECT_FALSE(fenetre->bouton_legende->isHidden());
+    EXPECT_TRUE(fenetre->bouton_legende->isChecked());
+    EXPECT_FALSE(fenetre->bouton_apercu->isHidden());
+    EXPECT_TRUE(fenetre->ma_gauge->isHidden());
+
+    // Every class drawn in its own colour: some section of each colour used shows it.
+    std::set<int> indices;
+    for (const maillon_section &n : u_cotyva::liste_sections.noeuds)
+        indices.insert(n.indice_couleur);
+    EXPECT_GT(indices.size(), 2u);
+    for (int indice : indices) {
+        bool vu = false;
+        for (const maillon_section &n : u_cotyva::liste_sections.noeuds)
+            if (n.indice_couleur == indice
+                && u_cotyva::image_carto.pixel(milieu(n)) == u_cotyva::palette_couleurs[indice].rgb()) {
+                vu = true;
+                break;
+            }
+        EXPECT_TRUE(vu) << "indice " << indice;
+    }
+}
+
+TEST_F(fenetre_requetes_essai, trait_fin_sans_filtre_est_abandonne)
+{
+    boites_scriptees aucune_boite;
+    u_cotyva::type_requete = type_vue::anomalies;
+    u_cotyva::trait_fin = true;
+    fenetre->reseau_requete = 0;
+    u_cotyva::commune_requete = 0;
+    fenetre->voie_requete = 0;
+    ASSERT_TRUE(fenetre->lit_fichier_pour_requetes());
+    fenetre->dessine_requetes();
+    EXPECT_FALSE(u_cotyva::trait_fin);
+}
+
+TEST_F(fenetre_requetes_essai, clic_loin_de_toute_section_ne_fait_rien)
+{
+    boites_scriptees aucune_boite;
+    fenetre->mode_souris_requete = mode_souris::feuille_route;
+    const std::int32_t type_avant = u_cotyva::type_requete = type_vue::aucune;
+    // The map's frame corner lies far from every road of the generated base.
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton})
+        fenetre->Image_cartoMouseDown(fenetre->Image_carto, b, QPoint(-500, -500));
+    EXPECT_EQ(u_cotyva::type_requete, type_avant);
+    EXPECT_FALSE(u_cotyva::fichier_sections.ouvert());
+    EXPECT_FALSE(u_cotyva::fichier_commentaires.ouvert());
+}
+
+TEST_F(fenetre_requetes_essai, clic_droit_feuille_route_colore_la_feuille)
+{
+    boites_scriptees aucune_boite;
+    fenetre->mode_souris_requete = mode_souris::feuille_route;
+    const maillon_section *n = noeud_visible();
+    ASSERT_NE(n, nullptr);
+    const QPoint p = milieu(*n);
+    const voie_proche proche = outils.voie_la_plus_proche(p.x(), p.y(), nullptr, 0, u_cotyva::divide);
+    ASSERT_NE(proche.noeud, nullptr);
+
+    // The sheet that holds the nearest record, from the sheet list.
+    const auto &feuilles = u_cotyva::liste_feuilles.noeuds;
+    std::size_t f = 0;
+    while (f + 1 < feuilles.size() && feuilles[f + 1].premier_enregistrement <= proche.index_enregistrement)
+        ++f;
+    const std::int32_t debut = feuilles[f].premier_enregistrement;
+    const std::int32_t fin = f + 1 < feuilles.size() ? feuilles[f + 1].premier_enregistrement - 1
+                                                     : std::int32_t(u_cotyva::liste_sections.noeuds.size()) - 1;
+
+    fenetre->Image_cartoMouseDown(fenetre->Image_carto, Qt::RightButton, p);
+    EXPECT_EQ(u_cotyva::type_requete, type_vue::feuille_route);
+    EXPECT_EQ(fenetre->debut_feuille_requete, debut);
+    EXPECT_EQ(fenetre->fin_feuille_requete, fin);
+    EXPECT_EQ(fenetre->voie_requete, 1);
+    EXPECT_GT(fenetre->surface_feuille_requete, 0.0);
+    EXPECT_TRUE(fenetre->texte_classe_unique.endsWith(QStringLiteral(" m²")));
+    EXPECT_FALSE(u_cotyva::fichier_sections.ouvert());
+    const std::uint8_t couleur = u_cotyva::couleurs_epaisseurs.couleurs[ligne_legende::feuille_route][0];
+    for (const maillon_section &s : u_cotyva::liste_sections.noeuds) {
+        const bool dans_feuille = s.index_enregistrement >= debut && s.index_enregistrement <= fin;
+        EXPECT_EQ(s.indice_couleur == couleur, dans_feuille) << s.index_enregistrement;
+    }
+    EXPECT_EQ(u_cotyva::image_carto.pixel(p), u_cotyva::palette_couleurs[couleur].rgb());
+    EXPECT_GT(u_cotyva::totaux_requete[0], 0.0);
+}
+
+TEST_F(fenetre_requetes_essai, barre_desactivee_ou_mode_zoom)
+{
+    boites_scriptees aucune_boite;
+    const maillon_section *n = noeud_visible();
+    ASSERT_NE(n, nullptr);
+    fenetre->mode_souris_requete = mode_souris::feuille_route;
+    fenetre->barre_outils->setEnabled(false);
+    fenetre->Image_cartoMouseDown(fenetre->Image_carto, Qt::RightButton, milieu(*n));
+    EXPECT_NE(u_cotyva::type_requete, type_vue::feuille_route);
+
+    // Zoom mode: the zoom window shows the place clicked.
+    fenetre->barre_outils->setEnabled(true);
+    fenetre->mode_souris_requete = mode_souris::zoom;
+    fenetre->Image_cartoMouseDown(fenetre->Image_carto, Qt::LeftButton, milieu(*n));
+    EXPECT_TRUE(zoom->isVisible());
+    EXPECT_EQ(zoom->mode_zoom, mode_zoom_carte::plan_requetes);
+    EXPECT_EQ(QPoint(zoom->centre_x, zoom->centre_y), milieu(*n));
+    EXPECT_NE(u_cotyva::type_requete, type_vue::feuille_route);
+}
+
+TEST_F(fenetre_requetes_essai, apercu_sans_imprimante)
+{
+    imprimantes::installee = [] { return false; };
+    boites_scriptees boites;
+    boites.attend(boites::genre::erreur, QStringLiteral("Pas d'imprimante installée"));
+    fenetre->Bouton_apercuClick();
+}
+
+TEST_F(fenetre_requetes_essai, fin_du_mode_requetes)
+{
+    boites_scriptees aucune_boite;
+    u_cotyva::type_requete = type_vue::anomalies;
+    ASSERT_TRUE(fenetre->lit_fichier_pour_requetes());
+    fenetre->dessine_requetes();
+    u_cotyva::palette_couleurs[4] = QColor(1, 2, 3);
+    fenetre->show();
+    fenetre->bouton_quitterClick();
+    EXPECT_EQ(u_cotyva::type_requete, type_vue::aucune);
+    EXPECT_EQ(u_cotyva::palette_couleurs, u_cotyva::copie_palette_couleurs);
+    EXPECT_FALSE(fenetre->isVisible());
+    EXPECT_FALSE(zoom->isVisible());
+    for (QWidget *b : std::initializer_list<QWidget *>{fenetre->bouton_legende, fenetre->bouton_graphique,
+                                                       fenetre->bouton_listing, fenetre->bouton_apercu})
+        EXPECT_TRUE(b->isHidden()) << b->objectName().toStdString();
+}
+
+TEST_F(fenetre_requetes_essai, entree_et_sortie_du_mode_requetes)
+{
+    boites_scriptees aucune_boite;
+    dossier_temporaire programme;
+    u_cotyva::repertoire_depart = programme.chemin();
+    QFile::copy(QStringLiteral(CARVOLAN_RESSOURCES "/carvolan.ttf"), programme.chemin("carvolan.ttf"));
+    {
+        // Its start-up puts a helper object of its own in place, freed with it.
+        TFenetre_Principale principale;
+        fenetre_principale = &principale;
+        principale.show();
+        principale.bouton_requetes->click();
+
+        ASSERT_NE(dialogue_requetes_simples, nullptr);
+        ASSERT_NE(dialogue_requetes_multiples, nullptr);
+        EXPECT_EQ(dialogue_requetes_simples->parent(), &principale);
+        EXPECT_EQ(dialogue_requetes_simples->dialogue_multiple, dialogue_requetes_multiples);
+        EXPECT_EQ(u_cotyva::type_requete, type_vue::aucune);
+        EXPECT_EQ(zoom->mode_zoom, mode_zoom_carte::plan_requetes);
+        EXPECT_TRUE(fenetre->isVisible());
+        EXPECT_TRUE(fenetre->barre_outils->isEnabled());
+        EXPECT_FALSE(principale.isVisible());
+
+        // "Saisies" takes the queries away while an entry goes on.
+        principale.bouton_saisiesClick();
+        EXPECT_FALSE(fenetre->barre_outils->isEnabled());
+        principale.PopupMenu_saisies->hide();
+        fenetre->barre_outils->setEnabled(true);
+
+        fenetre->bouton_quitterClick();
+        EXPECT_EQ(dialogue_requetes_simples, nullptr);
+        EXPECT_EQ(dialogue_requetes_multiples, nullptr);
+        EXPECT_TRUE(principale.isVisible());
+        EXPECT_FALSE(fenetre->isVisible());
+    }
+    fenetre_principale = nullptr;
+}
