@@ -168,6 +168,7 @@ TEST_F(fenetre_requetes_essai, une_requete_colore_la_carte_par_classe)
     boites_scriptees aucune_boite;
     u_cotyva::type_requete = type_vue::toutes_classes;
     u_cotyva::caracteristique_requete = 2;
+    u_cotyva::commune_requete = 1;
     fenetre->reseau_requete = 7;
     ASSERT_TRUE(fenetre->lit_fichier_pour_requetes());
     fenetre->dessine_requetes();
@@ -182,7 +183,10 @@ TEST_F(fenetre_requetes_essai, une_requete_colore_la_carte_par_classe)
     std::set<int> indices;
     for (const maillon_section &n : u_cotyva::liste_sections.noeuds)
         indices.insert(n.indice_couleur);
-    EXPECT_GT(indices.size(), 2u);
+    // Sections of the other communes are outside the query; some of commune 1 are in no class.
+    EXPECT_TRUE(indices.count(index_hors_requete));
+    EXPECT_TRUE(indices.count(index_retenu_sans_classe));
+    EXPECT_GT(indices.size(), 3u);
     for (int indice : indices) {
         bool vu = false;
         for (const maillon_section &n : u_cotyva::liste_sections.noeuds)
