@@ -495,6 +495,10 @@ void Tfenetre_requetes::bouton_souris_clic(int tag)
 void Tfenetre_requetes::bouton_couchesClick()
 {
     Tdialogue_controle_couches dialogue(1, this);
+    dialogue.rafraichit_plan_general = [this] {
+        if (isVisible())
+            Image_carto->update();
+    };
     dialogue.exec();
 }
 

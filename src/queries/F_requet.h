@@ -98,8 +98,6 @@ public:
     std::int32_t voie_requete = 0;   // 0: every road
     QByteArray nom_voie_requete;     // road code, 5 characters at most
     double surface_feuille_requete = 0.0; // thousands of m²
-    // Layer flags of the general map while this window shows it.
-    std::array<bool, 7> couches_affichees{false, false, false, true, true, true, true};
     // Kind 2: the multiple dialog's "Et" choice.
     bool criteres_et = true;
     // The text of the one-class label of the legend after a sheet pick (class text, then the
