@@ -211,6 +211,8 @@ void Tfenetre_requetes::showEvent(QShowEvent *evenement)
 {
     QWidget::showEvent(evenement);
     occupe_ecran(*this);
+    // Also here: without a window manager the window may never be told it is active.
+    prepare_fenetre_zoom();
 }
 
 void Tfenetre_requetes::changeEvent(QEvent *evenement)
