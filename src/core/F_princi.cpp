@@ -281,7 +281,8 @@ void TFenetre_Principale::bouton_requetesClick()
     delete dialogue_requetes_simples;
     delete dialogue_requetes_multiples;
     dialogue_requetes_simples = new Tdialogue_requetes_simples(this);
-    dialogue_requetes_multiples = new Tdialogue_requetes_multiples(this);
+    // Its filter lists are the simple dialog's.
+    dialogue_requetes_multiples = new Tdialogue_requetes_multiples(this, dialogue_requetes_simples);
     dialogue_requetes_simples->dialogue_multiple = dialogue_requetes_multiples;
     if (fenetre_super_zoom)
         fenetre_super_zoom->mode_zoom = mode_zoom_carte::plan_requetes;

@@ -312,6 +312,22 @@ QString texte_milliers(qint64 valeur)
     return texte;
 }
 
+QString texte_milliers_fixe(double valeur, int decimales)
+{
+    const QString fixe = texte_fixe(valeur, decimales);
+    const qsizetype debut = fixe.startsWith(u'-') ? 1 : 0;
+    qsizetype fin = fixe.indexOf(u'.');
+    if (fin < 0)
+        fin = fixe.size();
+    QString texte = fixe.left(debut);
+    for (qsizetype i = debut; i < fin; ++i) {
+        if (i > debut && (fin - i) % 3 == 0)
+            texte += u' ';
+        texte += fixe[i];
+    }
+    return texte + fixe.sliced(fin);
+}
+
 QString texte_reel_defaut(double valeur)
 {
     if (!std::isfinite(valeur)) {

@@ -29,6 +29,10 @@ QString texte_fixe(double valeur, int decimales);
 // Integer with " " between groups of three digits: 1234567 -> "1 234 567", -1234 -> "-1 234".
 QString texte_milliers(qint64 valeur);
 
+// texte_fixe() with " " between groups of three digits of the whole part, as numbers are
+// shown to the user: (10000.0, 2) -> "10 000.00", (1234.5675, 0) -> "1 235".
+QString texte_milliers_fixe(double valeur, int decimales);
+
 // The default real text of the stored files: sign place (" " or "-"), one digit, ".",
 // 14 digits, "E", exponent sign and four digits: 1234.5 -> " 1.23450000000000E+0003",
 // 0 -> " 0.00000000000000E+0000".

@@ -34,19 +34,13 @@ QFont fonte_colonnes()
 
 } // namespace
 
-Tdialogue_requetes_multiples::Tdialogue_requetes_multiples(QWidget *parent) : QDialog(parent)
+Tdialogue_requetes_multiples::Tdialogue_requetes_multiples(QWidget *parent, const t_dialogue_criteres *simple)
+    : t_dialogue_criteres(parent)
 {
     setObjectName(QStringLiteral("dialogue_requetes_multiples"));
     setWindowTitle(titre_requetes_multiples);
     setFixedSize(732, 430);
 
-    const filtres_criteres filtres = cree_filtres_criteres(this);
-    LisTE_communes = filtres.communes;
-    liste_reseaux = filtres.reseaux;
-    LISTE_voies = filtres.voies;
-    SpeedButton_selection_feuilles = filtres.selection_feuilles;
-    CheckBox_trait = filtres.trait;
-    bouton_ok = filtres.ok;
 
     const QRect place_panneaux(238, 0, 494, 430);
     Panel_listing = new QWidget(this);
@@ -106,8 +100,6 @@ Tdialogue_requetes_multiples::Tdialogue_requetes_multiples(QWidget *parent) : QD
                 for (const QModelIndex &index : choisis.indexes())
                     Liste_caracteristiques_classesClick(liste->item(index.row()));
             });
-    connect(SpeedButton_selection_feuilles, &QToolButton::clicked, this,
-            &Tdialogue_requetes_multiples::SpeedButton_selection_feuillesClick);
     connect(bouton_plus, &QPushButton::clicked, this, [this] { bouton_plus_moinsClick(1); });
     connect(bouton_moins, &QPushButton::clicked, this, [this] { bouton_plus_moinsClick(-1); });
     connect(bouton_resume, &QPushButton::clicked, this,
@@ -116,26 +108,14 @@ Tdialogue_requetes_multiples::Tdialogue_requetes_multiples(QWidget *parent) : QD
             &Tdialogue_requetes_multiples::bouton_mise_a_zeroClick);
     connect(bouton_listes_classes, &QPushButton::clicked, this,
             &Tdialogue_requetes_multiples::bouton_listes_classesClick);
-    connect(bouton_ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    FormCreate();
+    FormCreate(simple);
 }
 
-void Tdialogue_requetes_multiples::FormCreate()
+void Tdialogue_requetes_multiples::FormCreate(const t_dialogue_criteres *simple)
 {
     selection_active = 0;
-    // The same lists as the simple dialog's, from the same tables.
-    LisTE_communes->addItems(liste_communes_requete(u_cotyva::nom_communaute,
-                                                    u_cotyva::table_communes,
-                                                    u_cotyva::nombre_communes));
-    liste_reseaux->addItems(liste_reseaux_requete(u_cotyva::libelle_reseau_communal,
-                                                  u_cotyva::libelles_caracteristiques));
-    LISTE_voies->addItems(liste_voies_requete(u_cotyva::fonctions_procedures
-                                                  ? u_cotyva::fonctions_procedures->liste_voies()
-                                                  : t_fonctions_procedures().liste_voies()));
-    LisTE_communes->setCurrentIndex(commune_preselectionnee(u_cotyva::nombre_communes, 3));
-    liste_reseaux->setCurrentIndex(0);
-    LISTE_voies->setCurrentIndex(0);
+    remplit_filtres(simple, 3);
     mise_a_jour_liste(2, 0, nombre_caracteristiques_base - 1);
     u_cotyva::criteres_multiples.fill(fin_criteres_multiples);
 }
@@ -148,7 +128,7 @@ void Tdialogue_requetes_multiples::showEvent(QShowEvent *evenement)
 
 void Tdialogue_requetes_multiples::FormActivate()
 {
-    adapte_selection_feuilles(SpeedButton_selection_feuilles, LISTE_voies, selection_active);
+    adapte_selection_feuilles();
     // At most ten criteria: the limit has nothing to refuse here.
     const QSignalBlocker bloque(Liste_caracteristiques_classes->selectionModel());
     for (const int item : items_des_criteres(u_cotyva::criteres_multiples))
@@ -250,13 +230,6 @@ void Tdialogue_requetes_multiples::bouton_mise_a_zeroClick()
 {
     u_cotyva::criteres_multiples.fill(fin_criteres_multiples);
     Liste_caracteristiques_classes->clearSelection();
-}
-
-void Tdialogue_requetes_multiples::SpeedButton_selection_feuillesClick()
-{
-    bascule_selection_feuilles(this, SpeedButton_selection_feuilles, LISTE_voies,
-                               LisTE_communes->currentIndex(), liste_reseaux->currentIndex(),
-                               selection_active);
 }
 
 Tdialogue_requetes_multiples::~Tdialogue_requetes_multiples()

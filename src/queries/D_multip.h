@@ -6,7 +6,8 @@
 // OK and runs bouton_resumeClick, which leaves the criteria in u_cotyva::criteres_multiples.
 // The model side is queries/classes_criteres.h.
 
-#include <QDialog>
+#include "queries/composants_criteres.h"
+
 #include <cstdint>
 
 class QCheckBox;
@@ -22,20 +23,14 @@ class QToolButton;
 
 inline const QString titre_requetes_multiples = QStringLiteral("Requêtes multiples");
 
-class Tdialogue_requetes_multiples : public QDialog
+class Tdialogue_requetes_multiples : public t_dialogue_criteres
 {
     Q_OBJECT
 
 public:
-    explicit Tdialogue_requetes_multiples(QWidget *parent);
+    // `simple`: the simple dialog whose filter lists it takes; none reads them from the base.
+    explicit Tdialogue_requetes_multiples(QWidget *parent, const t_dialogue_criteres *simple = nullptr);
     ~Tdialogue_requetes_multiples() override;
-
-    // As in the simple dialog.
-    QComboBox *LisTE_communes = nullptr;
-    QComboBox *liste_reseaux = nullptr;
-    QComboBox *LISTE_voies = nullptr;
-    QToolButton *SpeedButton_selection_feuilles = nullptr;
-    QCheckBox *CheckBox_trait = nullptr;
 
     QWidget *Panel_listing = nullptr;
     QLabel *Label_liste_classes = nullptr;
@@ -54,10 +49,6 @@ public:
     QLabel *Label_resume_selection = nullptr;
     QPlainTextEdit *Memo_resume = nullptr;
     QPushButton *bouton_listes_classes = nullptr;
-    QPushButton *bouton_ok = nullptr;
-
-    // The "Tri..." sheet selection replaces the road filter.
-    std::uint8_t selection_active = 0;
 
     // Height of an item of the criteria list, pixels.
     static constexpr int hauteur_item = 16;
@@ -82,14 +73,13 @@ public:
     void bouton_listes_classesClick();
     // No criteria, nothing selected.
     void bouton_mise_a_zeroClick();
-    void SpeedButton_selection_feuillesClick();
 
 protected:
     void showEvent(QShowEvent *evenement) override;
     bool eventFilter(QObject *objet, QEvent *evenement) override;
 
 private:
-    void FormCreate();
+    void FormCreate(const t_dialogue_criteres *simple);
 
     // Item whose classes the +/- panel pages; -1 while it is hidden.
     int item_ajuste_ = -1;

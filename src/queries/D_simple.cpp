@@ -41,45 +41,14 @@ QStringList textes(const QListWidget *liste)
 
 } // namespace
 
-void bascule_selection_feuilles(QWidget *dialogue, QToolButton *bouton, QComboBox *voies,
-                                int commune, int reseau, std::uint8_t &selection_active)
-{
-    if (bouton->isChecked()) {
-        if (ouvre_selection_feuilles && ouvre_selection_feuilles(dialogue, commune, reseau)) {
-            voies->hide();
-            selection_active = 1;
-            return;
-        }
-        // A cancelled selection keeps the road filter that was in force.
-        bouton->setChecked(false);
-        selection_active = 0;
-        return;
-    }
-    voies->show();
-    selection_active = 0;
-}
-
-void adapte_selection_feuilles(QToolButton *bouton, QComboBox *voies, std::uint8_t selection_active)
-{
-    bouton->setChecked(selection_active != 0);
-    voies->setVisible(selection_active == 0);
-}
-
 Tdialogue_requetes_simples::Tdialogue_requetes_simples(QWidget *parent,
                                                        Tdialogue_requetes_multiples *multiple)
-    : QDialog(parent), dialogue_multiple(multiple)
+    : t_dialogue_criteres(parent), dialogue_multiple(multiple)
 {
     setObjectName(QStringLiteral("dialogue_requetes_simples"));
     setWindowTitle(titre_requetes_simples);
     setFixedSize(692, 430);
 
-    const filtres_criteres filtres = cree_filtres_criteres(this);
-    LisTE_communes = filtres.communes;
-    liste_reseaux = filtres.reseaux;
-    LISTE_voies = filtres.voies;
-    SpeedButton_selection_feuilles = filtres.selection_feuilles;
-    CheckBox_trait = filtres.trait;
-    bouton_ok = filtres.ok;
     RadioButton_km = new QRadioButton(QStringLiteral("Km"), this);
     RadioButton_km->setObjectName(QStringLiteral("RadioButton_km"));
     RadioButton_km->setGeometry(8, 194, 60, 22);
@@ -116,27 +85,17 @@ Tdialogue_requetes_simples::Tdialogue_requetes_simples(QWidget *parent,
     // query on all its classes.
     connect(Liste_caracteristiques, &QListWidget::itemClicked, this,
             &Tdialogue_requetes_simples::Liste_caracteristiquesClick);
-    connect(SpeedButton_selection_feuilles, &QToolButton::clicked, this,
-            &Tdialogue_requetes_simples::SpeedButton_selection_feuillesClick);
     connect(bouton_plus, &QPushButton::clicked, this, [this] { Bouton_plus_moinsClick(1); });
     connect(bouton_moins, &QPushButton::clicked, this, [this] { Bouton_plus_moinsClick(-1); });
-    connect(bouton_ok, &QPushButton::clicked, this, &QDialog::accept);
 
     FormCreate();
 }
 
 void Tdialogue_requetes_simples::FormCreate()
 {
-    LisTE_communes->addItems(liste_communes_requete(u_cotyva::nom_communaute,
-                                                    u_cotyva::table_communes,
-                                                    u_cotyva::nombre_communes));
-    liste_reseaux->addItems(liste_reseaux_requete(u_cotyva::libelle_reseau_communal,
-                                                  u_cotyva::libelles_caracteristiques));
-    const QStringList codes = u_cotyva::fonctions_procedures
-                                  ? u_cotyva::fonctions_procedures->liste_voies()
-                                  : t_fonctions_procedures().liste_voies();
-    LISTE_voies->addItems(liste_voies_requete(codes));
-    // The entry window's road list (ComboBox_voies) takes `codes` here once that window exists.
+    // The entry window's road list (ComboBox_voies) takes the road codes it returns here once
+    // that window exists.
+    remplit_filtres(nullptr, 2);
 
     const QSignalBlocker bloque(Liste_caracteristiques);
     for (const QString &nom : u_cotyva::noms_caracteristiques)
@@ -144,9 +103,6 @@ void Tdialogue_requetes_simples::FormCreate()
     Liste_caracteristiques->setFixedHeight(Liste_caracteristiques->count() * hauteur_ligne
                                            + 2 * Liste_caracteristiques->frameWidth());
 
-    LisTE_communes->setCurrentIndex(commune_preselectionnee(u_cotyva::nombre_communes, 2));
-    liste_reseaux->setCurrentIndex(0);
-    LISTE_voies->setCurrentIndex(0);
     Liste_caracteristiques->setCurrentRow(0);
     Liste_caracteristiquesClick();
     LisTE_communesChange();
@@ -183,7 +139,7 @@ void Tdialogue_requetes_simples::FormShow()
 
 void Tdialogue_requetes_simples::FormActivate()
 {
-    adapte_selection_feuilles(SpeedButton_selection_feuilles, LISTE_voies, selection_active);
+    adapte_selection_feuilles();
 }
 
 void Tdialogue_requetes_simples::Liste_caracteristiquesClick()
@@ -235,13 +191,6 @@ void Tdialogue_requetes_simples::Bouton_plus_moinsClick(int pas)
         // the one year.
         fixe_libelle_age_6(false);
     }
-}
-
-void Tdialogue_requetes_simples::SpeedButton_selection_feuillesClick()
-{
-    bascule_selection_feuilles(this, SpeedButton_selection_feuilles, LISTE_voies,
-                               LisTE_communes->currentIndex(), liste_reseaux->currentIndex(),
-                               selection_active);
 }
 
 Tdialogue_requetes_simples::~Tdialogue_requetes_simples()

@@ -6,7 +6,8 @@
 // ages and firms (adapte_classes), and rebuilds the multiple dialog's items when it does.
 // The model side is queries/classes_criteres.h.
 
-#include <QDialog>
+#include "queries/composants_criteres.h"
+
 #include <QPointer>
 #include <cstdint>
 #include <functional>
@@ -23,22 +24,7 @@ class Tdialogue_requetes_multiples;
 
 inline const QString titre_requetes_simples = QStringLiteral("Requêtes simples");
 
-// Shows the sheet-selection dialog for commune index `commune` and network choice `reseau`,
-// modally over `parent`; true when the user confirmed a selection. Empty until that dialog
-// exists, which counts as a cancelled selection.
-inline std::function<bool(QWidget *parent, int commune, int reseau)> ouvre_selection_feuilles;
-
-// The "Tri..." button of either criteria dialog, shared by both. A button pressed down asks
-// for a sheet selection: confirmed, it replaces the road filter (road list hidden,
-// `selection_active` 1); cancelled, the button comes back up. A button released gives the
-// road filter back.
-void bascule_selection_feuilles(QWidget *dialogue, QToolButton *bouton, QComboBox *voies,
-                                int commune, int reseau, std::uint8_t &selection_active);
-// The button and the road list as `selection_active` says, when a dialog comes up again.
-void adapte_selection_feuilles(QToolButton *bouton, QComboBox *voies,
-                               std::uint8_t selection_active);
-
-class Tdialogue_requetes_simples : public QDialog
+class Tdialogue_requetes_simples : public t_dialogue_criteres
 {
     Q_OBJECT
 
@@ -52,27 +38,16 @@ public:
     // Usually set once it is created, after this one.
     QPointer<Tdialogue_requetes_multiples> dialogue_multiple;
 
-    // Item j of the communes is commune j (0: the whole community); item i of the networks
-    // is network choice i; the roads start with "TOUT".
-    QComboBox *LisTE_communes = nullptr;
-    QComboBox *liste_reseaux = nullptr;
-    QComboBox *LISTE_voies = nullptr;
     // Row k is characteristic k, named or not.
     QListWidget *Liste_caracteristiques = nullptr;
     // The classes of the chosen characteristic; one selected asks for a one-class query.
     QListWidget *liste_classes_caracteristiques = nullptr;
     QLabel *Label_classes = nullptr;
-    QCheckBox *CheckBox_trait = nullptr;
     QRadioButton *RadioButton_km = nullptr;
     QRadioButton *RadioButton_m2 = nullptr;
-    QToolButton *SpeedButton_selection_feuilles = nullptr;
     QFrame *Panel_ajuste_listes = nullptr;
     QPushButton *bouton_plus = nullptr;
     QPushButton *bouton_moins = nullptr;
-    QPushButton *bouton_ok = nullptr;
-
-    // The "Tri..." sheet selection replaces the road filter.
-    std::uint8_t selection_active = 0;
 
     // Labels shown from the first wearing course and structure, the simple form of the age
     // label 6, and the class list rebuilt when its labels have changed since it was built.
@@ -88,7 +63,6 @@ public:
     void Bouton_plus_moinsClick(int pas);
     // Pages the classes of characteristic k and rebuilds this dialog's class list.
     void adapte_classes(int k, int pas);
-    void SpeedButton_selection_feuillesClick();
 
 protected:
     void showEvent(QShowEvent *evenement) override;

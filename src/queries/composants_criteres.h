@@ -1,14 +1,18 @@
 #pragma once
-// What the criteria dialogs share on screen: the small builders of their controls, the
-// block of filters down their left side (communes, networks, roads with the "Tri..." button,
-// thin lines, OK) and the "+" / "-" panel that pages a list of classes.
+// What the criteria dialogs share: the small builders of their controls, the block of
+// filters down their left side (communes, networks, roads with the "Tri..." button, thin
+// lines, OK) with the sheet selection behind "Tri...", and the "+" / "-" panel that pages a
+// list of classes.
 
+#include <QDialog>
 #include <QRect>
 #include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
-class QDialog;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -20,18 +24,45 @@ QPushButton *bouton_dialogue(const QString &nom, const QString &texte, QWidget *
 // `nom` may be empty for a label nothing refers to.
 QLabel *etiquette_dialogue(const QString &nom, const QString &texte, QWidget *parent, int x, int y);
 
-struct filtres_criteres
-{
-    QComboBox *communes = nullptr;
-    QComboBox *reseaux = nullptr;
-    QComboBox *voies = nullptr;
-    QToolButton *selection_feuilles = nullptr;
-    QCheckBox *trait = nullptr;
-    QPushButton *ok = nullptr; // the default button
-};
+// Shows the sheet-selection dialog for commune index `commune` and network choice `reseau`,
+// modally over `parent`; true when the user confirmed a selection. Empty until that dialog
+// exists, which counts as a cancelled selection.
+inline std::function<bool(QWidget *parent, int commune, int reseau)> ouvre_selection_feuilles;
 
-// The filters at the dialog's left edge, under the names the queries window reads.
-filtres_criteres cree_filtres_criteres(QDialog *dialogue);
+// A criteria dialog: the filters at its left edge, under the names the queries window
+// reads, and the "Tri..." sheet selection that can replace the road filter.
+class t_dialogue_criteres : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Item j of the communes is commune j (0: the whole community); item i of the networks
+    // is network choice i; the roads start with "TOUT".
+    QComboBox *LisTE_communes = nullptr;
+    QComboBox *liste_reseaux = nullptr;
+    QComboBox *LISTE_voies = nullptr;
+    QToolButton *SpeedButton_selection_feuilles = nullptr;
+    QCheckBox *CheckBox_trait = nullptr;
+    QPushButton *bouton_ok = nullptr; // the default button
+
+    // The "Tri..." sheet selection replaces the road filter.
+    std::uint8_t selection_active = 0;
+
+    // A button pressed down asks for a sheet selection: confirmed, it replaces the road
+    // filter (road list hidden, selection_active 1); cancelled, the button comes back up. A
+    // button released gives the road filter back.
+    void SpeedButton_selection_feuillesClick();
+
+protected:
+    explicit t_dialogue_criteres(QWidget *parent);
+
+    // Fills the three lists: copied from `source` when there is one, otherwise from the open
+    // base (fichvoie.dat read once); first items chosen, except the single commune of a base
+    // with fewer than `seuil_commune` communes. Returns the road codes (without "TOUT").
+    QStringList remplit_filtres(const t_dialogue_criteres *source, int seuil_commune);
+    // "Tri..." button and road list as selection_active says, when the dialog comes up again.
+    void adapte_selection_feuilles();
+};
 
 struct panneau_ajuste
 {

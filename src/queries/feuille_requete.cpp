@@ -5,7 +5,6 @@
 #include "platform/nombres.h"
 #include "sheets/fichiers_sections.h"
 
-#include <cmath>
 
 namespace {
 
@@ -51,9 +50,8 @@ std::optional<feuille_requete> etendue_feuille_requete(fichier_type<enreg_sectio
 
 QString texte_surface_feuille(const QString &texte, double surface)
 {
-    const double metres = surface * 1000.0;
-    const auto entier = static_cast<qint64>(std::llround(metres));
-    return texte + QStringLiteral("   ") + nombres::texte_milliers(entier) + QStringLiteral(" m²");
+    return texte + QStringLiteral("   ") + nombres::texte_milliers_fixe(surface * 1000.0, 0)
+           + QStringLiteral(" m²");
 }
 
 bool ouvre_sections_sur(std::int32_t index)

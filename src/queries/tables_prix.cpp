@@ -32,17 +32,7 @@ std::optional<double> lit_nombre_prix(QStringView texte)
 
 QString texte_prix_euros(double francs)
 {
-    const QString fixe = nombres::texte_fixe(francs / francs_par_euro, 2);
-    const bool negatif = fixe.startsWith(u'-');
-    const qsizetype point = fixe.indexOf(u'.');
-    const QStringView entiers = QStringView(fixe).sliced(negatif ? 1 : 0, point - (negatif ? 1 : 0));
-    QString texte = negatif ? QStringLiteral("-") : QString();
-    for (qsizetype i = 0; i < entiers.size(); ++i) {
-        if (i > 0 && (entiers.size() - i) % 3 == 0)
-            texte += u' ';
-        texte += entiers[i];
-    }
-    return texte + fixe.sliced(point);
+    return nombres::texte_milliers_fixe(francs / francs_par_euro, 2);
 }
 
 QString section_table_prix(int groupe, std::int32_t reseau)

@@ -138,6 +138,18 @@ TEST_F(nombres_test, texte_milliers)
         EXPECT_EQ(nombres::texte_milliers(c.valeur).toStdString(), c.attendu) << c.valeur;
 }
 
+TEST_F(nombres_test, texte_milliers_fixe)
+{
+    struct Cas { double valeur; int decimales; const char *attendu; };
+    const Cas cas[] = {
+        {0.0, 2, "0.00"}, {999.995, 2, "1 000.00"}, {10000.0, 2, "10 000.00"},
+        {1234.5675, 0, "1 235"}, {-1234567.25, 1, "-1 234 567.3"}, {-0.001, 2, "0.00"},
+    };
+    for (const auto &c : cas)
+        EXPECT_EQ(nombres::texte_milliers_fixe(c.valeur, c.decimales).toStdString(), c.attendu)
+            << c.valeur << " / " << c.decimales;
+}
+
 TEST_F(nombres_test, texte_reel_defaut_des_fichiers)
 {
     struct Cas { double valeur; const char *attendu; };
