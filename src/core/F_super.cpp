@@ -196,9 +196,9 @@ void Tfenetre_super_zoom::cree_composants()
     barre_outils->setObjectName(QStringLiteral("barre_outils"));
     barre_outils->setStyleSheet(QStringLiteral("QFrame#barre_outils { background: rgb(192, 192, 192); }"));
 
-    bouton_curseur1 = cree_bouton(QStringLiteral("bouton_curseur1"), curseur_ecran(curseur_selection).pixmap(),
+    bouton_curseur1 = cree_bouton(QStringLiteral("bouton_curseur1"), image_curseur_ecran(curseur_selection),
                                   bulle_curseur1);
-    bouton_curseur2 = cree_bouton(QStringLiteral("bouton_curseur2"), curseur_ecran(curseur_deplacement).pixmap(),
+    bouton_curseur2 = cree_bouton(QStringLiteral("bouton_curseur2"), image_curseur_ecran(curseur_deplacement),
                                   bulle_curseur2);
     bouton_zoom_plus = cree_bouton(QStringLiteral("bouton_zoom_plus"), icone_pictogramme(pictogramme::zoom_plus),
                                    bulle_zoom_plus);

@@ -111,35 +111,30 @@ void Tfenetre_requetes::cree_composants()
         b->setText(texte);
         return b;
     };
-    const auto bouton_image = [&](auto *b, const char *nom, pictogramme dessin, const QString &bulle) {
-        prepare(b, nom, bulle);
+    const auto orne = [](auto *b, pictogramme dessin) {
         b->setIcon(icone_pictogramme(dessin));
         b->setIconSize(QSize(24, 24));
         return b;
     };
+    const auto bouton_image = [&](const char *nom, pictogramme dessin, const QString &bulle) {
+        return orne(prepare(new QPushButton(barre_outils), nom, bulle), dessin);
+    };
     bouton_simples = bouton("bouton_simples", QStringLiteral("&S"), QStringLiteral("Simples"));
     bouton_multiples = bouton("bouton_multiples", QStringLiteral("&M"), QStringLiteral("Multiples"));
     bouton_requetes_diverses = bouton("bouton_requetes_diverses", QStringLiteral("&D"), QStringLiteral("Diverses"));
-    bouton_estimations = bouton_image(new QPushButton(barre_outils), "bouton_estimations",
-                                      pictogramme::estimations, QStringLiteral("Estimations"));
-    bouton_legende = bouton_image(new QToolButton(barre_outils), "bouton_legende", pictogramme::legende,
-                                  QStringLiteral("Légende"));
+    bouton_estimations = bouton_image("bouton_estimations", pictogramme::estimations, QStringLiteral("Estimations"));
+    bouton_legende = orne(prepare(new QToolButton(barre_outils), "bouton_legende", QStringLiteral("Légende")),
+                          pictogramme::legende);
     bouton_legende->setCheckable(true);
-    bouton_graphique = bouton_image(new QPushButton(barre_outils), "bouton_graphique", pictogramme::graphique,
-                                    QStringLiteral("Graphique"));
-    bouton_listing = bouton_image(new QPushButton(barre_outils), "bouton_listing", pictogramme::listing,
-                                  QStringLiteral("Listing"));
-    bouton_zoom = bouton_image(new QPushButton(barre_outils), "bouton_zoom", pictogramme::zoom_carte,
-                               QStringLiteral("Zoom carte"));
+    bouton_graphique = bouton_image("bouton_graphique", pictogramme::graphique, QStringLiteral("Graphique"));
+    bouton_listing = bouton_image("bouton_listing", pictogramme::listing, QStringLiteral("Listing"));
+    bouton_zoom = bouton_image("bouton_zoom", pictogramme::zoom_carte, QStringLiteral("Zoom carte"));
     bouton_droit_souris = bouton("bouton_droit_souris", QStringLiteral("↖"),
                                  QStringLiteral("Configure bouton droit souris"));
     bouton_droit_souris->setStyleSheet(QStringLiteral("QPushButton { color: blue; }"));
-    bouton_couches = bouton_image(new QPushButton(barre_outils), "bouton_couches", pictogramme::couches,
-                                  QStringLiteral("Contrôle des couches"));
-    bouton_apercu = bouton_image(new QPushButton(barre_outils), "bouton_apercu", pictogramme::apercu,
-                                 QStringLiteral("Aperçcu impression"));
-    bouton_quitter = bouton_image(new QPushButton(barre_outils), "bouton_quitter", pictogramme::quitter,
-                                  QStringLiteral("Ferme fenêtre"));
+    bouton_couches = bouton_image("bouton_couches", pictogramme::couches, QStringLiteral("Contrôle des couches"));
+    bouton_apercu = bouton_image("bouton_apercu", pictogramme::apercu, QStringLiteral("Aperçcu impression"));
+    bouton_quitter = bouton_image("bouton_quitter", pictogramme::quitter, QStringLiteral("Ferme fenêtre"));
     place_boutons({bouton_simples, bouton_multiples, bouton_requetes_diverses, bouton_estimations, bouton_legende,
                    bouton_graphique, bouton_listing, bouton_zoom, bouton_droit_souris, bouton_couches,
                    bouton_apercu, bouton_quitter},
