@@ -66,13 +66,17 @@ Tdialogue_a_propos::Tdialogue_a_propos(QWidget *parent) : QDialog(parent)
     Label_disponible->setStyleSheet(QStringLiteral("color: white; background: #000080; padding: 4px"));
     grille->addWidget(Label_disponible, 2, 0, 1, 2);
 
-    grille->addWidget(new QLabel(QStringLiteral("Email à l'auteur:"), this), 3, 0, 1, 2);
+    auto *legende_mail = new QLabel(QStringLiteral("Email à l'auteur:"), this);
+    grille->addWidget(legende_mail, 3, 0, 1, 2);
     Label_mailto = new QLabel(adresse_auteur_, this);
     Label_mailto->setObjectName(QStringLiteral("Label_mailto"));
     Label_mailto->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline"));
     Label_mailto->setCursor(Qt::PointingHandCursor);
     Label_mailto->installEventFilter(this);
     grille->addWidget(Label_mailto, 4, 0, 1, 2);
+    // Without an address there is nobody to write to: no line for it.
+    legende_mail->setVisible(!adresse_auteur_.isEmpty());
+    Label_mailto->setVisible(!adresse_auteur_.isEmpty());
 
     auto *bouton_ok = new QPushButton(QStringLiteral("OK"), this);
     bouton_ok->setObjectName(QStringLiteral("bouton_ok"));

@@ -8,6 +8,7 @@
 #include "core/demarrage.h"
 #include "core/ouverture_base.h"
 #include "core/u_cotyva.h"
+#include "platform/barre_boutons.h"
 #include "platform/boites.h"
 #include "platform/chemins.h"
 #include "platform/curseurs.h"
@@ -21,7 +22,6 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QFontDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -142,22 +142,18 @@ void TFenetre_Principale::cree_composants()
     barre_outils->setAutoFillBackground(true);
     barre_outils->setBackgroundRole(QPalette::Button);
     barre_outils->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    auto *rangee = new QHBoxLayout(barre_outils);
-    rangee->setContentsMargins(1, 1, 1, 1);
-    rangee->setSpacing(0);
     const auto cree_bouton = [&](const char *nom, const QString &texte) {
         auto *bouton = new QPushButton(texte, barre_outils);
         bouton->setObjectName(QString::fromLatin1(nom));
-        bouton->setFixedSize(largeur_bouton, hauteur_barre_outils - 2);
         bouton->setFocusPolicy(Qt::NoFocus);
-        rangee->addWidget(bouton);
         return bouton;
     };
     bouton_fichier = cree_bouton("bouton_fichier", QStringLiteral("Fichier"));
     bouton_requetes = cree_bouton("bouton_requetes", QStringLiteral("Requêtes "));
     bouton_saisies = cree_bouton("bouton_saisies", QStringLiteral("Saisies"));
     bouton_aide = cree_bouton("bouton_aide", QStringLiteral("Aide"));
-    rangee->addStretch();
+    place_boutons({bouton_fichier, bouton_requetes, bouton_saisies, bouton_aide}, QPoint(1, 1),
+                  QPoint(largeur_bouton, 0), QSize(largeur_bouton, hauteur_barre_outils - 2));
     bouton_requetes->hide();
     bouton_saisies->hide();
 

@@ -5,7 +5,9 @@
 #include "core/configuration_couches.h"
 #include "core/d_couche.h"
 #include "core/fenetre_longue_vie.h"
+#include "core/pictogrammes.h"
 #include "core/u_cotyva.h"
+#include "platform/barre_boutons.h"
 #include "platform/boites.h"
 #include "platform/curseurs.h"
 #include "platform/nombres.h"
@@ -148,14 +150,13 @@ Tfenetre_super_zoom::~Tfenetre_super_zoom()
         fenetre_super_zoom = nullptr;
 }
 
-QToolButton *Tfenetre_super_zoom::cree_bouton(const QString &nom, const QString &texte,
-                                              const QString &bulle)
+QToolButton *Tfenetre_super_zoom::cree_bouton(const QString &nom, const QIcon &image, const QString &bulle)
 {
     auto *bouton = new QToolButton(barre_outils);
     bouton->setObjectName(nom);
-    bouton->setText(texte);
+    bouton->setIcon(image);
+    bouton->setIconSize(QSize(24, 24));
     bouton->setToolTip(bulle);
-    bouton->setFixedSize(largeur_barre_zoom - 4, largeur_barre_zoom - 4);
     bouton->setAutoRaise(true);
     return bouton;
 }
@@ -166,6 +167,11 @@ void Tfenetre_super_zoom::cree_composants()
     Image_zoom->souris_enfoncee = [this](Qt::MouseButton b, QPoint p) { Image_zoomMouseDown(b, p); };
     Image_zoom->souris_deplacee = [this](QPoint p) { Image_zoomMouseMove(p); };
     Image_zoom->souris_relachee = [this](Qt::MouseButton b, QPoint p) { Image_zoomMouseUp(b, p); };
+    Image_zoom->souris_sortie = [this] {
+        Label_info_bulle->hide();
+        if (affiche_position_souris)
+            affiche_position_souris({});
+    };
     Image_zoom->setCursor(curseur_ecran(curseur_selection));
 
     Label_image_brouillon = new t_calque_brouillon(this);
@@ -190,25 +196,26 @@ void Tfenetre_super_zoom::cree_composants()
     barre_outils->setObjectName(QStringLiteral("barre_outils"));
     barre_outils->setStyleSheet(QStringLiteral("QFrame#barre_outils { background: rgb(192, 192, 192); }"));
 
-    bouton_curseur1 = cree_bouton(QStringLiteral("bouton_curseur1"), {}, bulle_curseur1);
-    bouton_curseur2 = cree_bouton(QStringLiteral("bouton_curseur2"), {}, bulle_curseur2);
-    bouton_curseur1->setIcon(curseur_ecran(curseur_selection).pixmap());
-    bouton_curseur2->setIcon(curseur_ecran(curseur_deplacement).pixmap());
-    bouton_zoom_plus = cree_bouton(QStringLiteral("bouton_zoom_plus"), QStringLiteral("+"), bulle_zoom_plus);
-    Bouton_zoom_moins = cree_bouton(QStringLiteral("Bouton_zoom_moins"), QStringLiteral("-"), bulle_zoom_moins);
+    bouton_curseur1 = cree_bouton(QStringLiteral("bouton_curseur1"), image_curseur_ecran(curseur_selection),
+                                  bulle_curseur1);
+    bouton_curseur2 = cree_bouton(QStringLiteral("bouton_curseur2"), image_curseur_ecran(curseur_deplacement),
+                                  bulle_curseur2);
+    bouton_zoom_plus = cree_bouton(QStringLiteral("bouton_zoom_plus"), icone_pictogramme(pictogramme::zoom_plus),
+                                   bulle_zoom_plus);
+    Bouton_zoom_moins = cree_bouton(QStringLiteral("Bouton_zoom_moins"),
+                                    icone_pictogramme(pictogramme::zoom_moins), bulle_zoom_moins);
     bouton_cherche_nom_feuilles = cree_bouton(QStringLiteral("bouton_cherche_nom_feuilles"),
-                                              QStringLiteral("≡"), bulle_nom_feuilles);
-    bouton_couches = cree_bouton(QStringLiteral("bouton_couches"), QStringLiteral("C"), bulle_couches);
-    bouton_quitter = cree_bouton(QStringLiteral("bouton_quitter"), QStringLiteral("X"), bulle_quitter);
+                                              icone_pictogramme(pictogramme::liste_feuilles), bulle_nom_feuilles);
+    bouton_couches = cree_bouton(QStringLiteral("bouton_couches"), icone_pictogramme(pictogramme::couches),
+                                 bulle_couches);
+    bouton_quitter = cree_bouton(QStringLiteral("bouton_quitter"), icone_pictogramme(pictogramme::quitter),
+                                 bulle_quitter);
     for (QToolButton *b : {bouton_curseur1, bouton_curseur2, bouton_cherche_nom_feuilles})
         b->setCheckable(true);
     bouton_curseur1->setChecked(true);
-    int y = 2;
-    for (QToolButton *b : {bouton_curseur1, bouton_curseur2, bouton_zoom_plus, Bouton_zoom_moins,
-                           bouton_cherche_nom_feuilles, bouton_couches, bouton_quitter}) {
-        b->move(2, y);
-        y += largeur_barre_zoom;
-    }
+    place_boutons({bouton_curseur1, bouton_curseur2, bouton_zoom_plus, Bouton_zoom_moins,
+                   bouton_cherche_nom_feuilles, bouton_couches, bouton_quitter},
+                  QPoint(2, 2), QPoint(0, largeur_barre_zoom), QSize(largeur_barre_zoom - 4, largeur_barre_zoom - 4));
 
     connect(bouton_curseur1, &QToolButton::clicked, this, [this] { bouton_curseurClick(curseur_selection); });
     connect(bouton_curseur2, &QToolButton::clicked, this, [this] { bouton_curseurClick(curseur_deplacement); });

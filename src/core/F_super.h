@@ -14,6 +14,7 @@
 
 #include <QByteArrayView>
 #include <QDialog>
+#include <QIcon>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -209,7 +210,7 @@ protected:
 
 private:
     void cree_composants();
-    QToolButton *cree_bouton(const QString &nom, const QString &texte, const QString &bulle);
+    QToolButton *cree_bouton(const QString &nom, const QIcon &image, const QString &bulle);
     // The three buttons of which at most one is down.
     void releve_groupe_sauf(QToolButton *bouton);
     // Bitmap and overlay at the image's size.

@@ -39,6 +39,12 @@ void t_image_souris::mouseReleaseEvent(QMouseEvent *evenement)
         souris_relachee(evenement->button(), evenement->position().toPoint());
 }
 
+void t_image_souris::leaveEvent(QEvent *)
+{
+    if (souris_sortie)
+        souris_sortie();
+}
+
 void place_bulle_section(QLabel &bulle, const QImage &image, QPoint position, QPoint pixel_plan,
                          const maillon_section *noeud, std::int32_t index)
 {

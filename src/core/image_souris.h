@@ -21,6 +21,8 @@ public:
     std::function<void(Qt::MouseButton, QPoint)> souris_enfoncee;
     std::function<void(QPoint)> souris_deplacee;
     std::function<void(Qt::MouseButton, QPoint)> souris_relachee;
+    // The mouse has left the picture.
+    std::function<void()> souris_sortie;
 
 protected:
     // The picture to show; may be null.
@@ -30,6 +32,7 @@ protected:
     void mousePressEvent(QMouseEvent *evenement) override;
     void mouseMoveEvent(QMouseEvent *evenement) override;
     void mouseReleaseEvent(QMouseEvent *evenement) override;
+    void leaveEvent(QEvent *evenement) override;
 };
 
 // The information bubble of a map: under the mouse at `position` (picture pixels) of

@@ -93,10 +93,8 @@ std::vector<copie_securite> liste_copies_securite(const QString &dossier_annee)
 QString ligne_copie_securite(const copie_securite &copie, const QLocale &regional)
 {
     // Formatted as date-times, so that the time's zone is the one in force on that day.
-    return copie.nom + QStringLiteral(" du ")
-           + regional.toString(copie.modification, regional.dateFormat(QLocale::ShortFormat))
-           + QStringLiteral(" à ")
-           + regional.toString(copie.modification, regional.timeFormat(QLocale::LongFormat))
+    return copie.nom + QStringLiteral(" du ") + date_courte_regionale(copie.modification, regional)
+           + QStringLiteral(" à ") + heure_longue_regionale(copie.modification, regional)
            + QStringLiteral(" Taille=") + QString::number(copie.taille) + QStringLiteral(" Octets");
 }
 

@@ -5,6 +5,8 @@
 // rewrites the two files; the repair dialog (d_repare) lists the temposec copies and puts
 // the chosen pair back.
 
+#include "platform/format_regional.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -44,8 +46,9 @@ struct copie_securite
 std::vector<copie_securite> liste_copies_securite(const QString &dossier_annee);
 
 // A line of the repair dialog's list: name + " du " + date (short format of `regional`) +
-// " à " + time (long format) + " Taille=" + size + " Octets".
-QString ligne_copie_securite(const copie_securite &copie, const QLocale &regional = QLocale());
+// " à " + time (long format) + " Taille=" + size + " Octets". The user's regional settings by
+// default, not the program's locale for numbers.
+QString ligne_copie_securite(const copie_securite &copie, const QLocale &regional = locale_regionale());
 
 // Puts the pair of `extension` back over sections.dat and commenta.dat of `dossier_annee`.
 // The pair must hold whole numbers of records and as many sections as comments. Both files

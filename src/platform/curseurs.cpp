@@ -45,6 +45,13 @@ void charge_curseurs_ecran()
     }
 }
 
+QPixmap image_curseur_ecran(int numero)
+{
+    if (numero < 1 || numero > int(images.size()))
+        return {};
+    return QPixmap(QString::fromLatin1(images[std::size_t(numero - 1)].ressource));
+}
+
 QCursor curseur_ecran(int numero)
 {
     if (numero >= 1 && numero <= int(curseurs.size()) && curseurs[numero - 1])

@@ -4,6 +4,7 @@
 // them and states the hot spots used here.
 
 #include <QCursor>
+#include <QPixmap>
 
 // Loads both pictures into their slots; needs a QGuiApplication. A picture that cannot be
 // loaded leaves its slot empty. Calling it again reloads.
@@ -11,6 +12,10 @@ void charge_curseurs_ecran();
 
 // The cursor of slot 1 or 2; the standard arrow for any other number or an empty slot.
 QCursor curseur_ecran(int numero);
+
+// The picture of cursor 1 or 2 (the buttons that choose it show it), whether or not the slots
+// are loaded; null for any other number.
+QPixmap image_curseur_ecran(int numero);
 
 // The hourglass over the whole program for the life of the object: a long handler declares
 // one first and the cursor comes back however the handler ends.

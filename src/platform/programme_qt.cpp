@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
 #include <QWidget>
@@ -21,6 +22,19 @@ void occupe_ecran(QWidget &fenetre)
         fenetre.setGeometry(ecran->availableGeometry());
     if (!(fenetre.windowState() & Qt::WindowMaximized))
         fenetre.setWindowState(fenetre.windowState() | Qt::WindowMaximized);
+}
+
+traductions_qt::traductions_qt()
+{
+    installees_ = traducteur_.load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"),
+                                   QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+                  && QCoreApplication::installTranslator(&traducteur_);
+}
+
+traductions_qt::~traductions_qt()
+{
+    if (installees_)
+        QCoreApplication::removeTranslator(&traducteur_);
 }
 
 environnement_programme::environnement_programme(const QString &nom_programme)

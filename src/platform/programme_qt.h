@@ -5,6 +5,7 @@
 #include "platform/boites_qt.h"
 
 #include <QString>
+#include <QTranslator>
 
 class QWidget;
 
@@ -15,11 +16,29 @@ void choisit_systeme_fenetres();
 
 // Once the QApplication exists, for the program's whole run: numbers never follow the user's
 // regional settings (files and settings use "."; the number module does not depend on this,
-// it keeps stray C library calls honest), the message boxes are the real ones, and the
-// program's name and icon are set.
+// it keeps stray C library calls honest), the message boxes are the real ones, Qt's own texts
+// are French, and the program's name and icon are set.
 // Fills the screen's available area, maximised: also without a window manager, which would
 // otherwise leave a frameless window at its smallest size.
 void occupe_ecran(QWidget &fenetre);
+
+// Qt's own texts (standard buttons, file chooser, print dialogs) in French, from the
+// translations installed with Qt, for as long as it lives. Without those files the texts stay
+// as Qt has them.
+class traductions_qt
+{
+public:
+    traductions_qt();
+    ~traductions_qt();
+    traductions_qt(const traductions_qt &) = delete;
+    traductions_qt &operator=(const traductions_qt &) = delete;
+
+    bool chargees() const { return installees_; }
+
+private:
+    QTranslator traducteur_;
+    bool installees_ = false;
+};
 
 class environnement_programme
 {
@@ -31,4 +50,5 @@ public:
 
 private:
     repondeur_qt boites_;
+    traductions_qt traductions_;
 };

@@ -5,7 +5,9 @@
 #include "core/carte_generale.h"
 #include "core/d_couche.h"
 #include "core/fenetre_longue_vie.h"
+#include "core/pictogrammes.h"
 #include "core/u_cotyva.h"
+#include "platform/barre_boutons.h"
 #include "platform/boites.h"
 #include "platform/curseurs.h"
 #include "platform/imprimantes.h"
@@ -23,7 +25,6 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -98,39 +99,47 @@ void Tfenetre_requetes::cree_composants()
     barre_outils->setAutoFillBackground(true);
     barre_outils->setStyleSheet(QStringLiteral("QFrame#barre_outils { background: rgb(192, 192, 192); }"));
     barre_outils->setFixedHeight(hauteur_bouton_requetes + 2);
-    auto *rangee = new QHBoxLayout(barre_outils);
-    rangee->setContentsMargins(1, 1, 1, 1);
-    rangee->setSpacing(0);
     colonne->addWidget(barre_outils);
-    const auto place = [&](auto *bouton, const char *nom, const QString &texte, const QString &bulle) {
+    const auto prepare = [&](auto *bouton, const char *nom, const QString &bulle) {
         bouton->setObjectName(QString::fromLatin1(nom));
-        bouton->setText(texte);
         bouton->setToolTip(bulle);
-        bouton->setFixedSize(largeur_bouton_requetes, hauteur_bouton_requetes);
         bouton->setFocusPolicy(Qt::NoFocus);
-        rangee->addWidget(bouton);
         return bouton;
     };
     const auto bouton = [&](const char *nom, const QString &texte, const QString &bulle) {
-        return place(new QPushButton(barre_outils), nom, texte, bulle);
+        QPushButton *b = prepare(new QPushButton(barre_outils), nom, bulle);
+        b->setText(texte);
+        return b;
+    };
+    const auto orne = [](auto *b, pictogramme dessin) {
+        b->setIcon(icone_pictogramme(dessin));
+        b->setIconSize(QSize(24, 24));
+        return b;
+    };
+    const auto bouton_image = [&](const char *nom, pictogramme dessin, const QString &bulle) {
+        return orne(prepare(new QPushButton(barre_outils), nom, bulle), dessin);
     };
     bouton_simples = bouton("bouton_simples", QStringLiteral("&S"), QStringLiteral("Simples"));
     bouton_multiples = bouton("bouton_multiples", QStringLiteral("&M"), QStringLiteral("Multiples"));
     bouton_requetes_diverses = bouton("bouton_requetes_diverses", QStringLiteral("&D"), QStringLiteral("Diverses"));
-    bouton_estimations = bouton("bouton_estimations", QStringLiteral("€"), QStringLiteral("Estimations"));
-    bouton_legende = place(new QToolButton(barre_outils), "bouton_legende", QStringLiteral("L"),
-                           QStringLiteral("Légende"));
+    bouton_estimations = bouton_image("bouton_estimations", pictogramme::estimations, QStringLiteral("Estimations"));
+    bouton_legende = orne(prepare(new QToolButton(barre_outils), "bouton_legende", QStringLiteral("Légende")),
+                          pictogramme::legende);
     bouton_legende->setCheckable(true);
-    bouton_graphique = bouton("bouton_graphique", QStringLiteral("G"), QStringLiteral("Graphique"));
-    bouton_listing = bouton("bouton_listing", QStringLiteral("≣"), QStringLiteral("Listing"));
-    bouton_zoom = bouton("bouton_zoom", QStringLiteral("Z"), QStringLiteral("Zoom carte"));
+    bouton_graphique = bouton_image("bouton_graphique", pictogramme::graphique, QStringLiteral("Graphique"));
+    bouton_listing = bouton_image("bouton_listing", pictogramme::listing, QStringLiteral("Listing"));
+    bouton_zoom = bouton_image("bouton_zoom", pictogramme::zoom_carte, QStringLiteral("Zoom carte"));
     bouton_droit_souris = bouton("bouton_droit_souris", QStringLiteral("↖"),
                                  QStringLiteral("Configure bouton droit souris"));
     bouton_droit_souris->setStyleSheet(QStringLiteral("QPushButton { color: blue; }"));
-    bouton_couches = bouton("bouton_couches", QStringLiteral("C"), QStringLiteral("Contrôle des couches"));
-    bouton_apercu = bouton("bouton_apercu", QStringLiteral("A"), QStringLiteral("Aperçcu impression"));
-    bouton_quitter = bouton("bouton_quitter", QStringLiteral("X"), QStringLiteral("Ferme fenêtre"));
-    rangee->addStretch();
+    bouton_couches = bouton_image("bouton_couches", pictogramme::couches, QStringLiteral("Contrôle des couches"));
+    bouton_apercu = bouton_image("bouton_apercu", pictogramme::apercu, QStringLiteral("Aperçcu impression"));
+    bouton_quitter = bouton_image("bouton_quitter", pictogramme::quitter, QStringLiteral("Ferme fenêtre"));
+    place_boutons({bouton_simples, bouton_multiples, bouton_requetes_diverses, bouton_estimations, bouton_legende,
+                   bouton_graphique, bouton_listing, bouton_zoom, bouton_droit_souris, bouton_couches,
+                   bouton_apercu, bouton_quitter},
+                  QPoint(1, 1), QPoint(largeur_bouton_requetes, 0),
+                  QSize(largeur_bouton_requetes, hauteur_bouton_requetes));
     for (QWidget *cache : std::initializer_list<QWidget *>{bouton_legende, bouton_graphique, bouton_listing,
                                                            bouton_apercu})
         cache->hide();
@@ -151,6 +160,7 @@ void Tfenetre_requetes::cree_composants()
 
     Image_carto->souris_enfoncee = [this](Qt::MouseButton b, QPoint p) { Image_cartoMouseDown(Image_carto, b, p); };
     Image_carto->souris_deplacee = [this](QPoint p) { Image_cartoMouseMove(p); };
+    Image_carto->souris_sortie = [this] { efface_position_souris(); };
 
     connect(bouton_simples, &QPushButton::clicked, this, &Tfenetre_requetes::bouton_simplesClick);
     connect(bouton_multiples, &QPushButton::clicked, this, &Tfenetre_requetes::bouton_multiplesClick);
@@ -396,17 +406,17 @@ void Tfenetre_requetes::bouton_multiplesClick()
 
 void Tfenetre_requetes::bouton_requetes_diversesClick()
 {
-    PopupMenu_requetes_diverses->popup(mapToGlobal(position_menu_diverses()));
+    PopupMenu_requetes_diverses->popup(mapToGlobal(position_menu_sous(*bouton_requetes_diverses, *this)));
 }
 
 void Tfenetre_requetes::bouton_requetes_estimationsclick()
 {
-    PopupMenu_requetes_estimations->popup(mapToGlobal(position_menu_estimations()));
+    PopupMenu_requetes_estimations->popup(mapToGlobal(position_menu_sous(*bouton_estimations, *this)));
 }
 
 void Tfenetre_requetes::bouton_droit_sourisClick()
 {
-    PopupMenu_bouton_droit_souris->popup(mapToGlobal(position_menu_souris()));
+    PopupMenu_bouton_droit_souris->popup(mapToGlobal(position_menu_sous(*bouton_droit_souris, *this)));
 }
 
 void Tfenetre_requetes::MenuItem_manuellesClick()
@@ -533,6 +543,7 @@ void Tfenetre_requetes::bouton_quitterClick()
         fenetre_super_zoom->hide();
     if (montre_outils_carte_web)
         montre_outils_carte_web(false);
+    efface_position_souris();
     if (fenetre_principale)
         fenetre_principale->show();
     hide();
@@ -639,6 +650,12 @@ void Tfenetre_requetes::choisit_feuille_route(QPoint position)
         fenetre_super_zoom->mode_zoom = mode_zoom_carte::plan_requetes;
         fenetre_super_zoom->selection_sections_visibles(position.x(), position.y());
     }
+}
+
+void Tfenetre_requetes::efface_position_souris()
+{
+    Label_souris->clear();
+    Label_info_bulle->hide();
 }
 
 void Tfenetre_requetes::Image_cartoMouseMove(QPoint position)

@@ -161,13 +161,11 @@ public:
     // window's.
     void Image_cartoMouseDown(QWidget *source, Qt::MouseButton bouton, QPoint position);
     void Image_cartoMouseMove(QPoint position);
+    // The mouse has left the map, or the queries mode ends: no position, no bubble.
+    void efface_position_souris();
 
     // Sets up the zoom window for the query map.
     void prepare_fenetre_zoom();
-    // Where each popup opens, in window coordinates.
-    static QPoint position_menu_diverses() { return {104, 50}; }
-    static QPoint position_menu_estimations() { return {156, 50}; }
-    static QPoint position_menu_souris() { return {388, 50}; }
 
 protected:
     void showEvent(QShowEvent *evenement) override;

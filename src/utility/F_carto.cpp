@@ -1,19 +1,27 @@
 #include "utility/F_carto.h"
 
 #include "core/fenetre_longue_vie.h"
+#include "platform/barre_boutons.h"
 #include "platform/programme_qt.h"
 #include "platform/boites.h"
 #include "platform/curseurs.h"
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The toolbar's buttons keep their places: "Quitter" never slides into a hidden "Sauve"'s.
+constexpr int largeur_bouton_carto = 72;
+constexpr int hauteur_bouton_carto = 26;
+
+} // namespace
 
 Tfenetre_carto::Tfenetre_carto(QWidget *parent) : QWidget(parent)
 {
@@ -41,8 +49,7 @@ Tfenetre_carto::Tfenetre_carto(QWidget *parent) : QWidget(parent)
     barre_outils->setObjectName(QStringLiteral("barre_outils"));
     barre_outils->setStyleSheet(
         QStringLiteral("QFrame#barre_outils { background: rgb(192, 192, 192); }"));
-    auto *ligne = new QHBoxLayout(barre_outils);
-    ligne->setContentsMargins(2, 2, 2, 2);
+    barre_outils->setFixedHeight(hauteur_bouton_carto + 4);
     bouton_apercu_final = cree_bouton(QStringLiteral("bouton_apercu_final"), texte_apercu_final,
                                       bulle_apercu_final);
     bouton_apercu_final->setCheckable(true);
@@ -50,9 +57,8 @@ Tfenetre_carto::Tfenetre_carto(QWidget *parent) : QWidget(parent)
     bouton_sauve = cree_bouton(QStringLiteral("bouton_sauve"), texte_sauve, bulle_sauve);
     bouton_quitter = cree_bouton(QStringLiteral("bouton_quitter"), texte_quitter_carto,
                                  bulle_quitter_carto);
-    for (QToolButton *b : {bouton_apercu_final, bouton_decale, bouton_sauve, bouton_quitter})
-        ligne->addWidget(b);
-    ligne->addStretch();
+    place_boutons({bouton_apercu_final, bouton_decale, bouton_sauve, bouton_quitter}, QPoint(2, 2),
+                  QPoint(largeur_bouton_carto, 0), QSize(largeur_bouton_carto, hauteur_bouton_carto));
     colonne->addWidget(barre_outils);
 
     connect(bouton_apercu_final, &QToolButton::clicked, this,
@@ -83,7 +89,6 @@ QToolButton *Tfenetre_carto::cree_bouton(const QString &nom, const QString &text
     bouton->setObjectName(nom);
     bouton->setText(texte);
     bouton->setToolTip(bulle);
-    bouton->setMinimumWidth(60);
     return bouton;
 }
 

@@ -7,6 +7,7 @@
 #include "core/fichiers_couches.h"
 #include "core/u_cotyva.h"
 #include "platform/programme_qt.h"
+#include "platform/barre_boutons.h"
 #include "platform/boites.h"
 #include "platform/nombres.h"
 #include "utility/D_fichie.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -84,23 +84,19 @@ void Tfenetre_principale::cree_composants()
     barre_outils->setAutoFillBackground(true);
     barre_outils->setBackgroundRole(QPalette::Button);
     barre_outils->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    auto *rangee = new QHBoxLayout(barre_outils);
-    rangee->setContentsMargins(1, 1, 1, 1);
-    rangee->setSpacing(0);
     const auto cree_bouton = [&](const char *nom, const QString &texte, const QString &bulle) {
         auto *bouton = new QPushButton(texte, barre_outils);
         bouton->setObjectName(QString::fromLatin1(nom));
         bouton->setToolTip(bulle);
-        bouton->setFixedSize(largeur_bouton, hauteur_barre_outils - 2);
         bouton->setFocusPolicy(Qt::NoFocus);
-        rangee->addWidget(bouton);
         return bouton;
     };
     bouton_fichier = cree_bouton("bouton_fichier", QStringLiteral("&Fichier"),
                                  QStringLiteral("Créer ou ouvrir une  application"));
     bouton_configuration = cree_bouton("bouton_configuration", QStringLiteral("&Configuration"),
                                        QStringLiteral("Configuration des tables"));
-    rangee->addStretch();
+    place_boutons({bouton_fichier, bouton_configuration}, QPoint(1, 1), QPoint(largeur_bouton, 0),
+                  QSize(largeur_bouton, hauteur_barre_outils - 2));
     connect(bouton_fichier, &QPushButton::clicked, this, &Tfenetre_principale::bouton_fichierClick);
     connect(bouton_configuration, &QPushButton::clicked, this,
             &Tfenetre_principale::bouton_configurationClick);

@@ -106,6 +106,13 @@ TEST(fenetre_principale, menus_et_etat_avant_toute_ouverture)
     EXPECT_EQ(fenetre.bouton_requetes->text(), "Requêtes ");
     EXPECT_EQ(fenetre.Panel_titre->text(), "Gestion Application: ");
     EXPECT_TRUE(fenetre.Panel_carvolan->isVisible());
+
+    // The hidden buttons keep their places: "Aide" stays where it is once they appear, and
+    // its menu opens under it.
+    EXPECT_EQ(fenetre.bouton_aide->pos(), QPoint(1 + 3 * 160, 1));
+    fenetre.montre_application_ouverte(QStringLiteral("Base"), true);
+    EXPECT_EQ(fenetre.bouton_aide->pos(), QPoint(1 + 3 * 160, 1));
+    EXPECT_EQ(fenetre.position_menu(fenetre.bouton_aide), QPoint(1 + 3 * 160, 18 + 32));
 }
 
 TEST(fenetre_principale, seul_quitter_ferme_le_programme)
@@ -153,6 +160,7 @@ TEST(fenetre_principale, a_propos_version_memoire_et_lien_mail)
     EXPECT_TRUE(dialogue.Label_disponible->text().startsWith("Mémoire utilisée: "));
     EXPECT_TRUE(dialogue.Label_disponible->text().endsWith(" %"));
 
+    EXPECT_FALSE(dialogue.Label_mailto->isHidden());
     QTest::mouseClick(dialogue.Label_mailto, Qt::LeftButton);
     ASSERT_EQ(lanceur.urls.size(), 1u);
     EXPECT_EQ(lanceur.urls[0].scheme(), "mailto");
@@ -162,6 +170,22 @@ TEST(fenetre_principale, a_propos_version_memoire_et_lien_mail)
 
 TEST(fenetre_principale, lien_mail_sans_adresse_ne_lance_rien)
 {
+    {
+        // No address set: no mail line in the about box.
+        programme_neuf programme;
+        boites_scriptees aucune_boite;
+        TFenetre_Principale fenetre;
+        Tdialogue_a_propos dialogue(&fenetre);
+        EXPECT_TRUE(dialogue.Label_mailto->isHidden());
+        int legendes = 0;
+        for (const QLabel *l : dialogue.findChildren<QLabel *>())
+            if (l->text() == QStringLiteral("Email à l'auteur:")) {
+                ++legendes;
+                EXPECT_TRUE(l->isHidden());
+            }
+        EXPECT_EQ(legendes, 1);
+    }
+
     EXPECT_TRUE(lien_mail_auteur({}, "carvolan", "29.05.20").isEmpty());
     EXPECT_EQ(lien_mail_auteur("a b@c.fr", "carvolan", "29.05.20").toString(QUrl::FullyEncoded),
               "mailto:a%20b@c.fr?subject=carvolan&body=29.05.20");

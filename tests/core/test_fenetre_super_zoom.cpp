@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -215,6 +216,39 @@ TEST_F(fenetre_zoom, survol_position_et_nom_de_feuille)
     fenetre->Image_zoomMouseMove(QPoint(550, 20)); // white
     EXPECT_FALSE(fenetre->Label_info_bulle->isVisibleTo(fenetre.get()));
     EXPECT_EQ(fenetre->section_choisie, nullptr); // hovering picks nothing
+
+    // Leaving the map takes the position and the bubble away.
+    fenetre->Image_zoomMouseMove(QPoint(466, 375));
+    ASSERT_TRUE(fenetre->Label_info_bulle->isVisibleTo(fenetre.get()));
+    QEvent sortie(QEvent::Leave);
+    QCoreApplication::sendEvent(fenetre->Image_zoom, &sortie);
+    EXPECT_EQ(s(position), "");
+    EXPECT_FALSE(fenetre->Label_info_bulle->isVisibleTo(fenetre.get()));
+}
+
+// The tools are pictures at fixed places down the bar; a disabled one stays there, greyed.
+TEST_F(fenetre_zoom, outils_en_pictogrammes_a_places_fixes)
+{
+    const QToolButton *outils[] = {fenetre->bouton_curseur1, fenetre->bouton_curseur2, fenetre->bouton_zoom_plus,
+                                   fenetre->Bouton_zoom_moins, fenetre->bouton_cherche_nom_feuilles,
+                                   fenetre->bouton_couches, fenetre->bouton_quitter};
+    int y = 2;
+    for (const QToolButton *b : outils) {
+        EXPECT_TRUE(b->text().isEmpty()) << s(b->objectName());
+        EXPECT_FALSE(b->icon().isNull()) << s(b->objectName());
+        EXPECT_EQ(b->pos(), QPoint(2, y)) << s(b->objectName());
+        y += largeur_barre_zoom;
+    }
+    // The dressing editor hides three of them: the others stay where they were.
+    for (QToolButton *b : {fenetre->bouton_curseur1, fenetre->bouton_curseur2, fenetre->bouton_quitter})
+        b->hide();
+    EXPECT_EQ(fenetre->bouton_couches->pos(), QPoint(2, 2 + 5 * largeur_barre_zoom));
+
+    while (fenetre->bouton_zoom_plus->isEnabled())
+        fenetre->ZoomClick(1);
+    EXPECT_TRUE(fenetre->bouton_zoom_plus->isVisible());
+    const QIcon &icone = fenetre->bouton_zoom_plus->icon();
+    EXPECT_NE(icone.pixmap(24, QIcon::Disabled).toImage(), icone.pixmap(24, QIcon::Normal).toImage());
 }
 
 TEST_F(fenetre_zoom, plan_requetes_transmet_le_clic)

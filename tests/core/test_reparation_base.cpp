@@ -90,11 +90,22 @@ TEST_F(reparation, liste_des_copies)
     EXPECT_EQ(noms, (std::vector<QString>{"temposec.ba5 .ba5 390", "temposec.BA2 .BA2 156",
                                           "temposec.ba3 .ba3 234", "temposec.ba4 .ba4 312",
                                           "temposec.ba1 .ba1 78"}));
+}
 
+// The list shows the regional short date and long time (no zone name), also under the C
+// locale that the programs set for their numbers (the tests run under a French system locale).
+TEST(reparation_ligne, date_et_heure_regionales)
+{
     const copie_securite c{"temposec.ba3", ".ba3",
-                           QDateTime(QDate(2020, 5, 12), QTime(14, 3, 22), Qt::UTC), 780};
-    EXPECT_EQ(ligne_copie_securite(c, QLocale(QLocale::French, QLocale::France)),
-              QString::fromUtf16(u"temposec.ba3 du 12/05/2020 à 14:03:22 UTC Taille=780 Octets"));
+                           QDateTime(QDate(2026, 12, 17), QTime(8, 21, 51), Qt::UTC), 780};
+    const QString attendue = QString::fromUtf16(u"temposec.ba3 du 17/12/2026 à 08:21:51 Taille=780 Octets");
+    EXPECT_EQ(ligne_copie_securite(c, QLocale(QLocale::French, QLocale::France)), attendue);
+
+    const QLocale avant;
+    QLocale::setDefault(QLocale::c());
+    const QString ligne = ligne_copie_securite(c);
+    QLocale::setDefault(avant);
+    EXPECT_EQ(ligne, attendue);
 }
 
 // The chosen pair replaces both files (name matched without regard to case), and the base

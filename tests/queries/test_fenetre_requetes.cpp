@@ -17,9 +17,11 @@
 #include "support/dossier_temporaire.h"
 #include "support/octets_enreg.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -343,4 +345,81 @@ TEST_F(fenetre_requetes_essai, entree_et_sortie_du_mode_requetes)
         EXPECT_FALSE(fenetre->isVisible());
     }
     fenetre_principale = nullptr;
+}
+
+// The toolbar's buttons keep their places whatever appears; each popup opens under its own
+// button; the buttons without a caption show pictures.
+TEST_F(fenetre_requetes_essai, barre_a_places_fixes)
+{
+    boites_scriptees aucune_boite;
+    fenetre->show();
+    QWidget *const boutons[] = {fenetre->bouton_simples, fenetre->bouton_multiples,
+                                fenetre->bouton_requetes_diverses, fenetre->bouton_estimations,
+                                fenetre->bouton_legende, fenetre->bouton_graphique, fenetre->bouton_listing,
+                                fenetre->bouton_zoom, fenetre->bouton_droit_souris, fenetre->bouton_couches,
+                                fenetre->bouton_apercu, fenetre->bouton_quitter};
+    const auto places = [&] {
+        std::vector<QPoint> p;
+        for (QWidget *b : boutons)
+            p.push_back(b->pos());
+        return p;
+    };
+    const std::vector<QPoint> avant = places();
+    for (std::size_t k = 0; k < avant.size(); ++k)
+        EXPECT_EQ(avant[k], QPoint(1 + 52 * int(k), 1)) << k;
+
+    u_cotyva::type_requete = type_vue::anomalies;
+    fenetre->MenuItem_anomalies_cartoClick();
+    ASSERT_TRUE(fenetre->bouton_listing->isVisible());
+    ASSERT_TRUE(fenetre->bouton_apercu->isVisible());
+    EXPECT_EQ(places(), avant);
+
+    struct Cas { QPushButton *bouton; QMenu *menu; void (Tfenetre_requetes::*clic)(); };
+    const Cas cas[] = {
+        {fenetre->bouton_requetes_diverses, fenetre->PopupMenu_requetes_diverses,
+         &Tfenetre_requetes::bouton_requetes_diversesClick},
+        {fenetre->bouton_estimations, fenetre->PopupMenu_requetes_estimations,
+         &Tfenetre_requetes::bouton_requetes_estimationsclick},
+        {fenetre->bouton_droit_souris, fenetre->PopupMenu_bouton_droit_souris,
+         &Tfenetre_requetes::bouton_droit_sourisClick},
+    };
+    for (const Cas &c : cas) {
+        (fenetre.get()->*c.clic)();
+        EXPECT_EQ(c.menu->pos(), c.bouton->mapToGlobal(QPoint(0, c.bouton->height())))
+            << c.bouton->objectName().toStdString();
+        c.menu->hide();
+    }
+
+    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{
+             fenetre->bouton_estimations, fenetre->bouton_legende, fenetre->bouton_graphique, fenetre->bouton_listing,
+             fenetre->bouton_zoom, fenetre->bouton_couches, fenetre->bouton_apercu, fenetre->bouton_quitter}) {
+        EXPECT_TRUE(b->text().isEmpty()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+    }
+    EXPECT_EQ(fenetre->bouton_droit_souris->text(), QStringLiteral("↖"));
+}
+
+// The position and the bubble go when the mouse leaves the map, and do not come back with
+// the next queries mode.
+TEST_F(fenetre_requetes_essai, position_et_bulle_effacees)
+{
+    boites_scriptees aucune_boite;
+    fenetre->show();
+    const maillon_section *n = noeud_visible();
+    ASSERT_NE(n, nullptr);
+    const auto survole = [&] {
+        fenetre->Image_cartoMouseMove(milieu(*n));
+        ASSERT_FALSE(fenetre->Label_souris->text().isEmpty());
+        ASSERT_TRUE(fenetre->Label_info_bulle->isVisibleTo(fenetre->Image_carto));
+    };
+    survole();
+    QEvent sortie(QEvent::Leave);
+    QCoreApplication::sendEvent(fenetre->Image_carto, &sortie);
+    EXPECT_TRUE(fenetre->Label_souris->text().isEmpty());
+    EXPECT_FALSE(fenetre->Label_info_bulle->isVisibleTo(fenetre->Image_carto));
+
+    survole();
+    fenetre->bouton_quitterClick();
+    EXPECT_TRUE(fenetre->Label_souris->text().isEmpty());
+    EXPECT_FALSE(fenetre->Label_info_bulle->isVisibleTo(fenetre->Image_carto));
 }

@@ -57,9 +57,11 @@ TEST(fenetre_carto, le_bouton_d_apercu_montre_le_remplissage_puis_rend_l_image_p
     ASSERT_TRUE(f.fenetre.isVisible());
     EXPECT_TRUE(f.fenetre.bouton_decale->isVisibleTo(&f.fenetre));
 
+    const QPoint place_quitter = f.fenetre.bouton_quitter->pos();
     QTest::mouseClick(f.fenetre.bouton_apercu_final, Qt::LeftButton);
     EXPECT_TRUE(f.fenetre.bouton_apercu_final->isChecked());
     EXPECT_FALSE(f.fenetre.bouton_sauve->isVisibleTo(&f.fenetre));
+    EXPECT_EQ(f.fenetre.bouton_quitter->pos(), place_quitter) << "nothing slides under the mouse";
     EXPECT_TRUE(pixel_de_couleur(f.fenetre.image(), 1, 1, bleu));
     EXPECT_TRUE(pixel_de_couleur(f.fenetre.image(), 30, 30, blanc));
     EXPECT_TRUE(pixel_de_couleur(f.fenetre.image(), 45, 35, noir)); // shadow hatch
