@@ -25,7 +25,7 @@ TEST(ecritures, disque_plein_chaque_fichier_de_carvolan)
     // A program folder, a settings folder of the old system, and a base.
     dossier_temporaire d;
     const QString programme = d.chemin("programme");
-    const QString carvolan_ini = d.ecrit("programme/carvolan.ini", "[MONNAIE]\r\nTVA=20.0\r\n");
+    const QString carvolan_ini = d.ecrit("programme/carvolan.ini", "[MONNAIE]\r\nTVA=\r\n");
     d.ecrit("programme/temp/QNV_orvel.txt", "ancien\r\n");
     d.ecrit("windows/carvolan.ini", "[INITIALISATION]\r\n1=Ancienne,/bases/a/\r\n");
     ASSERT_TRUE(QDir().mkpath(d.chemin("neuf")));
@@ -55,6 +55,8 @@ TEST(ecritures, disque_plein_chaque_fichier_de_carvolan)
     const Cas cas[] = {
         {"inscription dans carvolan.ini",
          [&] { return ajoute_application(carvolan_ini, "Nouvelle", d.chemin("base") + u'/').message; },
+         message_echec_ecriture(carvolan_ini)},
+        {"taux de TVA au démarrage", [&] { return reponse(lit_taux_tva(carvolan_ini).avertissement); },
          message_echec_ecriture(carvolan_ini)},
         {"migration de carvolan.ini",
          [&] { return reponse(migre_fichier_ini(d.chemin("neuf/carvolan.ini"), d.chemin("windows"))); },
