@@ -2,6 +2,7 @@
 
 #include "core/cles_ini.h"
 #include "core/dossier_base.h"
+#include "core/fichiers_donnees.h"
 #include "platform/chemins.h"
 #include "platform/fichier_entier.h"
 #include "platform/fichier_ini.h"
@@ -82,9 +83,11 @@ lecture_tva lit_taux_tva(const QString &chemin_ini_programme)
                                              cles_ini::cle_tva, {}, cles_ini::taille_tampon_tva);
     lecture_tva lecture;
     if (texte.isEmpty()) {
-        // A folder where carvolan.ini cannot be written still runs, at the default rate.
-        (void)profil_ini::ecrit_chaine(chemin_ini_programme, cles_ini::section_monnaie,
-                                   cles_ini::cle_tva, cles_ini::tva_defaut);
+        // A folder where carvolan.ini cannot be written still runs, at the default rate; the
+        // user is told, as the settings written later would not be kept either.
+        if (!profil_ini::ecrit_chaine(chemin_ini_programme, cles_ini::section_monnaie, cles_ini::cle_tva,
+                                      cles_ini::tva_defaut))
+            lecture.avertissement = message_echec_ecriture(chemin_ini_programme);
         return lecture;
     }
     if (const std::optional<double> taux = nombres::lit_reel(texte)) {

@@ -26,7 +26,8 @@ inline const QString message_fonte_absente = QStringLiteral("Fonte CARVOLAN.TTF 
 struct lecture_tva
 {
     double taux = 20.0;
-    // A warning to show, when the stored value is not a number.
+    // A warning to show, when the stored value is not a number or the default could not be
+    // written.
     std::optional<QString> avertissement;
 };
 

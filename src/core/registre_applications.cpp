@@ -11,13 +11,11 @@
 
 namespace {
 
-// A folder may be long: read whole values, whatever buffer the programs once used.
-constexpr int taille_valeur_inscription = 4096;
-
+// Whole values, whatever buffer the programs once used: a cut title would no longer match
+// itself, and the same base would be registered again.
 QString valeur_cle(const fichier_ini &ini, int cle)
 {
-    return ini.lit(cles_ini::section_initialisation, QString::number(cle), {},
-                   taille_valeur_inscription);
+    return ini.lit(cles_ini::section_initialisation, QString::number(cle), {}, fichier_ini::valeur_entiere);
 }
 
 QString motif_refus(QStringView titre)

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -21,16 +20,12 @@ std::optional<QString> remplace_paire(const QString &dossier_annee, const QStrin
                                       const QByteArray &octets_sections, const QString &commentaires,
                                       const QByteArray &octets_commentaires)
 {
-    QSaveFile fichier_sections(sections);
-    QSaveFile fichier_commentaires(commentaires);
-    const auto prepare = [](QSaveFile &fichier, const QByteArray &octets) {
-        return fichier.open(QIODevice::WriteOnly) && fichier.write(octets) == octets.size()
-               && fichier.flush();
-    };
-    // An uncommitted QSaveFile leaves the file it replaces as it was.
-    if (!prepare(fichier_sections, octets_sections))
+    remplacement_fichier fichier_sections(sections);
+    remplacement_fichier fichier_commentaires(commentaires);
+    // A replacement not carried out leaves the file it was to replace as it was.
+    if (!fichier_sections.prepare(octets_sections))
         return message_echec_ecriture(sections);
-    if (!prepare(fichier_commentaires, octets_commentaires))
+    if (!fichier_commentaires.prepare(octets_commentaires))
         return message_echec_ecriture(commentaires);
 
     const QString marqueur = chemins::resout(dossier_annee, fichier_marqueur_remplacement.toString());
@@ -39,11 +34,11 @@ std::optional<QString> remplace_paire(const QString &dossier_annee, const QStrin
         if (!fichier_marqueur.open(QIODevice::WriteOnly))
             return message_creation_impossible(marqueur);
     }
-    if (!fichier_sections.commit()) {
+    if (!fichier_sections.remplace()) {
         QFile::remove(marqueur);
         return message_echec_ecriture(sections);
     }
-    if (!fichier_commentaires.commit())
+    if (!fichier_commentaires.remplace())
         return message_echec_ecriture(commentaires); // the marker stays: the pair disagrees
     if (!QFile::remove(marqueur))
         return message_echec_ecriture(marqueur);

@@ -1,7 +1,102 @@
 #include "fichier_entier.h"
 
+#include <QDirIterator>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Written on POSIX calls rather than QSaveFile: QSaveFile names its temporary files in a way
+// nothing else can tell from a user's file, takes no lock that would tell a live one from an
+// abandoned one, and does not report every failure of the last flush.
+
+namespace {
+
+constexpr QStringView marque_temporaire = u".ecriture-";
+constexpr qsizetype longueur_suffixe = 6;
+
+QString prefixe_temporaire(const QString &nom)
+{
+    return u'.' + nom + marque_temporaire.toString();
+}
+
+bool lettre_ou_chiffre(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+bool suffixe_temporaire(QStringView suffixe)
+{
+    return suffixe.size() == longueur_suffixe && std::all_of(suffixe.begin(), suffixe.end(), lettre_ou_chiffre);
+}
+
+QString suffixe_au_hasard()
+{
+    static constexpr char lettres[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString suffixe;
+    for (qsizetype i = 0; i < longueur_suffixe; ++i)
+        suffixe += QChar::fromLatin1(lettres[QRandomGenerator::global()->bounded(int(sizeof lettres - 1))]);
+    return suffixe;
+}
+
+QByteArray nom_systeme(const QString &chemin)
+{
+    return QFile::encodeName(chemin);
+}
+
+bool meme_fichier(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the temporary files of `nom` in `dossier` whose writer is gone: a live writer holds
+// its lock until the rename, and the system drops the lock of a process that ended.
+void efface_temporaires_abandonnes(const QString &dossier, const QString &nom)
+{
+    const QString prefixe = prefixe_temporaire(nom);
+    QDirIterator it(dossier, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    while (it.hasNext()) {
+        it.next();
+        const QString trouve = it.fileName();
+        if (!trouve.startsWith(prefixe) || !suffixe_temporaire(QStringView(trouve).sliced(prefixe.size())))
+            continue;
+        const QByteArray chemin = nom_systeme(it.filePath());
+        const int fd = ::open(chemin.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat ouvert, nomme;
+        // The name must still be the file locked: its writer may have renamed it meanwhile.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &ouvert) == 0
+            && ::lstat(chemin.constData(), &nomme) == 0 && meme_fichier(ouvert, nomme))
+            ::unlink(chemin.constData());
+        ::close(fd);
+    }
+}
+
+bool ecrit_tout(int fd, QByteArrayView octets)
+{
+    const char *p = octets.data();
+    qsizetype reste = octets.size();
+    while (reste > 0) {
+        const ssize_t ecrits = ::write(fd, p, size_t(reste));
+        if (ecrits < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += ecrits;
+        reste -= ecrits;
+    }
+    return true;
+}
+
+} // namespace
 
 std::optional<QByteArray> lit_fichier_entier(const QString &chemin)
 {
@@ -16,12 +111,86 @@ std::optional<QByteArray> lit_fichier_entier(const QString &chemin)
 
 bool ecrit_fichier_entier(const QString &chemin, QByteArrayView octets)
 {
-    QSaveFile fichier(chemin);
-    if (!fichier.open(QIODevice::WriteOnly))
+    remplacement_fichier remplacement(chemin);
+    return remplacement.prepare(octets) && remplacement.remplace();
+}
+
+remplacement_fichier::remplacement_fichier(const QString &chemin) : cible_(chemin)
+{
+    const QFileInfo info(chemin);
+    if (info.isSymLink()) {
+        const QString fin_de_chaine = info.canonicalFilePath();
+        cible_ = fin_de_chaine.isEmpty() ? info.symLinkTarget() : fin_de_chaine;
+    }
+}
+
+remplacement_fichier::~remplacement_fichier()
+{
+    abandonne();
+}
+
+void remplacement_fichier::abandonne()
+{
+    if (descripteur_ < 0)
+        return;
+    ::unlink(nom_systeme(temporaire_).constData());
+    ::close(descripteur_);
+    descripteur_ = -1;
+}
+
+bool remplacement_fichier::prepare(QByteArrayView octets)
+{
+    abandonne();
+    const QFileInfo info(cible_);
+    struct stat existant;
+    const bool existe = ::stat(nom_systeme(cible_).constData(), &existant) == 0;
+    // Only a plain file is replaced; a folder in its place is an error, not something to hide.
+    if (existe && !S_ISREG(existant.st_mode))
         return false;
-    if (fichier.write(octets.data(), octets.size()) != octets.size()) {
-        fichier.cancelWriting();
+
+    const QString dossier = info.absolutePath();
+    const QString prefixe = dossier + u'/' + prefixe_temporaire(info.fileName());
+    for (int essai = 0; essai < 100 && descripteur_ < 0; ++essai) {
+        const QString candidat = prefixe + suffixe_au_hasard();
+        const int fd = ::open(nom_systeme(candidat).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        struct stat cree;
+        // Another writer's cleanup may have taken it between its creation and the lock.
+        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &cree) != 0 || cree.st_nlink == 0) {
+            ::close(fd);
+            continue;
+        }
+        descripteur_ = fd;
+        temporaire_ = candidat;
+    }
+    if (descripteur_ < 0)
+        return false;
+
+    efface_temporaires_abandonnes(dossier, info.fileName());
+    if (existe)
+        (void)::fchmod(descripteur_, existant.st_mode & 07777);
+    // The data must be on the disk before the rename, or a full disk would only show after it.
+    if (!ecrit_tout(descripteur_, octets) || ::fsync(descripteur_) != 0) {
+        abandonne();
         return false;
     }
-    return fichier.commit();
+    return true;
+}
+
+bool remplacement_fichier::remplace()
+{
+    if (descripteur_ < 0)
+        return false;
+    if (::rename(nom_systeme(temporaire_).constData(), nom_systeme(cible_).constData()) != 0) {
+        abandonne();
+        return false;
+    }
+    ::close(descripteur_);
+    descripteur_ = -1;
+    return true;
 }

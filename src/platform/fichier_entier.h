@@ -1,6 +1,11 @@
 #pragma once
 // Whole-file reads and writes. A write always goes through a temporary file and a rename,
 // so the file on disk is either the old one or the new one, never half of each.
+//
+// The temporary file sits beside the file, hidden: "." + the file's name + ".ecriture-" and
+// six letters or digits. Its writer holds a lock on it until the rename. A write interrupted
+// before its rename (the program killed, the machine stopped) leaves it behind: the next
+// write of the same file removes every such file that no living writer holds.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -10,6 +15,31 @@
 // Every byte of the file; std::nullopt when it is missing or cannot be read to its end.
 std::optional<QByteArray> lit_fichier_entier(const QString &chemin);
 
-// Replaces (or creates) the file with `octets`; false when any step fails, the file on disk
-// being then unchanged. The folder must exist.
+// Replaces (or creates) the file with `octets`; false when any step fails (creation of the
+// temporary file, a write, the flush to the disk, the rename), the file on disk being then
+// unchanged. The folder must exist. A symbolic link is followed: its target is replaced.
 [[nodiscard]] bool ecrit_fichier_entier(const QString &chemin, QByteArrayView octets);
+
+// The same replacement in two steps, for files that must change together: prepare() leaves
+// the new bytes complete on the disk in the temporary file, remplace() renames it over the
+// file. Destroyed before remplace() succeeded, it removes its temporary file and the file
+// stays as it was. The new file keeps the permissions of the one it replaces.
+class remplacement_fichier
+{
+public:
+    explicit remplacement_fichier(const QString &chemin);
+    ~remplacement_fichier();
+    remplacement_fichier(const remplacement_fichier &) = delete;
+    remplacement_fichier &operator=(const remplacement_fichier &) = delete;
+
+    [[nodiscard]] bool prepare(QByteArrayView octets);
+    [[nodiscard]] bool remplace();
+
+private:
+    void abandonne();
+
+    QString cible_;
+    QString temporaire_;
+    int descripteur_ = -1;
+};
+

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <limits>
 #include <vector>
 
 class fichier_ini
@@ -30,6 +31,8 @@ public:
 
     QString lit(QStringView section, QStringView cle, QStringView defaut = {},
                 int taille_tampon = 256) const;
+    // A buffer that cuts nothing: for values the program must compare or keep whole.
+    static constexpr int valeur_entiere = std::numeric_limits<int>::max();
     bool contient(QStringView section, QStringView cle) const;
     // Key names of a section in file order; empty for a missing section.
     QStringList cles(QStringView section) const;

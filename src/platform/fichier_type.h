@@ -6,7 +6,7 @@
 //
 // Every failure is returned as a value; nothing here shows a message. This layer does not
 // go through a temporary file: writes change the file in place. A file that must be
-// rewritten whole is written elsewhere and renamed over (QSaveFile).
+// rewritten whole is written elsewhere and renamed over (fichier_entier.h).
 
 #include "platform/chemins.h"
 

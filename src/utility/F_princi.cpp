@@ -5,6 +5,7 @@
 #include "core/cles_ini.h"
 #include "core/demarrage.h"
 #include "core/fichiers_couches.h"
+#include "core/fichiers_donnees.h"
 #include "core/u_cotyva.h"
 #include "platform/programme_qt.h"
 #include "platform/barre_boutons.h"
@@ -18,8 +19,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -203,11 +202,8 @@ void Tfenetre_principale::FormCreate()
     fonctions_procedures = new t_fonctions_procedures;
 
     // Errors of these steps are not reported: without carvolan.ini the register reads empty.
-    if (!migre_fichier_ini(chemin_ini_programme, dossier_windows())
-        && !QFileInfo::exists(chemin_ini_programme)) {
-        QFile vide(chemin_ini_programme);
-        (void)vide.open(QIODevice::WriteOnly);
-    }
+    if (!migre_fichier_ini(chemin_ini_programme, dossier_windows()))
+        (void)cree_si_absent(chemin_ini_programme);
 }
 
 void Tfenetre_principale::active_outils(bool actifs)

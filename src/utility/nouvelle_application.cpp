@@ -5,10 +5,15 @@
 #include "core/registre_applications.h"
 #include "platform/fichier_ini.h"
 #include "platform/texte_windows.h"
+#include "utility/suppression_application.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <map>
 
 namespace nouvelle_application {
 
@@ -54,13 +59,17 @@ bool un_seul_nom(const QString &nom)
 refus erreur(const QString &message) { return {boites::genre::erreur, message}; }
 refus avertissement(const QString &message) { return {boites::genre::avertissement, message}; }
 
-// The new base's configur.ini, written whole in one go: its own section, the empty first
-// rows of the communes and firms tables, and the entry tablet's defaults (rows hidden, the
-// first buttons of rows 8 and 9). False when it could not be written.
-bool ecrit_configur(const QString &chemin, const QString &titre, const QString &annee)
+struct ligne_configur
 {
-    struct ligne { QStringView section, cle, valeur; };
-    const ligne lignes[] = {
+    QStringView section, cle, valeur;
+};
+
+// The new base's configur.ini: its own section, the empty first rows of the communes and
+// firms tables, and the entry tablet's defaults (rows hidden, the first buttons of rows 8
+// and 9).
+std::array<ligne_configur, 15> lignes_configur(const QString &titre, const QString &annee)
+{
+    return {{
         {titre, cles_ini::cle_titre, titre},
         {titre, cles_ini::cle_annee_saisie, annee},
         {cles_ini::section_communes, u"1", u",,"},
@@ -76,12 +85,79 @@ bool ecrit_configur(const QString &chemin, const QString &titre, const QString &
         {cles_ini::section_boutons, u"l09c2", u"Herbe,Herbe,"},
         {cles_ini::section_boutons, u"l08c3", u"Trottoir,Trottoir,"},
         {cles_ini::section_boutons, u"l09c3", u"Trottoir,Trottoir,"},
-    };
+    }};
+}
+
+// Written whole in one go. False when it could not be written.
+bool ecrit_configur(const QString &chemin, const QString &titre, const QString &annee)
+{
     fichier_ini configur(chemin);
-    for (const ligne &l : lignes)
+    for (const ligne_configur &l : lignes_configur(titre, annee))
         if (!configur.ecrit(l.section, l.cle, l.valeur))
             return false;
     return configur.enregistre();
+}
+
+// True when `chemin` holds what ecrit_configur writes for `titre` and `annee`, and nothing else.
+bool configur_de_creation(const QString &chemin, const QString &titre, const QString &annee)
+{
+    const fichier_ini configur(chemin);
+    QStringList sections;
+    std::map<QString, QStringList> cles;
+    for (const ligne_configur &l : lignes_configur(titre, annee)) {
+        if (!sections.contains(l.section))
+            sections << l.section.toString();
+        cles[l.section.toString()] << l.cle.toString();
+        if (configur.lit(l.section, l.cle, {}, fichier_ini::valeur_entiere) != l.valeur)
+            return false;
+    }
+    if (configur.sections() != sections)
+        return false;
+    for (const auto &[section, noms] : cles)
+        if (configur.cles(section) != noms)
+            return false;
+    return true;
+}
+
+bool entree_simple(const QFileInfo &info)
+{
+    return !info.isSymLink() && (info.isFile() || info.isDir());
+}
+
+bool annee_valide(const QString &nom)
+{
+    return nom.size() == 4 && std::all_of(nom.begin(), nom.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// The year folder of a base that an earlier creation with the same title and folder left
+// before its registration (the program stopped or killed in between): the folder holds
+// nothing but configur.ini exactly as the creation writes it and the empty year folder it
+// names, and no key of the register points to it. Anything else in it, or anything changed,
+// and it is someone's folder: none.
+std::optional<QString> annee_base_inachevee(const QString &carvolan_ini, const demande &d)
+{
+    const QString dossier = dossier_demande(d);
+    const QFileInfo info(dossier);
+    if (!info.isDir() || info.isSymLink())
+        return std::nullopt;
+    const QFileInfoList entrees =
+        QDir(dossier).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (entrees.size() != 2 || !std::all_of(entrees.begin(), entrees.end(), entree_simple))
+        return std::nullopt;
+    const auto configur = std::find_if(entrees.begin(), entrees.end(), [](const QFileInfo &e) {
+        return e.isFile() && e.fileName() == cles_ini::fichier_base;
+    });
+    const auto annee = std::find_if(entrees.begin(), entrees.end(), [](const QFileInfo &e) {
+        return e.isDir() && annee_valide(e.fileName());
+    });
+    if (configur == entrees.end() || annee == entrees.end()
+        || !QDir(annee->filePath()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        return std::nullopt;
+    if (!configur_de_creation(configur->filePath(), d.titre, annee->fileName()))
+        return std::nullopt;
+    if (!suppression_application::inscriptions_du_dossier(carvolan_ini, dossier).empty())
+        return std::nullopt;
+    return annee->fileName();
 }
 
 // Removes, newest first, what the creation made; a folder that something else has filled
@@ -130,7 +206,8 @@ std::optional<refus> verifie(const QString &carvolan_ini, const demande &d)
 
     const QFileInfo parent(d.dossier_parent);
     const QString dossier = dossier_demande(d);
-    if (d.dossier_parent.isEmpty() || !parent.isDir() || QFileInfo::exists(dossier))
+    if (d.dossier_parent.isEmpty() || !parent.isDir()
+        || (QFileInfo::exists(dossier) && !annee_base_inachevee(carvolan_ini, d)))
         return avertissement(message_creation_repertoire);
     if (!texte_windows::encodable(dossier))
         return erreur(QStringLiteral("Le dossier %1 ne peut pas être mémorisé dans carvolan.ini : "
@@ -150,6 +227,10 @@ resultat cree(const QString &carvolan_ini, const demande &d, const QString &anne
         return r;
     }
     const QString dossier = dossier_demande(d);
+    const QString configur = dossier + u'/' + cles_ini::fichier_base.toString();
+    // Replaced, not completed: this creation writes its own year and registers the base.
+    if (const std::optional<QString> inachevee = annee_base_inachevee(carvolan_ini, d))
+        defait(dossier, dossier + u'/' + *inachevee, configur);
     if (!QDir().mkdir(dossier)) {
         r.refuse = avertissement(message_creation_repertoire);
         return r;
@@ -160,7 +241,6 @@ resultat cree(const QString &carvolan_ini, const demande &d, const QString &anne
         r.refuse = avertissement(message_creation_annee);
         return r;
     }
-    const QString configur = dossier + u'/' + cles_ini::fichier_base.toString();
     if (!ecrit_configur(configur, d.titre, annee)) {
         defait(dossier, dossier_annee, configur);
         r.refuse = erreur(message_echec_ecriture(configur));

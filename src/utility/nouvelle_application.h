@@ -6,7 +6,9 @@
 // its folder, its year folder, its configur.ini, and its registration last, so that
 // Carvolan never lists a base that is not complete. When a step fails, what the earlier
 // steps made is removed again: a second attempt with the same names is never blocked by a
-// half-made base.
+// half-made base. When the program was stopped before it could clean up, the second attempt
+// recognises the base it left (only configur.ini as this creation writes it for the same
+// title and its empty year folder, registered under no key) and replaces it.
 
 #include "platform/boites.h"
 
@@ -57,8 +59,9 @@ QString dossier_demande(const demande &d);
 // The first reason why `d` cannot be made, in the dialog's order: the title (empty, first
 // character blank, not storable as it stands, already registered, compared exactly), the
 // folder name (empty, first character blank, a blank anywhere, more than one path component,
-// hidden), then the folder (its parent missing, itself already there, a path carvolan.ini
-// cannot hold), then a register whose 100 keys are all taken. Reads carvolan.ini only.
+// hidden), then the folder (its parent missing, itself already there and not a half-made base
+// of the same title, a path carvolan.ini cannot hold), then a register whose 100 keys are all
+// taken. Reads only.
 std::optional<refus> verifie(const QString &carvolan_ini, const demande &d);
 
 struct application_creee

@@ -28,7 +28,9 @@ application_ouverte ouvre(const QString &chemin_application, QStringView titre_i
     application_ouverte a;
     a.chemin_configur = chemins::resout(chemin_application, cles_ini::fichier_base.toString());
     const fichier_ini configur(a.chemin_configur);
-    a.titre = configur.lit(titre_inscrit, cles_ini::cle_titre).section(u',', 0, 0);
+    // Whole: the title names the base's own section, where the frame is written later.
+    a.titre = configur.lit(titre_inscrit, cles_ini::cle_titre, {}, fichier_ini::valeur_entiere)
+                  .section(u',', 0, 0);
     // A configur.ini without its title key still names its section after the registered one.
     if (a.titre.isEmpty())
         a.titre = titre_inscrit.toString();

@@ -72,6 +72,25 @@ TEST(registre_applications, ajout_a_la_premiere_cle_libre_puis_deja_memorisee)
     EXPECT_EQ(dossier.lit("carvolan.ini"), avant);
 }
 
+TEST(registre_applications, titre_long_inscrit_une_seule_fois)
+{
+    dossier_temporaire dossier;
+    const QString ini = dossier.ecrit("carvolan.ini", "[INITIALISATION]\r\n1=Un,/b/1/\r\n");
+    // Longer than any buffer the settings were once read with, folder included.
+    const QString titre = QStringLiteral("Communauté ") + QString(5000, u'x');
+    const QString dossier_base = QStringLiteral("/bases/") + QString(300, u'd') + u'/';
+    ASSERT_EQ(ajoute_application(ini, titre, dossier_base).issue, issue_ajout::ajoutee);
+    const QByteArray apres = dossier.lit("carvolan.ini");
+    const resultat_ajout encore = ajoute_application(ini, titre, dossier_base);
+    EXPECT_EQ(encore.issue, issue_ajout::deja_memorisee);
+    EXPECT_EQ(encore.cle, 2);
+    EXPECT_EQ(dossier.lit("carvolan.ini"), apres);
+
+    EXPECT_EQ(titres_applications(applications_inscrites(ini)), QStringList({"Un", titre}));
+    EXPECT_EQ(dossier_application(ini, titre), dossier_base);
+    EXPECT_EQ(premiere_cle_libre(ini), 3);
+}
+
 TEST(registre_applications, registre_plein_dit_et_rien_n_est_ecrit)
 {
     dossier_temporaire dossier;

@@ -1,11 +1,11 @@
 #include "platform/fichier_ini.h"
 #include "support/dossier_temporaire.h"
+#include "support/processus_fils.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
-#include <unistd.h>
 
 namespace {
 
@@ -205,23 +205,19 @@ TEST(fichier_ini, echec_d_ecriture_laisse_le_fichier)
     EXPECT_FALSE(sans_dossier.enregistre());
     EXPECT_FALSE(d.existe(QStringLiteral("absent")));
 
-    const QByteArray avant = "[a]\r\nk=1\r\n";
-    const QString chemin = d.ecrit(QStringLiteral("lecture_seule/c.ini"), avant);
-    const QString dossier = d.chemin(QStringLiteral("lecture_seule"));
-    ASSERT_TRUE(QFile::setPermissions(dossier, QFile::ReadOwner | QFile::ExeOwner));
-    struct retablit
-    {
-        QString dossier;
-        ~retablit() { QFile::setPermissions(dossier, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
-    } garde{dossier};
-    if (::access(QFile::encodeName(dossier).constData(), W_OK) == 0)
-        GTEST_SKIP() << "permissions ignorées (superutilisateur)";
-
-    fichier_ini ini(chemin);
-    ASSERT_TRUE(ini.ecrit(u"a", u"k", u"2"));
-    EXPECT_FALSE(ini.enregistre());
-    EXPECT_EQ(d.lit(QStringLiteral("lecture_seule/c.ini")), avant);
-    EXPECT_EQ(QDir(dossier).entryList(QDir::Files), QStringList({"c.ini"}));
+    // A full disk, a read-only folder: the image and the key-by-key calls both say so.
+    const QString chemin = d.ecrit(QStringLiteral("base/c.ini"), "[a]\r\nk=1\r\n[b]\r\nj=1\r\n");
+    const auto image = [&] {
+        fichier_ini ini(chemin);
+        return reponse(ini.ecrit(u"a", u"k", u"2") && ini.enregistre());
+    };
+    const auto profil = [&] { return reponse(profil_ini::ecrit_chaine(chemin, u"c", u"k", u"3")); };
+    const auto effacement = [&] { return reponse(profil_ini::efface_section(chemin, u"a")); };
+    for (const auto &ecriture : {std::function<QString()>(image), std::function<QString()>(profil),
+                                 std::function<QString()>(effacement)})
+        EXPECT_TRUE(ecriture_refusee(d.chemin(), ecriture, reponse_echec));
+    dossier_lecture_seule garde(d, QStringLiteral("base"));
+    EXPECT_TRUE(ecriture_refusee(d.chemin(), image, reponse_echec, utilisateur_ordinaire));
 }
 
 TEST(fichier_ini, profil_relit_et_remplace_a_chaque_appel)

@@ -6,6 +6,7 @@
 #include "fixture_requetes.h"
 #include "platform/fichier_ini.h"
 #include "support/dossier_temporaire.h"
+#include "support/processus_fils.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -382,4 +383,8 @@ TEST(tables_prix, sauvegarde_impossible)
     t = tables_retenues();
     EXPECT_EQ(fait_tables(sans_dossier, 0, mode_tables::sauvegarde, t),
               message_echec_ecriture(sans_dossier));
+
+    // A full disk.
+    EXPECT_TRUE(ecriture_refusee(d.chemin(), [&] { return reponse(fait_tables(ini, 0, mode_tables::sauvegarde, t)); },
+                                 message_echec_ecriture(ini)));
 }

@@ -4,6 +4,7 @@
 #include "sheets/enreg_section.h"
 #include "support/dossier_temporaire.h"
 #include "support/octets_enreg.h"
+#include "support/processus_fils.h"
 
 #include <gtest/gtest.h>
 
@@ -60,4 +61,16 @@ TEST(fichier_voies, refait_depuis_sections_dat)
     EXPECT_EQ(reecrit_fichier_voies(dossier.chemin("2003")),
               message_taille_incorrecte(dossier.chemin("2003/SECTIONS.DAT"), 5, 78));
     EXPECT_EQ(dossier.lit("2003/FichVoie.dat"), "AB\r\nAB1\r\n\xC9GL\r\n\xFF\r\n");
+}
+
+TEST(fichier_voies, disque_plein_garde_l_ancien)
+{
+    dossier_temporaire dossier;
+    dossier.ecrit("2003/FichVoie.dat", "ancien\r\n");
+    enreg_section s{};
+    s.voie.affecte("AB");
+    dossier.ecrit("2003/sections.dat", octets_de(std::vector<enreg_section>{s}));
+    EXPECT_TRUE(ecriture_refusee(dossier.chemin(),
+                                 [&] { return reponse(reecrit_fichier_voies(dossier.chemin("2003"))); },
+                                 message_echec_ecriture(dossier.chemin("2003/FichVoie.dat"))));
 }

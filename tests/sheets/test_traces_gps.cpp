@@ -3,6 +3,7 @@
 #include "core/fichiers_donnees.h"
 #include "sheets/fichiers_sections.h"
 #include "support/dossier_temporaire.h"
+#include "support/processus_fils.h"
 
 #include <gtest/gtest.h>
 
@@ -109,4 +110,10 @@ TEST(traces_gps, aller_retour_et_fichiers_abimes)
     const QString ailleurs = dossier.chemin("2004/levesGPS/AB_01.gps");
     EXPECT_EQ(ecrit_trace_gps(ailleurs, points), message_echec_ecriture(ailleurs));
     EXPECT_FALSE(dossier.existe("2004"));
+
+    // A full disk: the trace written before stays whole.
+    ASSERT_EQ(ecrit_trace_gps(chemin, points), std::nullopt);
+    const std::vector<enreg_point_gps> autre = {point(7, 8, 1.0f)};
+    EXPECT_TRUE(ecriture_refusee(dossier.chemin(), [&] { return reponse(ecrit_trace_gps(chemin, autre)); },
+                                 message_echec_ecriture(chemin)));
 }

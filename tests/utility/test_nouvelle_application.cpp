@@ -2,35 +2,20 @@
 // Carvolan reads them, the cleanup after a failed step, and the register shared with Carvolan.
 
 #include "support/dossier_temporaire.h"
+#include "support/processus_fils.h"
 
 #include "core/ouverture_base.h"
 #include "core/registre_applications.h"
+#include "platform/fichier_ini.h"
 #include "platform/texte_windows.h"
 #include "utility/nouvelle_application.h"
+#include "utility/ouverture_application.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <gtest/gtest.h>
 
 namespace na = nouvelle_application;
 
-namespace {
-
-// Every path under `dossier` with the bytes of each file: what "nothing touched" compares.
-QMap<QString, QByteArray> etat_disque(const QString &dossier)
-{
-    QMap<QString, QByteArray> etat;
-    QDirIterator it(dossier, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString chemin = it.next();
-        QFile f(chemin);
-        etat[chemin] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<dossier>");
-    }
-    return etat;
-}
-
-} // namespace
 
 TEST(nouvelle_application, refus_sans_toucher_au_disque)
 {
@@ -151,4 +136,82 @@ TEST(nouvelle_application, echec_de_l_inscription_ne_laisse_rien_et_la_reprise_r
     ASSERT_TRUE(reprise.creee) << reprise.refuse->message.toStdString();
     EXPECT_TRUE(programme.existe("neuf/2026"));
     EXPECT_EQ(dossier_application(ini, u"Neuf"), programme.chemin("neuf") + u'/');
+}
+
+TEST(nouvelle_application, reprise_remplace_la_base_laissee_avant_son_inscription)
+{
+    const na::demande demande{"Neuf", {}, "neuf"};
+    const QByteArray registre = "[INITIALISATION]\r\n1=Existante,/bases/ex/\r\n";
+    // What a creation stopped between its configur.ini and its registration leaves behind:
+    // made here by a creation registered in another carvolan.ini.
+    const auto laisse_inachevee = [&](const dossier_temporaire &programme) {
+        dossier_temporaire ailleurs;
+        na::demande d = demande;
+        d.dossier_parent = programme.chemin();
+        EXPECT_TRUE(na::cree(ailleurs.chemin("carvolan.ini"), d, "2025").creee);
+    };
+
+    {
+        dossier_temporaire programme;
+        const QString ini = programme.ecrit("carvolan.ini", registre);
+        laisse_inachevee(programme);
+        na::demande d = demande;
+        d.dossier_parent = programme.chemin();
+        const na::resultat r = na::cree(ini, d, "2026");
+        ASSERT_TRUE(r.creee) << r.refuse->message.toStdString();
+        EXPECT_EQ(QDir(programme.chemin("neuf")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList({"2026", "configur.ini"}));
+        EXPECT_EQ(profil_ini::lit_chaine(r.creee->chemin_configur, u"Neuf", u"annee_saisie"), "2026");
+        EXPECT_EQ(dossier_application(ini, u"Neuf"), programme.chemin("neuf") + u'/');
+    }
+
+    // Anything that is not exactly that is someone's folder: left alone, as before.
+    struct Cas
+    {
+        const char *nom;
+        std::function<void(dossier_temporaire &, na::demande &)> change;
+    };
+    const Cas cas[] = {
+        {"autre titre", [](dossier_temporaire &, na::demande &d) { d.titre = "Autre"; }},
+        {"fichier ajouté", [](dossier_temporaire &p, na::demande &) { p.ecrit("neuf/notes.txt", "x"); }},
+        {"année remplie", [](dossier_temporaire &p, na::demande &) { p.ecrit("neuf/2025/sections.dat", "x"); }},
+        {"deux années", [](dossier_temporaire &p, na::demande &) { QDir().mkdir(p.chemin("neuf/2024")); }},
+        {"configur.ini complété",
+         [](dossier_temporaire &p, na::demande &) {
+             (void)na::accepte_concatenation(p.chemin("neuf/configur.ini"));
+         }},
+        {"configur.ini absent",
+         [](dossier_temporaire &p, na::demande &) { QFile::remove(p.chemin("neuf/configur.ini")); }},
+        {"dossier inscrit sous un autre titre",
+         [&](dossier_temporaire &p, na::demande &) {
+             p.ecrit("carvolan.ini", registre + "2=Ancienne," + p.chemin("neuf").toUtf8() + "/\r\n");
+         }},
+    };
+    for (const Cas &c : cas) {
+        dossier_temporaire programme;
+        const QString ini = programme.ecrit("carvolan.ini", registre);
+        laisse_inachevee(programme);
+        na::demande d = demande;
+        d.dossier_parent = programme.chemin();
+        c.change(programme, d);
+        const QMap<QString, QByteArray> avant = etat_disque(programme.chemin());
+        const na::resultat r = na::cree(ini, d, "2026");
+        ASSERT_TRUE(r.refuse) << c.nom;
+        EXPECT_EQ(r.refuse->message, na::message_creation_repertoire) << c.nom;
+        EXPECT_EQ(etat_disque(programme.chemin()), avant) << c.nom;
+    }
+}
+
+TEST(nouvelle_application, titre_long_lu_entier)
+{
+    dossier_temporaire programme;
+    const QString ini = programme.chemin("carvolan.ini");
+    const QString titre = QStringLiteral("Communauté ") + QString(400, u'x');
+    const na::resultat r = na::cree(ini, {titre, programme.chemin(), "neuf"}, "2026");
+    ASSERT_TRUE(r.creee);
+    // The title names the base's own section, where the frame is written later: whole.
+    EXPECT_EQ(ouverture_application::ouvre(r.creee->chemin_application, titre).titre, titre);
+    const na::resultat encore = na::cree(ini, {titre, programme.chemin(), "autre"}, "2026");
+    ASSERT_TRUE(encore.refuse);
+    EXPECT_EQ(encore.refuse->message, na::message_titre_double);
 }

@@ -1,0 +1,144 @@
+// The one path every rewrite of a file takes: a full disk at any point of the write or a
+// read-only folder leaves the old bytes and no temporary file; an interrupted write leaves a
+// temporary file that the next write of the same file removes, and nothing else.
+
+#include "platform/fichier_entier.h"
+#include "support/dossier_temporaire.h"
+#include "support/processus_fils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray ancien = "ancien contenu\r\n";
+
+// 40 KB: more than any buffer of the layers below, so that the failure can come at the first
+// write or in the middle; a small content fails only when the data are pushed to the disk.
+QByteArray nouveau_contenu()
+{
+    QByteArray octets;
+    for (int i = 0; i < 4000; ++i)
+        octets += "ligne " + QByteArray::number(i).rightJustified(3, '0') + '\n';
+    return octets;
+}
+
+QStringList noms_du_dossier(const QString &dossier)
+{
+    return QDir(dossier).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+} // namespace
+
+TEST(fichier_entier, disque_plein_a_tout_moment_laisse_l_original)
+{
+    const QByteArray nouveau = nouveau_contenu();
+    const QByteArray petit = "[a]\r\nk=2\r\n";
+    struct Cas { qint64 limite; QByteArray octets; };
+    const Cas cas[] = {{0, petit}, {5, petit}, {0, nouveau}, {1, nouveau}, {ancien.size(), nouveau},
+                       {4096, nouveau}, {16384, nouveau}, {nouveau.size() - 1, nouveau}};
+    for (const auto &[limite, octets] : cas) {
+        dossier_temporaire d;
+        const QString chemin = d.ecrit("f.dat", ancien);
+        EXPECT_TRUE(ecriture_refusee(d.chemin(), [&] { return reponse(ecrit_fichier_entier(chemin, octets)); },
+                                     reponse_echec, {limite, false}))
+            << "limite " << limite;
+        // A file not there before is not created.
+        EXPECT_TRUE(ecriture_refusee(d.chemin(),
+                                     [&] { return reponse(ecrit_fichier_entier(d.chemin("neuf.dat"), octets)); },
+                                     reponse_echec, {limite, false}))
+            << "limite " << limite;
+    }
+
+    // With room enough, the same child writes it whole.
+    dossier_temporaire d;
+    const QString chemin = d.ecrit("f.dat", ancien);
+    EXPECT_EQ(reponse_du_fils([&] { return reponse(ecrit_fichier_entier(chemin, nouveau)); },
+                              {nouveau.size(), false}),
+              reponse_reussie);
+    EXPECT_EQ(d.lit("f.dat"), nouveau);
+    EXPECT_EQ(noms_du_dossier(d.chemin()), QStringList{"f.dat"});
+}
+
+TEST(fichier_entier, dossier_en_lecture_seule_laisse_l_original)
+{
+    dossier_temporaire d;
+    const QString chemin = d.ecrit("base/f.dat", ancien);
+    dossier_lecture_seule garde(d, "base");
+    EXPECT_TRUE(ecriture_refusee(d.chemin(), [&] { return reponse(ecrit_fichier_entier(chemin, "nouveau")); },
+                                 reponse_echec, utilisateur_ordinaire));
+    // A folder in the file's place, or no folder at all.
+    EXPECT_TRUE(ecriture_refusee(d.chemin(), [&] { return reponse(ecrit_fichier_entier(d.chemin("base"), "x")); },
+                                 reponse_echec, {}));
+    EXPECT_FALSE(ecrit_fichier_entier(d.chemin("absent/f.dat"), "x"));
+    EXPECT_FALSE(d.existe("absent"));
+}
+
+TEST(fichier_entier, ecriture_interrompue_nettoyee_a_la_suivante)
+{
+    dossier_temporaire d;
+    const QString chemin = d.ecrit("f.dat", ancien);
+    // The program killed between the temporary file and the rename.
+    const std::optional<QString> tue = reponse_du_fils(
+        [&] {
+            remplacement_fichier r(chemin);
+            if (r.prepare("interrompu"))
+                ::kill(::getpid(), SIGKILL);
+            return QString();
+        },
+        {});
+    EXPECT_FALSE(tue);
+    EXPECT_EQ(d.lit("f.dat"), ancien);
+    const QStringList apres_arret = noms_du_dossier(d.chemin());
+    ASSERT_EQ(apres_arret.size(), 2);
+    const QString reste = apres_arret.filter(QStringLiteral(".f.dat.ecriture-")).value(0);
+    EXPECT_EQ(reste.size(), QStringLiteral(".f.dat.ecriture-").size() + 6) << reste.toStdString();
+
+    // Names that only look like ours, another file's leftover, and a temporary file whose
+    // writer is still at work (it holds the lock) all stay.
+    const QStringList etrangers = {".f.dat.ecriture-abc12", ".f.dat.ecriture-abc1234", "f.dat.ecriture-abc123",
+                                   ".f.dat.ecriture-abc12!", ".F.DAT.ecriture-abc123", ".g.dat.ecriture-abc123",
+                                   ".f.dat.ecriture-"};
+    for (const QString &nom : etrangers)
+        d.ecrit(nom, "garde");
+    const QString en_cours = d.ecrit(".f.dat.ecriture-EnCour", "en cours");
+    const int verrou = ::open(QFile::encodeName(en_cours).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(verrou, 0);
+    ASSERT_EQ(::flock(verrou, LOCK_EX), 0);
+
+    ASSERT_TRUE(ecrit_fichier_entier(chemin, "suivant"));
+    ::close(verrou);
+    EXPECT_EQ(d.lit("f.dat"), "suivant");
+    QStringList attendus = etrangers;
+    attendus << "f.dat" << ".f.dat.ecriture-EnCour";
+    attendus.sort();
+    EXPECT_EQ(noms_du_dossier(d.chemin()), attendus);
+    for (const QString &nom : etrangers)
+        EXPECT_EQ(d.lit(nom), "garde") << nom.toStdString();
+}
+
+TEST(fichier_entier, droits_et_lien_du_fichier_remplace)
+{
+    dossier_temporaire d;
+    const QString chemin = d.ecrit("f.dat", ancien);
+    const QByteArray nom = QFile::encodeName(chemin);
+    ASSERT_EQ(::chmod(nom.constData(), 0640), 0);
+    ASSERT_TRUE(ecrit_fichier_entier(chemin, "nouveau"));
+    struct stat etat;
+    ASSERT_EQ(::stat(nom.constData(), &etat), 0);
+    EXPECT_EQ(etat.st_mode & 07777, 0640u);
+
+    // Through a link, the target is replaced and the link stays a link.
+    ASSERT_TRUE(QFile::link(chemin, d.chemin("lien.dat")));
+    ASSERT_TRUE(ecrit_fichier_entier(d.chemin("lien.dat"), "par le lien"));
+    EXPECT_TRUE(QFileInfo(d.chemin("lien.dat")).isSymLink());
+    EXPECT_EQ(d.lit("f.dat"), "par le lien");
+    EXPECT_EQ(noms_du_dossier(d.chemin()), QStringList({"f.dat", "lien.dat"}));
+}
