@@ -40,8 +40,9 @@ class lecteur_sections
 public:
     // Opens the files of `dossier_annee` (names matched without regard to case). A missing
     // file holds no record, as for the base loader, but is not created: a scan writes nothing.
-    // The message when a file cannot be opened or is not a whole number of records, or, with
-    // the comments, when the two files do not hold as many records.
+    // Only whole records are read: a trailing part of a record is left alone. The message when
+    // a file cannot be opened or, with the comments, when the two files do not hold as many
+    // whole records.
     [[nodiscard]] std::optional<QString> ouvre(const QString &dossier_annee, bool avec_commentaires);
     void ferme();
 
