@@ -7,7 +7,8 @@
 // comment of record n of sections.dat at its own record n; both always have as many records.
 //
 // Not done here: rewriting these files (the save merges a sheet into copies of them and
-// renames both), and checking their order, which every reader trusts.
+// renames both), and checking their order, which every reader trusts (the base loader
+// refuses a file out of order when it builds the section list).
 
 #include "sheets/enreg_commentaire.h"
 #include "sheets/enreg_section.h"
