@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <utility>
 
 Tdialogue_fichiers::Tdialogue_fichiers(TFenetre_Principale *principale)
     : QDialog(principale), principale_(principale)
@@ -159,9 +160,7 @@ void Tdialogue_fichiers::Bouton_okClick()
 
     if (configuration.cadre_absent) {
         boites::erreur(texte_ouverture_impossible);
-        if (principale_)
-            principale_->montre_sans_application();
-        done(QDialog::Rejected);
+        abandonne_ouverture();
         return;
     }
     // maxix and maxiy are already the full sizes (lit_cadre_carte doubles configur.ini's
@@ -169,10 +168,16 @@ void Tdialogue_fichiers::Bouton_okClick()
     if (const std::optional<QString> echec = cree_dossier_leves_gps())
         boites::erreur(*echec);
 
+    bool charge = false;
     {
         const sablier_programme attente;
-        charge_en_memoire();
-        dessine_cartes();
+        charge = charge_en_memoire();
+        if (charge)
+            dessine_cartes();
+    }
+    if (!charge) {
+        abandonne_ouverture();
+        return;
     }
     // The entry tablet's firm list is filled here once the tablet exists.
 
@@ -183,10 +188,18 @@ void Tdialogue_fichiers::Bouton_okClick()
     done(QDialog::Accepted);
 }
 
-void Tdialogue_fichiers::charge_en_memoire()
+bool Tdialogue_fichiers::charge_en_memoire()
 {
-    if (const std::optional<QString> echec = memorise_dessin_ign())
+    QStringList avertissements;
+    const auto montre_avertissements = [&avertissements] {
+        for (const QString &avertissement : std::exchange(avertissements, {}))
+            boites::avertissement(avertissement);
+    };
+    if (const std::optional<QString> echec = memorise_dessin_ign(&avertissements)) {
         boites::erreur(*echec);
+        return false;
+    }
+    montre_avertissements();
 
     jauge_progression *jauge = principale_ ? principale_->ma_gauge : nullptr;
     progression_chargement progression;
@@ -201,13 +214,35 @@ void Tdialogue_fichiers::charge_en_memoire()
         jauge->hide();
     if (suite == suite_chargement::arret_programme)
         arrete_programme();
-    if (fenetre_super_zoom)
-        fenetre_super_zoom->remplit_liste_feuilles();
+    if (suite == suite_chargement::echec)
+        return false;
 
     if (const std::optional<QString> echec = ecrit_fonte_symboles(chemin_configur_courant()))
         boites::erreur(*echec);
-    if (const std::optional<QString> echec = memorise_dessin_texte(1, nombre_types_habillage))
+    if (const std::optional<QString> echec = memorise_dessin_texte(1, nombre_types_habillage, &avertissements)) {
         boites::erreur(*echec);
+        return false;
+    }
+    montre_avertissements();
+    return true;
+}
+
+void Tdialogue_fichiers::abandonne_ouverture()
+{
+    // Part of the lists may already come from the refused base, the rest from the one open
+    // before: neither may be shown under any title.
+    vide_listes_base();
+    u_cotyva::image_carto = QImage();
+    if (fenetre_super_zoom) {
+        fenetre_super_zoom->remplit_liste_feuilles();
+        fenetre_super_zoom->liste_visible.clear();
+        fenetre_super_zoom->section_choisie = nullptr;
+        fenetre_super_zoom->Image_zoom->bitmap.fill(Qt::white);
+        fenetre_super_zoom->Image_zoom->update();
+    }
+    if (principale_)
+        principale_->montre_sans_application();
+    done(QDialog::Rejected);
 }
 
 void Tdialogue_fichiers::dessine_cartes()

@@ -52,9 +52,13 @@ protected:
 
 private:
     void FormCreate();
-    // Loads the open year into memory, the gauge showing the sections' progress. Ends the
+    // Loads the open year into memory, the gauge showing the sections' progress, and shows
+    // the warnings. false, the message shown, when a file could not be read. Ends the
     // program when the repair had to run.
-    void charge_en_memoire();
+    bool charge_en_memoire();
+    // After a refused opening: no base is left open (lists emptied, maps blank, the main
+    // window's title strip and commands as before any opening); the dialog is rejected.
+    void abandonne_ouverture();
     // The zoom map reset around the middle of the base, then the general map.
     void dessine_cartes();
 

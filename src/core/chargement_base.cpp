@@ -7,6 +7,7 @@
 #include "core/u_cotyva.h"
 #include "platform/chemins.h"
 #include "platform/fichier_type.h"
+#include "platform/texte_windows.h"
 #include "sheets/enreg_commentaire.h"
 #include "sheets/enreg_section.h"
 #include "sheets/fichier_voies.h"
@@ -43,7 +44,9 @@ std::optional<QString> ouvre_ou_cree(fichier_type<T> &fichier, const QString &ch
     return std::nullopt;
 }
 
-// Nothing is wrong with the pair of section files, or the damage found.
+// Nothing is wrong with the pair of section files, or the damage found. Only the counts of
+// whole records must agree: a stray byte after the last record is no sign of a save stopped
+// half-way, and restoring an older copy over it would lose newer data.
 std::optional<QString> defaut_paire(const QString &dossier_annee,
                                     const fichier_type<enreg_section> &sections,
                                     const fichier_type<enreg_commentaire> &commentaires)
@@ -51,12 +54,6 @@ std::optional<QString> defaut_paire(const QString &dossier_annee,
     const QString marqueur = chemins::resout(dossier_annee, fichier_marqueur_remplacement.toString());
     if (QFileInfo::exists(marqueur))
         return message_remplacement_interrompu(marqueur);
-    if (!sections.complet())
-        return message_taille_incorrecte(sections.chemin(), QFileInfo(sections.chemin()).size(),
-                                         sections.taille_enreg);
-    if (!commentaires.complet())
-        return message_taille_incorrecte(commentaires.chemin(), QFileInfo(commentaires.chemin()).size(),
-                                         commentaires.taille_enreg);
     if (sections.nombre() != commentaires.nombre())
         return message_tailles_differentes(sections.chemin(), commentaires.chemin());
     return std::nullopt;
@@ -73,22 +70,30 @@ QString libelle_feuille(const enreg_section &section, const enreg_commentaire &c
     return voie + QStringLiteral(" (") + feuille + u')';
 }
 
-// Builds the nodes record after record, across blocks.
+// Builds the nodes record after record, across blocks, checking the order every reader
+// of sections.dat relies on: roads in increasing order of their codes, and each sheet's
+// records in one run.
 class constructeur_sections
 {
 public:
-    constructeur_sections(std::int32_t limite_x, std::int32_t limite_y, qint64 nombre)
-        : limite_x_(limite_x), limite_y_(limite_y)
+    constructeur_sections(const QString &chemin, std::int32_t limite_x, std::int32_t limite_y,
+                          qint64 nombre)
+        : chemin_(chemin), limite_x_(limite_x), limite_y_(limite_y)
     {
         sections_.reserve(std::size_t(nombre));
     }
 
-    void ajoute(const enreg_section &s, const enreg_commentaire &c)
+    // The message when `s` is out of order; nothing is then added.
+    [[nodiscard]] std::optional<QString> ajoute(const enreg_section &s, const enreg_commentaire &c)
     {
+        const bool meme_voie = a_precedent_ && compare_codes(precedent_.voie.octets(), s.voie.octets()) == 0;
+        const bool meme_feuille =
+            meme_voie && compare_codes(precedent_.feuille.octets(), s.feuille.octets()) == 0;
+        if (!meme_feuille) {
+            if (auto desordre = verifie_nouvelle_feuille(s, meme_voie))
+                return desordre;
+        }
         ++index_;
-        const bool meme_feuille = a_precedent_
-                                  && compare_codes(precedent_.voie.octets(), s.voie.octets()) == 0
-                                  && compare_codes(precedent_.feuille.octets(), s.feuille.octets()) == 0;
         // The previous node's surface needs this record's width when both belong to one
         // sheet: the width is taken as varying linearly along the previous section.
         if (a_precedent_)
@@ -115,6 +120,7 @@ public:
         }
         precedent_ = s;
         a_precedent_ = true;
+        return std::nullopt;
     }
 
     // The last node has no next record: its surface uses its own width.
@@ -129,6 +135,26 @@ public:
     std::vector<maillon_feuille> &feuilles() { return feuilles_; }
 
 private:
+    // `s` starts a sheet: its road must not sort before the previous record's, and within
+    // one road a sheet left for another must not come back.
+    std::optional<QString> verifie_nouvelle_feuille(const enreg_section &s, bool meme_voie)
+    {
+        const qint64 numero = qint64(index_) + 2; // counted from 1
+        if (!meme_voie) {
+            if (a_precedent_ && compare_codes(precedent_.voie.octets(), s.voie.octets()) > 0)
+                return message_voie_hors_ordre(chemin_, numero, s.voie.octets(), s.feuille.octets(),
+                                               precedent_.voie.octets());
+            feuilles_voie_.clear();
+        }
+        const QByteArrayView feuille = s.feuille.octets();
+        for (const QByteArray &vue : feuilles_voie_)
+            if (compare_codes(vue, feuille) == 0)
+                return message_feuille_morcelee(chemin_, numero, s.voie.octets(), feuille);
+        feuilles_voie_.push_back(feuille.toByteArray());
+        return std::nullopt;
+    }
+
+    QString chemin_;
     std::int32_t limite_x_;
     std::int32_t limite_y_;
     std::int32_t index_ = -1;
@@ -136,9 +162,32 @@ private:
     enreg_section precedent_{};
     std::vector<maillon_section> sections_;
     std::vector<maillon_feuille> feuilles_;
+    std::vector<QByteArray> feuilles_voie_; // sheets of the current road met so far
 };
 
 } // namespace
+
+QString message_voie_hors_ordre(const QString &chemin, qint64 numero, QByteArrayView voie,
+                                QByteArrayView feuille, QByteArrayView voie_precedente)
+{
+    return QStringLiteral("Le fichier %1 n'est pas trié par voie : l'enregistrement n° %2 "
+                          "(voie %3, feuille %4) vient après la voie %5. La base n'est pas chargée.")
+        .arg(QDir::toNativeSeparators(chemin))
+        .arg(numero)
+        .arg(texte_windows::decode(voie), texte_windows::decode(feuille),
+             texte_windows::decode(voie_precedente));
+}
+
+QString message_feuille_morcelee(const QString &chemin, qint64 numero, QByteArrayView voie,
+                                 QByteArrayView feuille)
+{
+    return QStringLiteral("Le fichier %1 n'est pas trié par feuille : l'enregistrement n° %2 "
+                          "(voie %3, feuille %4) reprend une feuille déjà interrompue par une "
+                          "autre feuille de la même voie. La base n'est pas chargée.")
+        .arg(QDir::toNativeSeparators(chemin))
+        .arg(numero)
+        .arg(texte_windows::decode(voie), texte_windows::decode(feuille));
+}
 
 QString dossier_annee_courante()
 {
@@ -146,12 +195,14 @@ QString dossier_annee_courante()
 }
 
 std::optional<QString> lit_couches_ign(const QString &dossier_annee, std::int32_t limite_x,
-                                       std::int32_t limite_y, t_listes_couches_ign &listes)
+                                       std::int32_t limite_y, t_listes_couches_ign &listes,
+                                       QStringList *avertissements)
 {
     t_listes_couches_ign nouvelles;
     std::vector<enreg_segment_couche> segments;
+    QStringList lus;
     for (int type = 1; type <= nombre_couches_ign; ++type) {
-        if (auto erreur = lit_couche(dossier_annee, type, segments))
+        if (auto erreur = lit_couche(dossier_annee, type, segments, &lus))
             return erreur;
         std::vector<maillon_couche> &liste = nouvelles[std::size_t(type - 1)];
         liste.reserve(segments.size());
@@ -161,6 +212,8 @@ std::optional<QString> lit_couches_ign(const QString &dossier_annee, std::int32_
     }
     listes = std::move(nouvelles);
     listes.indexe();
+    if (avertissements)
+        *avertissements += lus;
     return std::nullopt;
 }
 
@@ -170,39 +223,50 @@ resultat_chargement lit_sections_feuilles(const QString &dossier_annee, std::int
                                           const progression_chargement &progression)
 {
     using issue = resultat_chargement::issue;
+    resultat_chargement resultat;
     qint64 nombre = 0;
+    QString chemin_sections;
     {
         fichier_type<enreg_section> fichier_sections;
         fichier_type<enreg_commentaire> fichier_commentaires;
         if (auto erreur = ouvre_ou_cree(fichier_sections,
                                         chemins::resout(dossier_annee, nom_fichier_sections)))
-            return {issue::echec, *erreur};
+            return {issue::echec, *erreur, {}};
         if (auto erreur = ouvre_ou_cree(fichier_commentaires,
                                         chemins::resout(dossier_annee, nom_fichier_commentaires)))
-            return {issue::echec, *erreur};
+            return {issue::echec, *erreur, {}};
         if (auto defaut = defaut_paire(dossier_annee, fichier_sections, fichier_commentaires))
-            return {issue::base_endommagee, *defaut};
+            return {issue::base_endommagee, *defaut, {}};
+        for (auto avertissement : {avertissement_partie_ignoree(fichier_sections),
+                                   avertissement_partie_ignoree(fichier_commentaires)})
+            if (avertissement)
+                resultat.avertissements.push_back(*avertissement);
         nombre = fichier_sections.nombre();
+        chemin_sections = fichier_sections.chemin();
     }
     if (auto erreur = cree_si_absent(chemins::resout(dossier_annee, nom_fichier_voies)))
-        return {issue::echec, *erreur};
+        return {issue::echec, *erreur, {}};
 
     if (progression)
         progression(nombre / 100, nombre);
-    constructeur_sections constructeur(limite_x, limite_y, nombre);
+    constructeur_sections constructeur(chemin_sections, limite_x, limite_y, nombre);
     if (nombre > 0) {
+        std::optional<QString> desordre;
         const auto erreur = parcourt_sections(
             dossier_annee, true,
             [&](qint64, std::span<const enreg_section> bloc,
                 std::span<const enreg_commentaire> commentaires) {
                 for (std::size_t k = 0; k < bloc.size(); ++k)
-                    constructeur.ajoute(bloc[k], commentaires[k]);
+                    if ((desordre = constructeur.ajoute(bloc[k], commentaires[k])))
+                        return false;
                 if (progression)
                     progression(qint64(constructeur.index()) + 1, nombre);
                 return true;
             });
         if (erreur)
-            return {issue::echec, *erreur};
+            return {issue::echec, *erreur, {}};
+        if (desordre)
+            return {issue::echec, *desordre, {}};
     }
     constructeur.termine();
 
@@ -211,18 +275,19 @@ resultat_chargement lit_sections_feuilles(const QString &dossier_annee, std::int
     sections.indexe();
     feuilles.vide();
     feuilles.noeuds = std::move(constructeur.feuilles());
-    return {issue::charge, {}};
+    return resultat;
 }
 
 std::optional<QString> lit_habillages(const QString &dossier_annee, int premier, int dernier,
-                                      t_listes_habillage &listes)
+                                      t_listes_habillage &listes, QStringList *avertissements)
 {
     premier = std::max(premier, 1);
     dernier = std::min(dernier, nombre_types_habillage);
     t_listes_habillage nouvelles;
     std::vector<enreg_habillage> objets;
+    QStringList lus;
     for (int type = premier; type <= dernier; ++type) {
-        if (auto erreur = lit_habillage(dossier_annee, type, objets))
+        if (auto erreur = lit_habillage(dossier_annee, type, objets, &lus))
             return erreur;
         std::vector<maillon_habillage> &liste = nouvelles[std::size_t(type - 1)];
         liste.resize(objets.size());
@@ -231,13 +296,15 @@ std::optional<QString> lit_habillages(const QString &dossier_annee, int premier,
     }
     for (int type = premier; type <= dernier; ++type)
         listes[std::size_t(type - 1)] = std::move(nouvelles[std::size_t(type - 1)]);
+    if (avertissements)
+        *avertissements += lus;
     return std::nullopt;
 }
 
-std::optional<QString> memorise_dessin_ign()
+std::optional<QString> memorise_dessin_ign(QStringList *avertissements)
 {
     return lit_couches_ign(dossier_annee_courante(), u_cotyva::limite_x, u_cotyva::limite_y,
-                           u_cotyva::listes_couches_ign);
+                           u_cotyva::listes_couches_ign, avertissements);
 }
 
 resultat_chargement memorise_dessin_gps(const progression_chargement &progression)
@@ -246,7 +313,16 @@ resultat_chargement memorise_dessin_gps(const progression_chargement &progressio
                                  u_cotyva::liste_sections, u_cotyva::liste_feuilles, progression);
 }
 
-std::optional<QString> memorise_dessin_texte(int premier, int dernier)
+std::optional<QString> memorise_dessin_texte(int premier, int dernier, QStringList *avertissements)
 {
-    return lit_habillages(dossier_annee_courante(), premier, dernier, u_cotyva::listes_habillage);
+    return lit_habillages(dossier_annee_courante(), premier, dernier, u_cotyva::listes_habillage,
+                          avertissements);
+}
+
+void vide_listes_base()
+{
+    u_cotyva::liste_sections.vide();
+    u_cotyva::liste_feuilles.vide();
+    u_cotyva::listes_couches_ign = {};
+    u_cotyva::listes_habillage = {};
 }

@@ -1,5 +1,6 @@
 #include "d_repare.h"
 
+#include "core/F_super.h"
 #include "platform/boites.h"
 
 #include <QApplication>
@@ -93,6 +94,11 @@ suite_chargement memorise_dessin_gps_ou_repare(QWidget *proprietaire,
     const resultat_chargement resultat = memorise_dessin_gps(progression);
     switch (resultat.etat) {
     case resultat_chargement::issue::charge:
+        // Every rebuild of the sheet list refreshes the zoom window's list of sheet names.
+        if (fenetre_super_zoom)
+            fenetre_super_zoom->remplit_liste_feuilles();
+        for (const QString &avertissement : resultat.avertissements)
+            boites::avertissement(avertissement);
         return suite_chargement::charge;
     case resultat_chargement::issue::echec:
         boites::erreur(resultat.message);

@@ -53,9 +53,10 @@ enum class suite_chargement {
     arret_programme, // the repair has run: call arrete_programme() now
 };
 
-// MEMORISE_DESSIN_GPS as the windows run it: loads the open year's sections and sheets;
-// shows the message of a failure; on damage runs the repair dialog, owned by `proprietaire`,
-// with the standard cursor, and answers arret_programme.
+// MEMORISE_DESSIN_GPS as the windows run it: loads the open year's sections and sheets,
+// refreshes the zoom window's list of sheet names and shows the warnings; shows the message
+// of a failure; on damage runs the repair dialog, owned by `proprietaire`, with the standard
+// cursor, and answers arret_programme.
 [[nodiscard]] suite_chargement
 memorise_dessin_gps_ou_repare(QWidget *proprietaire, const progression_chargement &progression = {});
 

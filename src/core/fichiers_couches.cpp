@@ -20,9 +20,10 @@ QString chemin_habillage(const QString &dossier_annee, int type)
 }
 
 std::optional<QString> lit_couche(const QString &dossier_annee, int type,
-                                  std::vector<enreg_segment_couche> &segments)
+                                  std::vector<enreg_segment_couche> &segments,
+                                  QStringList *avertissements)
 {
-    return lit_enregistrements(chemin_couche(dossier_annee, type), segments);
+    return lit_enregistrements(chemin_couche(dossier_annee, type), segments, avertissements);
 }
 
 std::optional<QString> ecrit_couche(const QString &dossier_annee, int type,
@@ -35,9 +36,10 @@ std::optional<QString> ecrit_couche(const QString &dossier_annee, int type,
 }
 
 std::optional<QString> lit_habillage(const QString &dossier_annee, int type,
-                                     std::vector<enreg_habillage> &objets)
+                                     std::vector<enreg_habillage> &objets,
+                                     QStringList *avertissements)
 {
-    return lit_enregistrements(chemin_habillage(dossier_annee, type), objets);
+    return lit_enregistrements(chemin_habillage(dossier_annee, type), objets, avertissements);
 }
 
 QString message_trop_d_objets(const QString &chemin, qsizetype nombre)

@@ -7,7 +7,8 @@
 //
 // Readers return every whole record as stored; they do not interpret the layer attribute
 // (always -1) nor the dressing record's reserved bytes. A missing file is created empty and
-// reads as an empty layer; a trailing part of a record is reported, not dropped.
+// reads as an empty layer; a trailing part of a record is ignored with a warning (the file
+// is left as it is).
 // Writers rewrite the whole file through a temporary file and a rename.
 
 #include "platform/chaine_courte.h"
@@ -15,6 +16,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <array>
 #include <bit>
@@ -107,11 +109,13 @@ inline constexpr int nombre_max_objets_habillage = 1400;
 QString chemin_couche(const QString &dossier_annee, int type);
 QString chemin_habillage(const QString &dossier_annee, int type);
 
-// Every segment of layer `type` (1..4) into `segments`, replaced only on success. A missing
-// file is created empty. The message to show when the file cannot be created, opened or
-// read or does not hold a whole number of records.
+// Every whole segment of layer `type` (1..4) into `segments`, replaced only on success. A
+// missing file is created empty. A trailing part of a record is ignored, its warning added
+// to `avertissements` when given. The message to show when the file cannot be created,
+// opened or read.
 [[nodiscard]] std::optional<QString> lit_couche(const QString &dossier_annee, int type,
-                                                std::vector<enreg_segment_couche> &segments);
+                                                std::vector<enreg_segment_couche> &segments,
+                                                QStringList *avertissements = nullptr);
 // Rewrites layer `type` whole with `segments`, each attribute written as -1. The message
 // when the file cannot be written (the file on disk is then unchanged).
 [[nodiscard]] std::optional<QString> ecrit_couche(const QString &dossier_annee, int type,
@@ -119,7 +123,8 @@ QString chemin_habillage(const QString &dossier_annee, int type);
 
 // As lit_couche, for dressing layer `type` (1..4).
 [[nodiscard]] std::optional<QString> lit_habillage(const QString &dossier_annee, int type,
-                                                   std::vector<enreg_habillage> &objets);
+                                                   std::vector<enreg_habillage> &objets,
+                                                   QStringList *avertissements = nullptr);
 // Rewrites dressing layer `type` whole, each reserve written as zero. Refuses more than
 // nombre_max_objets_habillage objects (message, nothing written).
 [[nodiscard]] std::optional<QString> ecrit_habillage(const QString &dossier_annee, int type,

@@ -35,6 +35,16 @@ QString message_taille_incorrecte(const QString &chemin, qint64 taille, qint64 t
         .arg(taille_enreg);
 }
 
+QString message_partie_ignoree(const QString &chemin, qint64 reste, qint64 taille_enreg)
+{
+    return QStringLiteral("Le fichier %1 se termine par %2 octet(s) qui ne forment pas un "
+                          "enregistrement entier de %3 octets : ils sont ignorés, le fichier "
+                          "n'est pas modifié.")
+        .arg(QDir::toNativeSeparators(chemin))
+        .arg(reste)
+        .arg(taille_enreg);
+}
+
 std::optional<QString> cree_si_absent(const QString &chemin)
 {
     // A dangling link or anything else the name stands for is left as it is: opening it will

@@ -65,6 +65,8 @@ Tfenetre_requetes::Tfenetre_requetes(QWidget *parent) : QWidget(parent)
     // What the creation sets; the other fields start as declared.
     mode_souris_requete = mode_souris::zoom;
     u_cotyva::trait_fin = false;
+    // The general map's layers until a base's [Couches 1] says otherwise: names and symbols.
+    u_cotyva::couches_plan_general = {false, false, false, true, true, true, true};
 }
 
 Tfenetre_requetes::~Tfenetre_requetes()

@@ -36,19 +36,16 @@ QString message_feuille_trop_longue(QByteArrayView voie, QByteArrayView feuille,
 
 namespace {
 
-// A missing file stays closed and reads as empty.
+// A missing file stays closed and reads as empty. A trailing part of a record is not read
+// (the base loader warns about it when the base opens).
 template <typename T>
-std::optional<QString> ouvre_complet(fichier_type<T> &fichier, const QString &dossier, const QString &nom)
+std::optional<QString> ouvre_existant(fichier_type<T> &fichier, const QString &dossier, const QString &nom)
 {
     const QString chemin = chemins::resout(dossier, nom);
     if (!QFileInfo::exists(chemin))
         return std::nullopt;
     if (!fichier.ouvre(chemin, mode_fichier::lecture))
         return message_ouverture_impossible(chemin);
-    if (!fichier.complet()) {
-        fichier.ferme();
-        return message_taille_incorrecte(chemin, QFileInfo(chemin).size(), fichier.taille_enreg);
-    }
     return std::nullopt;
 }
 
@@ -59,12 +56,12 @@ std::optional<QString> ouvre_complet(fichier_type<T> &fichier, const QString &do
 std::optional<QString> lecteur_sections::ouvre(const QString &dossier_annee, bool avec_commentaires)
 {
     ferme();
-    if (auto erreur = ouvre_complet(sections_, dossier_annee, nom_fichier_sections))
+    if (auto erreur = ouvre_existant(sections_, dossier_annee, nom_fichier_sections))
         return erreur;
     avec_commentaires_ = avec_commentaires;
     if (!avec_commentaires)
         return std::nullopt;
-    if (auto erreur = ouvre_complet(commentaires_, dossier_annee, nom_fichier_commentaires)) {
+    if (auto erreur = ouvre_existant(commentaires_, dossier_annee, nom_fichier_commentaires)) {
         ferme();
         return erreur;
     }

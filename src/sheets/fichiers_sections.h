@@ -7,7 +7,8 @@
 // comment of record n of sections.dat at its own record n; both always have as many records.
 //
 // Not done here: rewriting these files (the save merges a sheet into copies of them and
-// renames both), and checking their order, which every reader trusts.
+// renames both), and checking their order, which every reader trusts (the base loader
+// refuses a file out of order when it builds the section list).
 
 #include "sheets/enreg_commentaire.h"
 #include "sheets/enreg_section.h"
@@ -40,8 +41,9 @@ class lecteur_sections
 public:
     // Opens the files of `dossier_annee` (names matched without regard to case). A missing
     // file holds no record, as for the base loader, but is not created: a scan writes nothing.
-    // The message when a file cannot be opened or is not a whole number of records, or, with
-    // the comments, when the two files do not hold as many records.
+    // Only whole records are read: a trailing part of a record is left alone. The message when
+    // a file cannot be opened or, with the comments, when the two files do not hold as many
+    // whole records.
     [[nodiscard]] std::optional<QString> ouvre(const QString &dossier_annee, bool avec_commentaires);
     void ferme();
 

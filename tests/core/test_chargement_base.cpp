@@ -146,14 +146,53 @@ TEST_F(chargement, couches_en_coordonnees_de_carte)
 TEST_F(chargement, couche_illisible_laisse_les_couches)
 {
     ecrit("cart_ign.qnv", QByteArray(18, '\1'));
-    ecrit("hydr_ign.qnv", QByteArray(18 + 4, '\1'));
-    EXPECT_EQ(memorise_dessin_ign(), message_taille_incorrecte(chemin("hydr_ign.qnv"), 22, 18));
-    EXPECT_TRUE(couches_temoins());
-
-    ecrit("hydr_ign.qnv", {});
     ASSERT_TRUE(QDir(chemin("")).mkdir("libr_ign.qnv"));
     EXPECT_EQ(memorise_dessin_ign(), message_ouverture_impossible(chemin("libr_ign.qnv")));
     EXPECT_TRUE(couches_temoins());
+}
+
+// A trailing part of a record (a stray byte appended by a copy or an editor) is ignored with
+// a warning naming the file, for every data file of the year; nothing is written and the
+// section files are not taken for damaged.
+TEST_F(chargement, partie_d_enregistrement_ignoree_avec_avertissement)
+{
+    enreg_segment_couche segment;
+    segment.X1 = limite_x + 1;
+    ecrit("hydr_ign.qnv", octets_de(std::vector{segment, segment}) + "\x1A");
+    enreg_habillage objet;
+    objet.X = 5;
+    ecrit("h_voies.dat", octets_de(std::vector{objet}) + QByteArray(265, '\0'));
+    ecrit("h_lieux.dat", QByteArray(100, '\0'));
+    ecrit_paire({section("A", "01", 5, 0.1), section("A", "01", 5, 0.2)},
+                {nouveau_commentaire("Route"), nouveau_commentaire()});
+    QFile sections(chemin("sections.dat"));
+    ASSERT_TRUE(sections.open(QIODevice::Append));
+    sections.write("\x1A");
+    sections.close();
+    const QByteArray octets_sections = lit("sections.dat");
+
+    QStringList avertissements;
+    ASSERT_FALSE(memorise_dessin_ign(&avertissements));
+    EXPECT_EQ(avertissements, QStringList{message_partie_ignoree(chemin("hydr_ign.qnv"), 1, 18)});
+    EXPECT_EQ(u_cotyva::listes_couches_ign[type_couche::hydrographie - 1].size(), 2u);
+
+    avertissements.clear();
+    ASSERT_FALSE(memorise_dessin_texte(1, 4, &avertissements));
+    EXPECT_EQ(avertissements, (QStringList{message_partie_ignoree(chemin("h_lieux.dat"), 100, 266),
+                                           message_partie_ignoree(chemin("h_voies.dat"), 265, 266)}));
+    EXPECT_TRUE(u_cotyva::listes_habillage[type_habillage::lieux_dits - 1].empty());
+    ASSERT_EQ(u_cotyva::listes_habillage[type_habillage::voies - 1].size(), 1u);
+    EXPECT_EQ(u_cotyva::listes_habillage[type_habillage::voies - 1][0].X, 5);
+
+    const resultat_chargement r = memorise_dessin_gps();
+    ASSERT_EQ(r.etat, resultat_chargement::issue::charge) << r.message.toStdString();
+    EXPECT_EQ(r.avertissements, QStringList{message_partie_ignoree(chemin("sections.dat"), 1, 78)});
+    EXPECT_EQ(u_cotyva::liste_sections.noeuds.size(), 2u);
+    EXPECT_EQ(u_cotyva::liste_feuilles.noeuds.size(), 1u);
+
+    EXPECT_EQ(lit("sections.dat"), octets_sections) << "nothing written";
+    EXPECT_EQ(lit("hydr_ign.qnv").size(), 2 * 18 + 1);
+    EXPECT_EQ(lit("h_lieux.dat").size(), 100);
 }
 
 // ---- sections and sheets -------------------------------------------------------------------
@@ -287,14 +326,15 @@ TEST_F(chargement, erreur_en_cours_de_lecture_laisse_les_listes)
     EXPECT_TRUE(sections_temoins());
 }
 
-// Files that do not agree are damage, to be repaired; nothing is changed on disk.
+// Files whose counts of whole records differ are damage, to be repaired; nothing is
+// changed on disk.
 TEST_F(chargement, desaccords_menent_a_la_reparation)
 {
     struct Cas { const char *nom; std::optional<qsizetype> sections, commentaires; bool marqueur; };
     const Cas cas[] = {
-        {"10 sections, 9 commentaires", 780, 629, false},
-        {"sections tronquees", 781, 630, false},
-        {"commentaires tronques", 780, 631, false},
+        {"10 sections, 9 commentaires et 62 octets", 780, 629, false},
+        {"10 sections et un octet, 9 commentaires", 781, 629, false},
+        {"9 sections et 5 octets, 10 commentaires", 9 * 78 + 5, 630, false},
         {"sections absentes", std::nullopt, 63, false},
         {"remplacement interrompu", 780, 630, true},
     };
@@ -343,6 +383,56 @@ TEST_F(chargement, fichier_illisible_signale_sans_reparation)
     EXPECT_TRUE(sections_temoins());
 }
 
+// sections.dat must keep roads in the order of their codes (bytes compared unsigned, a
+// code before the longer codes it begins) and each sheet's records together; sheets of one
+// road may follow each other in any order. A file out of order is refused, naming the first
+// record out of place, and nothing changes in memory or on disk.
+TEST_F(chargement, ordre_des_sections)
+{
+    using liste = std::vector<enreg_section>;
+    const auto s = [](const char *voie, const char *feuille) { return section(voie, feuille, 5, 0.1); };
+    struct Cas { const char *nom; liste sections; std::optional<QString> message; };
+    const QString fichier = chemin("sections.dat");
+    const Cas cas[] = {
+        {"ordre des octets", {s("AB", "01"), s("AB1", "01"), s("Z", "01"), s("a", "01"), s("\xC9", "01")},
+         std::nullopt},
+        {"feuilles d'une voie dans tout ordre, meme numero sur deux voies",
+         {s("A", "02"), s("A", "01"), s("A", "01"), s("A", "03"), s("B", "01")}, std::nullopt},
+        {"feuilles entrelacees", {s("A", "01"), s("A", "02"), s("A", "02"), s("A", "01"), s("B", "01")},
+         message_feuille_morcelee(fichier, 4, "A", "01")},
+        {"voie revenue apres une autre", {s("A", "01"), s("B", "01"), s("A", "02")},
+         message_voie_hors_ordre(fichier, 3, "A", "02", "B")},
+        {"code plus long avant son debut", {s("AB1", "01"), s("AB", "01")},
+         message_voie_hors_ordre(fichier, 2, "AB", "01", "AB1")},
+        {"octet haut avant octet bas", {s("\xC9", "01"), s("Z", "01")},
+         message_voie_hors_ordre(fichier, 2, "Z", "01", "\xC9")},
+    };
+    for (const Cas &c : cas) {
+        SetUp();
+        ecrit_paire(c.sections, std::vector<enreg_commentaire>(c.sections.size(), nouveau_commentaire()));
+        const QByteArray octets = lit("sections.dat");
+        const resultat_chargement r = memorise_dessin_gps();
+        if (!c.message) {
+            EXPECT_EQ(r.etat, resultat_chargement::issue::charge) << c.nom << r.message.toStdString();
+            EXPECT_EQ(u_cotyva::liste_sections.noeuds.size(), c.sections.size()) << c.nom;
+            continue;
+        }
+        EXPECT_EQ(r.etat, resultat_chargement::issue::echec) << c.nom;
+        EXPECT_EQ(r.message, *c.message) << c.nom;
+        EXPECT_TRUE(sections_temoins()) << c.nom;
+        EXPECT_EQ(lit("sections.dat"), octets) << c.nom;
+    }
+    // Out of order across a block boundary: the sheets seen stay known from one block to the
+    // next.
+    SetUp();
+    liste longue(8400 + 2, s("R", "01"));
+    longue[8399].feuille.affecte("02");
+    ecrit_paire(longue, std::vector<enreg_commentaire>(longue.size(), nouveau_commentaire()));
+    const resultat_chargement r = memorise_dessin_gps();
+    EXPECT_EQ(r.message, message_feuille_morcelee(fichier, 8401, "R", "01"));
+    EXPECT_TRUE(sections_temoins());
+}
+
 // ---- dressing ------------------------------------------------------------------------------
 
 TEST_F(chargement, habillage_par_couche)
@@ -371,12 +461,12 @@ TEST_F(chargement, habillage_par_couche)
     }
 
     // One layer that cannot be read: none of the four changes.
-    ecrit("h_lieux.dat", QByteArray(100, '\0'));
-    EXPECT_EQ(memorise_dessin_texte(1, 4), message_taille_incorrecte(chemin("h_lieux.dat"), 100, 266));
+    ASSERT_TRUE(QDir(chemin("")).mkdir("h_lieux.dat"));
+    EXPECT_EQ(memorise_dessin_texte(1, 4), message_ouverture_impossible(chemin("h_lieux.dat")));
     EXPECT_EQ(u_cotyva::listes_habillage[type_habillage::voies - 1].size(), 2u);
     EXPECT_TRUE(habillage_temoin(type_habillage::communes));
 
-    ecrit("h_lieux.dat", {});
+    ASSERT_TRUE(QDir(chemin("")).rmdir("h_lieux.dat"));
     ASSERT_FALSE(memorise_dessin_texte(1, 4));
     EXPECT_TRUE(u_cotyva::listes_habillage[type_habillage::communes - 1].empty());
     EXPECT_TRUE(existe("h_symbol.dat"));

@@ -11,6 +11,8 @@
 #include "core/F_princi.h"
 #include "core/F_super.h"
 #include "core/chargement_base.h"
+#include "core/d_repare.h"
+#include "core/fichiers_donnees.h"
 #include "core/cles_ini.h"
 #include "core/ouverture_base.h"
 #include "core/u_cotyva.h"
@@ -18,6 +20,9 @@
 #include "platform/fichier_ini.h"
 #include "platform/horloge.h"
 #include "platform/texte_windows.h"
+#include "queries/F_requet.h"
+#include "sheets/enreg_commentaire.h"
+#include "sheets/enreg_section.h"
 
 #include <QAction>
 #include <QDir>
@@ -28,8 +33,17 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <map>
+
 namespace {
 
+QByteArray octets_du_fichier(const QString &chemin)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 QStringList lignes(const QListWidget *liste)
 {
@@ -244,4 +258,195 @@ TEST(dialogue_fichiers, ouverture_de_bout_en_bout_puis_refus_sans_cadre)
     // Nothing was loaded from the refused base: the frame stays the last one opened.
     EXPECT_EQ(u_cotyva::divide, b.divide);
     EXPECT_FALSE(QFileInfo::exists(sans_cadre.chemin("2026/levesGPS")));
+}
+
+namespace {
+
+// Two generated bases "Base A" and "Base B" registered in that order, the date set to their
+// year so that no year folder is offered, and the windows the program creates at start.
+struct deux_bases
+{
+    static parametres_fabrique parametres(const char *titre, std::uint32_t graine)
+    {
+        parametres_fabrique p = petite_base(graine);
+        p.titre = QString::fromUtf8(titre);
+        return p;
+    }
+
+    deux_bases() { fenetre_super_zoom = &zoom; }
+    ~deux_bases() { fenetre_super_zoom = nullptr; }
+
+    // Opens the base at `ligne` of the open dialog; the dialog's result.
+    int ouvre(int ligne)
+    {
+        Tdialogue_fichiers dialogue(&fenetre);
+        dialogue.Liste_applications->setCurrentRow(ligne);
+        dialogue.Bouton_okClick();
+        return dialogue.result();
+    }
+
+    base_fabriquee a{parametres("Base A", 1)};
+    base_fabriquee b{parametres("Base B", 2)};
+    programme prog{{{"Base A", a.chemin()}, {"Base B", b.chemin()}}};
+    horloge::date_fixee date{QDate(a.parametres().annee.toInt(), 6, 1)};
+    TFenetre_Principale fenetre;
+    Tfenetre_super_zoom zoom;
+};
+
+bool listes_vides()
+{
+    for (std::size_t k = 0; k < 4; ++k)
+        if (!u_cotyva::listes_couches_ign[k].empty() || !u_cotyva::listes_habillage[k].empty())
+            return false;
+    return u_cotyva::liste_sections.noeuds.empty() && u_cotyva::liste_feuilles.noeuds.empty();
+}
+
+// Replaces a file of the year folder by a folder of the same name.
+QString dossier_a_la_place(const base_fabriquee &base, const QString &nom)
+{
+    const QString chemin = chemins::resout(base.dossier_annee(), nom);
+    EXPECT_TRUE(QFile::remove(chemin));
+    EXPECT_TRUE(QDir().mkdir(chemin));
+    return chemin;
+}
+
+} // namespace
+
+// Opening B after A when one of B's files cannot be used: the message, then no base is
+// open, neither A's data nor the part of B's already read.
+TEST(dialogue_fichiers, ouverture_refusee_ne_laisse_aucune_base)
+{
+    struct Cas
+    {
+        const char *nom;
+        std::function<QString(base_fabriquee &)> abime; // returns the expected message
+    };
+    const Cas cas[] = {
+        {"dossier a la place de sections.dat",
+         [](base_fabriquee &b) { return message_ouverture_impossible(dossier_a_la_place(b, "sections.dat")); }},
+        {"dossier a la place de commenta.dat",
+         [](base_fabriquee &b) { return message_ouverture_impossible(dossier_a_la_place(b, "commenta.dat")); }},
+        {"dossier a la place d'une couche",
+         [](base_fabriquee &b) { return message_ouverture_impossible(dossier_a_la_place(b, "cart_ign.qnv")); }},
+        {"dossier a la place d'un habillage",
+         [](base_fabriquee &b) { return message_ouverture_impossible(dossier_a_la_place(b, "h_voies.dat")); }},
+        {"sections.dat hors ordre",
+         [](base_fabriquee &b) {
+             // The first record again after the last: its road sorts before the last road.
+             const QString sections = chemins::resout(b.dossier_annee(), "sections.dat");
+             const QString commentaires = chemins::resout(b.dossier_annee(), "commenta.dat");
+             QFile fs(sections), fc(commentaires);
+             EXPECT_TRUE(fs.open(QIODevice::ReadWrite) && fc.open(QIODevice::ReadWrite));
+             const QByteArray octets = fs.readAll();
+             enreg_section premier, dernier;
+             std::memcpy(&premier, octets.constData(), sizeof premier);
+             std::memcpy(&dernier, octets.constData() + octets.size() - sizeof dernier, sizeof dernier);
+             fs.write(octets.first(sizeof premier));
+             fc.write(fc.readAll().first(sizeof(enreg_commentaire)));
+             return message_voie_hors_ordre(sections, b.bilan().sections + 1, premier.voie.octets(),
+                                            premier.feuille.octets(), dernier.voie.octets());
+         }},
+        {"sans cadre",
+         [](base_fabriquee &b) {
+             fichier_ini configur(chemins::resout(b.chemin(), "configur.ini"));
+             EXPECT_TRUE(configur.ecrit(b.parametres().titre, u"divide", u"0") && configur.enregistre());
+             return QStringLiteral("Ouverture impossible");
+         }},
+    };
+    for (const Cas &c : cas) {
+        deux_bases bases;
+        boites_scriptees script;
+        ASSERT_EQ(bases.ouvre(0), QDialog::Accepted) << c.nom;
+        ASSERT_EQ(qint64(u_cotyva::liste_sections.noeuds.size()), bases.a.bilan().sections);
+
+        script.attend(boites::genre::erreur, c.abime(bases.b));
+        EXPECT_EQ(bases.ouvre(1), QDialog::Rejected) << c.nom;
+        EXPECT_TRUE(listes_vides()) << c.nom;
+        EXPECT_EQ(bases.zoom.ListBox_nom_feuille->count(), 0) << c.nom;
+        EXPECT_TRUE(bases.zoom.liste_visible.empty()) << c.nom;
+        EXPECT_EQ(bases.fenetre.Panel_titre->text(), "Gestion Application: ") << c.nom;
+        EXPECT_TRUE(bases.fenetre.bouton_requetes->isHidden()) << c.nom;
+        EXPECT_TRUE(bases.fenetre.bouton_saisies->isHidden()) << c.nom;
+        EXPECT_FALSE(bases.fenetre.MenuItem_Sauvegarde_donnees->isEnabled()) << c.nom;
+        EXPECT_FALSE(bases.fenetre.MenuItem_Export_MIf->isEnabled()) << c.nom;
+    }
+}
+
+// A byte after the last whole record of a sound base: the base opens with a warning naming
+// each such file, nothing is written over them and no repair is offered.
+TEST(dialogue_fichiers, octet_en_trop_ouvre_avec_avertissement)
+{
+    deux_bases bases;
+    const base_fabriquee &b = bases.b;
+    const QString annee = b.dossier_annee();
+    struct Cas { const char *nom; QByteArray ajout; qint64 taille_enreg; };
+    const Cas cas[] = {
+        {"cart_ign.qnv", "\x1A", 18}, {"sections.dat", "\x1A", 78},
+        {"commenta.dat", "x", 63},    {"h_lieux.dat", QByteArray(2, '\0'), 266},
+    };
+    std::map<QString, QByteArray> avant;
+    boites_scriptees script;
+    for (const Cas &c : cas) {
+        const QString chemin = chemins::resout(annee, c.nom);
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(c.ajout);
+        f.close();
+        avant[chemin] = octets_du_fichier(chemin);
+        script.attend(boites::genre::avertissement,
+                      message_partie_ignoree(chemin, c.ajout.size(), c.taille_enreg));
+    }
+
+    EXPECT_EQ(bases.ouvre(1), QDialog::Accepted);
+    const bilan_fabrique &bilan = b.bilan();
+    EXPECT_EQ(qint64(u_cotyva::liste_sections.noeuds.size()), bilan.sections);
+    EXPECT_EQ(qint64(u_cotyva::listes_couches_ign[1].size()), bilan.segments[1]);
+    EXPECT_EQ(qint64(u_cotyva::listes_habillage[1].size()), bilan.habillages[1]);
+    EXPECT_EQ(bases.fenetre.Panel_titre->text(), "Gestion Application: Base B  - Année : " + b.parametres().annee);
+    for (const auto &[chemin, octets] : avant)
+        EXPECT_EQ(octets_du_fichier(chemin), octets) << chemin.toStdString();
+}
+
+// The layer flags of a base whose configur.ini names none: the windows created at start
+// give both maps the names and symbols, and the opening keeps them. A box that [Couches 2]
+// does not name then follows [Couches 1].
+TEST(dialogue_fichiers, couches_de_depart_des_fenetres)
+{
+    u_cotyva::remet_a_zero();
+    deux_bases bases;
+    Tfenetre_requetes requetes;
+    boites_scriptees script;
+    ASSERT_EQ(bases.ouvre(0), QDialog::Accepted);
+    const drapeaux_couches noms_et_symboles{false, false, false, true, true, true, true};
+    EXPECT_EQ(u_cotyva::couches_plan_general, noms_et_symboles);
+    EXPECT_EQ(u_cotyva::couches_plan_zoom, noms_et_symboles);
+
+    fichier_ini configur(chemins::resout(bases.a.chemin(), "configur.ini"));
+    ASSERT_TRUE(configur.ecrit(u"Couches 1", u"CheckBox_routes_ign", u"1")
+                && configur.ecrit(u"Couches 1", u"CheckBox_texte_voies", u"0")
+                && configur.ecrit(u"Couches 2", u"CheckBox_hydro_ign", u"1") && configur.enregistre());
+    ASSERT_EQ(bases.ouvre(0), QDialog::Accepted);
+    EXPECT_EQ(u_cotyva::couches_plan_general,
+              (drapeaux_couches{true, false, false, true, false, true, true}));
+    EXPECT_EQ(u_cotyva::couches_plan_zoom, (drapeaux_couches{true, true, false, true, false, true, true}));
+}
+
+// Every rebuild of the sheet list refreshes the zoom window's list of sheet names, not only
+// the opening's.
+TEST(dialogue_fichiers, reconstruction_rafraichit_la_liste_du_zoom)
+{
+    deux_bases bases;
+    boites_scriptees script;
+    ASSERT_EQ(bases.ouvre(0), QDialog::Accepted);
+    ASSERT_EQ(bases.zoom.ListBox_nom_feuille->count(), bases.a.bilan().feuilles);
+
+    // Only the first sheet is left in the files.
+    const qint64 premiere = u_cotyva::liste_feuilles.noeuds.at(1).premier_enregistrement;
+    const QString annee = bases.a.dossier_annee();
+    for (const auto &[nom, taille] : {std::pair{"sections.dat", 78}, std::pair{"commenta.dat", 63}})
+        ASSERT_TRUE(QFile::resize(chemins::resout(annee, nom), premiere * taille));
+    ASSERT_EQ(memorise_dessin_gps_ou_repare(&bases.fenetre), suite_chargement::charge);
+    ASSERT_EQ(u_cotyva::liste_feuilles.noeuds.size(), 1u);
+    ASSERT_EQ(bases.zoom.ListBox_nom_feuille->count(), 1);
+    EXPECT_EQ(bases.zoom.ListBox_nom_feuille->item(0)->text(), u_cotyva::liste_feuilles.noeuds[0].libelle);
 }

@@ -111,23 +111,28 @@ TEST(fichiers_couches, fichiers_absents_tronques_illisibles)
         ASSERT_FALSE(lit_couche(dossier.chemin(), type_couche::frontieres, lus)) << "then reads empty";
         EXPECT_TRUE(lus.empty());
     }
-    struct Cas { const char *nom; QByteArray octets; qint64 taille_enreg; };
+    // A trailing part of a record: the whole records, and a warning.
+    struct Cas { const char *nom; QByteArray octets; qint64 taille_enreg; std::size_t entiers; };
     const Cas tronques[] = {
-        {"cart_ign.qnv", QByteArray(2 * 18 + 5, '\xFF'), 18},
-        {"cart_ign.qnv", QByteArray(17, '\xFF'), 18},
-        {"h_lieux.dat", QByteArray(266 + 1, '\0'), 266},
+        {"cart_ign.qnv", QByteArray(2 * 18 + 5, '\xFF'), 18, 2},
+        {"cart_ign.qnv", QByteArray(17, '\xFF'), 18, 0},
+        {"h_lieux.dat", QByteArray(266 + 1, '\0'), 266, 1},
     };
     for (const Cas &c : tronques) {
         dossier_temporaire dossier;
         const QString chemin = dossier.ecrit(c.nom, c.octets);
         std::vector<enreg_segment_couche> segments = temoin;
         std::vector<enreg_habillage> objets(2);
+        QStringList avertissements;
+        const bool couche = c.taille_enreg == 18;
         const std::optional<QString> erreur =
-            c.taille_enreg == 18 ? lit_couche(dossier.chemin(), type_couche::routes, segments)
-                                 : lit_habillage(dossier.chemin(), type_habillage::lieux_dits, objets);
-        EXPECT_EQ(erreur, message_taille_incorrecte(chemin, c.octets.size(), c.taille_enreg)) << c.nom;
-        EXPECT_EQ(segments.size(), 3u) << c.nom;
-        EXPECT_EQ(objets.size(), 2u) << c.nom;
+            couche ? lit_couche(dossier.chemin(), type_couche::routes, segments, &avertissements)
+                   : lit_habillage(dossier.chemin(), type_habillage::lieux_dits, objets, &avertissements);
+        EXPECT_EQ(erreur, std::nullopt) << c.nom;
+        EXPECT_EQ(couche ? segments.size() : objets.size(), c.entiers) << c.nom;
+        EXPECT_EQ(avertissements, QStringList{message_partie_ignoree(chemin, c.octets.size() % c.taille_enreg,
+                                                                     c.taille_enreg)})
+            << c.nom;
         EXPECT_EQ(dossier.lit(c.nom), c.octets) << "nothing written: " << c.nom;
     }
     {

@@ -56,10 +56,11 @@ TEST(fichier_voies, refait_depuis_sections_dat)
     EXPECT_EQ(dossier.lit("2003/FichVoie.dat"), "AB\r\nAB1\r\n\xC9GL\r\n\xFF\r\n");
     EXPECT_FALSE(dossier.existe("2003/fichvoie.dat"));
 
-    // sections.dat damaged: fichvoie.dat left as it was.
-    dossier.ecrit("2003/SECTIONS.DAT", "court");
+    // sections.dat unreadable: fichvoie.dat left as it was.
+    QFile::remove(dossier.chemin("2003/SECTIONS.DAT"));
+    ASSERT_TRUE(QDir(dossier.chemin("2003")).mkdir("SECTIONS.DAT"));
     EXPECT_EQ(reecrit_fichier_voies(dossier.chemin("2003")),
-              message_taille_incorrecte(dossier.chemin("2003/SECTIONS.DAT"), 5, 78));
+              message_ouverture_impossible(dossier.chemin("2003/SECTIONS.DAT")));
     EXPECT_EQ(dossier.lit("2003/FichVoie.dat"), "AB\r\nAB1\r\n\xC9GL\r\n\xFF\r\n");
 }
 

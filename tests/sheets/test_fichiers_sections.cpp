@@ -58,6 +58,9 @@ TEST(parcourt_sections, blocs_de_8400_jusqu_au_dernier_enregistrement)
     base_test base;
     base.ajoute("AB", "01", 2 * capacite_feuille + 17);
     base.ecrit();
+    // A stray byte after the last whole record of each file is not read.
+    for (const char *nom : {"2003/sections.dat", "2003/commenta.dat"})
+        base.dossier.ecrit(nom, base.dossier.lit(nom) + "\x1A");
 
     for (const bool avec_commentaires : {true, false}) {
         std::vector<qint64> premiers;
@@ -100,15 +103,10 @@ TEST(parcourt_sections, fichiers_refuses)
     };
     const auto chemin = [](const base_test &b, const char *nom) { return b.dossier.chemin(QString("2003/") + nom); };
     const Cas cas[] = {
-        {"sections.dat tronque",
-         [](base_test &b) { b.dossier.ecrit("2003/sections.dat", octets_de(b.sections) + "xx"); },
-         [&](const base_test &b) {
-             return message_taille_incorrecte(chemin(b, "sections.dat"), (capacite_feuille + 5) * 78 + 2, 78);
-         }, 0},
-        {"commenta.dat tronque",
+        {"commenta.dat tronque d'un octet: un commentaire entier de moins",
          [](base_test &b) { b.dossier.ecrit("2003/commenta.dat", octets_de(b.commentaires).chopped(1)); },
          [&](const base_test &b) {
-             return message_taille_incorrecte(chemin(b, "commenta.dat"), (capacite_feuille + 5) * 63 - 1, 63);
+             return message_tailles_differentes(chemin(b, "sections.dat"), chemin(b, "commenta.dat"));
          }, 0},
         {"un commentaire de moins",
          [](base_test &b) { b.dossier.ecrit("2003/commenta.dat", octets_de(b.commentaires).chopped(63)); },
