@@ -13,6 +13,10 @@ namespace {
 
 using segments_couche = std::vector<enreg_segment_couche>;
 
+// Road names keep this far apart (metres, along X plus along Y), so that a village's
+// streets do not bury each other's names.
+constexpr int ecart_noms_voies = 450;
+
 // Share k of `total` split over `parts` as evenly as whole numbers allow.
 qint64 part(qint64 total, qint64 parts, qint64 k)
 {
@@ -373,28 +377,46 @@ void habillages(couches_fabriquees &c, const territoire_fabrique &t, const resea
         lieux.push_back(objet(v.points.back() + QPoint(40, 60), 0, alea.parmi(noms_fabrique::lieux_dits)));
     }
 
-    // Road names along the middle section of the sheets, spread over the whole base, and the
-    // departmental roads' numbers.
+    // The departmental roads' numbers, then road names along the middle section of the
+    // sheets, the longest sheets first and none crowding another, spread over the whole base.
     auto &noms_voies = c.habillages[type_habillage::voies - 1];
-    const qint64 pas = reseau.feuilles / qint64(maxi - 10) + 1;
-    qint64 numero = 0;
+    std::vector<QPoint> places;
+    auto libre = [&](QPoint p) {
+        for (const QPoint q : places)
+            if (std::abs(q.x() - p.x()) + std::abs(q.y() - p.y()) < ecart_noms_voies)
+                return false;
+        return true;
+    };
     int departementale = 0;
-    for (const voie_fabriquee &voie : reseau.voies) {
-        if (!voie.relevee) {
-            if (voie.reseau == '6' && noms_voies.size() < maxi && voie.nombre_sections() >= 3) {
-                const auto [p, angle] = milieu_et_angle(voie.points, std::size_t(voie.nombre_sections()) / 3);
-                noms_voies.push_back(objet(p, angle, QStringLiteral("D %1").arg(938 + 11 * departementale++)));
-            }
-            continue;
+    for (const voie_fabriquee &voie : reseau.voies)
+        if (!voie.relevee && voie.reseau == '6' && voie.nombre_sections() >= 3) {
+            const auto [p, angle] = milieu_et_angle(voie.points, std::size_t(voie.nombre_sections()) / 3);
+            noms_voies.push_back(objet(p, angle, QStringLiteral("D %1").arg(938 + 11 * departementale++)));
+            places.push_back(p);
         }
+    struct candidat { const voie_fabriquee *voie; std::size_t feuille; int sections; };
+    std::vector<candidat> candidats;
+    const qint64 pas = reseau.feuilles / qint64(4 * maxi) + 1;
+    qint64 numero = 0;
+    for (int v = 0; v < reseau.voies_relevees; ++v) {
+        const voie_fabriquee &voie = reseau.voies[static_cast<std::size_t>(v)];
         for (std::size_t f = 0; f < voie.debuts_feuilles.size(); ++f, ++numero) {
-            if (numero % pas != 0 || voie.noms_feuilles[f].isEmpty() || noms_voies.size() >= maxi)
-                continue;
-            const int debut = voie.debuts_feuilles[f];
             const int fin = f + 1 < voie.debuts_feuilles.size() ? voie.debuts_feuilles[f + 1] : voie.nombre_sections();
-            const auto [p, angle] = milieu_et_angle(voie.points, static_cast<std::size_t>((debut + fin) / 2));
-            noms_voies.push_back(objet(p, angle, voie.noms_feuilles[f]));
+            if (numero % pas == 0 && !voie.noms_feuilles[f].isEmpty())
+                candidats.push_back({&voie, f, fin - voie.debuts_feuilles[f]});
         }
+    }
+    std::stable_sort(candidats.begin(), candidats.end(),
+                     [](const candidat &a, const candidat &b) { return a.sections > b.sections; });
+    for (const candidat &k : candidats) {
+        if (noms_voies.size() >= maxi)
+            break;
+        const int debut = k.voie->debuts_feuilles[k.feuille];
+        const auto [p, angle] = milieu_et_angle(k.voie->points, static_cast<std::size_t>(debut + k.sections / 2));
+        if (!libre(p))
+            continue;
+        noms_voies.push_back(objet(p, angle, k.voie->noms_feuilles[k.feuille]));
+        places.push_back(p);
     }
 
     // Symbols (characters of the symbol font): one at each village, others along the roads.

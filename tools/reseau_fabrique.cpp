@@ -119,15 +119,31 @@ private:
     std::array<int, 26> compteurs_{};
 };
 
+// "de" before a place's name as French writes it: "du Boupère", "des Loges", "de la
+// Touche", "de l'Étang Neuf", "de Bessay".
+QString de_lieu(QStringView lieu)
+{
+    if (lieu.startsWith(u"Le "))
+        return QStringLiteral("du ") + lieu.mid(3).toString();
+    if (lieu.startsWith(u"Les "))
+        return QStringLiteral("des ") + lieu.mid(4).toString();
+    if (lieu.startsWith(u"La "))
+        return QStringLiteral("de la ") + lieu.mid(3).toString();
+    if (lieu.startsWith(u"L'"))
+        return QStringLiteral("de l'") + lieu.mid(2).toString();
+    return QStringLiteral("de ") + lieu.toString();
+}
+
 // "Route de Bessay", shortened ("Rte de ...", then cut) when the place has a long name.
 QString nom_vers(QStringView genre, QStringView abrege, QStringView lieu)
 {
+    const QString complement = de_lieu(lieu);
     for (const QStringView g : {genre, abrege}) {
-        const QString nom = g.toString() + u' ' + lieu.toString();
+        const QString nom = g.toString() + u' ' + complement;
         if (nom.size() <= longueur_nom_voie)
             return nom;
     }
-    return (abrege.toString() + u' ' + lieu.toString()).left(longueur_nom_voie);
+    return (abrege.toString() + u' ' + complement).left(longueur_nom_voie);
 }
 
 void decoupe_feuilles(voie_fabriquee &voie, alea_fabrique &alea)
@@ -331,7 +347,7 @@ private:
                     const bool aller = alea_.chance(0.5);
                     const int de = aller ? a : b, vers = aller ? b : a;
                     pose(trajet(t_, t_.bourgs[std::size_t(de)], t_.bourgs[std::size_t(vers)], 120, 350, alea_),
-                         alea_.chance(0.6) ? '1' : '2', nom_vers(u"Route de", u"Rte de", nom_commune(vers)), true);
+                         alea_.chance(0.6) ? '1' : '2', nom_vers(u"Route", u"Rte", nom_commune(vers)), true);
                 }
             }
     }
@@ -354,7 +370,7 @@ private:
             for (const QPoint bord : bords)
                 if (alea_.chance(0.6))
                     pose(trajet(t_, b, dans(t_, bord, marge_voies), 120, 350, alea_), '2',
-                         nom_vers(u"Route de", u"Rte de", alea_.parmi(noms_fabrique::villes_voisines)), true);
+                         nom_vers(u"Route", u"Rte", alea_.parmi(noms_fabrique::villes_voisines)), true);
         }
     }
 
@@ -392,7 +408,7 @@ private:
             const bool impasse = alea_.chance(0.2);
             const QStringView genre_rue = impasse ? QStringView(u"Impasse") : alea_.chance(0.2) ? QStringView(u"Allée") : QStringView(u"Rue");
             pose(std::move(points), alea_.chance(0.3) ? '1' : '3',
-                 nom_vers(genre_rue, genre_rue, alea_.parmi(noms_fabrique::destinations)), releve_);
+                 (genre_rue.toString() + u' ' + alea_.parmi(noms_fabrique::destinations).toString()).left(longueur_nom_voie), releve_);
         } else if (genre < 75) {
             // A hamlet out in the fields, and the road that leads to it.
             const QPoint hameau(alea_.entre(t_.xmin + 300, t_.xmax - 300), alea_.entre(t_.ymin + 300, t_.ymax - 300));
@@ -402,7 +418,7 @@ private:
             const QString nom = alea_.parmi(noms_fabrique::lieux_dits).toString();
             reseau_.hameaux.push_back({hameau, nom});
             pose(trajet(t_, depart, hameau, 60, 220, alea_), alea_.chance(0.6) ? '3' : '4',
-                 nom_vers(u"Chemin de", u"Ch. de", nom), releve_);
+                 nom_vers(u"Chemin", u"Ch.", nom), releve_);
         } else if (!reseau_.voies.empty()) {
             // A rural track from a road into the fields, joining another road when it meets one.
             const voie_fabriquee &mere = reseau_.voies[alea_.sous(static_cast<std::uint32_t>(reseau_.voies.size()))];
