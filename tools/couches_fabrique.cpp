@@ -5,6 +5,7 @@
 
 #include <QPointF>
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 #include <cmath>
 #include <numbers>
@@ -178,8 +179,8 @@ struct cours_eau
     QString nom;
 };
 
-// One or two rivers across the territory from edge to edge, and streams that rise in the
-// fields and flow into them or into one another, about one per 8 km².
+// One or two rivers across the territory from edge to edge (the second joining the first),
+// and streams that rise in the fields and flow into the nearest water, about one per 8 km².
 std::vector<cours_eau> reseau_hydrographique(const territoire_fabrique &t, alea_fabrique &alea)
 {
     const double largeur = t.xmax - t.xmin;
@@ -195,16 +196,21 @@ std::vector<cours_eau> reseau_hydrographique(const territoire_fabrique &t, alea_
     }
     const int ruisseaux = std::clamp(static_cast<int>(largeur * hauteur / 8e6), 2, 3000);
     for (int r = 0; r < ruisseaux; ++r) {
-        const cours_eau &recoit = cours[alea.sous(static_cast<std::uint32_t>(cours.size()))];
-        const std::size_t k = 1 + alea.sous(static_cast<std::uint32_t>(recoit.trace.size() - 2));
-        const QPointF confluent = recoit.trace[k];
-        const QPointF amont = recoit.trace[k - 1];
-        // Rising upstream and off to one side of the water it joins.
-        const double cap = std::atan2(amont.x() - confluent.x(), amont.y() - confluent.y())
-                         + (alea.chance(0.5) ? 1 : -1) * alea.entre_reels(0.6, 1.3);
-        const double l = std::min(std::min(largeur, hauteur) * 0.35, alea.entre_reels(1500, 5000));
-        const QPointF source(std::clamp(confluent.x() + l * std::sin(cap), double(t.xmin) + 100, double(t.xmax) - 100),
-                             std::clamp(confluent.y() + l * std::cos(cap), double(t.ymin) + 100, double(t.ymax) - 100));
+        // A stream rises anywhere and joins the nearest water already drawn, so that the
+        // streams drain the whole territory into the rivers.
+        const QPointF source(t.xmin + 100 + (largeur - 200) * alea.reel(), t.ymin + 100 + (hauteur - 200) * alea.reel());
+        QPointF confluent = cours[0].trace.back();
+        double d_mini = std::numeric_limits<double>::max();
+        for (const cours_eau &e : cours)
+            for (std::size_t k = 0; k < e.trace.size(); k += 4) {
+                const double d = std::hypot(e.trace[k].x() - source.x(), e.trace[k].y() - source.y());
+                if (d < d_mini) {
+                    d_mini = d;
+                    confluent = e.trace[k];
+                }
+            }
+        if (d_mini < 300)
+            continue;
         cours.push_back({meandres(t, source, confluent, 0.2, 5, alea),
                          noms_fabrique::ruisseaux[std::size_t(r) % noms_fabrique::ruisseaux.size()].toString()});
     }
