@@ -17,10 +17,12 @@ struct couches_fabriquees
 };
 
 // Exactly `segments` layer segments: a tenth for the commune borders, 55 % for the roads
-// (the surveyed roads' lines, more finely drawn, and the others), a fifth for the rivers and
-// the rest for the free layer (a railway and buildings beside the roads). Each line is a
-// chain of segments, the end of one being the start of the next. The dressing: one name per
-// commune, places, road names along their sheets and symbols at roads, at most
+// (the roads' lines, more finely drawn), a fifth for the rivers (one or two across the
+// territory from edge to edge, and streams flowing into them) and the rest for the free
+// layer (a railway across and houses along the roads of the villages and hamlets). Each line
+// is a chain of segments, the end of one being the start of the next. The dressing: each
+// commune's name at its village, the rivers' and hamlets' names, road names along their
+// sheets and symbols at the villages and along the roads, at most
 // nombre_max_objets_habillage each.
 couches_fabriquees construit_couches(const territoire_fabrique &territoire,
                                      const reseau_fabrique &reseau,

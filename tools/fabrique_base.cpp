@@ -97,10 +97,10 @@ struct fonte_habillage
               c.cle == u"NOM COMMUNAUTE" ? noms_fabrique::nom_communaute.toString() : c.defaut.toString());
     for (std::size_t k = 0; k < communes.size(); ++k)
         ecrit(cles_ini::section_communes, QString::number(k + 1),
-              communes[k].nom + u',' + QString::fromLatin1(communes[k].code));
+              communes[k].nom + u',' + texte_windows::decode(communes[k].code));
     for (std::size_t k = 0; k < entreprises.size(); ++k)
         ecrit(cles_ini::section_entreprises, QString::number(k + 1),
-              entreprises[k].nom + u',' + QString::fromLatin1(entreprises[k].code));
+              entreprises[k].nom + u',' + texte_windows::decode(entreprises[k].code));
 
     const fonte_habillage fontes[] = {
         {type_habillage::communes, u"Arial", 14, true, false, QColor(0, 0, 128)},
@@ -180,7 +180,7 @@ resultat_fabrique fabrique_base(const QString &dossier, const parametres_fabriqu
     const territoire_fabrique territoire = decoupe_territoire(p.sections, alea);
     const std::vector<table_fabrique> communes = tables_communes(territoire.nombre_communes());
     const std::vector<table_fabrique> entreprises = tables_entreprises(territoire.nombre_communes());
-    const reseau_fabrique reseau = construit_reseau(territoire, p.sections, alea);
+    const reseau_fabrique reseau = construit_reseau(territoire, communes, p.sections, alea);
     const donnees_feuilles feuilles =
         construit_feuilles(territoire, reseau, communes, entreprises, p.annee.toInt(), alea);
     const couches_fabriquees couches = construit_couches(territoire, reseau, communes, p.segments, alea);

@@ -54,6 +54,19 @@ inline constexpr std::array<QStringView, 14> remarques{
     u"Ralentisseur", u"Fossé comblé", u"Busage à reprendre", u"Accotement érodé",
     u"Fin de revêtement"};
 
+// Towns outside the community that its roads lead to.
+inline constexpr std::array<QStringView, 10> villes_voisines{
+    u"Fontenay-le-Comte", u"Niort", u"Cholet", u"Parthenay", u"Bressuire", u"Luçon",
+    u"La Roche-sur-Yon", u"Chantonnay", u"Coulonges", u"Secondigny"};
+
+// Rivers across the territory, then the streams that flow into them.
+inline constexpr std::array<QStringView, 4> rivieres{
+    u"La Sèvre Nantaise", u"Le Lay", u"La Vendée", u"L'Autise"};
+inline constexpr std::array<QStringView, 12> ruisseaux{
+    u"Ruisseau du Moulin", u"Ruisseau de la Noë", u"Le Grand Fossé", u"Ruisseau des Prés",
+    u"La Smagne", u"Le Petit Lay", u"Ruisseau de l'Étang", u"La Mère", u"Le Loing",
+    u"Ruisseau des Forges", u"La Longèves", u"Le Marillet"};
+
 inline constexpr QStringView nom_communaute = u"Communauté du Bocage Sèvre";
 
 } // namespace noms_fabrique

@@ -4,6 +4,9 @@
 #include "platform/texte_windows.h"
 
 #include <algorithm>
+#include <climits>
+#include <optional>
+#include <set>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -16,6 +19,8 @@ constexpr int centre_x = 600'000;
 constexpr int centre_y = 2'400'000;
 // Roads keep this far from the territory's edge, so that the border layer frames them.
 constexpr int marge_voies = 50;
+// Longest name of a road, so that a sheet number (" 2") still fits a dressing text.
+constexpr int longueur_nom_voie = 24;
 
 QPoint avance(QPoint depart, double cap, double longueur)
 {
@@ -29,19 +34,36 @@ double cap_entre(QPoint a, QPoint b)
     return std::atan2(double(b.x() - a.x()), double(b.y() - a.y()));
 }
 
-// A road walked from `depart`: up to `nombre` sections of `court` to `long_` metres (mostly
-// midway); fewer when it runs into the edge whichever way it turns.
+double distance(QPoint a, QPoint b)
+{
+    return std::hypot(double(b.x() - a.x()), double(b.y() - a.y()));
+}
+
+QPoint dans(const territoire_fabrique &t, QPoint p, int marge)
+{
+    return QPoint(std::clamp(p.x(), t.xmin + marge, t.xmax - marge),
+                  std::clamp(p.y(), t.ymin + marge, t.ymax - marge));
+}
+
+// Section length of `court` to `long_` metres, mostly midway.
+double longueur_section(int court, int long_, alea_fabrique &alea)
+{
+    const std::uint32_t ecart = static_cast<std::uint32_t>(long_ - court) / 2 + 1;
+    return court + alea.sous(ecart) + alea.sous(ecart);
+}
+
+// A road walked from `depart`: up to `nombre` sections, turning a little at each; fewer when
+// it runs into the edge whichever way it turns.
 std::vector<QPoint> marche(const territoire_fabrique &territoire, QPoint depart, double cap,
                            int nombre, int court, int long_, alea_fabrique &alea)
 {
     std::vector<QPoint> points{depart};
     points.reserve(static_cast<std::size_t>(nombre) + 1);
     for (int k = 0; k < nombre; ++k) {
-        cap += alea.entre_reels(-0.3, 0.3);
-        const std::uint32_t ecart = static_cast<std::uint32_t>(long_ - court) / 2 + 1;
-        const double longueur = court + alea.sous(ecart) + alea.sous(ecart);
+        cap += alea.entre_reels(-0.25, 0.25);
+        const double longueur = longueur_section(court, long_, alea);
         bool avance_faite = false;
-        for (const double virage : {0.0, std::numbers::pi / 2, -std::numbers::pi / 2, std::numbers::pi}) {
+        for (const double virage : {0.0, std::numbers::pi / 2, -std::numbers::pi / 2}) {
             const QPoint suivant = avance(points.back(), cap + virage, longueur);
             if (territoire.contient(suivant, marge_voies)) {
                 cap += virage;
@@ -56,11 +78,26 @@ std::vector<QPoint> marche(const territoire_fabrique &territoire, QPoint depart,
     return points;
 }
 
-// Network class of a new road: categories 1 to 4, a few national and departmental roads.
-char tire_reseau(alea_fabrique &alea)
+// A road from a to b that winds gently on its way and ends exactly on b.
+std::vector<QPoint> trajet(const territoire_fabrique &t, QPoint a, QPoint b, int court, int long_,
+                           alea_fabrique &alea)
 {
-    const std::uint32_t t = alea.sous(100);
-    return t < 15 ? '1' : t < 40 ? '2' : t < 70 ? '3' : t < 92 ? '4' : t < 95 ? '5' : '6';
+    std::vector<QPoint> points{a};
+    double derive = 0.0;
+    double pente = 0.0;
+    const int pas_maxi = static_cast<int>(2.0 * distance(a, b) / court) + 8;
+    for (int k = 0; k < pas_maxi; ++k) {
+        const QPoint p = points.back();
+        const double longueur = longueur_section(court, long_, alea);
+        if (distance(p, b) <= 1.3 * longueur)
+            break;
+        pente = 0.7 * pente + alea.entre_reels(-0.08, 0.08);
+        derive = std::clamp(derive + pente, -0.5, 0.5);
+        points.push_back(dans(t, avance(p, cap_entre(p, b) + derive, longueur), marge_voies));
+    }
+    if (points.back() != b)
+        points.push_back(b);
+    return points;
 }
 
 // Codes by kind of road: C (communal roads, categories 1-3), R (rural tracks), N, D. Plain
@@ -82,14 +119,39 @@ private:
     std::array<int, 26> compteurs_{};
 };
 
+// "de" before a place's name as French writes it: "du Boupère", "des Loges", "de la
+// Touche", "de l'Étang Neuf", "de Bessay".
+QString de_lieu(QStringView lieu)
+{
+    if (lieu.startsWith(u"Le "))
+        return QStringLiteral("du ") + lieu.mid(3).toString();
+    if (lieu.startsWith(u"Les "))
+        return QStringLiteral("des ") + lieu.mid(4).toString();
+    if (lieu.startsWith(u"La "))
+        return QStringLiteral("de la ") + lieu.mid(3).toString();
+    if (lieu.startsWith(u"L'"))
+        return QStringLiteral("de l'") + lieu.mid(2).toString();
+    return QStringLiteral("de ") + lieu.toString();
+}
+
+// "Route de Bessay", shortened ("Rte de ...", then cut) when the place has a long name.
+QString nom_vers(QStringView genre, QStringView abrege, QStringView lieu)
+{
+    const QString complement = de_lieu(lieu);
+    for (const QStringView g : {genre, abrege}) {
+        const QString nom = g.toString() + u' ' + complement;
+        if (nom.size() <= longueur_nom_voie)
+            return nom;
+    }
+    return (abrege.toString() + u' ' + complement).left(longueur_nom_voie);
+}
+
 void decoupe_feuilles(voie_fabriquee &voie, alea_fabrique &alea)
 {
     const int n = voie.nombre_sections();
     int feuilles = 1;
     if (n >= 10 && alea.chance(0.3))
         feuilles = alea.entre(2, std::min(4, n / 5));
-    const QString base = alea.parmi(noms_fabrique::genres_voies).toString() + u' '
-                       + alea.parmi(noms_fabrique::destinations).toString();
     for (int f = 0; f < feuilles; ++f) {
         int debut = n * f / feuilles;
         if (f > 0)
@@ -98,9 +160,290 @@ void decoupe_feuilles(voie_fabriquee &voie, alea_fabrique &alea)
         if (alea.chance(0.03))
             voie.noms_feuilles.push_back(QString());
         else
-            voie.noms_feuilles.push_back(f == 0 ? base : base + u' ' + QString::number(f + 1));
+            voie.noms_feuilles.push_back(f == 0 ? voie.nom : voie.nom + u' ' + QString::number(f + 1));
     }
 }
+
+// The ends of the sections laid so far, in cells of a square grid, for finding where a new
+// road may join the network.
+class index_points
+{
+public:
+    index_points(const territoire_fabrique &t, int cote)
+        : t_(t), cote_(cote), colonnes_((t.xmax - t.xmin) / cote + 1), lignes_((t.ymax - t.ymin) / cote + 1),
+          cellules_(static_cast<std::size_t>(colonnes_) * static_cast<std::size_t>(lignes_))
+    {
+    }
+
+    void ajoute(QPoint p) { cellules_[cellule(colonne(p.x()), ligne(p.y()))].push_back(p); }
+
+    // The nearest point within `rayon` metres other than `sauf`, if any.
+    std::optional<QPoint> plus_proche(QPoint p, double rayon, QPoint sauf = QPoint(INT_MIN, INT_MIN)) const
+    {
+        std::optional<QPoint> meilleur;
+        double d_meilleur = rayon;
+        const int anneaux = static_cast<int>(std::ceil(rayon / cote_));
+        const int c0 = colonne(p.x()), l0 = ligne(p.y());
+        for (int r = 0; r <= anneaux; ++r) {
+            if (meilleur && d_meilleur <= double(r - 1) * cote_)
+                break;
+            for (int l = l0 - r; l <= l0 + r; ++l)
+                for (int c = c0 - r; c <= c0 + r; ++c) {
+                    if ((std::abs(l - l0) != r && std::abs(c - c0) != r) || l < 0 || c < 0
+                        || l >= lignes_ || c >= colonnes_)
+                        continue;
+                    for (const QPoint q : cellules_[cellule(c, l)]) {
+                        const double d = distance(p, q);
+                        if (q != sauf && q != p && d <= d_meilleur) {
+                            d_meilleur = d;
+                            meilleur = q;
+                        }
+                    }
+                }
+        }
+        return meilleur;
+    }
+
+private:
+    int colonne(int x) const { return std::clamp((x - t_.xmin) / cote_, 0, colonnes_ - 1); }
+    int ligne(int y) const { return std::clamp((y - t_.ymin) / cote_, 0, lignes_ - 1); }
+    std::size_t cellule(int c, int l) const { return static_cast<std::size_t>(l) * colonnes_ + c; }
+
+    const territoire_fabrique &t_;
+    int cote_;
+    int colonnes_;
+    int lignes_;
+    std::vector<std::vector<QPoint>> cellules_;
+};
+
+// Lays the roads one kind after another, each starting from the network laid before it.
+class chantier_reseau
+{
+public:
+    chantier_reseau(const territoire_fabrique &t, const std::vector<table_fabrique> &communes,
+                    qint64 sections, alea_fabrique &alea)
+        : t_(t), communes_(communes), alea_(alea), index_(t, 250),
+          voulues_{sections, sections / 4 + 60}
+    {
+    }
+
+    reseau_fabrique construit()
+    {
+        routes_departementales();
+        liaisons_bourgs();
+        sorties();
+        for (int releve = 0; releve < 2; ++releve) {
+            releve_ = releve == 0;
+            for (int essai = 0; faites_[releve] < voulues_[releve] && essai < 1'000'000; ++essai)
+                voie_de_desserte();
+        }
+        reseau_.sections = faites_[0];
+        std::stable_sort(reseau_.voies.begin(), reseau_.voies.end(),
+                         [](const voie_fabriquee &a, const voie_fabriquee &b) { return a.relevee > b.relevee; });
+        std::stable_sort(reseau_.voies.begin(), reseau_.voies.begin() + reseau_.voies_relevees,
+                         [](const voie_fabriquee &a, const voie_fabriquee &b) {
+                             return compare_codes(a.code, b.code) < 0;
+                         });
+        return std::move(reseau_);
+    }
+
+private:
+    QStringView nom_commune(int k) const
+    {
+        return communes_.empty() ? QStringView(u"Bourg") : QStringView(communes_[static_cast<std::size_t>(k) % communes_.size()].nom);
+    }
+
+    // Keeps the road when it has a section and the surveyed count leaves room for it (cut to
+    // what is left); the unsurveyed roads only fill their share.
+    void pose(voie_fabriquee voie)
+    {
+        const int i = voie.relevee ? 0 : 1;
+        const qint64 reste = voulues_[i] - faites_[i];
+        if (voie.relevee && reste <= 0)
+            return;
+        if (voie.relevee && voie.nombre_sections() > reste)
+            voie.points.resize(static_cast<std::size_t>(reste) + 1);
+        if (voie.points.size() < 2)
+            return;
+        for (const QPoint p : voie.points)
+            index_.ajoute(p);
+        if (voie.relevee) {
+            voie.code = codes_.suivant(voie.reseau);
+            decoupe_feuilles(voie, alea_);
+            reseau_.feuilles += static_cast<qint64>(voie.debuts_feuilles.size());
+            ++reseau_.voies_relevees;
+        }
+        faites_[i] += voie.nombre_sections();
+        reseau_.voies.push_back(std::move(voie));
+    }
+
+    void pose(std::vector<QPoint> points, char reseau, QString nom, bool relevee)
+    {
+        voie_fabriquee v;
+        v.points = std::move(points);
+        v.reseau = reseau;
+        v.nom = std::move(nom);
+        v.relevee = relevee;
+        pose(std::move(v));
+    }
+
+    bool liees(int a, int b) const { return liaisons_.count({std::min(a, b), std::max(a, b)}) > 0; }
+    void lie(int a, int b) { liaisons_.insert({std::min(a, b), std::max(a, b)}); }
+
+    // Across the territory through the villages of the middle row, and of the middle column
+    // when there are enough: on the map, not surveyed.
+    void routes_departementales()
+    {
+        auto traverse = [&](const std::vector<int> &villages, QPoint entree, QPoint sortie) {
+            std::vector<QPoint> points{entree};
+            QPoint depuis = entree;
+            for (int k = 0; k < static_cast<int>(villages.size()); ++k) {
+                const QPoint vers = t_.bourgs[static_cast<std::size_t>(villages[std::size_t(k)])];
+                const auto morceau = trajet(t_, depuis, vers, 150, 400, alea_);
+                points.insert(points.end(), morceau.begin() + 1, morceau.end());
+                depuis = vers;
+                if (k > 0)
+                    lie(villages[std::size_t(k - 1)], villages[std::size_t(k)]);
+            }
+            const auto fin = trajet(t_, depuis, sortie, 150, 400, alea_);
+            points.insert(points.end(), fin.begin() + 1, fin.end());
+            pose(std::move(points), '6', QString(), false);
+        };
+        const int l = t_.lignes / 2;
+        std::vector<int> rang;
+        for (int c = 0; c < t_.colonnes; ++c)
+            rang.push_back(l * t_.colonnes + c);
+        const int y_ouest = t_.bourgs[std::size_t(rang.front())].y() + alea_.entre(-400, 400);
+        const int y_est = t_.bourgs[std::size_t(rang.back())].y() + alea_.entre(-400, 400);
+        traverse(rang, dans(t_, QPoint(t_.xmin, y_ouest), marge_voies), dans(t_, QPoint(t_.xmax, y_est), marge_voies));
+        if (t_.colonnes >= 3 && t_.lignes >= 2) {
+            const int c = t_.colonnes / 2 - (t_.colonnes % 2 == 0 ? 1 : 0);
+            std::vector<int> colonne;
+            for (int k = 0; k < t_.lignes; ++k)
+                colonne.push_back(k * t_.colonnes + c);
+            const int x_nord = t_.bourgs[std::size_t(colonne.front())].x() + alea_.entre(-400, 400);
+            const int x_sud = t_.bourgs[std::size_t(colonne.back())].x() + alea_.entre(-400, 400);
+            traverse(colonne, dans(t_, QPoint(x_nord, t_.ymax), marge_voies), dans(t_, QPoint(x_sud, t_.ymin), marge_voies));
+        }
+    }
+
+    // Every village to its neighbours east and south, and now and then south-east.
+    void liaisons_bourgs()
+    {
+        for (int l = 0; l < t_.lignes; ++l)
+            for (int c = 0; c < t_.colonnes; ++c) {
+                const int a = l * t_.colonnes + c;
+                std::vector<int> voisins;
+                if (c + 1 < t_.colonnes)
+                    voisins.push_back(a + 1);
+                if (l + 1 < t_.lignes)
+                    voisins.push_back(a + t_.colonnes);
+                if (c + 1 < t_.colonnes && l + 1 < t_.lignes && alea_.chance(0.3))
+                    voisins.push_back(a + t_.colonnes + 1);
+                for (const int b : voisins) {
+                    if (liees(a, b))
+                        continue;
+                    lie(a, b);
+                    const bool aller = alea_.chance(0.5);
+                    const int de = aller ? a : b, vers = aller ? b : a;
+                    pose(trajet(t_, t_.bourgs[std::size_t(de)], t_.bourgs[std::size_t(vers)], 120, 350, alea_),
+                         alea_.chance(0.6) ? '1' : '2', nom_vers(u"Route", u"Rte", nom_commune(vers)), true);
+                }
+            }
+    }
+
+    // Roads out of the territory from the villages of its edge, towards the towns around.
+    void sorties()
+    {
+        for (int k = 0; k < t_.nombre_communes(); ++k) {
+            const int l = k / t_.colonnes, c = k % t_.colonnes;
+            std::vector<QPoint> bords;
+            const QPoint b = t_.bourgs[std::size_t(k)];
+            if (l == 0)
+                bords.emplace_back(b.x() + alea_.entre(-800, 800), t_.ymax);
+            if (l == t_.lignes - 1)
+                bords.emplace_back(b.x() + alea_.entre(-800, 800), t_.ymin);
+            if (c == 0)
+                bords.emplace_back(t_.xmin, b.y() + alea_.entre(-800, 800));
+            if (c == t_.colonnes - 1)
+                bords.emplace_back(t_.xmax, b.y() + alea_.entre(-800, 800));
+            for (const QPoint bord : bords)
+                if (alea_.chance(0.6))
+                    pose(trajet(t_, b, dans(t_, bord, marge_voies), 120, 350, alea_), '2',
+                         nom_vers(u"Route", u"Rte", alea_.parmi(noms_fabrique::villes_voisines)), true);
+        }
+    }
+
+    // A point of the network near `p` (within `rayon`), or anywhere when none is.
+    QPoint point_du_reseau(QPoint p, double rayon)
+    {
+        if (const auto q = index_.plus_proche(p, rayon))
+            return *q;
+        if (const auto q = index_.plus_proche(p, double(std::max(t_.xmax - t_.xmin, t_.ymax - t_.ymin))))
+            return *q;
+        return p;
+    }
+
+    // Ends a walked road on the network when it passes near a road it did not start from.
+    void rejoint(std::vector<QPoint> &points, double rayon)
+    {
+        if (points.size() < 3)
+            return;
+        if (const auto q = index_.plus_proche(points.back(), rayon, points.front()))
+            if (distance(*q, points.front()) > rayon)
+                points.push_back(*q);
+    }
+
+    // One road serving the village streets, the hamlets or the fields.
+    void voie_de_desserte()
+    {
+        const std::uint32_t genre = alea_.sous(100);
+        if (genre < 50) {
+            // A street of a village: short sections from a road near its centre.
+            const int k = static_cast<int>(alea_.sous(static_cast<std::uint32_t>(t_.nombre_communes())));
+            const QPoint pres = t_.bourgs[std::size_t(k)] + QPoint(alea_.entre(-350, 350), alea_.entre(-350, 350));
+            const QPoint depart = point_du_reseau(pres, 500);
+            auto points = marche(t_, depart, alea_.entre_reels(0, 2 * std::numbers::pi), alea_.entre(4, 14), 20, 70, alea_);
+            rejoint(points, 60);
+            const bool impasse = alea_.chance(0.2);
+            const QStringView genre_rue = impasse ? QStringView(u"Impasse") : alea_.chance(0.2) ? QStringView(u"Allée") : QStringView(u"Rue");
+            pose(std::move(points), alea_.chance(0.3) ? '1' : '3',
+                 (genre_rue.toString() + u' ' + alea_.parmi(noms_fabrique::destinations).toString()).left(longueur_nom_voie), releve_);
+        } else if (genre < 75) {
+            // A hamlet out in the fields, and the road that leads to it.
+            const QPoint hameau(alea_.entre(t_.xmin + 300, t_.xmax - 300), alea_.entre(t_.ymin + 300, t_.ymax - 300));
+            const QPoint depart = point_du_reseau(hameau, 1500);
+            if (distance(depart, hameau) < 150)
+                return;
+            const QString nom = alea_.parmi(noms_fabrique::lieux_dits).toString();
+            reseau_.hameaux.push_back({hameau, nom});
+            pose(trajet(t_, depart, hameau, 60, 220, alea_), alea_.chance(0.6) ? '3' : '4',
+                 nom_vers(u"Chemin", u"Ch.", nom), releve_);
+        } else if (!reseau_.voies.empty()) {
+            // A rural track from a road into the fields, joining another road when it meets one.
+            const voie_fabriquee &mere = reseau_.voies[alea_.sous(static_cast<std::uint32_t>(reseau_.voies.size()))];
+            const std::size_t s = alea_.sous(static_cast<std::uint32_t>(mere.points.size() - 1));
+            const double cap = cap_entre(mere.points[s], mere.points[s + 1])
+                             + (alea_.chance(0.5) ? 1 : -1) * std::numbers::pi / 2;
+            auto points = marche(t_, mere.points[s], cap, alea_.entre(3, 15), 60, 250, alea_);
+            rejoint(points, 150);
+            ++chemins_ruraux_;
+            pose(std::move(points), '4', QStringLiteral("Chemin rural n° %1").arg(chemins_ruraux_), releve_);
+        }
+    }
+
+    const territoire_fabrique &t_;
+    const std::vector<table_fabrique> &communes_;
+    alea_fabrique &alea_;
+    index_points index_;
+    codes_voies codes_;
+    reseau_fabrique reseau_;
+    std::set<std::pair<int, int>> liaisons_;
+    qint64 voulues_[2];
+    qint64 faites_[2] = {0, 0}; // surveyed, unsurveyed
+    bool releve_ = true;
+    int chemins_ruraux_ = 0;
+};
 
 } // namespace
 
@@ -112,6 +455,22 @@ int territoire_fabrique::commune(QPoint p) const
     const auto ligne = std::upper_bound(coupures_y.begin() + 1, coupures_y.end() - 1, p.y(),
                                         std::greater<int>())
                      - (coupures_y.begin() + 1);
+    // The corners moved by less than a cell: the commune is this cell or one beside it.
+    for (int l = static_cast<int>(ligne) - 1; l <= ligne + 1; ++l)
+        for (int c = static_cast<int>(colonne) - 1; c <= colonne + 1; ++c) {
+            if (l < 0 || c < 0 || l >= lignes || c >= colonnes)
+                continue;
+            const QPoint coins[4] = {noeud(l, c), noeud(l, c + 1), noeud(l + 1, c + 1), noeud(l + 1, c)};
+            bool dedans = false;
+            for (int i = 0, j = 3; i < 4; j = i++) {
+                const QPoint a = coins[i], b = coins[j];
+                if ((a.y() > p.y()) != (b.y() > p.y())
+                    && p.x() < double(b.x() - a.x()) * (p.y() - a.y()) / double(b.y() - a.y()) + a.x())
+                    dedans = !dedans;
+            }
+            if (dedans)
+                return l * colonnes + c;
+        }
     return static_cast<int>(ligne) * colonnes + static_cast<int>(colonne);
 }
 
@@ -119,7 +478,7 @@ QPoint territoire_fabrique::centre_commune(int commune) const
 {
     const int c = commune % colonnes;
     const int l = commune / colonnes;
-    return QPoint((coupures_x[c] + coupures_x[c + 1]) / 2, (coupures_y[l] + coupures_y[l + 1]) / 2);
+    return (noeud(l, c) + noeud(l, c + 1) + noeud(l + 1, c) + noeud(l + 1, c + 1)) / 4;
 }
 
 territoire_fabrique decoupe_territoire(qint64 sections, alea_fabrique &alea)
@@ -138,82 +497,41 @@ territoire_fabrique decoupe_territoire(qint64 sections, alea_fabrique &alea)
     t.lignes = std::max(1, voulues / t.colonnes);
 
     // Cuts moved by up to 15 % of a cell, so that the communes differ in size.
+    const double cellule_x = double(largeur) / t.colonnes;
+    const double cellule_y = double(hauteur) / t.lignes;
     t.coupures_x.push_back(t.xmin);
-    for (int c = 1; c < t.colonnes; ++c) {
-        const double cellule = double(largeur) / t.colonnes;
-        t.coupures_x.push_back(t.xmin + static_cast<int>(cellule * (c + alea.entre_reels(-0.15, 0.15))));
-    }
+    for (int c = 1; c < t.colonnes; ++c)
+        t.coupures_x.push_back(t.xmin + static_cast<int>(cellule_x * (c + alea.entre_reels(-0.15, 0.15))));
     t.coupures_x.push_back(t.xmax);
     t.coupures_y.push_back(t.ymax);
-    for (int l = 1; l < t.lignes; ++l) {
-        const double cellule = double(hauteur) / t.lignes;
-        t.coupures_y.push_back(t.ymax - static_cast<int>(cellule * (l + alea.entre_reels(-0.15, 0.15))));
-    }
+    for (int l = 1; l < t.lignes; ++l)
+        t.coupures_y.push_back(t.ymax - static_cast<int>(cellule_y * (l + alea.entre_reels(-0.15, 0.15))));
     t.coupures_y.push_back(t.ymin);
+
+    // Each crossing moved by up to a fifth of a cell; along the edge only on the edge.
+    for (int l = 0; l <= t.lignes; ++l)
+        for (int c = 0; c <= t.colonnes; ++c) {
+            const bool bord_x = c == 0 || c == t.colonnes;
+            const bool bord_y = l == 0 || l == t.lignes;
+            const int dx = bord_x ? 0 : static_cast<int>(cellule_x * alea.entre_reels(-0.2, 0.2));
+            const int dy = bord_y ? 0 : static_cast<int>(cellule_y * alea.entre_reels(-0.2, 0.2));
+            t.noeuds.emplace_back(t.coupures_x[std::size_t(c)] + dx, t.coupures_y[std::size_t(l)] + dy);
+        }
+    // The village near the middle of its commune, never on its border.
+    for (int k = 0; k < t.nombre_communes(); ++k) {
+        const QPoint centre = t.centre_commune(k);
+        t.bourgs.push_back(dans(t, QPoint(centre.x() + static_cast<int>(cellule_x * alea.entre_reels(-0.12, 0.12)),
+                                          centre.y() + static_cast<int>(cellule_y * alea.entre_reels(-0.12, 0.12))),
+                                marge_voies));
+    }
     return t;
 }
 
-reseau_fabrique construit_reseau(const territoire_fabrique &territoire, qint64 sections,
+reseau_fabrique construit_reseau(const territoire_fabrique &territoire,
+                                 const std::vector<table_fabrique> &communes, qint64 sections,
                                  alea_fabrique &alea)
 {
-    reseau_fabrique reseau;
-    codes_voies codes;
-    const qint64 hors_releve = sections / 4 + 60;
-    qint64 faites[2] = {0, 0}; // surveyed, unsurveyed
-    const qint64 voulues[2] = {sections, hors_releve};
-    for (int releve = 0; releve < 2; ++releve) {
-        while (faites[releve] < voulues[releve]) {
-            const qint64 reste = voulues[releve] - faites[releve];
-            voie_fabriquee voie;
-            if (alea.chance(0.3)) {
-                // A street of a village: short sections near the commune's centre.
-                const QPoint centre = territoire.centre_commune(
-                    static_cast<int>(alea.sous(static_cast<std::uint32_t>(territoire.nombre_communes()))));
-                const QPoint depart(
-                    std::clamp(centre.x() + alea.entre(-400, 400), territoire.xmin + marge_voies, territoire.xmax - marge_voies),
-                    std::clamp(centre.y() + alea.entre(-300, 300), territoire.ymin + marge_voies, territoire.ymax - marge_voies));
-                const int nombre = static_cast<int>(std::min<qint64>(reste, 3 + alea.sous(13)));
-                voie.points = marche(territoire, depart, alea.entre_reels(0, 2 * std::numbers::pi),
-                                     nombre, 20, 80, alea);
-                voie.reseau = alea.chance(0.5) ? '1' : '2';
-            } else {
-                QPoint depart;
-                double cap;
-                if (!reseau.voies.empty() && alea.chance(0.4)) {
-                    // A branch off an earlier road, roughly square to it.
-                    const voie_fabriquee &mere = reseau.voies[alea.sous(static_cast<std::uint32_t>(reseau.voies.size()))];
-                    const int k = static_cast<int>(alea.sous(static_cast<std::uint32_t>(mere.points.size() - 1)));
-                    depart = mere.points[k];
-                    cap = cap_entre(mere.points[k], mere.points[k + 1])
-                        + (alea.chance(0.5) ? 1 : -1) * std::numbers::pi / 2;
-                } else {
-                    depart = QPoint(alea.entre(territoire.xmin + marge_voies, territoire.xmax - marge_voies),
-                                    alea.entre(territoire.ymin + marge_voies, territoire.ymax - marge_voies));
-                    cap = alea.entre_reels(0, 2 * std::numbers::pi);
-                }
-                const int nombre = static_cast<int>(std::min<qint64>(reste, 3 + alea.sous(20) + alea.sous(20)));
-                voie.points = marche(territoire, depart, cap, nombre, 20, 300, alea);
-                voie.reseau = tire_reseau(alea);
-            }
-            if (voie.points.size() < 2)
-                continue;
-            voie.relevee = releve == 0;
-            if (voie.relevee) {
-                voie.code = codes.suivant(voie.reseau);
-                decoupe_feuilles(voie, alea);
-                reseau.feuilles += static_cast<qint64>(voie.debuts_feuilles.size());
-                ++reseau.voies_relevees;
-            }
-            faites[releve] += voie.nombre_sections();
-            reseau.voies.push_back(std::move(voie));
-        }
-    }
-    reseau.sections = faites[0];
-    std::stable_sort(reseau.voies.begin(), reseau.voies.begin() + reseau.voies_relevees,
-                     [](const voie_fabriquee &a, const voie_fabriquee &b) {
-                         return compare_codes(a.code, b.code) < 0;
-                     });
-    return reseau;
+    return chantier_reseau(territoire, communes, sections, alea).construit();
 }
 
 namespace {

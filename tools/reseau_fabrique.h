@@ -26,8 +26,17 @@ struct territoire_fabrique
     int lignes = 1;
     std::vector<int> coupures_x; // colonnes + 1 values, xmin first, xmax last
     std::vector<int> coupures_y; // lignes + 1 values, ymax first (north), ymin last
+    // Corners of the cells, (lignes + 1) x (colonnes + 1) row by row from the north-west:
+    // the cuts' crossings moved about, so that the communes are irregular quadrilaterals.
+    // Those on the territory's edge stay on it.
+    std::vector<QPoint> noeuds;
+    std::vector<QPoint> bourgs; // the village of each commune, inside it
 
     int nombre_communes() const { return colonnes * lignes; }
+    QPoint noeud(int ligne, int colonne) const
+    {
+        return noeuds[static_cast<std::size_t>(ligne * (colonnes + 1) + colonne)];
+    }
     // Cell of a point of the territory (0-based).
     int commune(QPoint p) const;
     QPoint centre_commune(int commune) const;
@@ -47,6 +56,7 @@ struct voie_fabriquee
     QByteArray code;           // surveyed roads only; Windows-1252, at most 5 bytes
     char reseau = '1';         // network class '1'..'6'
     std::vector<QPoint> points; // ends of the sections, in order: points.size() - 1 sections
+    QString nom;               // what the sheets are called ("Route de Bessay")
     // First section of each sheet, ascending, 0 first; sheets follow each other by PK.
     std::vector<int> debuts_feuilles;
     std::vector<QString> noms_feuilles; // empty for a sheet without name
@@ -55,27 +65,38 @@ struct voie_fabriquee
     int nombre_sections() const { return static_cast<int>(points.size()) - 1; }
 };
 
+// A hamlet: a few houses at the end of its road.
+struct lieu_fabrique
+{
+    QPoint position;
+    QString nom;
+};
+
 struct reseau_fabrique
 {
     // Surveyed roads sorted by code (raw bytes), then the others.
     std::vector<voie_fabriquee> voies;
+    std::vector<lieu_fabrique> hameaux;
     qint64 sections = 0;
     qint64 feuilles = 0;
     int voies_relevees = 0;
 };
-
-// Roads as walks of straight sections: village streets of 20 to 80 m sections near the
-// communes' centres, country roads of 20 to 300 m sections, some branching off earlier
-// roads; until exactly `sections` surveyed sections, then about a quarter as many
-// unsurveyed ones.
-reseau_fabrique construit_reseau(const territoire_fabrique &territoire, qint64 sections,
-                                 alea_fabrique &alea);
 
 struct table_fabrique
 {
     QByteArray code; // Windows-1252
     QString nom;
 };
+
+// A network as a community's roads are: departmental roads across the territory through
+// the villages (on the map only, the département keeps them), communal roads from each
+// village to its neighbours and out of the territory, village streets, roads out to the
+// hamlets and rural tracks, each new road starting on an earlier one and, where one is
+// near, ending on another. Surveyed roads until exactly `sections` sections, then about a
+// quarter as many unsurveyed ones. `communes` names the villages (item k for commune k).
+reseau_fabrique construit_reseau(const territoire_fabrique &territoire,
+                                 const std::vector<table_fabrique> &communes, qint64 sections,
+                                 alea_fabrique &alea);
 
 struct donnees_feuilles
 {

@@ -374,7 +374,7 @@ void Tfenetre_requetes::bouton_simplesClick()
     u_cotyva::commune_requete = dialogue->LisTE_communes->currentIndex();
     reseau_requete = dialogue->liste_reseaux->currentIndex();
     voie_requete = dialogue->LISTE_voies->currentIndex();
-    nom_voie_requete = dialogue->LISTE_voies->currentText().left(5).toLatin1();
+    nom_voie_requete = octets_voie_requete(dialogue->LISTE_voies->currentText());
     execute_et_dessine(true);
     bouton_graphique->show();
     bouton_listing->hide();
@@ -398,7 +398,7 @@ void Tfenetre_requetes::bouton_multiplesClick()
     u_cotyva::commune_requete = dialogue->LisTE_communes->currentIndex();
     reseau_requete = dialogue->liste_reseaux->currentIndex();
     voie_requete = dialogue->LISTE_voies->currentIndex();
-    nom_voie_requete = dialogue->LISTE_voies->currentText().left(5).toLatin1();
+    nom_voie_requete = octets_voie_requete(dialogue->LISTE_voies->currentText());
     dialogue->bouton_resumeClick();
     criteres_et = dialogue->radiobouton_et->isChecked();
     execute_et_dessine(true);

@@ -3,6 +3,7 @@
 #include "core/U_fonpro.h"
 #include "core/cles_ini.h"
 #include "core/u_cotyva.h"
+#include "platform/texte_windows.h"
 #include "queries/moteur_requetes.h"
 
 #include <algorithm>
@@ -231,6 +232,11 @@ QStringList liste_reseaux_requete(const QString &libelle_reseau_communal,
 QStringList liste_voies_requete(const QStringList &codes)
 {
     return QStringList{premiere_voie_requete} + codes;
+}
+
+QByteArray octets_voie_requete(const QString &texte)
+{
+    return texte_windows::encode(QStringView(texte).left(5)).value_or(QByteArray());
 }
 
 int commune_preselectionnee(int nombre_communes, int seuil)

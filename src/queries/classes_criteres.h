@@ -9,6 +9,7 @@
 
 #include "core/configuration_base.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -106,6 +107,10 @@ QStringList liste_reseaux_requete(const QString &libelle_reseau_communal,
                                   const libelles_caracteristiques_base &libelles);
 // The road list: "TOUT", then the year's road codes.
 QStringList liste_voies_requete(const QStringList &codes);
+// The road code a query compares with the records, from the road list's text: its first 5
+// characters as record bytes (Windows-1252, so that "VŒ01" stays 'V', 0x8C, '0', '1'); empty
+// when the text holds a character the records cannot (no record then matches).
+QByteArray octets_voie_requete(const QString &texte);
 // The commune chosen when a dialog opens: the single commune (item 1) when the base has
 // fewer than `seuil` communes, else the whole community; the community when there is none.
 int commune_preselectionnee(int nombre_communes, int seuil);

@@ -51,6 +51,14 @@ QString message_texte_table_non_enregistrable(int groupe, int ligne)
         .arg(cles_ini::sections_tables_prix[std::size_t(groupe - 1)]);
 }
 
+QString message_virgule_table(int groupe, int ligne)
+{
+    return QStringLiteral("La ligne %1 de la table %2 contient une virgule, qui sépare les champs "
+                          "de la ligne enregistrée : retirez-la avant de sauvegarder.")
+        .arg(ligne)
+        .arg(cles_ini::sections_tables_prix[std::size_t(groupe - 1)]);
+}
+
 namespace {
 
 void charge_groupe(const fichier_ini &ini, int groupe, std::int32_t reseau, int mode,
@@ -91,6 +99,10 @@ std::optional<QString> sauve_groupe(fichier_ini &ini, int groupe, std::int32_t r
     const QString section = section_table_prix(groupe, reseau);
     for (int r = 1; r <= lignes_groupe(groupe); ++r) {
         const ligne_prix &ligne = tables.ligne(groupe, r);
+        // The stored row is a comma list: a comma inside a text would shift the fields after
+        // it, and the next load would read another text as the price.
+        if (ligne.technique.contains(u',') || ligne.dosage.contains(u',') || ligne.prix.contains(u','))
+            return message_virgule_table(groupe, r);
         QString valeur = ligne.technique + u',';
         if (tables_chaussee(groupe))
             valeur += ligne.dosage + u',';

@@ -117,6 +117,7 @@ inline constexpr int sauvegarde = 2;
 } // namespace mode_tables
 
 QString message_texte_table_non_enregistrable(int groupe, int ligne);
+QString message_virgule_table(int groupe, int ligne);
 
 // Loads (modes 0 and 1) or saves (mode 2) the four tables of network `reseau` from or into
 // the configur.ini at `chemin`.
@@ -126,6 +127,7 @@ QString message_texte_table_non_enregistrable(int groupe, int ligne);
 // fails.
 // Saving: each row as technique,(dosage,)price and "Euros"="Oui" in each section, written in
 // one go: on failure the file is unchanged and the message names it (or the row whose text
-// cannot be stored in the file's character set).
+// cannot be stored in the file's character set, or holds a comma). A refused row is left for
+// the user to correct in the grid, not changed behind their back.
 [[nodiscard]] std::optional<QString> fait_tables(const QString &chemin, std::int32_t reseau, int mode,
                                                  t_tables_prix_estimation &tables);

@@ -379,6 +379,24 @@ TEST(tables_prix, sauvegarde_impossible)
               message_texte_table_non_enregistrable(groupes_prix::structure, 4));
     EXPECT_EQ(d.lit(QStringLiteral("configur.ini")), avant);
 
+    // A comma in any text of a row would shift its fields at the next load.
+    struct Virgule { int groupe, r; ligne_prix ligne; };
+    const Virgule virgules[] = {
+        {groupes_prix::accotements, 2, {QStringLiteral("O"), QStringLiteral("Fauche,broie"), {}, QStringLiteral("4.00")}},
+        {groupes_prix::structure, 7, {QStringLiteral("O"), QStringLiteral("Enrobé"), QStringLiteral("0,08"), QStringLiteral("9.00")}},
+        {groupes_prix::surface, 12, {QStringLiteral("O"), QStringLiteral("Enduit"), QStringLiteral("1.2"), QStringLiteral("10,50")}},
+    };
+    for (const Virgule &v : virgules) {
+        t = tables_retenues();
+        t.ligne(v.groupe, v.r) = v.ligne;
+        EXPECT_EQ(fait_tables(ini, 0, mode_tables::sauvegarde, t), message_virgule_table(v.groupe, v.r))
+            << v.groupe << '/' << v.r;
+        EXPECT_EQ(d.lit(QStringLiteral("configur.ini")), avant) << v.groupe << '/' << v.r;
+    }
+    EXPECT_EQ(message_virgule_table(groupes_prix::accotements, 2),
+              QStringLiteral("La ligne 2 de la table TABLE DERASEMENT contient une virgule, qui sépare "
+                             "les champs de la ligne enregistrée : retirez-la avant de sauvegarder."));
+
     const QString sans_dossier = d.chemin(QStringLiteral("absent/configur.ini"));
     t = tables_retenues();
     EXPECT_EQ(fait_tables(sans_dossier, 0, mode_tables::sauvegarde, t),

@@ -16,6 +16,10 @@
 #include "support/boites_scriptees.h"
 #include "support/dossier_temporaire.h"
 #include "support/octets_enreg.h"
+#include "core/fichiers_donnees.h"
+#include "platform/chemins.h"
+#include "sheets/fichier_voies.h"
+#include "sheets/fichiers_sections.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +28,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QComboBox>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -199,6 +205,58 @@ TEST_F(fenetre_requetes_essai, une_requete_colore_la_carte_par_classe)
             }
         EXPECT_TRUE(vu) << "indice " << indice;
     }
+}
+
+// A road code with a letter that only Windows-1252 has ('Œ' is byte 0x8C) chosen in the road
+// list of either criteria dialog reaches the records as that byte: the query keeps exactly
+// that road's sections.
+TEST_F(fenetre_requetes_essai, voie_en_windows_1252_choisie_dans_la_liste)
+{
+    boites_scriptees aucune_boite;
+    const QByteArray code = "V\x8C" "01";
+    // The last road of the file becomes "VŒ01", which still sorts last.
+    std::vector<enreg_section> sections;
+    const QString chemin_sections = chemins::resout(base.dossier_annee(), nom_fichier_sections);
+    ASSERT_EQ(lit_enregistrements(chemin_sections, sections), std::nullopt);
+    const QByteArray ancien = sections.back().voie.octets().toByteArray();
+    std::set<std::int32_t> de_la_voie;
+    for (std::size_t k = 0; k < sections.size(); ++k)
+        if (sections[k].voie.octets() == ancien) {
+            sections[k].voie.affecte(code);
+            de_la_voie.insert(std::int32_t(k));
+        }
+    ASSERT_EQ(ecrit_enregistrements<enreg_section>(chemin_sections, sections), std::nullopt);
+    QList<QByteArray> voies;
+    const QString chemin_voies = chemins::resout(base.dossier_annee(), nom_fichier_voies);
+    ASSERT_EQ(lit_fichier_voies(chemin_voies, voies), std::nullopt);
+    ASSERT_EQ(voies.back(), ancien);
+    voies.back() = code;
+    ASSERT_EQ(ecrit_fichier_voies(chemin_voies, voies), std::nullopt);
+
+    Tdialogue_requetes_simples simple(nullptr);
+    Tdialogue_requetes_multiples multiple(nullptr, &simple);
+    dialogue_requetes_simples = &simple;
+    dialogue_requetes_multiples = &multiple;
+    struct Cas { const char *nom; t_dialogue_criteres *dialogue; std::function<void()> clic; };
+    const Cas cas[] = {
+        {"simple", &simple, [&] { fenetre->bouton_simplesClick(); }},
+        {"multiple", &multiple, [&] { fenetre->bouton_multiplesClick(); }},
+    };
+    for (const Cas &c : cas) {
+        const int item = c.dialogue->LISTE_voies->findText(QStringLiteral("VŒ01"));
+        ASSERT_GT(item, 0) << c.nom;
+        c.dialogue->LISTE_voies->setCurrentIndex(item);
+        c.dialogue->LisTE_communes->setCurrentIndex(0);
+        c.dialogue->liste_reseaux->setCurrentIndex(0);
+        QTimer::singleShot(0, c.dialogue, &QDialog::accept);
+        c.clic();
+        EXPECT_EQ(fenetre->nom_voie_requete, code) << c.nom;
+        for (const maillon_section &n : u_cotyva::liste_sections.noeuds)
+            EXPECT_EQ(n.indice_couleur != index_hors_requete, de_la_voie.count(n.index_enregistrement) == 1)
+                << c.nom << " " << n.index_enregistrement;
+    }
+    dialogue_requetes_simples = nullptr;
+    dialogue_requetes_multiples = nullptr;
 }
 
 TEST_F(fenetre_requetes_essai, trait_fin_sans_filtre_est_abandonne)
