@@ -70,6 +70,8 @@ bool branchement_import::lit_et_montre(int type, std::int32_t marge)
     carto_.affiche_couche(type, std::move(couche.segments), couche.cadre, std::move(couche.image_propre),
                           base_apercu{sequence_import::dossier_annee(base), base.chemin_configur, base.titre},
                           couche.marge);
+    if (couche.avis)
+        boites::avertissement(*couche.avis);
     return true;
 }
 
