@@ -152,4 +152,7 @@ TEST_F(branchement, valeurs_illisibles_signalees_a_la_fin)
     importe(type_couche::frontieres, "valeur_illisible.dxf");
     EXPECT_TRUE(carto.isVisible());
     EXPECT_EQ(carto.segments().size(), 2u);
+    // Read again with a wider margin: the note is not repeated.
+    carto.bouton_decale->click();
+    EXPECT_EQ(carto.marge_import, 150);
 }
