@@ -5,9 +5,11 @@
 #include "utility/import_dxf.h"
 
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,6 +27,8 @@ Tdialogue_import::Tdialogue_import(std::int32_t type_couche, QString fichier_pre
 
     Label_couche = new QLabel(libelle_couche(type_couche), this);
     bouton_import_couche = new QPushButton(QStringLiteral("Fichier DXF..."), this);
+    Label_fichier = new QLabel(this);
+    Label_fichier->setObjectName(QStringLiteral("Label_fichier"));
     bouton_ok = new QPushButton(QStringLiteral("OK"), this);
     bouton_annuler = new QPushButton(QStringLiteral("Annuler"), this);
     bouton_ok->setEnabled(false);
@@ -37,6 +41,7 @@ Tdialogue_import::Tdialogue_import(std::int32_t type_couche, QString fichier_pre
     auto *disposition = new QVBoxLayout(this);
     disposition->addWidget(Label_couche);
     disposition->addWidget(bouton_import_couche);
+    disposition->addWidget(Label_fichier);
     disposition->addStretch();
     disposition->addLayout(boutons);
 
@@ -70,17 +75,34 @@ void Tdialogue_import::choisit_fichier(const QString &chemin)
     if (QStringLiteral(".") + QFileInfo(chemin).suffix().toUpper() != QStringLiteral(".DXF"))
         return;
     fichier_ = chemin;
+    montre_nom_fichier();
     conversion_lambert93_ = false;
     entites_dxf_presentes_ = false;
-    std::optional<examen_dxf> examen;
+    examen_dxf examen;
+    std::optional<QString> echec;
     {
         const sablier_programme attente;
-        examen = examine_dxf(chemin);
+        echec = examine_dxf(chemin, examen);
     }
-    if (examen) {
-        entites_dxf_presentes_ = examen->entites_presentes;
-        if (examen->lambert93_probable)
+    if (echec) {
+        boites::erreur(*echec);
+    } else if (!examen.entites_presentes) {
+        // Nothing to import: the Lambert 93 question would be asked for nothing.
+        boites::avertissement(message_aucune_entite_lue(chemin, examen));
+    } else {
+        entites_dxf_presentes_ = true;
+        if (examen.lambert93_probable)
             conversion_lambert93_ = boites::question(QString::fromUtf8(question_lambert93));
     }
     bouton_ok->setEnabled(entites_dxf_presentes_);
+}
+
+void Tdialogue_import::montre_nom_fichier()
+{
+    // The dialog's size is fixed: a long name is cut in its middle to the dialog's width.
+    const QMargins marges = layout()->contentsMargins();
+    const int largeur = width() - marges.left() - marges.right();
+    const QString nom = QFileInfo(fichier_).fileName();
+    Label_fichier->setText(Label_fichier->fontMetrics().elidedText(nom, Qt::ElideMiddle, largeur));
+    Label_fichier->setToolTip(QDir::toNativeSeparators(fichier_));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // "Import couches DXF": choice of the DXF drawing of one layer kind. Choosing a file
-// pre-scans it (line work present, Lambert 93 question); OK is enabled only when the last
-// file chosen holds a POLYLINE or a LINE. The reading itself is import_dxf's, run by the
+// shows its name and pre-scans it (line work present, Lambert 93 question); OK is enabled
+// only when the last file chosen holds a POLYLINE or a LINE, and the user is told why when
+// it does not (nothing the import reads, binary DXF, unreadable file). The reading itself is import_dxf's, run by the
 // caller on OK with fichier() and conversion_lambert93().
 
 #include <QDialog>
@@ -35,10 +36,14 @@ public:
 
     QLabel *Label_couche = nullptr;
     QPushButton *bouton_import_couche = nullptr;
+    // Name of the file chosen in this dialog (its full path in the bubble).
+    QLabel *Label_fichier = nullptr;
     QPushButton *bouton_ok = nullptr;
     QPushButton *bouton_annuler = nullptr;
 
 private:
+    void montre_nom_fichier();
+
     QString fichier_;
     bool conversion_lambert93_ = false;
     bool entites_dxf_presentes_ = false;

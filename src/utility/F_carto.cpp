@@ -70,6 +70,8 @@ Tfenetre_carto::Tfenetre_carto(QWidget *parent) : QWidget(parent)
     ScrollBox_carto = new QScrollArea(this);
     ScrollBox_carto->setObjectName(QStringLiteral("ScrollBox_carto"));
     ScrollBox_carto->setBackgroundRole(QPalette::Base);
+    // A frame would take two pixels from a 1280-wide screen and call for a scroll bar.
+    ScrollBox_carto->setFrameShape(QFrame::NoFrame);
     Image_carto = new QLabel;
     Image_carto->setObjectName(QStringLiteral("Image_carto"));
     Image_carto->setFixedSize(apercu_couches::largeur_image, apercu_couches::hauteur_image);

@@ -39,6 +39,9 @@ namespace {
 constexpr int hauteur_titre = 18;
 constexpr int hauteur_barre_outils = 34;
 constexpr int largeur_bouton = 212;
+// Inside Panel_carvolan: around the texts, and between the name and "(Utilitaires)".
+constexpr int marge_panel_carvolan = 14;
+constexpr int ecart_utilitaires = 16;
 
 QAction *ajoute_entree(QMenu *menu, const char *nom, const QString &texte)
 {
@@ -121,20 +124,16 @@ void Tfenetre_principale::cree_composants()
     Panel_carvolan->setAutoFillBackground(true);
     Panel_carvolan->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel_carvolan->setLineWidth(2);
+    Panel_carvolan->setIndent(marge_panel_carvolan);
     QPalette couleurs_produit = Panel_carvolan->palette();
     couleurs_produit.setColor(QPalette::Window, QColor(255, 255, 204));
     couleurs_produit.setColor(QPalette::WindowText, Qt::blue);
     Panel_carvolan->setPalette(couleurs_produit);
-    auto *utilitaires = new QLabel(QStringLiteral("(Utilitaires)"), Panel_carvolan);
-    utilitaires->setObjectName(QStringLiteral("Label_utilitaires"));
-    QPalette rouge = utilitaires->palette();
+    Label_utilitaires = new QLabel(QStringLiteral("(Utilitaires)"), Panel_carvolan);
+    Label_utilitaires->setObjectName(QStringLiteral("Label_utilitaires"));
+    QPalette rouge = Label_utilitaires->palette();
     rouge.setColor(QPalette::WindowText, Qt::red);
-    utilitaires->setPalette(rouge);
-    const QSize taille_nom = Panel_carvolan->sizeHint();
-    Panel_carvolan->resize(taille_nom.width() + utilitaires->sizeHint().width() + 40,
-                           taille_nom.height() + 30);
-    utilitaires->move(taille_nom.width() + 16,
-                      Panel_carvolan->height() - utilitaires->sizeHint().height() - 10);
+    Label_utilitaires->setPalette(rouge);
     Panel_carvolan->hide();
 }
 
@@ -322,6 +321,30 @@ void Tfenetre_principale::resizeEvent(QResizeEvent *evenement)
     centre_panel_carvolan();
 }
 
+// Sized from the fonts as they are when shown (whatever the system puts in place of Arial),
+// so that the red label always sits inside the panel, on the name's baseline.
+void Tfenetre_principale::dispose_panel_carvolan()
+{
+    Panel_carvolan->ensurePolished();
+    Label_utilitaires->ensurePolished();
+    const QFontMetrics nom(Panel_carvolan->font());
+    const QFontMetrics suite(Label_utilitaires->font());
+    const QSize taille_suite = Label_utilitaires->sizeHint();
+    const int cadre = Panel_carvolan->frameWidth();
+    const int largeur_nom = nom.horizontalAdvance(Panel_carvolan->text());
+    const int hauteur_texte = std::max(nom.height(), taille_suite.height());
+    Panel_carvolan->resize(2 * cadre + marge_panel_carvolan + largeur_nom + ecart_utilitaires
+                               + taille_suite.width() + marge_panel_carvolan,
+                           2 * (cadre + marge_panel_carvolan) + hauteur_texte);
+    // The name is centred vertically in the panel; the label's text is centred in its own
+    // height.
+    const int ligne_de_base = (Panel_carvolan->height() - nom.height()) / 2 + nom.ascent();
+    Label_utilitaires->setGeometry(cadre + marge_panel_carvolan + largeur_nom + ecart_utilitaires,
+                                   ligne_de_base - (taille_suite.height() - suite.height()) / 2
+                                       - suite.ascent(),
+                                   taille_suite.width(), taille_suite.height());
+}
+
 void Tfenetre_principale::centre_panel_carvolan()
 {
     Panel_carvolan->move(width() / 2 - Panel_carvolan->width() / 2,
@@ -332,6 +355,7 @@ void Tfenetre_principale::showEvent(QShowEvent *evenement)
 {
     QWidget::showEvent(evenement);
     occupe_ecran(*this);
+    dispose_panel_carvolan();
     centre_panel_carvolan();
     Panel_carvolan->show();
 }

@@ -34,6 +34,7 @@ public:
     // "Importation en cours ...", shown by the import while it runs.
     QLabel *PANEL_iNFO = nullptr;
     QLabel *Panel_carvolan = nullptr;
+    QLabel *Label_utilitaires = nullptr; // red "(Utilitaires)" inside Panel_carvolan
 
     QMenu *PopupMenu_fichier = nullptr;
     QAction *menuitem_nouveau = nullptr;
@@ -84,6 +85,7 @@ private:
     void cree_composants();
     void cree_menus();
     void FormCreate();
+    void dispose_panel_carvolan();
     void centre_panel_carvolan();
     void active_outils(bool actifs);
 };

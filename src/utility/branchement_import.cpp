@@ -18,7 +18,7 @@ branchement_import::branchement_import(Tfenetre_principale &fenetre, Tfenetre_ca
 {
     fenetre_.importe_couche = [this](int type) { importe_couche(type); };
     carto_.relit_frontieres = [this](std::int32_t marge) {
-        return lit_et_montre(type_couche::frontieres, marge);
+        return lit_et_montre(type_couche::frontieres, marge, false);
     };
 }
 
@@ -41,7 +41,7 @@ void branchement_import::importe_couche(int type)
     lit_et_montre(type, marge_import_initiale);
 }
 
-bool branchement_import::lit_et_montre(int type, std::int32_t marge)
+bool branchement_import::lit_et_montre(int type, std::int32_t marge, bool premiere_lecture)
 {
     parametres_import_dxf parametres;
     parametres.type_couche = type;
@@ -70,6 +70,8 @@ bool branchement_import::lit_et_montre(int type, std::int32_t marge)
     carto_.affiche_couche(type, std::move(couche.segments), couche.cadre, std::move(couche.image_propre),
                           base_apercu{sequence_import::dossier_annee(base), base.chemin_configur, base.titre},
                           couche.marge);
+    if (couche.avis && premiere_lecture)
+        boites::avertissement(*couche.avis);
     return true;
 }
 

@@ -28,7 +28,9 @@ public:
     void importe_couche(int type);
     // Reads the drawing of `type` chosen last with the margin `marge` (metres) into the open
     // base and hands it to the preview. false when nothing was shown (the user was told).
-    bool lit_et_montre(int type, std::int32_t marge);
+    // `premiere_lecture`: the note on number lines that did not read is shown; a new reading
+    // of the same drawing ("Décale") does not repeat it.
+    bool lit_et_montre(int type, std::int32_t marge, bool premiere_lecture = true);
 
 private:
     Tfenetre_principale &fenetre_;

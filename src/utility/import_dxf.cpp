@@ -15,47 +15,85 @@ namespace {
 // ---- low-level reader: (group code, value) pairs ------------------------------------------
 
 // Streams a text DXF as (group code, value) pairs. The file is read in large blocks; a
-// value is a view into the block, valid until the next call. Lines end with LF or CRLF;
-// blanks around a code or a value are not part of it.
+// value is a view into the block, valid until the next call. Lines end with CR LF, LF or
+// CR alone (old Mac tools); blanks around a code or a value are not part of it. Drawings
+// from other tools carry things after their last pair: reading stops at (0, EOF), at a DOS
+// end-of-file byte, and at blank lines that run to the end of the file.
 class lecteur_paires
 {
 public:
     explicit lecteur_paires(QFile &fichier) : fichier_(fichier), tampon_(taille_bloc) {}
 
-    enum class etat { paire, fin, code_illisible, erreur_lecture };
+    enum class etat { paire, fin, code_illisible, erreur_lecture, binaire };
 
     // Next pair. `fin` at the end of the file (a code line without its value included).
     etat suivante(int &code, std::string_view &valeur)
     {
+        if (termine_)
+            return etat::fin;
+        if (!debut_examine_) {
+            debut_examine_ = true;
+            if (examine_debut())
+                return etat::binaire;
+        }
         std::string_view ligne_code;
         if (!ligne(ligne_code))
-            return erreur_ ? etat::erreur_lecture : etat::fin;
-        ++numero_paire_;
+            return fin();
+        ligne_code_ = numero_ligne_;
+        if (ligne_code.empty()) {
+            // An editor's last newline: blank lines up to the end are not a pair.
+            std::string_view suite;
+            while (ligne(suite)) {
+                if (!suite.empty())
+                    return etat::code_illisible;
+            }
+            return fin();
+        }
         if (!lit_code(ligne_code, code))
             return etat::code_illisible;
         if (!ligne(valeur))
-            return erreur_ ? etat::erreur_lecture : etat::fin;
+            return fin();
+        if (code == 0 && valeur == "EOF") {
+            termine_ = true;
+            return etat::fin;
+        }
         return etat::paire;
     }
 
-    // Position of the last pair read, from 1 (for messages).
-    qint64 numero_paire() const { return numero_paire_; }
+    // File line of the last group code read, and of the last line read (a pair's value),
+    // from 1, for messages.
+    qint64 ligne_code() const { return ligne_code_; }
+    qint64 numero_ligne() const { return numero_ligne_; }
 
 private:
     static constexpr std::size_t taille_bloc = std::size_t{1} << 22; // 4 MiB
+    static constexpr char fin_dos = '\x1A';
+
+    etat fin() const { return erreur_ ? etat::erreur_lecture : etat::fin; }
+
+    // Skips a UTF-8 byte-order mark; true for a binary DXF, which this reader cannot read.
+    bool examine_debut()
+    {
+        remplit();
+        const std::string_view debut(tampon_.data(), fin_);
+        if (debut.starts_with("AutoCAD Binary DXF"))
+            return true;
+        if (debut.starts_with("\xEF\xBB\xBF"))
+            debut_ = 3;
+        return false;
+    }
 
     static std::string_view sans_blancs(std::string_view s)
     {
         while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
             s.remove_prefix(1);
-        while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
             s.remove_suffix(1);
         return s;
     }
 
     static bool lit_code(std::string_view s, int &code)
     {
-        s = sans_blancs(s);
         bool negatif = false;
         if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
             negatif = s.front() == '-';
@@ -77,12 +115,32 @@ private:
     bool ligne(std::string_view &resultat)
     {
         for (;;) {
+            if (cr_ouvert_) {
+                // A CR just ended a line: an LF right after it belongs to the same end.
+                if (debut_ == fin_ && !fin_fichier_) {
+                    remplit();
+                    continue;
+                }
+                if (debut_ < fin_ && tampon_[debut_] == '\n')
+                    ++debut_;
+                cr_ouvert_ = false;
+            }
             const char *debut = tampon_.data() + debut_;
-            const void *lf = std::memchr(debut, '\n', fin_ - debut_);
-            if (lf != nullptr) {
-                const auto n = static_cast<std::size_t>(static_cast<const char *>(lf) - debut);
-                resultat = sans_blancs(std::string_view(debut, n));
-                debut_ += n + 1;
+            const char *fin = tampon_.data() + fin_;
+            const char *bout = std::find_if(debut, fin, [](char c) {
+                return c == '\n' || c == '\r' || c == fin_dos;
+            });
+            if (bout != fin && *bout == fin_dos) {
+                // Nothing after a DOS end-of-file byte belongs to the file.
+                fin_ = static_cast<std::size_t>(bout - tampon_.data());
+                fin_fichier_ = true;
+                continue;
+            }
+            if (bout != fin) {
+                cr_ouvert_ = *bout == '\r';
+                resultat = sans_blancs(std::string_view(debut, static_cast<std::size_t>(bout - debut)));
+                debut_ += static_cast<std::size_t>(bout - debut) + 1;
+                ++numero_ligne_;
                 return true;
             }
             if (fin_fichier_) {
@@ -91,6 +149,7 @@ private:
                 // Last line without its end.
                 resultat = sans_blancs(std::string_view(debut, fin_ - debut_));
                 debut_ = fin_;
+                ++numero_ligne_;
                 return true;
             }
             remplit();
@@ -125,25 +184,56 @@ private:
     std::size_t fin_ = 0;
     bool fin_fichier_ = false;
     bool erreur_ = false;
-    qint64 numero_paire_ = 0;
+    bool debut_examine_ = false;
+    bool cr_ouvert_ = false;
+    bool termine_ = false;
+    qint64 numero_ligne_ = 0;
+    qint64 ligne_code_ = 0;
 };
 
-// A value read through one of the number readers (strictly with ".", no locale), without
-// allocating: the bytes are widened into a local buffer.
-template <class T>
-std::optional<T> lit_valeur(std::string_view valeur, std::optional<T> (*lecture)(QStringView))
+// The leading number of a number line: blanks, an optional sign, digits with an optional
+// fraction and exponent; whatever follows is not part of it, so "601000,5" reads 601000.
+// Read strictly with "." (never through the locale). std::nullopt when the line does not
+// start with a number, or for a number too large for a double.
+std::optional<double> lit_nombre(std::string_view ligne)
 {
-    char16_t texte[64];
-    if (valeur.size() > std::size(texte))
+    const auto chiffre = [&](std::size_t i) {
+        return i < ligne.size() && ligne[i] >= '0' && ligne[i] <= '9';
+    };
+    const auto signe = [&](std::size_t i) {
+        return i < ligne.size() && (ligne[i] == '+' || ligne[i] == '-');
+    };
+    std::size_t i = 0;
+    while (i < ligne.size() && (ligne[i] == ' ' || ligne[i] == '\t'))
+        ++i;
+    const std::size_t debut = i;
+    if (signe(i))
+        ++i;
+    std::size_t chiffres = 0;
+    for (; chiffre(i); ++i)
+        ++chiffres;
+    if (i < ligne.size() && ligne[i] == '.') {
+        for (++i; chiffre(i); ++i)
+            ++chiffres;
+    }
+    if (chiffres == 0)
         return std::nullopt;
-    for (std::size_t i = 0; i < valeur.size(); ++i)
-        texte[i] = static_cast<unsigned char>(valeur[i]);
-    return lecture(QStringView(texte, static_cast<qsizetype>(valeur.size())));
-}
-
-std::optional<double> lit_nombre(std::string_view valeur)
-{
-    return lit_valeur(valeur, &nombres::lit_reel);
+    if (i < ligne.size() && (ligne[i] == 'e' || ligne[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (signe(j))
+            ++j;
+        if (chiffre(j)) {
+            for (i = j; chiffre(i); ++i) {
+            }
+        }
+    }
+    const std::string_view nombre = ligne.substr(debut, i - debut);
+    char16_t texte[64];
+    if (nombre.size() > std::size(texte))
+        return std::nullopt;
+    for (std::size_t k = 0; k < nombre.size(); ++k)
+        texte[k] = static_cast<unsigned char>(nombre[k]);
+    return nombres::lit_reel(QStringView(texte, static_cast<qsizetype>(nombre.size())));
 }
 
 // Beyond this, metres, a coordinate is not a national grid position but a CAD program's
@@ -156,43 +246,48 @@ bool coordonnee_plausible(double v)
     return std::isfinite(v) && std::fabs(v) <= coordonnee_max;
 }
 
-QString nom_affiche(const QString &chemin)
-{
-    return chemin;
-}
-
 QString message_ouverture(const QString &chemin)
 {
-    return QStringLiteral("Ouverture impossible du fichier %1").arg(nom_affiche(chemin));
+    return QStringLiteral("Ouverture impossible du fichier %1").arg(chemin);
 }
 
 QString message_lecture(const QString &chemin)
 {
-    return QStringLiteral("Erreur de lecture du fichier %1").arg(nom_affiche(chemin));
+    return QStringLiteral("Erreur de lecture du fichier %1").arg(chemin);
 }
 
-QString message_illisible(const QString &chemin, qint64 paire)
+QString message_binaire(const QString &chemin)
 {
-    return QStringLiteral("Le fichier %1 est endommagé : valeur illisible au groupe %2. "
-                          "Rien n'a été importé.")
-        .arg(nom_affiche(chemin))
-        .arg(paire);
+    return QStringLiteral("%1 : %2").arg(QString::fromUtf8(texte_dxf_binaire), chemin);
 }
 
-QString message_etendue(const QString &chemin)
+QString message_code_illisible(const QString &chemin, qint64 ligne)
+{
+    return QStringLiteral("Le fichier %1 est endommagé : code de groupe illisible à la ligne %2. "
+                          "Rien n'a été importé.")
+        .arg(chemin)
+        .arg(ligne);
+}
+
+// A reading that could not go on: unreadable, binary or damaged file. std::nullopt for a
+// pair or the end.
+std::optional<QString> message_etat(lecteur_paires::etat e, const QString &chemin,
+                                    const lecteur_paires &lecteur)
+{
+    switch (e) {
+    case lecteur_paires::etat::erreur_lecture: return message_lecture(chemin);
+    case lecteur_paires::etat::binaire: return message_binaire(chemin);
+    case lecteur_paires::etat::code_illisible:
+        return message_code_illisible(chemin, lecteur.ligne_code());
+    default: return std::nullopt;
+    }
+}
+
+QString message_etendue(const QString &chemin, const char *raison)
 {
     return QStringLiteral("L'étendue du dessin du fichier %1 ($EXTMIN, $EXTMAX) n'est pas "
-                          "valable : le dessin est vide ou ses coordonnées sont aberrantes. "
-                          "Rien n'a été importé.")
-        .arg(nom_affiche(chemin));
-}
-
-QString message_coordonnee(const QString &chemin, qint64 paire)
-{
-    return QStringLiteral("Le fichier %1 contient une coordonnée aberrante au groupe %2. "
-                          "Rien n'a été importé.")
-        .arg(nom_affiche(chemin))
-        .arg(paire);
+                          "valable : %2. Rien n'a été importé.")
+        .arg(chemin, QString::fromUtf8(raison));
 }
 
 QString message_conversion(double x, double y)
@@ -230,7 +325,9 @@ private:
     std::optional<QString> sommet(point_monde s);
     std::optional<QString> fin_polyligne();
     std::optional<QString> ajoute(point_monde a, point_monde b);
-    std::optional<QString> verifie_entete() const;
+    std::optional<QString> verifie_cadre() const;
+    // A number line the reading uses; one that does not start with a number counts as 0.
+    double nombre(std::string_view valeur, qint64 ligne);
 
     bool dedans(point_monde s) const
     {
@@ -240,9 +337,10 @@ private:
     const QString &chemin_;
     const parametres_import_dxf &p_;
     resultat_import_dxf &r_;
-    qint64 paire_ = 0;
+    qint64 ligne_valeur_ = 0;
 
-    // Header values as read (no margin); `vu_*`: the variable was met.
+    // Header values as read (no margin); `vu_*`: the variable was met. A $LIMMIN value
+    // that is no plausible coordinate is left at 0, as if absent.
     point_monde ext_min_, ext_max_, lim_;
     bool vu_extmin_ = false;
     bool vu_extmax_ = false;
@@ -291,13 +389,11 @@ std::optional<QString> lecture_couche::execute()
     std::string_view valeur;
     for (;;) {
         const auto e = lecteur.suivante(code, valeur);
-        paire_ = lecteur.numero_paire();
+        if (auto echec = message_etat(e, chemin_, lecteur))
+            return echec;
         if (e == lecteur_paires::etat::fin)
             break;
-        if (e == lecteur_paires::etat::erreur_lecture)
-            return message_lecture(chemin_);
-        if (e == lecteur_paires::etat::code_illisible)
-            return message_illisible(chemin_, paire_);
+        ligne_valeur_ = lecteur.numero_ligne();
         if (auto echec = traite_paire(code, valeur))
             return echec;
     }
@@ -362,16 +458,18 @@ std::optional<QString> lecture_couche::traite_paire(int code, std::string_view v
     }
 
     if (variable_ != variable_entete::aucune && (code == 10 || code == 20)) {
-        const auto v = lit_nombre(valeur);
-        if (!v)
-            return message_illisible(chemin_, paire_);
-        if (!coordonnee_plausible(*v))
-            return variable_ == variable_entete::limmin ? message_coordonnee(chemin_, paire_)
-                                                        : message_etendue(chemin_);
+        const double v = nombre(valeur, ligne_valeur_);
+        if (!coordonnee_plausible(v)) {
+            // CAD programs write far placeholders for limits nobody set: only a limit inside
+            // the extent counts, so one out of range is ignored.
+            if (variable_ == variable_entete::limmin)
+                return std::nullopt;
+            return message_etendue(chemin_, "ses coordonnées sont aberrantes ou le dessin est vide");
+        }
         point_monde &cible = variable_ == variable_entete::extmin   ? ext_min_
                              : variable_ == variable_entete::extmax ? ext_max_
                                                                     : lim_;
-        (code == 10 ? cible.x : cible.y) = *v;
+        (code == 10 ? cible.x : cible.y) = v;
         if (variable_ == variable_entete::extmin)
             vu_extmin_ = true;
         else if (variable_ == variable_entete::extmax)
@@ -381,26 +479,22 @@ std::optional<QString> lecture_couche::traite_paire(int code, std::string_view v
 
     if (entite_ == entite::polyligne) {
         if (code == 70) {
-            const auto v = lit_valeur(valeur, &nombres::lit_entier);
-            if (!v)
-                return message_illisible(chemin_, paire_);
-            fermee_ = (*v & 1) != 0;
+            const double v = nombre(valeur, ligne_valeur_);
+            fermee_ = std::fmod(std::trunc(v), 2.0) != 0.0;
         }
         return std::nullopt;
     }
 
     if ((entite_ == entite::sommet || entite_ == entite::ligne)
         && (code == 10 || code == 20 || (entite_ == entite::ligne && (code == 11 || code == 21)))) {
-        const auto v = lit_nombre(valeur);
-        if (!v)
-            return message_illisible(chemin_, paire_);
-        if (!coordonnee_plausible(*v))
-            return message_coordonnee(chemin_, paire_);
+        // A coordinate that is absurd or does not read (0) lies outside any national grid
+        // frame: the frame test drops what it belongs to.
+        const double v = nombre(valeur, ligne_valeur_);
         switch (code) {
-        case 10: p10_.x = *v; a10_x_ = true; break;
-        case 20: p10_.y = *v; a10_y_ = true; break;
-        case 11: p11_.x = *v; a11_x_ = true; break;
-        default: p11_.y = *v; a11_y_ = true; break;
+        case 10: p10_.x = v; a10_x_ = true; break;
+        case 20: p10_.y = v; a10_y_ = true; break;
+        case 11: p11_.x = v; a11_x_ = true; break;
+        default: p11_.y = v; a11_y_ = true; break;
         }
     }
     return std::nullopt;
@@ -424,28 +518,44 @@ std::optional<QString> lecture_couche::fin_entite()
     return std::nullopt;
 }
 
-std::optional<QString> lecture_couche::verifie_entete() const
+double lecture_couche::nombre(std::string_view valeur, qint64 ligne)
 {
-    if ((vu_extmin_ && vu_extmax_) && (ext_max_.x < ext_min_.x || ext_max_.y < ext_min_.y))
-        return message_etendue(chemin_);
-    return std::nullopt;
+    if (const auto v = lit_nombre(valeur))
+        return *v;
+    if (r_.valeurs_illisibles++ == 0)
+        r_.ligne_premiere_valeur_illisible = ligne;
+    return 0.0;
+}
+
+// A frame without width or height (one corner of the extent missing, or reversed) would
+// give a scale and a map frame that mean nothing: refused before anything is shown or saved.
+std::optional<QString> lecture_couche::verifie_cadre() const
+{
+    if (xmax_ > xmin_ && ymax_ > ymin_ && !(vu_extmin_ && vu_extmax_
+                                            && (ext_max_.x < ext_min_.x || ext_max_.y < ext_min_.y)))
+        return std::nullopt;
+    if (vu_extmin_ && !vu_extmax_)
+        return message_etendue(chemin_, "$EXTMIN n'a pas de $EXTMAX");
+    if (vu_extmax_ && !vu_extmin_)
+        return message_etendue(chemin_, "$EXTMAX n'a pas de $EXTMIN");
+    return message_etendue(chemin_, "elle est vide ou inversée");
 }
 
 // The frame and the scale, once per reading, at the first entity: the header is complete.
 std::optional<QString> lecture_couche::prepare_cadre()
 {
     cadre_pret_ = true;
-    if (auto echec = verifie_entete())
-        return echec;
     const double m = p_.marge;
     xmin_ = ext_min_.x - m;
     ymin_ = ext_min_.y - m;
     xmax_ = ext_max_.x + m;
     ymax_ = ext_max_.y + m;
-    if (lim_.x > xmin_)
+    if (lim_.x > xmin_ && lim_.x < xmax_)
         xmin_ = lim_.x;
-    if (lim_.y > ymin_)
+    if (lim_.y > ymin_ && lim_.y < ymax_)
         ymin_ = lim_.y;
+    if (auto echec = verifie_cadre())
+        return echec;
 
     const auto nx = nombres::arrondi(std::trunc((xmax_ - xmin_) / largeur_apercu) + 1);
     const auto ny = nombres::arrondi(std::trunc((ymax_ - ymin_) / hauteur_apercu) + 1);
@@ -548,42 +658,86 @@ std::optional<QString> lecture_couche::ajoute(point_monde a, point_monde b)
 
 } // namespace
 
-std::optional<examen_dxf> examine_dxf(const QString &chemin)
+std::optional<QString> examine_dxf(const QString &chemin, examen_dxf &examen)
 {
+    examen = examen_dxf{};
     QFile fichier(chemin);
     if (!fichier.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return message_ouverture(chemin);
     lecteur_paires lecteur(fichier);
-    examen_dxf examen;
+    // Entity kinds named in the message when there is nothing the import reads.
+    constexpr int entites_citees = 6;
     bool dans_extmin = false;
     bool entete_finie = false;
+    bool nom_section_attendu = false;
+    bool dans_entites = false;
     int code = 0;
     std::string_view valeur;
     for (;;) {
         const auto e = lecteur.suivante(code, valeur);
         if (e == lecteur_paires::etat::fin)
             break;
-        if (e == lecteur_paires::etat::erreur_lecture)
-            return std::nullopt;
         if (e == lecteur_paires::etat::code_illisible)
-            continue;
+            continue; // the reading proper names the damaged line
+        if (auto echec = message_etat(e, chemin, lecteur))
+            return echec;
         if (code == 9) {
             dans_extmin = valeur == "$EXTMIN";
         } else if (code == 0) {
             dans_extmin = false;
-            if (valeur == "POLYLINE" || valeur == "LINE")
+            nom_section_attendu = valeur == "SECTION";
+            if (valeur == "POLYLINE" || valeur == "LINE") {
                 examen.entites_presentes = true;
-            else if (valeur == "ENDSEC")
+            } else if (valeur == "ENDSEC") {
                 entete_finie = true; // the header, when there is one, is the first section
+                dans_entites = false;
+            } else if (dans_entites && examen.entites_non_lues.size() < entites_citees) {
+                const QString nom = QString::fromLatin1(valeur.data(), static_cast<qsizetype>(valeur.size()));
+                if (!examen.entites_non_lues.contains(nom))
+                    examen.entites_non_lues.append(nom);
+            }
+        } else if (code == 2 && nom_section_attendu) {
+            nom_section_attendu = false;
+            dans_entites = valeur == "ENTITIES";
         } else if (dans_extmin && code == 20) {
             const auto y = lit_nombre(valeur);
-            examen.lambert93_probable = y && std::isfinite(*y) && *y > seuil_lambert93;
+            examen.lambert93_probable = y && *y > seuil_lambert93;
         }
         // Nothing after the header and one entity can change the answer.
         if (entete_finie && examen.entites_presentes)
             break;
     }
-    return examen;
+    if (examen.entites_presentes)
+        examen.entites_non_lues.clear();
+    return std::nullopt;
+}
+
+QString message_aucune_entite_lue(const QString &chemin, const examen_dxf &examen)
+{
+    QString texte = QStringLiteral("Le fichier %1 ne contient aucune entité POLYLINE ou LINE : "
+                                   "rien à importer.")
+                        .arg(chemin);
+    if (!examen.entites_non_lues.isEmpty())
+        texte += QStringLiteral("\nIl ne contient que des entités que l'import ne lit pas (%1).")
+                     .arg(examen.entites_non_lues.join(QStringLiteral(", ")));
+    return texte;
+}
+
+std::optional<QString> avis_valeurs_illisibles(const QString &chemin,
+                                               const resultat_import_dxf &resultat)
+{
+    if (resultat.valeurs_illisibles == 0)
+        return std::nullopt;
+    if (resultat.valeurs_illisibles == 1)
+        return QStringLiteral("Le fichier %1 contient une valeur qui ne se lit pas comme un "
+                              "nombre, à la ligne %2 : elle a compté pour 0.")
+            .arg(chemin)
+            .arg(resultat.ligne_premiere_valeur_illisible);
+    return QStringLiteral("Le fichier %1 contient %2 valeurs qui ne se lisent pas comme des "
+                          "nombres, la première à la ligne %3 : elles ont compté pour 0.")
+        .arg(chemin)
+        .arg(resultat.valeurs_illisibles)
+        .arg(resultat.ligne_premiere_valeur_illisible);
 }
 
 std::optional<QString> importe_dxf(const QString &chemin, const parametres_import_dxf &parametres,

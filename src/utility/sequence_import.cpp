@@ -49,6 +49,7 @@ std::optional<QString> lit_couche_dxf(const QString &chemin, const parametres_im
     nouvelle.marge = parametres.marge;
     nouvelle.maxix_lecture = lu.maxix;
     nouvelle.maxiy_lecture = lu.maxiy;
+    nouvelle.avis = avis_valeurs_illisibles(chemin, lu);
     nouvelle.segments = std::move(lu.segments);
 
     std::vector<enreg_segment_couche> frontiere_base;

@@ -43,6 +43,8 @@ struct couche_lue
     // layer (its scale is cadre.divide: the base's for the layers placed on its map).
     std::int32_t maxix_lecture = 0;
     std::int32_t maxiy_lecture = 0;
+    // The note to show once the layer is shown: number lines that did not read.
+    std::optional<QString> avis;
 };
 
 // <chemin_application><annee_saisie>/, the year folder matched without regard to case.

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -105,4 +106,53 @@ TEST_F(branchement, routes_sans_frontieres_ouverture_impossible)
     importe(type_couche::routes, "routes.dxf");
     EXPECT_FALSE(carto.isVisible());
     EXPECT_FALSE(fenetre->PANEL_iNFO->isVisible());
+}
+
+namespace {
+
+// What the reading itself says of a fixture read as a border layer.
+std::optional<QString> lecture_frontieres(const char *fichier, resultat_import_dxf &r)
+{
+    parametres_import_dxf p;
+    p.type_couche = type_couche::frontieres;
+    return importe_dxf(QStringLiteral(FIXTURES_DXF "/") + QString::fromLatin1(fichier), p, r);
+}
+
+} // namespace
+
+TEST_F(branchement, cadre_sans_etendue_refuse_avant_toute_sauvegarde)
+{
+    resultat_import_dxf r;
+    const auto refus = lecture_frontieres("extmin_seul.dxf", r);
+    ASSERT_TRUE(refus);
+    QFile configur(u_carvodex::chemin_configur);
+    ASSERT_TRUE(configur.open(QIODevice::ReadOnly));
+    const QByteArray avant = configur.readAll();
+    configur.close();
+
+    boites_scriptees boites;
+    boites.attend(boites::genre::erreur, *refus);
+    importe(type_couche::frontieres, "extmin_seul.dxf");
+    EXPECT_FALSE(carto.isVisible());
+    EXPECT_EQ(u_cotyva::divide, 0);
+    ASSERT_TRUE(configur.open(QIODevice::ReadOnly));
+    EXPECT_EQ(configur.readAll(), avant);
+}
+
+TEST_F(branchement, valeurs_illisibles_signalees_a_la_fin)
+{
+    resultat_import_dxf r;
+    ASSERT_FALSE(lecture_frontieres("valeur_illisible.dxf", r));
+    const auto avis = avis_valeurs_illisibles(
+        QStringLiteral(FIXTURES_DXF "/valeur_illisible.dxf"), r);
+    ASSERT_TRUE(avis);
+
+    boites_scriptees boites;
+    boites.attend(boites::genre::avertissement, *avis);
+    importe(type_couche::frontieres, "valeur_illisible.dxf");
+    EXPECT_TRUE(carto.isVisible());
+    EXPECT_EQ(carto.segments().size(), 2u);
+    // Read again with a wider margin: the note is not repeated.
+    carto.bouton_decale->click();
+    EXPECT_EQ(carto.marge_import, 150);
 }

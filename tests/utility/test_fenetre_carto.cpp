@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -176,4 +178,18 @@ TEST(fenetre_carto, decale_relit_la_frontiere_avec_une_marge_elargie_et_montre_l
     // The preview shown is that of the last reading: the square now starts at pixel 245.
     EXPECT_TRUE(pixel_de_couleur(f.fenetre.image(), 250, 250, blanc));
     EXPECT_TRUE(pixel_de_couleur(f.fenetre.image(), 30, 30, bleu));
+}
+
+// On a screen 1280 pixels wide and tall enough, the picture fits whole: no scroll bar, the
+// scroll box's own frame taking no pixel from it.
+TEST(fenetre_carto, l_image_tient_dans_un_ecran_de_1280_sans_barre_de_defilement)
+{
+    fenetre_preparee f;
+    f.fenetre.setWindowState(Qt::WindowNoState);
+    f.fenetre.setGeometry(0, 0, largeur_image, 1024);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.fenetre.width(), largeur_image);
+    EXPECT_GE(f.fenetre.ScrollBox_carto->viewport()->width(), largeur_image);
+    EXPECT_FALSE(f.fenetre.ScrollBox_carto->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(f.fenetre.ScrollBox_carto->verticalScrollBar()->isVisible());
 }

@@ -15,6 +15,7 @@
 #include "utility/u_carvodex.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,4 +155,35 @@ TEST(fenetre_carvodex, annuler_le_nouveau_n_ecrit_rien)
     EXPECT_EQ(etats(fenetre), "Nouveau Ouvrir Quitter");
     EXPECT_FALSE(programme.dossier.existe("neuf"));
     EXPECT_EQ(programme.dossier.lit("carvolan.ini"), avant);
+}
+
+// The name panel is sized from its fonts as they are when the window shows: a font wider
+// than the one at creation (another face in place of Arial) keeps "(Utilitaires)" inside,
+// on the name's baseline, and the panel centred.
+TEST(fenetre_carvodex, utilitaires_dans_le_panneau_du_nom)
+{
+    dossier_programme programme;
+    carvodex::Tfenetre_principale fenetre;
+    QFont large = fenetre.Panel_carvolan->font();
+    large.setPixelSize(60);
+    large.setStretch(QFont::Expanded);
+    fenetre.Panel_carvolan->setFont(large);
+    fenetre.show();
+    QCoreApplication::processEvents();
+
+    const QLabel *panneau = fenetre.Panel_carvolan;
+    const QLabel *utilitaires = fenetre.Label_utilitaires;
+    ASSERT_TRUE(utilitaires->isVisible());
+    EXPECT_TRUE(panneau->contentsRect().contains(utilitaires->geometry()))
+        << utilitaires->geometry().x() << "," << utilitaires->geometry().y() << " "
+        << utilitaires->width() << "x" << utilitaires->height() << " in " << panneau->width()
+        << "x" << panneau->height();
+    // The label starts after the name.
+    EXPECT_GT(utilitaires->x(),
+              QFontMetrics(panneau->font()).horizontalAdvance(panneau->text()) + panneau->indent());
+    const QFontMetrics nom(panneau->font());
+    const QFontMetrics suite(utilitaires->font());
+    EXPECT_NEAR(utilitaires->y() + (utilitaires->height() - suite.height()) / 2 + suite.ascent(),
+                (panneau->height() - nom.height()) / 2 + nom.ascent(), 1);
+    EXPECT_NEAR(panneau->geometry().center().x(), fenetre.width() / 2, 1);
 }

@@ -81,12 +81,26 @@ TEST(ImportDxf, ExamenDetecteLignesEtLambert93AuDessusDuSeuil)
         {"lambert93.dxf", true, true},
     };
     for (const auto &c : cas) {
-        const auto e = examine_dxf(fixture(c.fichier));
-        ASSERT_TRUE(e) << c.fichier;
-        EXPECT_EQ(e->entites_presentes, c.entites) << c.fichier;
-        EXPECT_EQ(e->lambert93_probable, c.lambert93) << c.fichier;
+        examen_dxf e;
+        const auto echec = examine_dxf(fixture(c.fichier), e);
+        ASSERT_FALSE(echec) << c.fichier << ": " << echec->toStdString();
+        EXPECT_EQ(e.entites_presentes, c.entites) << c.fichier;
+        EXPECT_EQ(e.lambert93_probable, c.lambert93) << c.fichier;
     }
-    EXPECT_FALSE(examine_dxf(fixture("absent.dxf")));
+
+    // Nothing the import reads: the kinds found instead, for the message.
+    examen_dxf e;
+    ASSERT_FALSE(examine_dxf(fixture("sans_ligne.dxf"), e));
+    EXPECT_FALSE(e.entites_presentes);
+    EXPECT_EQ(e.entites_non_lues, (QStringList{QStringLiteral("CIRCLE"), QStringLiteral("TEXT")}));
+    EXPECT_TRUE(message_aucune_entite_lue(fixture("sans_ligne.dxf"), e).contains("(CIRCLE, TEXT)"));
+
+    const auto binaire = examine_dxf(fixture("binaire.dxf"), e);
+    ASSERT_TRUE(binaire);
+    EXPECT_TRUE(binaire->startsWith(QString::fromUtf8(texte_dxf_binaire))) << binaire->toStdString();
+    const auto absent = examine_dxf(fixture("absent.dxf"), e);
+    ASSERT_TRUE(absent);
+    EXPECT_TRUE(absent->contains("Ouverture impossible"));
 }
 
 TEST(ImportDxf, CadreEtEchelle)
@@ -152,36 +166,85 @@ TEST(ImportDxf, SegmentsDeLongueurNulleIgnores)
         EXPECT_FALSE(n.x1 == n.x2 && n.y1 == n.y2) << seg{n.x1, n.y1, n.x2, n.y2};
 }
 
-TEST(ImportDxf, FichiersRefuses)
+// Drawings as other tools write them, read as the closed border: what they carry around
+// the pairs must not cost a segment; what is wrong with them is refused by name.
+TEST(ImportDxf, VariantesDesAutresOutils)
 {
+    const std::vector<seg> carre{cote_bas, cote_droit, cote_haut, fermeture};
+    QFile source(fixture("bordure_fermee.dxf"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray dxf = source.readAll();
+    ASSERT_TRUE(dxf.endsWith("  0\nEOF\n"));
+    const QByteArray sans_eof = dxf.chopped(8);
+    QByteArray crlf = dxf;
+    crlf.replace("\n", "\r\n");
+    QByteArray cr = dxf;
+    cr.replace("\n", "\r");
+    // A comment long enough that the first 4 MiB block of the reader ends between a CR and
+    // its LF.
+    constexpr qsizetype bloc = qsizetype{1} << 22;
+    const QByteArray entre_blocs =
+        "999\r\n" + QByteArray(bloc - 6, 'x') + "\r\n" + crlf;
+
+    // The line of the vertex Y that does not read, for the note.
+    QFile illisible(fixture("valeur_illisible.dxf"));
+    ASSERT_TRUE(illisible.open(QIODevice::ReadOnly));
+    const QByteArray avant_illisible = illisible.readAll().split('/').front();
+    const qint64 ligne_illisible = avant_illisible.count('\n') + 1;
+
     dossier_temporaire dossier;
-    const QString coupe_nombre = dossier.ecrit(
-        "nombre.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n601000,5\n");
-    const QString code_illisible = dossier.ecrit("code.dxf", "  0\nSECTION\nxx\nENTITIES\n");
-    const QString coordonnee = dossier.ecrit(
-        "coordonnee.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1e300\n");
     struct Cas
     {
         QString fichier;
-        const char *dans_le_message;
+        std::vector<seg> attendu;
+        const char *refus = nullptr; // part of the message when the drawing is refused
+        std::int64_t illisibles = 0;
     };
     const Cas cas[] = {
-        {fixture("etendue_absurde.dxf"), "étendue"},
-        {coupe_nombre, "illisible"},
-        {code_illisible, "illisible"},
-        {coordonnee, "aberrante"},
-        {dossier.chemin("absent.dxf"), "Ouverture impossible"},
+        {dossier.ecrit("ligne_vide.dxf", dxf + "\n"), carre},
+        {dossier.ecrit("lignes_vides_sans_eof.dxf", sans_eof + "\n  \n\n"), carre},
+        {dossier.ecrit("fin_dos.dxf", dxf + "\x1A"), carre},
+        {dossier.ecrit("fin_dos_sans_eof.dxf", sans_eof + QByteArray("\x1A\0\xFF reste", 9)), carre},
+        {dossier.ecrit("bom.dxf", "\xEF\xBB\xBF" + dxf), carre},
+        {dossier.ecrit("cr_lf.dxf", crlf), carre},
+        {dossier.ecrit("cr_seuls.dxf", cr), carre},
+        {dossier.ecrit("entre_blocs.dxf", entre_blocs), carre},
+        {fixture("limmin_lointain.dxf"), carre},
+        {fixture("limmin_hors_etendue.dxf"), carre},
+        {fixture("virgule_decimale.dxf"), carre},
+        // The third vertex lies at Y 0, outside: the polyline stops there and closes.
+        {fixture("valeur_illisible.dxf"), {cote_bas, {11100, 7600, 1100, 7600}}, nullptr, 1},
+        {fixture("sans_ligne.dxf"), {}},
+        {fixture("extmin_seul.dxf"), {}, "$EXTMIN n'a pas de $EXTMAX"},
+        {fixture("binaire.dxf"), {}, texte_dxf_binaire},
+        {fixture("etendue_absurde.dxf"), {}, "étendue"},
+        {dossier.ecrit("code.dxf", "  0\nSECTION\nxx\nENTITIES\n"), {}, "illisible à la ligne 3"},
+        {dossier.chemin("absent.dxf"), {}, "Ouverture impossible"},
     };
     for (const auto &c : cas) {
+        SCOPED_TRACE(c.fichier.toStdString());
         parametres_import_dxf p;
+        p.type_couche = couche_frontieres;
         resultat_import_dxf r;
         r.segments.push_back({});
         const auto echec = importe_dxf(c.fichier, p, r);
-        ASSERT_TRUE(echec) << c.fichier.toStdString();
-        EXPECT_TRUE(echec->contains(QString::fromUtf8(c.dans_le_message))) << echec->toStdString();
-        EXPECT_TRUE(echec->contains(c.fichier) || !c.fichier.endsWith("dxf"))
-            << echec->toStdString();
-        EXPECT_TRUE(r.segments.empty()) << c.fichier.toStdString();
+        if (c.refus) {
+            ASSERT_TRUE(echec);
+            EXPECT_TRUE(echec->contains(QString::fromUtf8(c.refus))) << echec->toStdString();
+            EXPECT_TRUE(echec->contains(c.fichier)) << echec->toStdString();
+            EXPECT_TRUE(r.segments.empty());
+            continue;
+        }
+        ASSERT_FALSE(echec) << echec->toStdString();
+        EXPECT_EQ(segments(r), c.attendu);
+        EXPECT_EQ(r.valeurs_illisibles, c.illisibles);
+        EXPECT_GT(r.divide, 0);
+        const auto avis = avis_valeurs_illisibles(c.fichier, r);
+        EXPECT_EQ(avis.has_value(), c.illisibles > 0);
+        if (avis) {
+            EXPECT_TRUE(avis->contains(QStringLiteral("ligne %1").arg(ligne_illisible)))
+                << avis->toStdString();
+        }
     }
 }
 
@@ -306,12 +369,26 @@ TEST(ImportDxf, DialogueActiveOkEtPoseLaQuestionLambert93)
     }
     EXPECT_TRUE(dialogue.conversion_lambert93());
 
-    // Header only, no line work: OK goes off again.
+    EXPECT_EQ(dialogue.Label_fichier->text(), QStringLiteral("lambert93.dxf"));
+
+    // No line work: OK goes off again, the user is told why, and the Lambert 93 question
+    // is not asked for a drawing there is nothing to import from.
+    examen_dxf examen;
+    ASSERT_FALSE(examine_dxf(fixture("sans_ligne.dxf"), examen));
+    const QString sans_ligne = message_aucune_entite_lue(fixture("sans_ligne.dxf"), examen);
+    const QString binaire = *examine_dxf(fixture("binaire.dxf"), examen);
     {
         boites_scriptees boites;
-        boites.attend(boites::genre::question, QString::fromUtf8(question_lambert93),
-                      boites::reponse::non);
+        boites.attend(boites::genre::avertissement,
+                      message_aucune_entite_lue(fixture("au_dessus_seuil_lambert93.dxf"), {}));
         dialogue.choisit_fichier(fixture("au_dessus_seuil_lambert93.dxf"));
+        boites.attend(boites::genre::avertissement, sans_ligne);
+        dialogue.choisit_fichier(fixture("sans_ligne.dxf"));
+        EXPECT_EQ(dialogue.Label_fichier->text(), QStringLiteral("sans_ligne.dxf"));
+        dialogue.choisit_fichier(fixture("bordure_fermee.dxf"));
+        EXPECT_TRUE(dialogue.bouton_ok->isEnabled());
+        boites.attend(boites::genre::erreur, binaire);
+        dialogue.choisit_fichier(fixture("binaire.dxf"));
     }
     EXPECT_FALSE(dialogue.conversion_lambert93());
     EXPECT_FALSE(dialogue.bouton_ok->isEnabled());
