@@ -227,6 +227,33 @@ bool prepare_ou_signale(trace_preparee &trace, const QString &chemin,
     return true;
 }
 
+bool dialogue_accepte()
+{
+    return execute_dialogue_feuilles && execute_dialogue_feuilles();
+}
+
+// New and open: fresh tables, then the dialog, which fills them (open) or gives the new
+// sheet's plan. false, the tables freed, when it is cancelled.
+bool charge_par_le_dialogue(const QString &mode)
+{
+    mode_feuille = mode;
+    if (u_cotyva::feuille_chargee)
+        purge_tables_feuille();
+    alloue_tables_feuille();
+    if (dialogue_accepte())
+        return true;
+    purge_tables_feuille();
+    return false;
+}
+
+// The sheet now in the tables, PKs to the metre, kept as the previous survey.
+resultat_operation feuille_chargee_par_le_dialogue()
+{
+    arrondit_pks();
+    u_cotyva::tableau_sections_avant = tableau_sections;
+    return {issue_operation::faite};
+}
+
 // Pairs of code_etats positions (from 0) that hold a left and a right value.
 constexpr std::pair<int, int> cotes_echanges[] = {{6, 7},   {8, 9},   {10, 11}, {12, 13},
                                                   {14, 15}, {18, 20}, {19, 21}, {25, 26}};
@@ -261,14 +288,8 @@ QString message_coupe_impossible()
 resultat_operation NOUVELLE()
 {
     using namespace u_cotyva;
-    mode_feuille = modes_feuille::nouvelle;
-    if (feuille_chargee)
-        purge_tables_feuille();
-    alloue_tables_feuille();
-    if (!execute_dialogue_feuilles || !execute_dialogue_feuilles()) {
-        purge_tables_feuille();
+    if (!charge_par_le_dialogue(modes_feuille::nouvelle))
         return non_faite();
-    }
 
     const etat_dialogue_feuilles &d = dialogue_feuilles_etat;
     enreg_section modele{};
@@ -299,25 +320,14 @@ resultat_operation NOUVELLE()
             break;
     }
     nombre_sections = nombre;
-    arrondit_pks();
-    tableau_sections_avant = tableau_sections;
-    return {issue_operation::faite};
+    return feuille_chargee_par_le_dialogue();
 }
 
 resultat_operation OUVRIR()
 {
-    using namespace u_cotyva;
-    mode_feuille = modes_feuille::ouvrir;
-    if (feuille_chargee)
-        purge_tables_feuille();
-    alloue_tables_feuille();
-    if (!execute_dialogue_feuilles || !execute_dialogue_feuilles()) {
-        purge_tables_feuille();
+    if (!charge_par_le_dialogue(modes_feuille::ouvrir))
         return non_faite();
-    }
-    arrondit_pks();
-    tableau_sections_avant = tableau_sections;
-    return {issue_operation::faite};
+    return feuille_chargee_par_le_dialogue();
 }
 
 resultat_operation RENOMMER()
@@ -332,7 +342,7 @@ resultat_operation RENOMMER()
     const etat_dialogue_feuilles avant_dialogue = d;
     d.index_voie_sauvee = d.index_voie;
     d.texte_pk_debut_sauve = d.texte_pk_debut;
-    if (!execute_dialogue_feuilles || !execute_dialogue_feuilles()) {
+    if (!dialogue_accepte()) {
         copie.remet();
         d.index_voie = avant_dialogue.index_voie;
         d.index_reseau = avant_dialogue.index_reseau;
@@ -409,7 +419,7 @@ resultat_operation COUPER_EN_DEUX()
     if (!feuille_chargee || nombre_sections < 1)
         return non_faite();
     mode_feuille = modes_feuille::couper;
-    if (!execute_dialogue_feuilles || !execute_dialogue_feuilles())
+    if (!dialogue_accepte())
         return non_faite();
     const copie_feuille copie;
     const etat_dialogue_feuilles &d = dialogue_feuilles_etat;

@@ -376,6 +376,53 @@ resultat_sauvegarde echec_disque(const QString &etape)
     return {issue_sauvegarde::non_enregistree};
 }
 
+// Writes the new sections.dat and commenta.dat from the plan as temporary files, pushed to
+// the disk, then renames them over the old ones with the replacement marker standing between
+// the two renames.
+resultat_sauvegarde remplace_fichiers(const QString &dossier, const std::vector<tranche> &plan,
+                                      const fichier_lu &sections, const fichier_lu &commentaires,
+                                      std::int32_t nombre)
+{
+    const QString chemin_sections = sections.chemin();
+    const QString chemin_commentaires = commentaires.chemin();
+    fichier_provisoire nouvelles_sections;
+    fichier_provisoire nouveaux_commentaires;
+    if (!nouvelles_sections.cree(dossier))
+        return echec_disque(etape::creation_sections);
+    if (!nouveaux_commentaires.cree(dossier))
+        return echec_disque(etape::creation_commentaires);
+    if (auto e = ecrit_fusion(nouvelles_sections, plan, sections.enregistrements<enreg_section>(),
+                              u_cotyva::tableau_sections.data(), nombre, etape::anciennes_sections,
+                              etape::rangs_sections, etape::rangs_sections_fin))
+        return echec_disque(*e);
+    if (auto e = ecrit_fusion(nouveaux_commentaires, plan, commentaires.enregistrements<enreg_commentaire>(),
+                              u_cotyva::tableau_commentaires.data(), nombre, etape::anciens_commentaires,
+                              etape::rangs_commentaires, etape::rangs_commentaires_fin))
+        return echec_disque(*e);
+    if (!nouvelles_sections.vide())
+        return echec_disque(etape::fin_sections);
+    if (!nouveaux_commentaires.vide())
+        return echec_disque(etape::fin_commentaires);
+
+    const QString marqueur = chemins::resout(dossier, fichier_marqueur_remplacement.toString());
+    if (!operations_fichier::cree_vide(marqueur))
+        return echec_disque(fichier_marqueur_remplacement.toString());
+    operations_fichier::synchronise_dossier(dossier);
+    if (!nouvelles_sections.remplace(chemin_sections)) {
+        QFile::remove(marqueur);
+        return echec_disque(nom_fichier_sections);
+    }
+    if (!nouveaux_commentaires.remplace(chemin_commentaires)) {
+        boites::avertissement(message_erreur_disque_arret(nom_fichier_commentaires));
+        return {issue_sauvegarde::arret_programme};
+    }
+    operations_fichier::synchronise_dossier(dossier);
+    if (!QFile::remove(marqueur))
+        boites::avertissement(message_echec_ecriture(marqueur));
+
+    return {issue_sauvegarde::enregistree};
+}
+
 } // namespace
 
 QString message_erreur_disque(const QString &etape)
@@ -509,41 +556,9 @@ resultat_sauvegarde SAUVEGARDE(const QString &mode, const options_sauvegarde &op
 
     const std::vector<tranche> plan = plan_fusion(sections.enregistrements<enreg_section>(), anciennes,
                                                   voie, feuille, depart, options.feuille_retiree, !effacer);
-    fichier_provisoire nouvelles_sections;
-    fichier_provisoire nouveaux_commentaires;
-    if (!nouvelles_sections.cree(dossier))
-        return echec_disque(etape::creation_sections);
-    if (!nouveaux_commentaires.cree(dossier))
-        return echec_disque(etape::creation_commentaires);
-    if (auto e = ecrit_fusion(nouvelles_sections, plan, sections.enregistrements<enreg_section>(),
-                              tableau_sections.data(), nombre, etape::anciennes_sections,
-                              etape::rangs_sections, etape::rangs_sections_fin))
-        return echec_disque(*e);
-    if (auto e = ecrit_fusion(nouveaux_commentaires, plan, commentaires.enregistrements<enreg_commentaire>(),
-                              tableau_commentaires.data(), nombre, etape::anciens_commentaires,
-                              etape::rangs_commentaires, etape::rangs_commentaires_fin))
-        return echec_disque(*e);
-    if (!nouvelles_sections.vide())
-        return echec_disque(etape::fin_sections);
-    if (!nouveaux_commentaires.vide())
-        return echec_disque(etape::fin_commentaires);
-
-    const QString marqueur = chemins::resout(dossier, fichier_marqueur_remplacement.toString());
-    if (!operations_fichier::cree_vide(marqueur))
-        return echec_disque(fichier_marqueur_remplacement.toString());
-    operations_fichier::synchronise_dossier(dossier);
-    if (!nouvelles_sections.remplace(chemin_sections)) {
-        QFile::remove(marqueur);
-        return echec_disque(nom_fichier_sections);
-    }
-    if (!nouveaux_commentaires.remplace(chemin_commentaires)) {
-        boites::avertissement(message_erreur_disque_arret(nom_fichier_commentaires));
-        return {issue_sauvegarde::arret_programme};
-    }
-    operations_fichier::synchronise_dossier(dossier);
-    if (!QFile::remove(marqueur))
-        boites::avertissement(message_echec_ecriture(marqueur));
-
+    const resultat_sauvegarde r = remplace_fichiers(dossier, plan, sections, commentaires, nombre);
+    if (!r.enregistree())
+        return r;
     rafraichit_listes_sections();
     return {issue_sauvegarde::enregistree};
 }
