@@ -427,6 +427,11 @@ resultat_operation COUPER_EN_DEUX()
     const qint64 coupure_m = nombres::arrondi(coupure * 1000.0);
     const auto metres = [](float km) { return nombres::arrondi(double(km) * 1000.0); };
 
+    // The dialog checks it already; a cut at an end would leave a sheet without rows.
+    if (coupure_m <= metres(rang(1).pk_debut) || coupure_m >= metres(rang(nombre_sections).pk_fin)) {
+        boites::erreur(message_coupure_hors_limites);
+        return non_faite();
+    }
     std::int32_t i = 1;
     while (i < nombre_sections && metres(rang(i).pk_fin) < coupure_m)
         ++i;

@@ -56,3 +56,4 @@ void ferme_fenetre_feuille();
 QString question_effacer_feuille();
 inline const QString question_change_sens = QStringLiteral("Changer le sens de cette feuille ?");
 QString message_coupe_impossible();
+inline const QString message_coupure_hors_limites = QStringLiteral("Point de coupure hors limites");

@@ -11,6 +11,7 @@
 //   D  01: 0-1, 1-2          records 9, 10
 //   D  02: 5-6               record 11
 
+#include "core/chargement_base.h"
 #include "core/u_cotyva.h"
 #include "platform/nombres.h"
 #include "sheets/enreg_commentaire.h"
@@ -228,6 +229,18 @@ inline void verifie_base(const base_test &base, const enregistrements &apres, co
         EXPECT_EQ(octets_de(apres.sections[k]), octets_de(base.initiale.sections[std::size_t(numero)]));
         EXPECT_EQ(octets_de(apres.commentaires[k]), octets_de(base.initiale.commentaires[std::size_t(numero)]));
     }
+    // The base loader reads it back: one sheet node per run of a road and sheet number.
+    t_liste_sections sections;
+    t_liste_feuilles feuilles;
+    ASSERT_EQ(lit_sections_feuilles(base.annee(), 0, 0, sections, feuilles).etat, resultat_chargement::issue::charge);
+    EXPECT_EQ(sections.noeuds.size(), apres.sections.size());
+    std::size_t runs = 0;
+    for (std::size_t k = 0; k < apres.sections.size(); ++k)
+        if (k == 0 || apres.sections[k].voie.octets() != apres.sections[k - 1].voie.octets()
+            || apres.sections[k].feuille.octets() != apres.sections[k - 1].feuille.octets())
+            ++runs;
+    EXPECT_EQ(feuilles.noeuds.size(), runs);
+
     std::vector<int> intacts_attendus;
     for (int k = 0; k < int(base.initiale.sections.size()); ++k)
         if (!touches.count(k))

@@ -194,6 +194,21 @@ TEST(operations_feuille, couper_en_deux_au_bout_d_un_rang_ou_dedans)
     }
 }
 
+TEST(operations_feuille, coupure_aux_bouts_refusee)
+{
+    for (const char *coupure : {"2000", "5000", "9000"}) {
+        base_test base;
+        base.charge("AB", "02");
+        dialogue_repond([coupure](etat_dialogue_feuilles &d) { d.texte_pk_coupure = QString::fromLatin1(coupure); });
+        boites_scriptees boites;
+        boites.attend(boites::genre::erreur, message_coupure_hors_limites);
+        EXPECT_FALSE(COUPER_EN_DEUX().faite());
+        EXPECT_TRUE(u_cotyva::feuille_chargee);
+        EXPECT_EQ(u_cotyva::nombre_sections, 3);
+        EXPECT_EQ(base.octets("sections.dat"), octets_de(base.initiale.sections));
+    }
+}
+
 TEST(operations_feuille, changer_le_sens_de_trois_rangs_et_de_leur_trace)
 {
     base_test base;

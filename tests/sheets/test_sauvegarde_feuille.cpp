@@ -387,9 +387,11 @@ TEST(sauvegarde_feuille, trace_gps_ecrite_et_fermee_avant_la_fusion)
         p.pk_metres = 2000.0f + 1000.0f * float(k);
         points.push_back(p);
     }
+    options_sauvegarde avec_points;
+    avec_points.points_gps = &points;
     QString montree;
     reprise_leves_gps = [&montree](const QString &chemin) { montree = chemin; };
-    ASSERT_TRUE(SAUVEGARDE(modes_feuille::ouvrir, {.points_gps = &points}).enregistree());
+    ASSERT_TRUE(SAUVEGARDE(modes_feuille::ouvrir, avec_points).enregistree());
 
     const QString chemin = *chemin_trace_gps(base.annee(), "AB", "02");
     EXPECT_EQ(montree, chemin);
@@ -409,7 +411,7 @@ TEST(sauvegarde_feuille, trace_gps_ecrite_et_fermee_avant_la_fusion)
     QFile::remove(chemin);
     u_cotyva::mode_gps_odometre = false;
     base.charge("AB", "02");
-    ASSERT_TRUE(SAUVEGARDE(modes_feuille::ouvrir, {.points_gps = &points}).enregistree());
+    ASSERT_TRUE(SAUVEGARDE(modes_feuille::ouvrir, avec_points).enregistree());
     EXPECT_FALSE(QFileInfo::exists(chemin));
 }
 
