@@ -12,6 +12,11 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace base_feuilles;
@@ -326,22 +331,65 @@ TEST(sauvegarde_feuille, panne_a_chaque_etape_base_intacte_ou_reparable)
     EXPECT_EQ(arrets, 1);
 }
 
+// Runs `travail` in a child process and gives its exit code (-1 when it did not end normally).
+int dans_un_processus_fils(const std::function<int()> &travail)
+{
+    std::fflush(nullptr);
+    const pid_t fils = ::fork();
+    if (fils == 0)
+        ::_exit(travail());
+    int etat = 0;
+    if (fils < 0 || ::waitpid(fils, &etat, 0) != fils || !WIFEXITED(etat))
+        return -1;
+    return WEXITSTATUS(etat);
+}
+
+TEST(sauvegarde_feuille, disque_plein_garde_les_originaux)
+{
+    // 500 bytes: the security copy cannot be written; 1000: the copies can, the new
+    // sections.dat (13 records, 1014 bytes) cannot.
+    for (const rlim_t limite : {rlim_t(500), rlim_t(1000)}) {
+        SCOPED_TRACE(limite);
+        base_test base;
+        allonge_ab02(base);
+        const int code = dans_un_processus_fils([limite] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit r{limite, limite};
+            ::setrlimit(RLIMIT_FSIZE, &r);
+            boites_acceptees boites;
+            return int(SAUVEGARDE(modes_feuille::ouvrir).issue);
+        });
+        EXPECT_EQ(code, int(issue_sauvegarde::non_enregistree));
+        EXPECT_EQ(base.octets("sections.dat"), octets_de(base.initiale.sections));
+        EXPECT_EQ(base.octets("commenta.dat"), octets_de(base.initiale.commentaires));
+        EXPECT_TRUE(restes(base).isEmpty()) << restes(base).join(u' ').toStdString();
+    }
+}
+
 TEST(sauvegarde_feuille, dossier_en_lecture_seule_garde_les_originaux)
 {
     base_test base;
-    base.charge("AB", "02");
-    ASSERT_TRUE(QFile::setPermissions(base.annee(), QFile::ReadOwner | QFile::ExeOwner));
+    allonge_ab02(base);
+    // Run as an ordinary user, so that the folder's rights hold even for the superuser.
+    const QString racine = QFileInfo(base.annee()).absolutePath();
+    ASSERT_TRUE(QFile::setPermissions(racine, QFile::permissions(racine) | QFile::ReadOther | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(base.annee(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
+                                                        | QFile::ExeOther));
     struct retablit
     {
         QString dossier;
         ~retablit() { QFile::setPermissions(dossier, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
     } garde{base.annee()};
-    if (::access(QFile::encodeName(base.annee()).constData(), W_OK) == 0)
-        GTEST_SKIP() << "permissions ignorées (superutilisateur)";
-    boites_acceptees boites;
-    EXPECT_EQ(SAUVEGARDE(modes_feuille::ouvrir).issue, issue_sauvegarde::non_enregistree);
+    const int code = dans_un_processus_fils([] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return 100;
+        boites_acceptees boites;
+        return int(SAUVEGARDE(modes_feuille::ouvrir).issue);
+    });
+    EXPECT_EQ(code, int(issue_sauvegarde::non_enregistree));
     EXPECT_EQ(base.octets("sections.dat"), octets_de(base.initiale.sections));
     EXPECT_EQ(base.octets("commenta.dat"), octets_de(base.initiale.commentaires));
+    EXPECT_EQ(QDir(base.annee()).entryList(QDir::Files).size(), 2);
 }
 
 TEST(sauvegarde_feuille, copies_de_securite_dans_la_paire_la_plus_ancienne)
