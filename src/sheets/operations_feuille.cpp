@@ -379,7 +379,9 @@ resultat_operation RENOMMER()
         enreg_section &s = rang(k);
         s.voie.affecte(voie);
         s.feuille.affecte(numero);
-        s.code_insee.affecte(code_commune_choisie());
+        // A base without communes keeps the code the rows have.
+        if (const QByteArray commune = code_commune_choisie(); !commune.isEmpty())
+            s.code_insee.affecte(commune);
         s.code_etats.caracteres[0] = chiffre_reseau_choisi();
     }
     pks_depuis_longueurs(kilometres(d.texte_pk_debut));

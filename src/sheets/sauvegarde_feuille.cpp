@@ -364,22 +364,38 @@ private:
     bool ouverts_ = false;
 };
 
-resultat_sauvegarde refusee(const QString &message)
+// How the writing of the files ended, and the box that tells it, shown once the hourglass
+// is gone.
+struct compte_rendu
 {
-    boites::erreur(message);
-    return {issue_sauvegarde::non_enregistree};
+    issue_sauvegarde issue = issue_sauvegarde::enregistree;
+    boites::genre genre = boites::genre::avertissement;
+    QString texte; // no box when empty
+};
+
+compte_rendu refusee(const QString &message)
+{
+    return {issue_sauvegarde::non_enregistree, boites::genre::erreur, message};
 }
 
-resultat_sauvegarde echec_disque(const QString &etape)
+compte_rendu echec_disque(const QString &etape)
 {
-    boites::avertissement(message_erreur_disque(etape));
-    return {issue_sauvegarde::non_enregistree};
+    return {issue_sauvegarde::non_enregistree, boites::genre::avertissement, message_erreur_disque(etape)};
+}
+
+resultat_sauvegarde montre(const compte_rendu &c)
+{
+    if (c.genre == boites::genre::erreur)
+        boites::erreur(c.texte);
+    else if (!c.texte.isEmpty())
+        boites::avertissement(c.texte);
+    return {c.issue};
 }
 
 // Writes the new sections.dat and commenta.dat from the plan as temporary files, pushed to
 // the disk, then renames them over the old ones with the replacement marker standing between
 // the two renames.
-resultat_sauvegarde remplace_fichiers(const QString &dossier, const std::vector<tranche> &plan,
+compte_rendu remplace_fichiers(const QString &dossier, const std::vector<tranche> &plan,
                                       const fichier_lu &sections, const fichier_lu &commentaires,
                                       std::int32_t nombre)
 {
@@ -412,15 +428,55 @@ resultat_sauvegarde remplace_fichiers(const QString &dossier, const std::vector<
         QFile::remove(marqueur);
         return echec_disque(nom_fichier_sections);
     }
-    if (!nouveaux_commentaires.remplace(chemin_commentaires)) {
-        boites::avertissement(message_erreur_disque_arret(nom_fichier_commentaires));
-        return {issue_sauvegarde::arret_programme};
-    }
+    if (!nouveaux_commentaires.remplace(chemin_commentaires))
+        return {issue_sauvegarde::arret_programme, boites::genre::avertissement,
+                message_erreur_disque_arret(nom_fichier_commentaires)};
     operations_fichier::synchronise_dossier(dossier);
+    // Both files are whole: a marker left behind would only offer a needless repair.
     if (!QFile::remove(marqueur))
-        boites::avertissement(message_echec_ecriture(marqueur));
+        return {issue_sauvegarde::enregistree, boites::genre::avertissement, message_echec_ecriture(marqueur)};
+    return {};
+}
 
-    return {issue_sauvegarde::enregistree};
+// The files' part of the save, from the reading of the old files to the renames.
+compte_rendu ecrit_feuille(const QString &dossier, const enreg_section &premier, std::int32_t nombre,
+                           bool avec_rangs, const std::optional<identite_feuille> &retiree)
+{
+    const QByteArray voie = premier.voie.octets().toByteArray();
+    const QByteArray feuille = premier.feuille.octets().toByteArray();
+    const qint64 depart = metres(premier.pk_debut);
+    dialogue_feuilles_etat.numero_feuille = feuille;
+
+    const fichiers_partages_fermes fermes(dossier);
+    const QString chemin_sections = chemins::resout(dossier, nom_fichier_sections);
+    const QString chemin_commentaires = chemins::resout(dossier, nom_fichier_commentaires);
+    fichier_lu sections;
+    fichier_lu commentaires;
+    if (!sections.ouvre(chemin_sections))
+        return echec_disque(etape::lecture_sections);
+    if (!commentaires.ouvre(chemin_commentaires))
+        return echec_disque(etape::lecture_commentaires);
+    if (!sections.complet<enreg_section>())
+        return refusee(message_taille_incorrecte(chemin_sections, sections.octets().size(),
+                                                 sizeof(enreg_section)));
+    if (!commentaires.complet<enreg_commentaire>())
+        return refusee(message_taille_incorrecte(chemin_commentaires, commentaires.octets().size(),
+                                                 sizeof(enreg_commentaire)));
+    const qint64 anciennes = sections.nombre<enreg_section>();
+    if (commentaires.nombre<enreg_commentaire>() != anciennes)
+        return refusee(message_tailles_differentes(chemin_sections, chemin_commentaires));
+    // The merge trusts the order: records out of it would be copied twice or lost.
+    if (const qint64 k = premier_enregistrement_hors_ordre(sections.enregistrements<enreg_section>(), anciennes);
+        k >= 0)
+        return refusee(message_fichier_non_trie(chemin_sections, k + 1));
+
+    if (auto etape_copie = prend_copies(dossier, choisit_paire(dossier), sections.octets(),
+                                        commentaires.octets()))
+        return echec_disque(*etape_copie);
+
+    const std::vector<tranche> plan = plan_fusion(sections.enregistrements<enreg_section>(), anciennes,
+                                                  voie, feuille, depart, retiree, avec_rangs);
+    return remplace_fichiers(dossier, plan, sections, commentaires, nombre);
 }
 
 } // namespace
@@ -516,49 +572,18 @@ resultat_sauvegarde SAUVEGARDE(const QString &mode, const options_sauvegarde &op
         if (auto erreur = ecrit_trace_enregistrement(dossier, *options.points_gps, premier,
                                                      tableau_sections[std::size_t(nombre - 1)],
                                                      chemin_trace))
-            return refusee(*erreur);
+            return montre(refusee(*erreur));
         if (!chemin_trace.isEmpty() && reprise_leves_gps)
             reprise_leves_gps(chemin_trace);
     }
 
-    const sablier_programme sablier;
-    const QByteArray voie = premier.voie.octets().toByteArray();
-    const QByteArray feuille = premier.feuille.octets().toByteArray();
-    const qint64 depart = metres(premier.pk_debut);
-    dialogue_feuilles_etat.numero_feuille = feuille;
-
-    const fichiers_partages_fermes fermes(dossier);
-    const QString chemin_sections = chemins::resout(dossier, nom_fichier_sections);
-    const QString chemin_commentaires = chemins::resout(dossier, nom_fichier_commentaires);
-    fichier_lu sections;
-    fichier_lu commentaires;
-    if (!sections.ouvre(chemin_sections))
-        return echec_disque(etape::lecture_sections);
-    if (!commentaires.ouvre(chemin_commentaires))
-        return echec_disque(etape::lecture_commentaires);
-    if (!sections.complet<enreg_section>())
-        return refusee(message_taille_incorrecte(chemin_sections, sections.octets().size(),
-                                                 sizeof(enreg_section)));
-    if (!commentaires.complet<enreg_commentaire>())
-        return refusee(message_taille_incorrecte(chemin_commentaires, commentaires.octets().size(),
-                                                 sizeof(enreg_commentaire)));
-    const qint64 anciennes = sections.nombre<enreg_section>();
-    if (commentaires.nombre<enreg_commentaire>() != anciennes)
-        return refusee(message_tailles_differentes(chemin_sections, chemin_commentaires));
-    // The merge trusts the order: records out of it would be copied twice or lost.
-    if (const qint64 k = premier_enregistrement_hors_ordre(sections.enregistrements<enreg_section>(), anciennes);
-        k >= 0)
-        return refusee(message_fichier_non_trie(chemin_sections, k + 1));
-
-    if (auto etape_copie = prend_copies(dossier, choisit_paire(dossier), sections.octets(),
-                                        commentaires.octets()))
-        return echec_disque(*etape_copie);
-
-    const std::vector<tranche> plan = plan_fusion(sections.enregistrements<enreg_section>(), anciennes,
-                                                  voie, feuille, depart, options.feuille_retiree, !effacer);
-    const resultat_sauvegarde r = remplace_fichiers(dossier, plan, sections, commentaires, nombre);
-    if (!r.enregistree())
-        return r;
-    rafraichit_listes_sections();
-    return {issue_sauvegarde::enregistree};
+    compte_rendu c;
+    {
+        const sablier_programme sablier;
+        c = ecrit_feuille(dossier, premier, nombre, !effacer, options.feuille_retiree);
+    }
+    const resultat_sauvegarde r = montre(c);
+    if (r.enregistree())
+        rafraichit_listes_sections();
+    return r;
 }
