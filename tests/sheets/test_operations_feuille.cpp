@@ -298,6 +298,23 @@ TEST(operations_feuille, renommer_avec_et_sans_trace)
         EXPECT_EQ(apres.sections[5].pk_debut, 7.0f);
         EXPECT_TRUE(QDir(base.chemin(nom_dossier_gps)).isEmpty());
     }
+    {
+        // To a road that sorts before its own: the new place comes before the old one.
+        base_test base;
+        base.charge("D", "02");
+        dialogue_repond([](etat_dialogue_feuilles &d) {
+            d.voie = QStringLiteral("C");
+            d.numero_feuille = "01";
+            d.texte_pk_debut = QStringLiteral("0");
+        });
+        ASSERT_TRUE(RENOMMER().faite());
+        const enregistrements apres = base.lit();
+        EXPECT_EQ(signatures(apres), decoupe("AB/01:r0 AB/01:r1 AB/02:r2 AB/02:r3 AB/02:r4 AB/03:r5 "
+                                             "C/01:r11 C1/01:r6 C1/01:r7 C1/01:r8 D/01:r9 D/01:r10"));
+        verifie_base(base, apres, {11});
+        EXPECT_EQ(apres.sections[6].pk_debut, 0.0f);
+        EXPECT_EQ(apres.sections[6].pk_fin, 1.0f);
+    }
 }
 
 TEST(operations_feuille, effacer_apres_confirmation)
