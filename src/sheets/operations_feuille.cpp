@@ -155,14 +155,9 @@ void pks_depuis_longueurs(double depart)
     }
 }
 
-QString dossier_annee()
-{
-    return dossier_annee_courante();
-}
-
 std::optional<QString> chemin_trace(QByteArrayView voie, QByteArrayView feuille)
 {
-    return chemin_trace_gps(dossier_annee(), voie, feuille);
+    return chemin_trace_gps(dossier_annee_courante(), voie, feuille);
 }
 
 // The points of an existing trace that can be read; none when it is missing, unreadable or
@@ -563,7 +558,7 @@ void ferme_fenetre_feuille()
     if (u_cotyva::feuille_chargee)
         purge_tables_feuille();
     mode_feuille.clear();
-    if (auto erreur = reecrit_fichier_voies(dossier_annee()))
+    if (auto erreur = reecrit_fichier_voies(dossier_annee_courante()))
         boites::erreur(*erreur);
     u_cotyva::fichier_sections.ferme();
     u_cotyva::fichier_commentaires.ferme();
