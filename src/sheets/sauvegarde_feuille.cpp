@@ -14,6 +14,7 @@
 #include "platform/boites.h"
 #include "platform/chemins.h"
 #include "platform/curseurs.h"
+#include "platform/fichier_entier.h"
 #include "platform/nombres.h"
 #include "platform/operations_fichier.h"
 
@@ -314,15 +315,36 @@ std::optional<QString> ecrit_fusion(fichier_provisoire &fichier, const std::vect
 // Writes the sheet's trace from the recording's points: point 1 becomes the sheet's start
 // (a copy of point 2 placed there), and a closing point at the sheet's end is added. The
 // message when it cannot be written.
+// The trace a save replaced, put back when the save does not go through, so that the
+// trace stays the one of the sheet on file.
+struct trace_remplacee
+{
+    QString chemin; // empty: no trace written
+    bool existait = false;
+    std::optional<QByteArray> octets;
+
+    void retablit() const
+    {
+        if (chemin.isEmpty())
+            return;
+        if (!existait)
+            QFile::remove(chemin);
+        else if (octets && !ecrit_fichier_entier(chemin, *octets))
+            boites::erreur(message_echec_ecriture(chemin));
+    }
+};
+
 std::optional<QString> ecrit_trace_enregistrement(const QString &dossier,
                                                   const std::vector<enreg_point_gps> &points,
                                                   const enreg_section &premier,
-                                                  const enreg_section &dernier, QString &chemin)
+                                                  const enreg_section &dernier, trace_remplacee &remplacee)
 {
     const auto trace = chemin_trace_gps(dossier, premier.voie.octets(), premier.feuille.octets());
     if (!trace)
         return std::nullopt;
-    chemin = *trace;
+    const QString chemin = *trace;
+    const bool existait = QFileInfo(chemin).isFile();
+    const std::optional<QByteArray> octets = existait ? lit_fichier_entier(chemin) : std::nullopt;
     std::vector<enreg_point_gps> ecrits = points;
     ecrits.front() = ecrits[1];
     ecrits.front().x = premier.x_debut;
@@ -334,7 +356,10 @@ std::optional<QString> ecrit_trace_enregistrement(const QString &dossier,
     fin.pk_metres = float(double(dernier.pk_fin) * 1000.0);
     ecrits.push_back(fin);
     QDir().mkpath(QFileInfo(chemin).absolutePath());
-    return ecrit_trace_gps(chemin, ecrits);
+    if (auto erreur = ecrit_trace_gps(chemin, ecrits))
+        return erreur;
+    remplacee = {chemin, existait, octets};
+    return std::nullopt;
 }
 
 // The shared section files, closed while their files are replaced and opened again after.
@@ -566,15 +591,14 @@ resultat_sauvegarde SAUVEGARDE(const QString &mode, const options_sauvegarde &op
 
     const QString dossier = dossier_annee_courante();
     const enreg_section &premier = nombre > 0 ? tableau_sections.front() : premier_avant;
+    trace_remplacee trace;
     if (options.points_gps && (mode_gps_odometre || mode_gps_seul) && options.points_gps->size() >= 2
         && nombre >= 2) {
-        QString chemin_trace;
         if (auto erreur = ecrit_trace_enregistrement(dossier, *options.points_gps, premier,
-                                                     tableau_sections[std::size_t(nombre - 1)],
-                                                     chemin_trace))
+                                                     tableau_sections[std::size_t(nombre - 1)], trace))
             return montre(refusee(*erreur));
-        if (!chemin_trace.isEmpty() && reprise_leves_gps)
-            reprise_leves_gps(chemin_trace);
+        if (!trace.chemin.isEmpty() && reprise_leves_gps)
+            reprise_leves_gps(trace.chemin);
     }
 
     compte_rendu c;
@@ -585,5 +609,7 @@ resultat_sauvegarde SAUVEGARDE(const QString &mode, const options_sauvegarde &op
     const resultat_sauvegarde r = montre(c);
     if (r.enregistree())
         rafraichit_listes_sections();
+    else
+        trace.retablit();
     return r;
 }

@@ -455,6 +455,22 @@ TEST(sauvegarde_feuille, trace_gps_ecrite_et_fermee_avant_la_fusion)
     EXPECT_EQ(trace[3].pk_metres, 5000.0f);
     EXPECT_EQ(points.size(), 3u);
 
+    // A save that does not go through leaves the trace it had replaced, or none.
+    const QByteArray avant = base.octets(QStringLiteral("levesGPS/AB_02.gps"));
+    ASSERT_FALSE(avant.isEmpty());
+    points[1].hdop = 9.0f;
+    for (const bool existait : {true, false}) {
+        if (!existait)
+            QFile::remove(chemin);
+        base.charge("AB", "02");
+        boites_acceptees boites;
+        operations_fichier::panne_a(1);
+        EXPECT_EQ(SAUVEGARDE(modes_feuille::ouvrir, avec_points).issue, issue_sauvegarde::non_enregistree);
+        operations_fichier::panne_a(0);
+        EXPECT_EQ(base.octets(QStringLiteral("levesGPS/AB_02.gps")), existait ? avant : QByteArray());
+        EXPECT_EQ(QFileInfo::exists(chemin), existait);
+    }
+
     // Without a GPS mode no trace is written.
     QFile::remove(chemin);
     u_cotyva::mode_gps_odometre = false;
