@@ -258,62 +258,61 @@ TEST(operations_feuille, changer_le_sens_de_trois_rangs_et_de_leur_trace)
 
 TEST(operations_feuille, renommer_avec_et_sans_trace)
 {
+    struct Cas
     {
+        const char *raison, *voie, *feuille;          // the sheet renamed
+        const char *nouvelle_voie, *numero, *debut_m; // the dialog's choice
+        std::vector<float> trace;                     // its trace, none when empty
+        const char *attendu;
+        int premier;        // the sheet's first record after the save
+        float debut, fin;   // its start and end PKs
+        std::set<int> touches;
+    };
+    const Cas cas[] = {
+        {"autre voie, avec trace", "C1", "01", "B", "01", "1000", {0, 1500, 3000},
+         "AB/01:r0 AB/01:r1 AB/02:r2 AB/02:r3 AB/02:r4 AB/03:r5 B/01:r6 B/01:r7 B/01:r8 D/01:r9 D/01:r10 D/02:r11",
+         6, 1.0f, 4.0f, {6, 7, 8}},
+        {"même voie plus loin, sans trace", "AB", "03", "AB", "04", "7000", {},
+         "AB/01:r0 AB/01:r1 AB/02:r2 AB/02:r3 AB/02:r4 AB/04:r5 C1/01:r6 C1/01:r7 C1/01:r8 D/01:r9 D/01:r10 D/02:r11",
+         5, 7.0f, 8.0f, {5}},
+        // The new place comes before the old one.
+        {"voie rangée avant la sienne", "D", "02", "C", "01", "0", {},
+         "AB/01:r0 AB/01:r1 AB/02:r2 AB/02:r3 AB/02:r4 AB/03:r5 C/01:r11 C1/01:r6 C1/01:r7 C1/01:r8 D/01:r9 D/01:r10",
+         6, 0.0f, 1.0f, {11}},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.raison);
         base_test base;
-        base.charge("C1", "01");
-        const QString ancienne = ecrit_trace(base, "C1", "01", {0, 1500, 3000});
-        dialogue_repond([](etat_dialogue_feuilles &d) {
-            d.voie = QStringLiteral("B");
-            d.numero_feuille = "01";
-            d.texte_pk_debut = QStringLiteral("1000");
+        base.charge(c.voie, c.feuille);
+        QDir().mkpath(base.chemin(nom_dossier_gps));
+        const QString ancienne = c.trace.empty() ? QString() : ecrit_trace(base, c.voie, c.feuille, c.trace);
+        dialogue_repond([&c](etat_dialogue_feuilles &d) {
+            d.voie = QString::fromLatin1(c.nouvelle_voie);
+            d.numero_feuille = c.numero;
+            d.texte_pk_debut = QString::fromLatin1(c.debut_m);
             d.index_reseau = 1;
         });
         ASSERT_TRUE(RENOMMER().faite());
-        const enregistrements apres = base.lit();
-        EXPECT_EQ(signatures(apres), decoupe("AB/01:r0 AB/01:r1 AB/02:r2 AB/02:r3 AB/02:r4 AB/03:r5 "
-                                             "B/01:r6 B/01:r7 B/01:r8 D/01:r9 D/01:r10 D/02:r11"));
-        verifie_base(base, apres, {6, 7, 8});
-        EXPECT_EQ(apres.sections[6].pk_debut, 1.0f);
-        EXPECT_EQ(apres.sections[8].pk_fin, 4.0f);
-        EXPECT_EQ(apres.sections[8].code_etats.caracteres[0], '2');
-        EXPECT_FALSE(QFileInfo::exists(ancienne));
-        EXPECT_EQ(pks_trace(*chemin_trace_gps(base.annee(), "B", "01")), (std::vector<float>{1000, 2500, 4000}));
         EXPECT_FALSE(u_cotyva::feuille_chargee);
-    }
-    {
-        // Within its road, further on, without a trace: none is made.
-        base_test base;
-        base.charge("AB", "03");
-        QDir().mkpath(base.chemin(nom_dossier_gps));
-        dialogue_repond([](etat_dialogue_feuilles &d) {
-            d.voie = QStringLiteral("AB");
-            d.numero_feuille = "04";
-            d.texte_pk_debut = QStringLiteral("7000");
-        });
-        ASSERT_TRUE(RENOMMER().faite());
         const enregistrements apres = base.lit();
-        EXPECT_EQ(signatures(apres), decoupe("AB/01:r0 AB/01:r1 AB/02:r2 AB/02:r3 AB/02:r4 AB/04:r5 "
-                                             "C1/01:r6 C1/01:r7 C1/01:r8 D/01:r9 D/01:r10 D/02:r11"));
-        verifie_base(base, apres, {5});
-        EXPECT_EQ(apres.sections[5].pk_debut, 7.0f);
-        EXPECT_TRUE(QDir(base.chemin(nom_dossier_gps)).isEmpty());
-    }
-    {
-        // To a road that sorts before its own: the new place comes before the old one.
-        base_test base;
-        base.charge("D", "02");
-        dialogue_repond([](etat_dialogue_feuilles &d) {
-            d.voie = QStringLiteral("C");
-            d.numero_feuille = "01";
-            d.texte_pk_debut = QStringLiteral("0");
-        });
-        ASSERT_TRUE(RENOMMER().faite());
-        const enregistrements apres = base.lit();
-        EXPECT_EQ(signatures(apres), decoupe("AB/01:r0 AB/01:r1 AB/02:r2 AB/02:r3 AB/02:r4 AB/03:r5 "
-                                             "C/01:r11 C1/01:r6 C1/01:r7 C1/01:r8 D/01:r9 D/01:r10"));
-        verifie_base(base, apres, {11});
-        EXPECT_EQ(apres.sections[6].pk_debut, 0.0f);
-        EXPECT_EQ(apres.sections[6].pk_fin, 1.0f);
+        EXPECT_EQ(signatures(apres), decoupe(c.attendu));
+        verifie_base(base, apres, c.touches);
+        const auto premier = std::size_t(c.premier);
+        const std::size_t dernier = premier + c.touches.size() - 1;
+        EXPECT_EQ(apres.sections[premier].pk_debut, c.debut);
+        EXPECT_EQ(apres.sections[dernier].pk_fin, c.fin);
+        EXPECT_EQ(apres.sections[dernier].code_etats.caracteres[0], '2');
+
+        const QString nouvelle = *chemin_trace_gps(base.annee(), c.nouvelle_voie, c.numero);
+        if (c.trace.empty()) {
+            EXPECT_TRUE(QDir(base.chemin(nom_dossier_gps)).isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(QFileInfo::exists(ancienne));
+        std::vector<float> decalee = c.trace;
+        for (float &pk : decalee)
+            pk += c.debut * 1000.0f - c.trace.front();
+        EXPECT_EQ(pks_trace(nouvelle), decalee);
     }
 }
 
