@@ -222,6 +222,15 @@ bool prepare_ou_signale(trace_preparee &trace, const QString &chemin,
     return true;
 }
 
+// Rename, delete, cut and reverse work on the loaded sheet: false when there is none.
+bool commence_sur_la_feuille(const QString &mode)
+{
+    if (!u_cotyva::feuille_chargee || u_cotyva::nombre_sections < 1 || tableau_sections.empty())
+        return false;
+    mode_feuille = mode;
+    return true;
+}
+
 bool dialogue_accepte()
 {
     return execute_dialogue_feuilles && execute_dialogue_feuilles();
@@ -328,9 +337,8 @@ resultat_operation OUVRIR()
 resultat_operation RENOMMER()
 {
     using namespace u_cotyva;
-    if (!feuille_chargee || nombre_sections < 1)
+    if (!commence_sur_la_feuille(modes_feuille::renommer))
         return non_faite();
-    mode_feuille = modes_feuille::renommer;
     // The dialog's list clicks may read other sheets into the tables.
     const copie_feuille copie;
     etat_dialogue_feuilles &d = dialogue_feuilles_etat;
@@ -395,9 +403,8 @@ resultat_operation RENOMMER()
 resultat_operation EFFACER()
 {
     using namespace u_cotyva;
-    if (!feuille_chargee || tableau_sections.empty())
+    if (!commence_sur_la_feuille(modes_feuille::effacer))
         return non_faite();
-    mode_feuille = modes_feuille::effacer;
     if (!boites::question(question_effacer_feuille()))
         return non_faite();
     const copie_feuille copie;
@@ -413,9 +420,8 @@ resultat_operation EFFACER()
 resultat_operation COUPER_EN_DEUX()
 {
     using namespace u_cotyva;
-    if (!feuille_chargee || nombre_sections < 1)
+    if (!commence_sur_la_feuille(modes_feuille::couper))
         return non_faite();
-    mode_feuille = modes_feuille::couper;
     if (!dialogue_accepte())
         return non_faite();
     const copie_feuille copie;
@@ -516,9 +522,8 @@ resultat_operation COUPER_EN_DEUX()
 resultat_operation CHANGE_SENS_FEUILLE()
 {
     using namespace u_cotyva;
-    if (!feuille_chargee || nombre_sections < 1)
+    if (!commence_sur_la_feuille(modes_feuille::changement_sens))
         return non_faite();
-    mode_feuille = modes_feuille::changement_sens;
     if (!boites::question(question_change_sens))
         return non_faite();
     const copie_feuille copie;
