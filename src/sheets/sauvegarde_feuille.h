@@ -1,0 +1,93 @@
+#pragma once
+// Saving the open sheet (u_cotyva::tableau_sections, tableau_commentaires, nombre_sections)
+// into the year's sections.dat and commenta.dat. Both files are rewritten whole: the sheet's
+// rows are merged into the old records, the sheet's old records dropped wherever they are.
+// The sheet window, the end of a recording and the re-survey window all save through here.
+//
+// Nothing is written in place. The new files are built as temporary files in the year
+// folder and pushed to the disk; then the replacement marker (core/reparation_base.h) is
+// created, both files are renamed over the old ones and the marker is removed. Just before,
+// the old pair is kept as a security copy temposec.ba<d> / tempocom.ba<d>, d = 1..5, the
+// pair whose copies are the oldest (or missing), so that the five pairs hold the five latest
+// states of the base.
+//
+// A failure before the renames leaves the base as it was: the message is shown and the sheet
+// stays loaded, so that the user can try again after freeing space. A failure between the
+// two renames leaves the marker; the caller must then stop the program, and the next opening
+// offers the repair from the pair taken by this save.
+
+#include "sheets/enreg_point_gps.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+enum class issue_sauvegarde {
+    enregistree,     // the files hold the sheet; the section and sheet lists are rebuilt
+    hors_ecran,      // a row lies off the map: nothing written ("... hors écran" shown)
+    non_enregistree, // refused or failed before the renames: the base is as it was (message shown)
+    arret_programme, // failed between the renames (message shown): end the program now
+};
+
+struct [[nodiscard]] resultat_sauvegarde
+{
+    issue_sauvegarde issue = issue_sauvegarde::enregistree;
+    bool enregistree() const { return issue == issue_sauvegarde::enregistree; }
+};
+
+// A sheet by its road code and number, as the records hold them.
+struct identite_feuille
+{
+    QByteArray voie;
+    QByteArray feuille;
+};
+
+struct options_sauvegarde
+{
+    // The GPS link's points of the recording that ends (the end of a recording passes them).
+    // In the GPS entry modes, with at least 2 points and 2 rows, the trace file of the sheet
+    // is written from them, closed by the sheet's start and end, before the merge; the list
+    // itself is not changed.
+    const std::vector<enreg_point_gps> *points_gps = nullptr;
+    // A sheet whose records leave the files in the same save, wherever they are: the old
+    // place of a sheet that moves to another road, number or start.
+    std::optional<identite_feuille> feuille_retiree;
+};
+
+// Saves the open sheet. `mode` names the operation: modes_feuille::effacer takes the sheet
+// out of the files and writes no row (and skips the map-bounds check); any other text
+// writes the rows. Before writing, the rows are tidied: lengths recomputed from the PKs,
+// rows shorter than 0.00099 km removed (their neighbours joined), ditch ages blanked where
+// the drainage is '2' or '3'. Sets the sheets dialog's numero_feuille to row 1's number. A
+// section file that is not sorted by road, or in which a sheet's records are not together,
+// is refused before anything is written. The shared section files (u_cotyva::fichier_sections,
+// fichier_commentaires), when open, are open again on the new files on return. The tables are
+// not purged: the caller does that.
+resultat_sauvegarde SAUVEGARDE(const QString &mode, const options_sauvegarde &options = {});
+
+// The re-survey window, shown on the trace file just written by the save (its path); it
+// re-fits the rows in tableau_sections to the trace before the merge. Empty until that window
+// exists: the trace is written and the fit is skipped.
+inline std::function<void(const QString &chemin_trace)> reprise_leves_gps;
+
+// Rebuilds the in-memory section and sheet lists after a save (the sheet window installs the
+// base loader with its gauge and the repair). Empty: the base loader without gauge
+// (memorise_dessin_gps), a failure shown in an error box.
+inline std::function<void()> rafraichit_dessin_sections;
+void rafraichit_listes_sections();
+
+// Texts of the save.
+inline const QString message_hors_ecran = QStringLiteral("Sauvegarde impossible vous êtes hors écran");
+// A disk failure before the renames: the base is as it was.
+QString message_erreur_disque(const QString &etape);
+// A disk failure between the renames: the program stops.
+QString message_erreur_disque_arret(const QString &etape);
+QString message_fichier_non_trie(const QString &chemin, qint64 numero);
+
+// The number (from 0) of the first record of `sections` (n records) that breaks the order of
+// sections.dat: a road code below the previous one, or a sheet of the road that comes back
+// after another sheet. -1 when the order holds.
+struct enreg_section;
+qint64 premier_enregistrement_hors_ordre(const enreg_section *sections, qint64 n);
