@@ -6,6 +6,7 @@
 #include "core/fichiers_feuilles.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
+#include "queries/composants_criteres.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -19,26 +20,27 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
-#include <QValidator>
 #include <algorithm>
 
 namespace {
 
 // What the user may type into a field: at most `maximum` characters. A longer text the
 // program put there stays, and can only be shortened.
-class limite_frappe : public QValidator
+class limite_frappe : public QObject
 {
 public:
-    limite_frappe(QLineEdit *champ, int maximum) : QValidator(champ), champ_(champ), maximum_(maximum) {}
-
-    State validate(QString &texte, int &) const override
+    limite_frappe(QLineEdit *champ, int maximum) : QObject(champ), texte_(champ->text())
     {
-        return texte.size() <= maximum_ || texte.size() <= champ_->text().size() ? Acceptable : Invalid;
+        connect(champ, &QLineEdit::textChanged, this, [this, champ] { texte_ = champ->text(); });
+        // Signalled before textChanged: texte_ still holds the text before the keystroke.
+        connect(champ, &QLineEdit::textEdited, this, [this, champ, maximum](const QString &texte) {
+            if (texte.size() > maximum && texte.size() > texte_.size())
+                champ->setText(texte_);
+        });
     }
 
 private:
-    QLineEdit *champ_;
-    int maximum_;
+    QString texte_;
 };
 
 // Characters typed into the PK fields, in metres.
@@ -47,53 +49,30 @@ constexpr int longueur_champ_nom = 30;
 
 constexpr Qt::MatchFlags meme_texte = Qt::MatchExactly | Qt::MatchCaseSensitive;
 
-QGroupBox *groupe(const QString &nom, const QString &titre, QWidget *parent, const QRect &place)
+// A control of class T named `nom` at `place` in `parent`.
+template <typename T>
+T *composant(const QString &nom, QWidget *parent, const QRect &place)
 {
-    auto *g = new QGroupBox(titre, parent);
-    g->setObjectName(nom);
-    g->setGeometry(place);
-    return g;
-}
-
-QLabel *etiquette(const QString &texte, QWidget *parent, int x, int y)
-{
-    auto *l = new QLabel(texte, parent);
-    l->move(x, y);
-    return l;
-}
-
-QLineEdit *champ(const QString &nom, QWidget *parent, const QRect &place)
-{
-    auto *c = new QLineEdit(parent);
+    auto *c = new T(parent);
     c->setObjectName(nom);
     c->setGeometry(place);
     return c;
 }
 
-QPushButton *bouton(const QString &nom, const QString &texte, QWidget *parent, const QRect &place)
+QGroupBox *groupe(const QString &nom, const QString &titre, QWidget *parent, const QRect &place)
 {
-    auto *b = new QPushButton(texte, parent);
-    b->setObjectName(nom);
-    b->setGeometry(place);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QComboBox *liste(const QString &nom, QWidget *parent, const QRect &place)
-{
-    auto *l = new QComboBox(parent);
-    l->setObjectName(nom);
-    l->setGeometry(place);
-    return l;
+    auto *g = composant<QGroupBox>(nom, parent, place);
+    g->setTitle(titre);
+    return g;
 }
 
 // A PK field with its caption before it and its unit after it.
 QLineEdit *champ_pk(const QString &nom, const QString &libelle, QWidget *parent, int y)
 {
-    etiquette(libelle, parent, 10, y + 4);
-    QLineEdit *c = champ(nom, parent, QRect(110, y, 70, 24));
-    c->setValidator(new limite_frappe(c, longueur_champ_pk));
-    etiquette(QStringLiteral("Mètres"), parent, 186, y + 4);
+    etiquette_dialogue({}, libelle, parent, 10, y + 4);
+    auto *c = composant<QLineEdit>(nom, parent, QRect(110, y, 70, 24));
+    new limite_frappe(c, longueur_champ_pk);
+    etiquette_dialogue({}, QStringLiteral("Mètres"), parent, 186, y + 4);
     return c;
 }
 
@@ -124,24 +103,23 @@ void Tdialogue_feuilles::cree_composants()
 {
     GroupBox_identifiant = groupe(QStringLiteral("GroupBox_identifiant"), QStringLiteral("Identification voie"),
                                   this, QRect(8, 6, 584, 110));
-    Label_nom = etiquette(QStringLiteral("Nom  :"), GroupBox_identifiant, 12, 28);
-    Label_nom->setObjectName(QStringLiteral("Label_nom"));
-    list_voies = liste(QStringLiteral("list_voies"), GroupBox_identifiant, QRect(100, 22, 90, 24));
+    Label_nom = etiquette_dialogue(QStringLiteral("Label_nom"), QStringLiteral("Nom  :"), GroupBox_identifiant, 12, 28);
+    list_voies = liste_deroulante(QStringLiteral("list_voies"), GroupBox_identifiant, QRect(100, 22, 90, 24));
     list_voies->setInsertPolicy(QComboBox::NoInsert);
     connect(list_voies, &QComboBox::activated, this, [this] { list_voiesChange(); });
-    bouton_choix_carto = bouton(QStringLiteral("bouton_choix_carto"), QStringLiteral("Choix carto"),
+    bouton_choix_carto = bouton_dialogue(QStringLiteral("bouton_choix_carto"), QStringLiteral("Choix carto"),
                                 GroupBox_identifiant, QRect(210, 20, 120, 28));
     QPalette rouge = bouton_choix_carto->palette();
     rouge.setColor(QPalette::ButtonText, Qt::red);
     bouton_choix_carto->setPalette(rouge);
     connect(bouton_choix_carto, &QPushButton::clicked, this, [this] { bouton_choix_cartoClick(); });
-    etiquette(QStringLiteral("Commune :"), GroupBox_identifiant, 12, 56);
-    LISTE_COMMUNES = liste(QStringLiteral("LISTE_COMMUNES"), GroupBox_identifiant, QRect(100, 52, 260, 24));
-    etiquette(QStringLiteral("réseau :"), GroupBox_identifiant, 12, 84);
-    LISTE_RESEAUX = liste(QStringLiteral("LISTE_RESEAUX"), GroupBox_identifiant, QRect(100, 80, 260, 24));
+    etiquette_dialogue({}, QStringLiteral("Commune :"), GroupBox_identifiant, 12, 56);
+    LISTE_COMMUNES = liste_deroulante(QStringLiteral("LISTE_COMMUNES"), GroupBox_identifiant, QRect(100, 52, 260, 24));
+    etiquette_dialogue({}, QStringLiteral("réseau :"), GroupBox_identifiant, 12, 84);
+    LISTE_RESEAUX = liste_deroulante(QStringLiteral("LISTE_RESEAUX"), GroupBox_identifiant, QRect(100, 80, 260, 24));
     for (QComboBox *l : {LISTE_COMMUNES, LISTE_RESEAUX})
         connect(l, &QComboBox::activated, this, [this] { releve_controles(); });
-    Edit_de_saisie = champ(QStringLiteral("Edit_de_saisie"), GroupBox_identifiant, QRect(380, 22, 90, 24));
+    Edit_de_saisie = composant<QLineEdit>(QStringLiteral("Edit_de_saisie"), GroupBox_identifiant, QRect(380, 22, 90, 24));
     Edit_de_saisie->hide();
 
     GroupBox_limites = groupe(QStringLiteral("GroupBox_limites"), QStringLiteral("Limites"), this,
@@ -150,9 +128,9 @@ void Tdialogue_feuilles::cree_composants()
     Edit_pk_fin = champ_pk(QStringLiteral("Edit_pk_fin"), QStringLiteral("PK fin maxi :"), GroupBox_limites, 52);
     for (QLineEdit *c : {Edit_pk_debut, Edit_pk_fin}) {
         c->installEventFilter(this);
-        connect(c, &QLineEdit::textEdited, this, [this] { releve_controles(); });
+        connect(c, &QLineEdit::textEdited, this, [this] { pk_modifie(); });
     }
-    bouton_conseil = bouton(QStringLiteral("bouton_conseil"), QStringLiteral("Automatique"), GroupBox_limites,
+    bouton_conseil = bouton_dialogue(QStringLiteral("bouton_conseil"), QStringLiteral("Automatique"), GroupBox_limites,
                             QRect(10, 84, 120, 28));
     bouton_conseil->setToolTip(bulle_conseil);
     connect(bouton_conseil, &QPushButton::clicked, this, [this] { Bouton_conseilClick(); });
@@ -171,33 +149,33 @@ void Tdialogue_feuilles::cree_composants()
     const QRect place_simulation(8, 250, 584, 60);
     GroupBox_simulation_feuille = groupe(QStringLiteral("GroupBox_simulation_feuille"),
                                          QStringLiteral("Nouvelle feuille"), this, place_simulation);
-    Bouton_simulation_creation = bouton(QStringLiteral("Bouton_simulation_creation"), QStringLiteral("Simulation"),
+    Bouton_simulation_creation = bouton_dialogue(QStringLiteral("Bouton_simulation_creation"), QStringLiteral("Simulation"),
                                         GroupBox_simulation_feuille, QRect(10, 22, 100, 28));
     Bouton_simulation_creation->setToolTip(bulle_simulation_creation);
     connect(Bouton_simulation_creation, &QPushButton::clicked, this, [this] { Bouton_simulation_creationClick(); });
-    Edit_nouvelle_feuille = champ(QStringLiteral("Edit_nouvelle_feuille"), GroupBox_simulation_feuille,
+    Edit_nouvelle_feuille = composant<QLineEdit>(QStringLiteral("Edit_nouvelle_feuille"), GroupBox_simulation_feuille,
                                   QRect(120, 24, 454, 24));
     Edit_nouvelle_feuille->setReadOnly(true);
 
     GroupBox_coupure = groupe(QStringLiteral("GroupBox_coupure"), QStringLiteral("Point de coupure"), this,
                               place_simulation);
     Edit_pk_coupure = champ_pk(QStringLiteral("Edit_pk_coupure"), QStringLiteral("PK coupure :"), GroupBox_coupure, 22);
-    connect(Edit_pk_coupure, &QLineEdit::textEdited, this, [this] { releve_controles(); });
-    Bouton_simulation_coupure = bouton(QStringLiteral("Bouton_simulation_coupure"), QStringLiteral("Simulation"),
+    connect(Edit_pk_coupure, &QLineEdit::textEdited, this, [this] { pk_modifie(); });
+    Bouton_simulation_coupure = bouton_dialogue(QStringLiteral("Bouton_simulation_coupure"), QStringLiteral("Simulation"),
                                        GroupBox_coupure, QRect(260, 20, 100, 28));
     Bouton_simulation_coupure->setToolTip(bulle_simulation_coupure);
     connect(Bouton_simulation_coupure, &QPushButton::clicked, this, [this] { Bouton_simulation_coupureClick(); });
 
     GroupBox_nom_feuille = groupe(QStringLiteral("GroupBox_nom_feuille"), QStringLiteral("Nom feuille"), this,
                                   QRect(8, 316, 584, 60));
-    Edit_nom_feuille = champ(QStringLiteral("Edit_nom_feuille"), GroupBox_nom_feuille, QRect(10, 24, 330, 24));
+    Edit_nom_feuille = composant<QLineEdit>(QStringLiteral("Edit_nom_feuille"), GroupBox_nom_feuille, QRect(10, 24, 330, 24));
     Edit_nom_feuille->setMaxLength(longueur_champ_nom);
     connect(Edit_nom_feuille, &QLineEdit::textEdited, this, [this] { releve_controles(); });
 
-    bouton_ok = bouton(QStringLiteral("bouton_ok"), QStringLiteral("OK"), this, QRect(190, 388, 100, 30));
+    bouton_ok = bouton_dialogue(QStringLiteral("bouton_ok"), QStringLiteral("OK"), this, QRect(190, 388, 100, 30));
     bouton_ok->setDefault(true);
     connect(bouton_ok, &QPushButton::clicked, this, [this] { bouton_okclick(); });
-    bouton_annuler = bouton(QStringLiteral("bouton_annuler"), QStringLiteral("Annuler"), this,
+    bouton_annuler = bouton_dialogue(QStringLiteral("bouton_annuler"), QStringLiteral("Annuler"), this,
                             QRect(310, 388, 100, 30));
     connect(bouton_annuler, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -280,6 +258,13 @@ void Tdialogue_feuilles::affiche_liste_feuilles()
     Liste_feuilles->clear();
     Liste_feuilles->addItems(etat.entrees_feuilles);
     Liste_feuilles->setCurrentRow(etat.index_feuille < Liste_feuilles->count() ? etat.index_feuille : -1);
+}
+
+void Tdialogue_feuilles::pk_modifie()
+{
+    // A PK changed since the last simulation has not been checked.
+    bouton_ok->setEnabled(false);
+    releve_controles();
 }
 
 // ---- showing -----------------------------------------------------------------------------------

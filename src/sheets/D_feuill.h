@@ -121,6 +121,8 @@ private:
     void releve_controles();
     void affiche_etat();
     void affiche_liste_feuilles();
+    // A PK field typed into: the simulation must run again before OK.
+    void pk_modifie();
     // Simulation and "Automatique": the road typed in becomes an entry of the road list
     // (in capitals) unless it is one already, and is chosen.
     void choisit_voie_saisie();

@@ -218,6 +218,24 @@ TEST_F(dialogue, nouvelle_feuille_automatique)
     EXPECT_EQ(choix->reseau, QStringLiteral("Réseau 1"));
 }
 
+TEST_F(dialogue, pk_saisis_sur_5_caracteres)
+{
+    lance(QStringLiteral("Nouvelle"), [&](Tdialogue_feuilles &d) {
+        tape(d.Edit_pk_debut, "1234567");
+        EXPECT_EQ(s(d.Edit_pk_debut->text()), "12345");
+        // A longer proposal of the dialog's own stays, and can be shortened.
+        QTest::mouseClick(d.bouton_conseil, Qt::LeftButton);
+        ASSERT_EQ(s(d.Edit_pk_fin->text()), "502000");
+        d.Edit_pk_fin->setFocus();
+        d.Edit_pk_fin->end(false);
+        QTest::keyClicks(d.Edit_pk_fin, QStringLiteral("1"));
+        EXPECT_EQ(s(d.Edit_pk_fin->text()), "502000");
+        EXPECT_FALSE(d.bouton_ok->isEnabled());
+        QTest::keyClick(d.Edit_pk_fin, Qt::Key_Backspace);
+        EXPECT_EQ(s(d.Edit_pk_fin->text()), "50200");
+    });
+}
+
 TEST_F(dialogue, code_de_voie_verifie_a_l_ok)
 {
     struct Cas { const char *code; bool accepte; };
@@ -321,6 +339,12 @@ TEST_F(dialogue, coupure_d_une_feuille)
     const bool ok = lance(QStringLiteral("Couper en deux"), [&](Tdialogue_feuilles &d) {
         tape(d.Edit_pk_coupure, "2350");
         QTest::mouseClick(d.Bouton_simulation_coupure, Qt::LeftButton);
+        EXPECT_FALSE(d.bouton_ok->isEnabled());
+        tape(d.Edit_pk_coupure, "1500");
+        QTest::mouseClick(d.Bouton_simulation_coupure, Qt::LeftButton);
+        EXPECT_TRUE(d.bouton_ok->isEnabled());
+        // A point typed in after the check has not been checked.
+        tape(d.Edit_pk_coupure, "1");
         EXPECT_FALSE(d.bouton_ok->isEnabled());
         tape(d.Edit_pk_coupure, "1500");
         QTest::mouseClick(d.Bouton_simulation_coupure, Qt::LeftButton);
