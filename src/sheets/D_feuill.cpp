@@ -429,31 +429,41 @@ void Tdialogue_feuilles::Liste_feuillesChange()
 
 // ---- planning ----------------------------------------------------------------------------------
 
-void Tdialogue_feuilles::choisit_voie_saisie()
+int Tdialogue_feuilles::voie_dans_la_liste(const QString &code)
 {
+    const int i = list_voies->findText(code, meme_texte);
+    if (i >= 0)
+        return i;
+    const QSignalBlocker bloque(list_voies);
+    list_voies->addItem(code);
+    return list_voies->count() - 1;
+}
+
+void Tdialogue_feuilles::prepare_projet()
+{
+    vide_liste_feuilles(dialogue_feuilles_etat);
+    affiche_liste_feuilles();
+    bouton_ok->setEnabled(false);
     int i = list_voies->findText(list_voies->currentText(), meme_texte);
     if (i < 0) {
         const QString code = Edit_de_saisie->text();
-        if (code.isEmpty())
+        if (code.isEmpty()) {
+            releve_controles();
             return;
-        i = list_voies->findText(code, meme_texte);
-        if (i < 0) {
-            list_voies->addItem(code);
-            i = list_voies->count() - 1;
         }
+        i = voie_dans_la_liste(code);
     }
-    const QSignalBlocker bloque(list_voies);
-    list_voies->setCurrentIndex(i);
+    {
+        const QSignalBlocker bloque(list_voies);
+        list_voies->setCurrentIndex(i);
+    }
+    releve_controles();
 }
 
 void Tdialogue_feuilles::Bouton_conseilClick()
 {
     auto &etat = dialogue_feuilles_etat;
-    vide_liste_feuilles(etat);
-    affiche_liste_feuilles();
-    bouton_ok->setEnabled(false);
-    choisit_voie_saisie();
-    releve_controles();
+    prepare_projet();
     const std::optional<QString> erreur = pk_automatiques(etat);
     affiche_etat();
     if (erreur) {
@@ -466,11 +476,7 @@ void Tdialogue_feuilles::Bouton_conseilClick()
 void Tdialogue_feuilles::Bouton_simulation_creationClick()
 {
     auto &etat = dialogue_feuilles_etat;
-    vide_liste_feuilles(etat);
-    affiche_liste_feuilles();
-    bouton_ok->setEnabled(false);
-    choisit_voie_saisie();
-    releve_controles();
+    prepare_projet();
     const resultat_simulation r = simulation_creation(etat, disposition_ == disposition_feuilles::renommage);
     affiche_etat();
     for (const QString &message : r.erreurs)
@@ -546,12 +552,8 @@ void Tdialogue_feuilles::retour_bouton_choix_cartoClick()
     }
     const QString voie = choisie.voie.texte();
     {
+        const int i = voie_dans_la_liste(voie);
         const QSignalBlocker bloque(list_voies);
-        int i = list_voies->findText(voie, meme_texte);
-        if (i < 0) {
-            list_voies->addItem(voie);
-            i = list_voies->count() - 1;
-        }
         list_voies->setCurrentIndex(i);
     }
     releve_controles();

@@ -123,9 +123,12 @@ private:
     void affiche_liste_feuilles();
     // A PK field typed into: the simulation must run again before OK.
     void pk_modifie();
-    // Simulation and "Automatique": the road typed in becomes an entry of the road list
-    // (in capitals) unless it is one already, and is chosen.
-    void choisit_voie_saisie();
+    // The index of `code` in the road list, where it is added when it is not there.
+    int voie_dans_la_liste(const QString &code);
+    // Simulation and "Automatique" start afresh: the sheet list emptied, OK withdrawn, and
+    // the road typed in made an entry of the road list (in capitals) unless it is one
+    // already, and chosen.
+    void prepare_projet();
     // Colours the sheet of `voie`/`feuille` from record `premier` on the zoom map.
     static void colore_sur_zoom(std::int32_t premier, QByteArrayView voie, QByteArrayView feuille);
 
