@@ -103,12 +103,13 @@ void Tdialogue_feuilles::cree_composants()
 {
     GroupBox_identifiant = groupe(QStringLiteral("GroupBox_identifiant"), QStringLiteral("Identification voie"),
                                   this, QRect(8, 6, 584, 110));
-    Label_nom = etiquette_dialogue(QStringLiteral("Label_nom"), QStringLiteral("Nom  :"), GroupBox_identifiant, 12, 28);
+    Label_nom = etiquette_dialogue(QStringLiteral("Label_nom"), QStringLiteral("Nom  :"), GroupBox_identifiant,
+                                   12, 28);
     list_voies = liste_deroulante(QStringLiteral("list_voies"), GroupBox_identifiant, QRect(100, 22, 90, 24));
     list_voies->setInsertPolicy(QComboBox::NoInsert);
     connect(list_voies, &QComboBox::activated, this, [this] { list_voiesChange(); });
     bouton_choix_carto = bouton_dialogue(QStringLiteral("bouton_choix_carto"), QStringLiteral("Choix carto"),
-                                GroupBox_identifiant, QRect(210, 20, 120, 28));
+                                         GroupBox_identifiant, QRect(210, 20, 120, 28));
     QPalette rouge = bouton_choix_carto->palette();
     rouge.setColor(QPalette::ButtonText, Qt::red);
     bouton_choix_carto->setPalette(rouge);
@@ -130,8 +131,8 @@ void Tdialogue_feuilles::cree_composants()
         c->installEventFilter(this);
         connect(c, &QLineEdit::textEdited, this, [this] { pk_modifie(); });
     }
-    bouton_conseil = bouton_dialogue(QStringLiteral("bouton_conseil"), QStringLiteral("Automatique"), GroupBox_limites,
-                            QRect(10, 84, 120, 28));
+    bouton_conseil = bouton_dialogue(QStringLiteral("bouton_conseil"), QStringLiteral("Automatique"),
+                                     GroupBox_limites, QRect(10, 84, 120, 28));
     bouton_conseil->setToolTip(bulle_conseil);
     connect(bouton_conseil, &QPushButton::clicked, this, [this] { Bouton_conseilClick(); });
 
@@ -149,8 +150,9 @@ void Tdialogue_feuilles::cree_composants()
     const QRect place_simulation(8, 250, 584, 60);
     GroupBox_simulation_feuille = groupe(QStringLiteral("GroupBox_simulation_feuille"),
                                          QStringLiteral("Nouvelle feuille"), this, place_simulation);
-    Bouton_simulation_creation = bouton_dialogue(QStringLiteral("Bouton_simulation_creation"), QStringLiteral("Simulation"),
-                                        GroupBox_simulation_feuille, QRect(10, 22, 100, 28));
+    Bouton_simulation_creation = bouton_dialogue(QStringLiteral("Bouton_simulation_creation"),
+                                                 QStringLiteral("Simulation"), GroupBox_simulation_feuille,
+                                                 QRect(10, 22, 100, 28));
     Bouton_simulation_creation->setToolTip(bulle_simulation_creation);
     connect(Bouton_simulation_creation, &QPushButton::clicked, this, [this] { Bouton_simulation_creationClick(); });
     Edit_nouvelle_feuille = composant<QLineEdit>(QStringLiteral("Edit_nouvelle_feuille"), GroupBox_simulation_feuille,
@@ -161,8 +163,9 @@ void Tdialogue_feuilles::cree_composants()
                               place_simulation);
     Edit_pk_coupure = champ_pk(QStringLiteral("Edit_pk_coupure"), QStringLiteral("PK coupure :"), GroupBox_coupure, 22);
     connect(Edit_pk_coupure, &QLineEdit::textEdited, this, [this] { pk_modifie(); });
-    Bouton_simulation_coupure = bouton_dialogue(QStringLiteral("Bouton_simulation_coupure"), QStringLiteral("Simulation"),
-                                       GroupBox_coupure, QRect(260, 20, 100, 28));
+    Bouton_simulation_coupure = bouton_dialogue(QStringLiteral("Bouton_simulation_coupure"),
+                                                QStringLiteral("Simulation"), GroupBox_coupure,
+                                                QRect(260, 20, 100, 28));
     Bouton_simulation_coupure->setToolTip(bulle_simulation_coupure);
     connect(Bouton_simulation_coupure, &QPushButton::clicked, this, [this] { Bouton_simulation_coupureClick(); });
 
@@ -176,7 +179,7 @@ void Tdialogue_feuilles::cree_composants()
     bouton_ok->setDefault(true);
     connect(bouton_ok, &QPushButton::clicked, this, [this] { bouton_okclick(); });
     bouton_annuler = bouton_dialogue(QStringLiteral("bouton_annuler"), QStringLiteral("Annuler"), this,
-                            QRect(310, 388, 100, 30));
+                                     QRect(310, 388, 100, 30));
     connect(bouton_annuler, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -91,6 +91,14 @@ protected:
         ASSERT_NE(element, nullptr);
         QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualItemRect(element).center());
     }
+    // With CAPTURES_DIALOGUE_FEUILLES naming a folder, the dialog as it stands goes there as
+    // <nom>.png, for a look at the layouts.
+    static void capture(Tdialogue_feuilles &d, const QString &nom)
+    {
+        const QString dossier = qEnvironmentVariable("CAPTURES_DIALOGUE_FEUILLES");
+        if (!dossier.isEmpty())
+            d.grab().save(dossier + u'/' + nom + QStringLiteral(".png"));
+    }
     static QStringList elements(const QComboBox *liste)
     {
         QStringList l;
@@ -136,7 +144,6 @@ TEST_F(dialogue, dispositions)
         {"Couper en deux", "Couper feuille en deux feuilles", false, true, false, false, false, false, false,
          false, false, false, " 1000", " 2350"},
     };
-    const QString captures = qEnvironmentVariable("CAPTURES_DIALOGUE_FEUILLES");
     for (const Cas &c : cas) {
         feuille_03_chargee();
         lance(QString::fromUtf8(c.mode), [&](Tdialogue_feuilles &d) {
@@ -162,8 +169,7 @@ TEST_F(dialogue, dispositions)
             EXPECT_EQ(d.pos(), QPoint(d.width() / 2, 0)) << c.mode;
             if (c.nom)
                 EXPECT_EQ(s(d.Edit_nom_feuille->text()), "Route du lac");
-            if (!captures.isEmpty())
-                d.grab().save(captures + QStringLiteral("/dialogue_feuilles_%1.png").arg(QString::fromUtf8(c.mode)));
+            capture(d, QStringLiteral("dialogue_feuilles_%1").arg(QString::fromUtf8(c.mode)));
         });
     }
 
@@ -200,6 +206,7 @@ TEST_F(dialogue, nouvelle_feuille_automatique)
         EXPECT_EQ(d.Liste_feuilles->currentRow(), 0);
         ASSERT_TRUE(d.bouton_ok->isEnabled());
         tape(d.Edit_nom_feuille, "Nouveau chemin");
+        capture(d, QStringLiteral("dialogue_feuilles_automatique"));
         QTest::mouseClick(d.bouton_ok, Qt::LeftButton);
     });
     ASSERT_TRUE(ok);
