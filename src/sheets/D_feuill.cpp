@@ -49,16 +49,6 @@ constexpr int longueur_champ_nom = 30;
 
 constexpr Qt::MatchFlags meme_texte = Qt::MatchExactly | Qt::MatchCaseSensitive;
 
-// A control of class T named `nom` at `place` in `parent`.
-template <typename T>
-T *composant(const QString &nom, QWidget *parent, const QRect &place)
-{
-    auto *c = new T(parent);
-    c->setObjectName(nom);
-    c->setGeometry(place);
-    return c;
-}
-
 QGroupBox *groupe(const QString &nom, const QString &titre, QWidget *parent, const QRect &place)
 {
     auto *g = composant<QGroupBox>(nom, parent, place);
