@@ -6,6 +6,7 @@
 #include "core/d_couche.h"
 #include "core/fenetre_longue_vie.h"
 #include "core/pictogrammes.h"
+#include "core/fichiers_feuilles.h"
 #include "core/u_cotyva.h"
 #include "platform/barre_boutons.h"
 #include "platform/boites.h"
@@ -31,37 +32,6 @@
 Tfenetre_super_zoom *fenetre_super_zoom = nullptr;
 
 namespace {
-
-// The shared sections.dat (and commenta.dat) of the open year, for one handler: the windows
-// that send the zoom map a sheet hold them open already; otherwise they are opened here and
-// closed again at the end.
-class fichiers_feuilles
-{
-public:
-    explicit fichiers_feuilles(bool avec_commentaires)
-    {
-        const QString dossier = dossier_annee_courante();
-        auto &sections = u_cotyva::fichier_sections;
-        if (!sections.ouvert())
-            sections_ouvertes_ = sections.ouvre(dossier, nom_fichier_sections, mode_fichier::lecture);
-        auto &commentaires = u_cotyva::fichier_commentaires;
-        if (avec_commentaires && !commentaires.ouvert())
-            commentaires_ouverts_ = commentaires.ouvre(dossier, nom_fichier_commentaires, mode_fichier::lecture);
-    }
-    ~fichiers_feuilles()
-    {
-        if (sections_ouvertes_)
-            u_cotyva::fichier_sections.ferme();
-        if (commentaires_ouverts_)
-            u_cotyva::fichier_commentaires.ferme();
-    }
-    fichiers_feuilles(const fichiers_feuilles &) = delete;
-    fichiers_feuilles &operator=(const fichiers_feuilles &) = delete;
-
-private:
-    bool sections_ouvertes_ = false;
-    bool commentaires_ouverts_ = false;
-};
 
 // The sheet list's lines: black on yellow, black on red when selected, one pixel from the
 // left edge.

@@ -14,10 +14,7 @@
 
 QComboBox *liste_deroulante(const QString &nom, QWidget *parent, const QRect &place)
 {
-    auto *c = new QComboBox(parent);
-    c->setObjectName(nom);
-    c->setGeometry(place);
-    return c;
+    return composant<QComboBox>(nom, parent, place);
 }
 
 QPushButton *bouton_dialogue(const QString &nom, const QString &texte, QWidget *parent, const QRect &place)

@@ -19,6 +19,16 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 
+// A control of class T named `nom` at `place` in `parent`.
+template <typename T>
+T *composant(const QString &nom, QWidget *parent, const QRect &place)
+{
+    auto *c = new T(parent);
+    c->setObjectName(nom);
+    c->setGeometry(place);
+    return c;
+}
+
 QComboBox *liste_deroulante(const QString &nom, QWidget *parent, const QRect &place);
 QPushButton *bouton_dialogue(const QString &nom, const QString &texte, QWidget *parent, const QRect &place);
 // `nom` may be empty for a label nothing refers to.

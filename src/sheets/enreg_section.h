@@ -39,8 +39,11 @@ inline std::strong_ordering compare_codes(QByteArrayView a, QByteArrayView b)
 
 // Road codes are at most 5 characters and hold no character below '_' (code 95) other than
 // the digits and the ASCII letters: no blank, no punctuation, no separator, which also keeps
-// a code usable inside a file name. Empty is refused. High bytes (accented letters) pass.
+// a code usable inside a file name. Empty is refused. High bytes (accented letters) pass,
+// but not DEL nor the five bytes Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D): no control character of any kind ends up in a trace file's name.
 inline constexpr qsizetype longueur_max_voie = 5;
+bool octet_voie_permis(std::uint8_t octet);
 bool code_voie_valide(QByteArrayView code);
 // A sheet number is two digits, "01" to "99".
 bool numero_feuille_valide(QByteArrayView numero);

@@ -10,6 +10,15 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
+
+// A sheet of the list: its start and end PK (km) as the records hold them, kept beside the
+// entry's text so that no check has to read a number back from a text of fixed width.
+struct bornes_feuille
+{
+    double debut_km = 0.0;
+    double fin_km = 0.0;
+};
 
 struct etat_dialogue_feuilles
 {
@@ -30,6 +39,8 @@ struct etat_dialogue_feuilles
     // The road's sheet list, in the entry text the dialog shows, and its selected index.
     QStringList entrees_feuilles;
     int index_feuille = -1;
+    // Beside each entry of entrees_feuilles, at the same index.
+    std::vector<bornes_feuille> bornes_feuilles;
     // The chosen sheet's number, or the next free number, two characters.
     QByteArray numero_feuille;
     // First record of the chosen road or sheet (its pk_debut is also the planned start of a

@@ -6,30 +6,34 @@
 
 namespace {
 
-int chiffre(const QString &entree, qsizetype position)
-{
-    if (position >= entree.size())
-        return 0;
-    const int valeur = entree.at(position).digitValue();
-    return valeur < 0 ? 0 : valeur;
-}
+// Characters 13-14 of an entry, counted from 1.
+constexpr qsizetype position_numero = 12;
 
 } // namespace
 
-QByteArray prochain_numero_feuille(const QStringList &entrees)
+std::optional<QByteArray> prochain_numero_feuille(const QStringList &entrees)
 {
     int plus_grand = 0;
-    if (!entrees.isEmpty() && !entrees.constFirst().isEmpty())
-        for (const QString &entree : entrees)
-            plus_grand = std::max(plus_grand, 10 * chiffre(entree, 12) + chiffre(entree, 13));
+    if (!entrees.isEmpty() && !entrees.front().isEmpty()) {
+        for (const QString &entree : entrees) {
+            if (entree.size() < position_numero + 2)
+                continue;
+            const QChar dizaine = entree[position_numero];
+            const QChar unite = entree[position_numero + 1];
+            if (dizaine < u'0' || dizaine > u'9' || unite < u'0' || unite > u'9')
+                continue;
+            plus_grand = std::max(plus_grand, 10 * (dizaine.unicode() - u'0') + (unite.unicode() - u'0'));
+        }
+    }
     const int suivant = plus_grand + 1;
     if (suivant > feuilles_max_voie)
-        return {};
+        return std::nullopt;
     return QByteArray::number(suivant).rightJustified(2, '0');
 }
 
-QString message_feuilles_voie_epuisees()
+QString message_numero_feuille_epuise(const QString &voie)
 {
-    return QStringLiteral("Cette voie a déjà une feuille 99 : une nouvelle feuille ne peut pas "
-                          "être numérotée.");
+    return QStringLiteral("Voie %1 : le numéro de feuille 99 est atteint, "
+                          "aucune nouvelle feuille ne peut être créée.")
+        .arg(voie);
 }

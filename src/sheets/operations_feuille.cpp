@@ -357,7 +357,7 @@ resultat_operation RENOMMER()
     }
     copie.remet();
     if (!numero_feuille_valide(d.numero_feuille)) {
-        boites::erreur(message_feuilles_voie_epuisees());
+        boites::erreur(message_numero_feuille_epuise(d.voie));
         return non_faite();
     }
 
@@ -443,11 +443,12 @@ resultat_operation COUPER_EN_DEUX()
         boites::erreur(message_coupe_impossible());
         return non_faite();
     }
-    const QByteArray numero = prochain_numero_feuille(d.entrees_feuilles);
-    if (numero.isEmpty()) {
-        boites::erreur(message_feuilles_voie_epuisees());
+    const std::optional<QByteArray> prochain = prochain_numero_feuille(d.entrees_feuilles);
+    if (!prochain) {
+        boites::erreur(message_numero_feuille_epuise(rang(1).voie.texte()));
         return non_faite();
     }
+    const QByteArray numero = *prochain;
 
     if (coupe_dans_le_rang) {
         const auto ui = std::size_t(i - 1);

@@ -171,6 +171,9 @@ TEST(enreg_section, regle_des_codes_de_voie_et_des_feuilles)
         {"A B", false}, {"A-1", false}, {"A.B", false}, {"..", false},
         {"A/B", false}, {"A\\B", false}, {"A:B", false}, {"A*", false}, {QByteArray("A\0", 2), false},
         {"A\tB", false},
+        // DEL and the five bytes Windows-1252 leaves undefined, though above '_'.
+        {"A\x7F", false}, {"A\x81", false}, {"\x8D", false}, {"\x8F", false}, {"\x90", false},
+        {"A\x9D", false}, {"\x80\x82\x9F\xA0", true},
     };
     for (const auto &c : voies)
         EXPECT_EQ(code_voie_valide(c.code), c.valide) << c.code.toHex().constData();

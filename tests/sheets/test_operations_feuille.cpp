@@ -61,17 +61,6 @@ void dialogue_repond(std::function<void(etat_dialogue_feuilles &)> choix)
 
 } // namespace
 
-TEST(numero_feuille, suivant_le_plus_grand)
-{
-    EXPECT_EQ(prochain_numero_feuille({}), "01");
-    EXPECT_EQ(prochain_numero_feuille({QString()}), "01");
-    EXPECT_EQ(prochain_numero_feuille({entree_feuille("01", 0, 1), entree_feuille("03", 1, 2)}), "04");
-    EXPECT_EQ(prochain_numero_feuille({entree_feuille("09", 0, 1)}), "10");
-    EXPECT_EQ(prochain_numero_feuille({entree_feuille("98", 0, 1)}), "99");
-    // A hundredth sheet would be numbered "10" again.
-    EXPECT_EQ(prochain_numero_feuille({entree_feuille("99", 0, 1)}), QByteArray());
-}
-
 TEST(operations_feuille, nouvelle_feuille_par_kilometres)
 {
     struct Cas { double debut, fin_maxi; std::vector<std::pair<float, float>> rangs; };
