@@ -21,6 +21,14 @@
 #include <span>
 #include <vector>
 
+// a - b on 32 bits, wrapping as the stored coordinates' arithmetic always has: the one rule
+// that turns world metres into map-relative ones (x = X - limite_x, y = limite_y - Y),
+// whatever the values.
+constexpr std::int32_t difference_enveloppee(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
 // Palette index and pen width of a section node right after loading (13: silver, outside
 // any query).
 inline constexpr std::uint8_t indice_couleur_chargement = 13;
