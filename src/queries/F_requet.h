@@ -164,6 +164,9 @@ public:
 
     // Sets up the zoom window for the query map.
     void prepare_fenetre_zoom();
+    // The map's scroll ranges: maxix x maxiy pixels of the open base (the whole picture
+    // while none is open). Done each time the window is shown, as no base opens while it is.
+    void ajuste_defilement();
     // Where each popup opens, in window coordinates.
     static QPoint position_menu_diverses() { return {104, 50}; }
     static QPoint position_menu_estimations() { return {156, 50}; }

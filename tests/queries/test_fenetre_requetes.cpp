@@ -17,11 +17,14 @@
 #include "support/dossier_temporaire.h"
 #include "support/octets_enreg.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -343,4 +346,29 @@ TEST_F(fenetre_requetes_essai, entree_et_sortie_du_mode_requetes)
         EXPECT_FALSE(fenetre->isVisible());
     }
     fenetre_principale = nullptr;
+}
+
+// The map scrolls over maxix x maxiy pixels of the open base, whatever the picture's size,
+// and follows them from one opening to the next; with no base open, over the picture.
+TEST_F(fenetre_requetes_essai, defilement_suit_maxix_et_maxiy)
+{
+    struct Cas { std::uint16_t maxix, maxiy; QSize attendue; };
+    const Cas cas[] = {
+        {3000, 2000, {3000, 2000}},
+        {1200, 800, {1200, 800}},
+        {0, 0, {largeur_image_carto, hauteur_image_carto}},
+    };
+    for (const Cas &c : cas) {
+        u_cotyva::maxix = c.maxix;
+        u_cotyva::maxiy = c.maxiy;
+        fenetre->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fenetre->Image_carto->size(), c.attendue) << c.maxix;
+        const QWidget *vue = fenetre->ScrollBox_image->viewport();
+        EXPECT_EQ(fenetre->ScrollBox_image->horizontalScrollBar()->maximum(),
+                  std::max(0, c.attendue.width() - vue->width())) << c.maxix;
+        EXPECT_EQ(fenetre->ScrollBox_image->verticalScrollBar()->maximum(),
+                  std::max(0, c.attendue.height() - vue->height())) << c.maxix;
+        fenetre->hide();
+    }
 }
