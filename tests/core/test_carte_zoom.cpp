@@ -47,6 +47,22 @@ maillon_section section(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
     return n;
 }
 
+// The whole redraw of a view, every layer shown, the sections in the starting palette.
+QImage dessin_complet(const vue_zoom &v, const t_listes_couches_ign &couches,
+                      const t_liste_sections &sections, const std::vector<std::uint32_t> &visibles)
+{
+    static const palette couleurs = palette_initiale();
+    QImage image(v.largeur, v.hauteur, QImage::Format_RGB32);
+    contenu_zoom contenu;
+    contenu.couches = &couches;
+    contenu.sections = sections.noeuds;
+    contenu.visibles = visibles;
+    contenu.drapeaux = {true, true, true, true, true, true, true};
+    contenu.couleurs = &couleurs;
+    dessine_carte_zoom(image, v, contenu);
+    return image;
+}
+
 } // namespace
 
 // ---- view arithmetic -----------------------------------------------------------------------
@@ -152,20 +168,6 @@ TEST(carte_zoom, grilles_comme_parcours_complets)
     const t_liste_sections sections_sans_grille = sections;
     ASSERT_FALSE(sections_sans_grille.grille.construite_pour(sections_sans_grille.noeuds));
 
-    const drapeaux_couches toutes{true, true, true, true, true, true, true};
-    const palette couleurs = palette_initiale();
-    auto dessin = [&](const vue_zoom &v, const t_listes_couches_ign &c, const t_liste_sections &l,
-                      const std::vector<std::uint32_t> &visibles) {
-        QImage image(v.largeur, v.hauteur, QImage::Format_RGB32);
-        contenu_zoom contenu;
-        contenu.couches = &c;
-        contenu.sections = l.noeuds;
-        contenu.visibles = visibles;
-        contenu.drapeaux = toutes;
-        contenu.couleurs = &couleurs;
-        dessine_carte_zoom(image, v, contenu);
-        return image;
-    };
 
     const std::int32_t d = b.divide;
     struct Cas { const char *nom; vue_zoom v; };
@@ -185,8 +187,8 @@ TEST(carte_zoom, grilles_comme_parcours_complets)
         const std::vector<std::uint32_t> par_grille = sections_visibles(sections, c.v);
         const std::vector<std::uint32_t> par_parcours = sections_visibles(sections_sans_grille, c.v);
         EXPECT_EQ(par_grille, par_parcours) << c.nom;
-        const QImage a = dessin(c.v, couches, sections, par_grille);
-        const QImage z = dessin(c.v, couches_sans_grille, sections_sans_grille, par_parcours);
+        const QImage a = dessin_complet(c.v, couches, sections, par_grille);
+        const QImage z = dessin_complet(c.v, couches_sans_grille, sections_sans_grille, par_parcours);
         EXPECT_TRUE(a == z) << c.nom;
         QImage blanche(a.size(), a.format());
         blanche.fill(Qt::white);
@@ -385,19 +387,9 @@ TEST(carte_zoom, grilles_segments_longs_memes_reponses)
     melangees.indexe();
     const t_listes_couches_ign melangees_sans_grille = melangees;
 
-    const drapeaux_couches toutes{true, true, true, true, true, true, true};
-    const palette couleurs = palette_initiale();
-    auto dessin = [&](const vue_zoom &v, const t_listes_couches_ign &c, const t_liste_sections &l) {
+    auto dessin = [](const vue_zoom &v, const t_listes_couches_ign &c, const t_liste_sections &l) {
         const std::vector<std::uint32_t> visibles = sections_visibles(l, v);
-        QImage image(v.largeur, v.hauteur, QImage::Format_RGB32);
-        contenu_zoom contenu;
-        contenu.couches = &c;
-        contenu.sections = l.noeuds;
-        contenu.visibles = visibles;
-        contenu.drapeaux = toutes;
-        contenu.couleurs = &couleurs;
-        dessine_carte_zoom(image, v, contenu);
-        return std::pair(visibles, image);
+        return std::pair(visibles, dessin_complet(v, c, l, visibles));
     };
     const std::int32_t d = b.divide;
     for (const vue_zoom &v : {vue(std::min(640.0 / b.maxix, 480.0 / b.maxiy), d, b.maxix / 2, b.maxiy / 2, 640, 480),
