@@ -2,8 +2,11 @@
 // sheets, the four dressing layers, with the program's loaders (core/chargement_base.h). The
 // base is a synthetic one (tools/fabrique_base.h) written into a temporary folder: by
 // default 200,000 sections and 2,000,000 layer segments, a whole community of communes.
+// Then, in a folder of its own, a layer of long segments that each cross the whole frame
+// of that base (40,000 by default), and the same number crossing a band 20 m high along
+// the frame (a corridor: the thinnest layer's extent): the worst cases of the layers' index.
 //
-//   bench_chargement [--sections N] [--segments N] [--passes P]
+//   bench_chargement [--sections N] [--segments N] [--segments-longs N] [--passes P]
 //
 // Prints, as the median of P warm passes (the files are in the system's cache after the
 // first, unmeasured, pass):
@@ -12,10 +15,13 @@
 //   chargement_couches <s> s    each of the three parts
 //   chargement_sections <s> s
 //   chargement_habillage <s> s
+//   chargement_segments_longs <s> s         the four layers, one of them of long segments
+//   chargement_segments_longs_bande <s> s   the same in the band
 // and, once, the time the generator took to write the base (fabrication).
 
 #include "core/chargement_base.h"
 #include "core/fichiers_couches.h"
+#include "couches_fabrique.h"
 #include "fabrique_base.h"
 #include "base_bench.h"
 #include "outils_bench.h"
@@ -37,6 +43,36 @@ using outils_bench::base_bench;
 using outils_bench::echec;
 using outils_bench::mediane;
 using outils_bench::option;
+
+// Median time of lit_couches_ign over a year folder whose free layer holds `nombre`
+// segments crossing the frame of `b` (the other layers empty), the frame's full height or
+// only `hauteur` metres of it.
+double chargement_segments_longs(const bilan_fabrique &b, std::int32_t hauteur, qint64 nombre,
+                                 int passes)
+{
+    QTemporaryDir dossier;
+    if (!dossier.isValid())
+        echec(QStringLiteral("Dossier temporaire impossible."));
+    const QString annee = dossier.path() + QStringLiteral("/");
+    alea_fabrique alea(7);
+    const std::vector<enreg_segment_couche> segments = segments_traversants(
+        b.limite_x, b.limite_y, b.maxix * b.divide, hauteur, nombre, alea);
+    if (auto e = ecrit_couche(annee, type_couche::libre, segments))
+        echec(*e);
+    std::vector<double> durees;
+    for (int passe = 0; passe <= passes; ++passe) {
+        t_listes_couches_ign listes;
+        const auto debut = horloge::now();
+        if (auto e = lit_couches_ign(annee, b.limite_x, b.limite_y, listes))
+            echec(*e);
+        const double duree = std::chrono::duration<double>(horloge::now() - debut).count();
+        if (listes[type_couche::libre - 1].size() != segments.size())
+            echec(QStringLiteral("Segments longs perdus au chargement."));
+        if (passe > 0)
+            durees.push_back(duree);
+    }
+    return mediane(durees);
+}
 
 } // namespace
 
@@ -98,6 +134,10 @@ int main(int argc, char **argv)
     std::printf("chargement_couches %.4f s\n", mediane(couches));
     std::printf("chargement_sections %.4f s\n", mediane(sections));
     std::printf("chargement_habillage %.4f s\n", mediane(habillages));
+    const qint64 longs = option(argc, argv, "--segments-longs", 40'000);
+    std::printf("chargement_segments_longs %.4f s\n",
+                chargement_segments_longs(b, b.maxiy * b.divide, longs, passes));
+    std::printf("chargement_segments_longs_bande %.4f s\n", chargement_segments_longs(b, 20, longs, passes));
     std::printf("fabrication %.3f s\n", fabrication);
     std::fprintf(stderr, "(%lld sections, %lld segments, %lld octets lus, témoin %lld)\n",
                  static_cast<long long>(b.sections),

@@ -472,3 +472,29 @@ couches_fabriquees construit_couches(const territoire_fabrique &territoire,
     habillages(c, territoire, reseau, communes, cours, alea);
     return c;
 }
+
+std::vector<enreg_segment_couche> segments_traversants(std::int32_t limite_x, std::int32_t limite_y,
+                                                       std::int32_t largeur, std::int32_t hauteur,
+                                                       qint64 nombre, alea_fabrique &alea)
+{
+    std::vector<enreg_segment_couche> segments;
+    segments.reserve(static_cast<std::size_t>(std::max<qint64>(nombre, 0)));
+    const std::int32_t droite = limite_x + largeur;
+    const std::int32_t bas = limite_y - hauteur;
+    for (qint64 k = 0; k < nombre; ++k) {
+        enreg_segment_couche s;
+        if (k % 2 == 0) {
+            s.X1 = limite_x;
+            s.Y1 = alea.entre(bas, limite_y);
+            s.X2 = droite;
+            s.Y2 = alea.entre(bas, limite_y);
+        } else {
+            s.X1 = alea.entre(limite_x, droite);
+            s.Y1 = limite_y;
+            s.X2 = alea.entre(limite_x, droite);
+            s.Y2 = bas;
+        }
+        segments.push_back(s);
+    }
+    return segments;
+}

@@ -28,3 +28,11 @@ couches_fabriquees construit_couches(const territoire_fabrique &territoire,
                                      const reseau_fabrique &reseau,
                                      const std::vector<table_fabrique> &communes,
                                      qint64 segments, alea_fabrique &alea);
+
+// `nombre` segments that each cross the whole frame whose top-left corner is world
+// (limite_x, limite_y), `largeur` x `hauteur` metres: from a point of one edge to a point
+// of the opposite edge, left to right and top to bottom in turn. The worst case of a
+// layer's index: every segment as long as the map.
+std::vector<enreg_segment_couche> segments_traversants(std::int32_t limite_x, std::int32_t limite_y,
+                                                       std::int32_t largeur, std::int32_t hauteur,
+                                                       qint64 nombre, alea_fabrique &alea);

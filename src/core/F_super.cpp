@@ -54,11 +54,6 @@ public:
     }
 };
 
-std::int32_t difference(std::int32_t a, std::int32_t b)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
-
 } // namespace
 
 // ---- the map and its overlay ---------------------------------------------------------------
@@ -465,8 +460,8 @@ void Tfenetre_super_zoom::ListBox_nom_feuilleClick()
     if (!fichier.lit(enregistrement, premiere))
         return;
     section_choisie = nullptr;
-    selection_sections_visibles(difference(premiere.x_debut, u_cotyva::limite_x) / u_cotyva::divide,
-                                difference(u_cotyva::limite_y, premiere.y_debut) / u_cotyva::divide);
+    selection_sections_visibles(difference_enveloppee(premiere.x_debut, u_cotyva::limite_x) / u_cotyva::divide,
+                                difference_enveloppee(u_cotyva::limite_y, premiere.y_debut) / u_cotyva::divide);
     const auto &noeuds = u_cotyva::liste_sections.noeuds;
     if (enregistrement >= 0 && std::size_t(enregistrement) < noeuds.size()) {
         section_choisie = &noeuds[std::size_t(enregistrement)];

@@ -158,8 +158,14 @@ int ecrit_textes(int a, int b)
             precedent = &objet;
             if (symboles && index_palette_valide(objet.couleur))
                 peintre.setPen(u_cotyva::copie_palette_couleurs[objet.couleur]);
-            const QPoint position((objet.X - u_cotyva::limite_x) / divide,
-                                  (u_cotyva::limite_y - objet.Y) / divide);
+            // Wrapping as the loader converts positions; a text so far away reaches no
+            // pixel of the picture.
+            const std::int32_t x = difference_enveloppee(objet.X, u_cotyva::limite_x) / divide;
+            const std::int32_t y = difference_enveloppee(u_cotyva::limite_y, objet.Y) / divide;
+            constexpr std::int32_t limite = trace_couches::pixel_limite;
+            if (x < -limite || x > limite || y < -limite || y > limite)
+                continue;
+            const QPoint position(x, y);
             t_fonctions_procedures::dessine_texte_oriente(peintre, position,
                                                           std::int16_t(objet.angle),
                                                           objet.texte.texte());

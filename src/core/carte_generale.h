@@ -51,7 +51,8 @@ void dessine_couche_ign(int k);
 
 // Dressing layers a..b (type_habillage: 1 communes, 2 places, 3 roads, 4 symbols), each
 // when its flag of couches_plan_general is set, at ((X - limite_x) div divide,
-// (limite_y - Y) div divide), the text cell's top-left corner. Each layer's font and colour
+// (limite_y - Y) div divide), the text cell's top-left corner, the differences wrapping on 32
+// bits as the loader's do; a text placed beyond trace_couches::pixel_limite is left out. Each layer's font and colour
 // are loaded from configur.ini (a malformed key is shown in a warning box, the layer is
 // then drawn with what could be read); a new oriented font is made whenever a text's angle
 // or size differs from the previous text's of that layer. Symbols take their palette

@@ -16,14 +16,7 @@
 
 namespace {
 
-// Far beyond any image, well inside what the rasteriser's fixed-point coordinates hold.
-constexpr double pixel_limite = 4'000'000.0;
-
-// a - b on 32 bits, wrapping as the stored coordinates' arithmetic always has.
-std::int32_t difference(std::int32_t a, std::int32_t b)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
+constexpr double pixel_limite = trace_couches::pixel_limite;
 
 bool meme_feuille(const enreg_section &a, const enreg_section &b)
 {
@@ -96,6 +89,13 @@ int drapeau_habillage(int type)
     case type_habillage::voies: return couche::textes_voies;
     default: return couche::symboles;
     }
+}
+
+// Angle, then size, of a dressing object, by value: a packed node's fields are never bound
+// to a reference, which their place in memory may not suit.
+std::uint32_t cle_fonte(const maillon_habillage &h)
+{
+    return std::uint32_t{h.angle} << 16 | h.taille;
 }
 
 QColor couleur_palette(const palette &couleurs, int indice)
@@ -391,8 +391,8 @@ void dessine_textes_zoom(QPainter &peintre, const vue_zoom &vue, const contenu_z
     };
     std::vector<texte_place> places;
     for (const maillon_habillage &h : (*contenu.habillages)[std::size_t(type - 1)]) {
-        const int x = transformation_zoom::pixel(double(difference(h.X, contenu.limite_x)), ppm, dx);
-        const int y = transformation_zoom::pixel(double(difference(contenu.limite_y, h.Y)), ppm, dy);
+        const int x = transformation_zoom::pixel(double(difference_enveloppee(h.X, contenu.limite_x)), ppm, dx);
+        const int y = transformation_zoom::pixel(double(difference_enveloppee(contenu.limite_y, h.Y)), ppm, dy);
         if (x >= 0 && x < vue.largeur && y >= 0 && y < vue.hauteur)
             places.push_back({&h, QPoint(x, y)});
     }
@@ -403,7 +403,7 @@ void dessine_textes_zoom(QPainter &peintre, const vue_zoom &vue, const contenu_z
         // turned glyph is drawn once per redraw instead of once per text: the painter keeps
         // the glyphs of only a few angles at a time.
         std::stable_sort(places.begin(), places.end(), [](const texte_place &a, const texte_place &b) {
-            return std::pair(a.objet->angle, a.objet->taille) < std::pair(b.objet->angle, b.objet->taille);
+            return cle_fonte(*a.objet) < cle_fonte(*b.objet);
         });
     }
 
@@ -489,8 +489,8 @@ void dessine_feuille_surlignee(QPainter &peintre, const vue_zoom &vue,
             const qint64 largeur = nombres::arrondi(4.0 / f * (passe == 1 ? 4.0 : 2.0) * w);
             const QColor couleur = passe == 1 ? QColor(Qt::red) : couleur_palette(couleurs, indice);
             peintre.setPen(crayon_epais(couleur, int(std::clamp<qint64>(largeur, 0, 1000))));
-            peintre.drawLine(t(difference(s.x_debut, limite_x), difference(limite_y, s.y_debut)),
-                             t(difference(s.x_fin, limite_x), difference(limite_y, s.y_fin)));
+            peintre.drawLine(t(difference_enveloppee(s.x_debut, limite_x), difference_enveloppee(limite_y, s.y_debut)),
+                             t(difference_enveloppee(s.x_fin, limite_x), difference_enveloppee(limite_y, s.y_fin)));
         }
     }
 }

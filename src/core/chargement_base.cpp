@@ -21,12 +21,6 @@
 
 namespace {
 
-// a - b on 32 bits, wrapping as the stored coordinates' arithmetic always has.
-std::int32_t difference(std::int32_t a, std::int32_t b)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
-
 QString message_remplacement_interrompu(const QString &marqueur)
 {
     return QStringLiteral("Le remplacement de sections.dat et commenta.dat a été interrompu (%1 présent).")
@@ -102,10 +96,10 @@ public:
                                                     : double(precedent_.largeur) * precedent_.longueur_km();
 
         maillon_section n;
-        n.x1 = difference(s.x_debut, limite_x_);
-        n.y1 = difference(limite_y_, s.y_debut);
-        n.x2 = difference(s.x_fin, limite_x_);
-        n.y2 = difference(limite_y_, s.y_fin);
+        n.x1 = difference_enveloppee(s.x_debut, limite_x_);
+        n.y1 = difference_enveloppee(limite_y_, s.y_debut);
+        n.x2 = difference_enveloppee(s.x_fin, limite_x_);
+        n.y2 = difference_enveloppee(limite_y_, s.y_fin);
         n.index_enregistrement = index_;
         sections_.push_back(n);
 
@@ -207,8 +201,8 @@ std::optional<QString> lit_couches_ign(const QString &dossier_annee, std::int32_
         std::vector<maillon_couche> &liste = nouvelles[std::size_t(type - 1)];
         liste.reserve(segments.size());
         for (const enreg_segment_couche &s : segments)
-            liste.push_back({difference(s.X1, limite_x), difference(limite_y, s.Y1),
-                             difference(s.X2, limite_x), difference(limite_y, s.Y2), s.attribut});
+            liste.push_back({difference_enveloppee(s.X1, limite_x), difference_enveloppee(limite_y, s.Y1),
+                             difference_enveloppee(s.X2, limite_x), difference_enveloppee(limite_y, s.Y2), s.attribut});
     }
     listes = std::move(nouvelles);
     listes.indexe();

@@ -9,15 +9,34 @@ void grille_extremites<Noeud>::vide()
     construite_ = false;
     source_ = nullptr;
     nombre_ = 0;
-    nx_ = ny_ = 0;
-    debut_cellule_.clear();
-    noeuds_.clear();
+    niveaux_.clear();
+}
+
+template <class Noeud>
+std::size_t grille_extremites<Noeud>::entrees() const
+{
+    std::size_t total = 0;
+    for (const niveau &n : niveaux_)
+        total += n.noeuds.size();
+    return total;
+}
+
+template <class Noeud>
+std::size_t grille_extremites<Noeud>::cellules() const
+{
+    std::size_t total = 0;
+    for (const niveau &n : niveaux_)
+        total += n.debut_cellule.empty() ? 0 : n.debut_cellule.size() - 1;
+    return total;
 }
 
 template <class Noeud>
 void grille_extremites<Noeud>::construit(std::span<const Noeud> noeuds, double noeuds_par_cellule)
 {
     vide();
+    // List positions are kept on 32 bits; a longer list is walked whole.
+    if (noeuds.size() > std::numeric_limits<std::uint32_t>::max())
+        return;
     source_ = noeuds.data();
     nombre_ = noeuds.size();
     if (noeuds.empty()) {
@@ -38,47 +57,99 @@ void grille_extremites<Noeud>::construit(std::span<const Noeud> noeuds, double n
     const double nombre = static_cast<double>(noeuds.size());
     const double cellules = std::max(1.0, nombre / std::max(noeuds_par_cellule, 1e-3));
 
-    // About `noeuds_par_cellule` nodes per cell; the cell count stays within a few times
-    // that whatever the shape of the network (a single long road gives a thin grid).
+    // Finest level: about `noeuds_par_cellule` nodes per cell; the cell count stays within a
+    // few times that whatever the shape of the network (a single long road gives a thin
+    // grid).
     origine_x_ = x_min;
     origine_y_ = y_min;
-    cote_ = std::max(1.0, std::sqrt(std::max(largeur, 1.0) * std::max(hauteur, 1.0) / cellules));
+    double cote = std::max(1.0, std::sqrt(std::max(largeur, 1.0) * std::max(hauteur, 1.0) / cellules));
+    auto dimensionne = [&](niveau &n, double c) {
+        n.cote = c;
+        n.inverse_cote = 1.0 / c;
+        n.nx = static_cast<std::int64_t>(largeur / c) + 1;
+        n.ny = static_cast<std::int64_t>(hauteur / c) + 1;
+    };
+    niveau fin;
     for (;;) {
-        nx_ = static_cast<std::int64_t>(largeur / cote_) + 1;
-        ny_ = static_cast<std::int64_t>(hauteur / cote_) + 1;
-        if (static_cast<double>(nx_) * static_cast<double>(ny_) <= 4.0 * cellules + 64.0)
+        dimensionne(fin, cote);
+        if (static_cast<double>(fin.nx) * static_cast<double>(fin.ny) <= 4.0 * cellules + 64.0)
             break;
-        cote_ *= 1.5;
+        cote *= 1.5;
     }
-    inverse_cote_ = 1.0 / cote_;
 
-    // Each segment is cut into pieces no longer than a cell along either axis; the boxes of
-    // the pieces cover the segment, and each touches at most 2 x 2 cells. `visite` gets
-    // each cell of the node once.
-    auto borne = [](double metres, double origine, double inverse, std::int64_t nb) {
+    // The level of each node: the finest whose cells are at most morceaux_max times shorter
+    // than its segment. Coarser levels double the cell; the last one needed holds the
+    // longest segment.
+    std::vector<std::uint8_t> niveau_noeud(noeuds.size(), 0);
+    int nombre_niveaux = 1;
+    for (std::size_t k = 0; k < noeuds.size(); ++k) {
+        const Noeud &n = noeuds[k];
+        const double longueur = std::max(std::fabs(double(n.x2) - double(n.x1)),
+                                         std::fabs(double(n.y2) - double(n.y1)));
+        int l = 0;
+        for (double c = cote * morceaux_max; longueur > c && l < 62; c *= 2.0)
+            ++l;
+        niveau_noeud[k] = static_cast<std::uint8_t>(l);
+        nombre_niveaux = std::max(nombre_niveaux, l + 1);
+    }
+    niveaux_.resize(static_cast<std::size_t>(nombre_niveaux));
+    niveaux_[0] = std::move(fin);
+    for (std::size_t l = 1; l < niveaux_.size(); ++l)
+        dimensionne(niveaux_[l], niveaux_[l - 1].cote * 2.0);
+
+    // The positions of each level's nodes, ascending; the levels without nodes get no cells.
+    std::vector<std::size_t> par_niveau(niveaux_.size() + 1, 0);
+    for (const std::uint8_t l : niveau_noeud)
+        ++par_niveau[l + 1u];
+    for (std::size_t l = 1; l < par_niveau.size(); ++l)
+        par_niveau[l] += par_niveau[l - 1];
+    std::vector<std::uint32_t> positions(noeuds.size());
+    {
+        std::vector<std::size_t> prochain(par_niveau.begin(), par_niveau.end() - 1);
+        for (std::size_t k = 0; k < noeuds.size(); ++k)
+            positions[prochain[niveau_noeud[k]]++] = static_cast<std::uint32_t>(k);
+    }
+    for (std::size_t l = 0; l < niveaux_.size(); ++l)
+        if (par_niveau[l + 1] > par_niveau[l])
+            range_niveau(niveaux_[l], noeuds,
+                         std::span<const std::uint32_t>(positions).subspan(
+                             par_niveau[l], par_niveau[l + 1] - par_niveau[l]));
+    construite_ = true;
+}
+
+template <class Noeud>
+void grille_extremites<Noeud>::range_niveau(niveau &niv, std::span<const Noeud> noeuds,
+                                            std::span<const std::uint32_t> positions)
+{
+    const double inverse = niv.inverse_cote;
+    const std::int64_t nx = niv.nx, ny = niv.ny;
+    auto borne = [&](double metres, double origine, std::int64_t nb) {
         return std::clamp<std::int64_t>(cellule(metres, origine, inverse), 0, nb - 1);
     };
-    std::vector<std::uint32_t> cellules_noeud;
+    // Each segment is cut into pieces no longer than a cell along either axis (at most
+    // morceaux_max on its level); the boxes of the pieces cover the segment, and each touches
+    // at most 2 x 2 cells. `visite` gets each cell of the node once.
+    std::vector<std::size_t> cellules_noeud;
     auto cellules_de = [&](const Noeud &n, auto &&visite) {
         // Most segments are shorter than a cell and lie in one: their pieces would all give
         // that cell.
-        const std::int64_t i_debut = borne(n.x1, origine_x_, inverse_cote_, nx_);
-        const std::int64_t j_debut = borne(n.y1, origine_y_, inverse_cote_, ny_);
-        if (i_debut == borne(n.x2, origine_x_, inverse_cote_, nx_) && j_debut == borne(n.y2, origine_y_, inverse_cote_, ny_)) {
-            visite(static_cast<std::uint32_t>(j_debut * nx_ + i_debut));
+        const std::int64_t i_debut = borne(n.x1, origine_x_, nx);
+        const std::int64_t j_debut = borne(n.y1, origine_y_, ny);
+        if (i_debut == borne(n.x2, origine_x_, nx) && j_debut == borne(n.y2, origine_y_, ny)) {
+            visite(static_cast<std::size_t>(j_debut * nx + i_debut));
             return;
         }
         const double dx = double(n.x2) - double(n.x1);
         const double dy = double(n.y2) - double(n.y1);
         const auto morceaux = static_cast<std::int64_t>(
-            std::max(1.0, std::ceil(std::max(std::fabs(dx), std::fabs(dy)) / cote_)));
+            std::max(1.0, std::ceil(std::max(std::fabs(dx), std::fabs(dy)) * inverse)));
         if (morceaux == 1) {
             // One piece, its box over at most 2 x 2 cells, each met once.
-            const std::int64_t i_fin = borne(n.x2, origine_x_, inverse_cote_, nx_);
-            const std::int64_t j_fin = borne(n.y2, origine_y_, inverse_cote_, ny_);
+            const std::int64_t i_fin = borne(n.x2, origine_x_, nx);
+            const std::int64_t j_fin = borne(n.y2, origine_y_, ny);
             for (std::int64_t j = std::min(j_debut, j_fin); j <= std::max(j_debut, j_fin); ++j)
                 for (std::int64_t i = std::min(i_debut, i_fin); i <= std::max(i_debut, i_fin); ++i)
-                    visite(static_cast<std::uint32_t>(j * nx_ + i));
+                    visite(static_cast<std::size_t>(j * nx + i));
             return;
         }
         cellules_noeud.clear();
@@ -87,50 +158,50 @@ void grille_extremites<Noeud>::construit(std::span<const Noeud> noeuds, double n
             const double t1 = double(m + 1) / double(morceaux);
             const double xa = n.x1 + dx * t0, xb = n.x1 + dx * t1;
             const double ya = n.y1 + dy * t0, yb = n.y1 + dy * t1;
-            const std::int64_t i0 = borne(std::min(xa, xb), origine_x_, inverse_cote_, nx_);
-            const std::int64_t i1 = borne(std::max(xa, xb), origine_x_, inverse_cote_, nx_);
-            const std::int64_t j0 = borne(std::min(ya, yb), origine_y_, inverse_cote_, ny_);
-            const std::int64_t j1 = borne(std::max(ya, yb), origine_y_, inverse_cote_, ny_);
+            const std::int64_t i0 = borne(std::min(xa, xb), origine_x_, nx);
+            const std::int64_t i1 = borne(std::max(xa, xb), origine_x_, nx);
+            const std::int64_t j0 = borne(std::min(ya, yb), origine_y_, ny);
+            const std::int64_t j1 = borne(std::max(ya, yb), origine_y_, ny);
             for (std::int64_t j = j0; j <= j1; ++j)
                 for (std::int64_t i = i0; i <= i1; ++i)
-                    cellules_noeud.push_back(static_cast<std::uint32_t>(j * nx_ + i));
+                    cellules_noeud.push_back(static_cast<std::size_t>(j * nx + i));
         }
         std::sort(cellules_noeud.begin(), cellules_noeud.end());
         cellules_noeud.erase(std::unique(cellules_noeud.begin(), cellules_noeud.end()),
                              cellules_noeud.end());
-        for (const std::uint32_t c : cellules_noeud)
+        for (const std::size_t c : cellules_noeud)
             visite(c);
     };
 
     // Counting sort by cell in two passes over the nodes, keeping list order within a cell.
     // The first pass keeps the cell of each node that lies in one, so that the second
     // recomputes only the others.
-    constexpr std::uint32_t plusieurs = std::numeric_limits<std::uint32_t>::max();
-    std::vector<std::uint32_t> cellule_unique(noeuds.size(), plusieurs);
-    debut_cellule_.assign(static_cast<std::size_t>(nx_ * ny_) + 1, 0);
-    for (std::size_t k = 0; k < noeuds.size(); ++k) {
+    constexpr std::size_t plusieurs = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> cellule_unique(positions.size(), plusieurs);
+    niv.debut_cellule.assign(static_cast<std::size_t>(nx * ny) + 1, 0);
+    for (std::size_t r = 0; r < positions.size(); ++r) {
         int vues = 0;
-        std::uint32_t derniere = 0;
-        cellules_de(noeuds[k], [&](std::uint32_t c) {
-            ++debut_cellule_[c + 1];
+        std::size_t derniere = 0;
+        cellules_de(noeuds[positions[r]], [&](std::size_t c) {
+            ++niv.debut_cellule[c + 1];
             ++vues;
             derniere = c;
         });
         if (vues == 1)
-            cellule_unique[k] = derniere;
+            cellule_unique[r] = derniere;
     }
-    for (std::size_t c = 1; c < debut_cellule_.size(); ++c)
-        debut_cellule_[c] += debut_cellule_[c - 1];
-    noeuds_.resize(debut_cellule_.back());
-    std::vector<std::uint32_t> prochain(debut_cellule_.begin(), debut_cellule_.end() - 1);
-    for (std::size_t k = 0; k < noeuds.size(); ++k) {
-        const auto range = [&](std::uint32_t c) { noeuds_[prochain[c]++] = static_cast<std::uint32_t>(k); };
-        if (cellule_unique[k] != plusieurs)
-            range(cellule_unique[k]);
+    for (std::size_t c = 1; c < niv.debut_cellule.size(); ++c)
+        niv.debut_cellule[c] += niv.debut_cellule[c - 1];
+    niv.noeuds.resize(niv.debut_cellule.back());
+    std::vector<std::size_t> prochain(niv.debut_cellule.begin(), niv.debut_cellule.end() - 1);
+    for (std::size_t r = 0; r < positions.size(); ++r) {
+        const std::uint32_t k = positions[r];
+        const auto range = [&](std::size_t c) { niv.noeuds[prochain[c]++] = k; };
+        if (cellule_unique[r] != plusieurs)
+            range(cellule_unique[r]);
         else
             cellules_de(noeuds[k], range);
     }
-    construite_ = true;
 }
 
 template class grille_extremites<maillon_section>;

@@ -21,6 +21,14 @@
 #include <span>
 #include <vector>
 
+// a - b on 32 bits, wrapping as the stored coordinates' arithmetic always has: the one rule
+// that turns world metres into map-relative ones (x = X - limite_x, y = limite_y - Y),
+// whatever the values.
+constexpr std::int32_t difference_enveloppee(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
 // Palette index and pen width of a section node right after loading (13: silver, outside
 // any query).
 inline constexpr std::uint8_t indice_couleur_chargement = 13;
@@ -87,15 +95,25 @@ static_assert(offsetof(maillon_habillage, taille) == offsetof(enreg_habillage, t
 // in file order.
 using t_listes_habillage = std::array<std::vector<maillon_habillage>, nombre_types_habillage>;
 
-// Uniform grid over a list of segments (the section nodes, the segments of a map layer:
-// any node with ends x1, y1, x2, y2 in metres), so that the nearest section under the mouse
-// or the segments inside a view are found without walking every node. It depends only on
-// the nodes' ends and positions in the list, not on the map's scale. Cell size: about
-// `noeuds_par_cellule` nodes per cell over the bounding box of the ends.
+// Grid over a list of segments (the section nodes, the segments of a map layer: any node
+// with ends x1, y1, x2, y2 in metres), so that the nearest section under the mouse or the
+// segments inside a view are found without walking every node. It depends only on the
+// nodes' ends and positions in the list, not on the map's scale.
+//
+// The finest level has about `noeuds_par_cellule` nodes per cell over the bounding box of
+// the ends. A node is registered in the cells its segment crosses on the finest level whose
+// cells are at most morceaux_max times shorter than the segment; each coarser level has
+// cells twice as wide. A long segment thus takes a few coarse cells rather than one cell per
+// fine cell along its length: the index holds at most 4 x morceaux_max entries a node and
+// about 6 cells per cell of the finest level, whatever the lengths and the shape of the
+// network.
 template <class Noeud>
 class grille_extremites
 {
 public:
+    // Segments up to this many cells long (along either axis) stay on a level.
+    static constexpr int morceaux_max = 8;
+
     void construit(std::span<const Noeud> noeuds, double noeuds_par_cellule = 1.0);
     void vide();
     // true when built over exactly this storage and number of nodes (the list was not
@@ -104,13 +122,17 @@ public:
     {
         return construite_ && noeuds.data() == source_ && noeuds.size() == nombre_;
     }
+    // Size of the index, every level together: registrations of a node in a cell, and cells.
+    std::size_t entrees() const;
+    std::size_t cellules() const;
 
-    // Visits the cells in rings of growing distance around the point (qx, qy), metres, and
-    // calls visite(k) with the list position k of each node registered in a visited cell.
-    // `portee()` gives, at each step, the L1 distance in metres beyond which nothing is
-    // wanted: a cell whose nearest point lies farther is skipped, and the walk stops at the
-    // first ring that lies wholly beyond it. Every node with a point of its segment within
-    // portee() is visited; a node may be visited several times and in any order.
+    // Visits the cells in rings of growing distance around the point (qx, qy), metres, level
+    // by level, and calls visite(k) with the list position k of each node registered in a
+    // visited cell. `portee()` gives, at each step, the L1 distance in metres beyond which
+    // nothing is wanted: a cell whose nearest point lies farther is skipped, and the walk of
+    // a level stops at the first ring that lies wholly beyond it. Every node with a point of
+    // its segment within portee() is visited; a node may be visited several times and in any
+    // order.
     template <class Portee, class Visite>
     void parcourt(double qx, double qy, Portee &&portee, Visite &&visite) const;
 
@@ -123,6 +145,17 @@ public:
                             Visite &&visite) const;
 
 private:
+    struct niveau
+    {
+        double cote = 1.0; // metres
+        double inverse_cote = 1.0;
+        std::int64_t nx = 0;
+        std::int64_t ny = 0;
+        // nx * ny + 1 offsets into noeuds, row by row; 64-bit so that no count wraps.
+        std::vector<std::size_t> debut_cellule;
+        std::vector<std::uint32_t> noeuds; // list positions, grouped by cell
+    };
+
     // Cell coordinate of a metre value along one axis (`inverse`: cells per metre), saturated
     // far outside the grid. The one rule for building and for walking the grid.
     static std::int64_t cellule(double metres, double origine, double inverse)
@@ -136,21 +169,21 @@ private:
         const auto t = static_cast<std::int64_t>(v);
         return t - (static_cast<double>(t) > v ? 1 : 0);
     }
+    // Registers `positions` (the nodes of one level, ascending) into `n`.
+    void range_niveau(niveau &n, std::span<const Noeud> noeuds, std::span<const std::uint32_t> positions);
     template <class Portee, class Visite>
-    void visite_cellule(std::int64_t i, std::int64_t j, double qx, double qy, Portee &portee,
-                        Visite &visite) const;
+    void parcourt_niveau(const niveau &n, double qx, double qy, Portee &portee, Visite &visite) const;
+    template <class Portee, class Visite>
+    void visite_cellule(const niveau &n, std::int64_t i, std::int64_t j, double qx, double qy,
+                        Portee &portee, Visite &visite) const;
 
     bool construite_ = false;
     const Noeud *source_ = nullptr;
     std::size_t nombre_ = 0;
     double origine_x_ = 0.0;
     double origine_y_ = 0.0;
-    double cote_ = 1.0; // metres
-    double inverse_cote_ = 1.0;
-    std::int64_t nx_ = 0;
-    std::int64_t ny_ = 0;
-    std::vector<std::uint32_t> debut_cellule_; // nx * ny + 1 offsets into noeuds_, row by row
-    std::vector<std::uint32_t> noeuds_;        // list positions, grouped by cell
+    // Finest first; a level that holds no node has no cells.
+    std::vector<niveau> niveaux_;
 };
 
 using grille_sections = grille_extremites<maillon_section>;
@@ -208,55 +241,66 @@ struct t_liste_feuilles
 
 template <class Noeud>
 template <class Portee, class Visite>
-void grille_extremites<Noeud>::visite_cellule(std::int64_t i, std::int64_t j, double qx, double qy,
-                                              Portee &portee, Visite &visite) const
+void grille_extremites<Noeud>::visite_cellule(const niveau &n, std::int64_t i, std::int64_t j,
+                                              double qx, double qy, Portee &portee,
+                                              Visite &visite) const
 {
-    const double gauche = origine_x_ + static_cast<double>(i) * cote_;
-    const double haut = origine_y_ + static_cast<double>(j) * cote_;
-    const double dx = std::max({0.0, gauche - qx, qx - (gauche + cote_)});
-    const double dy = std::max({0.0, haut - qy, qy - (haut + cote_)});
+    const double gauche = origine_x_ + static_cast<double>(i) * n.cote;
+    const double haut = origine_y_ + static_cast<double>(j) * n.cote;
+    const double dx = std::max({0.0, gauche - qx, qx - (gauche + n.cote)});
+    const double dy = std::max({0.0, haut - qy, qy - (haut + n.cote)});
     if (dx + dy > portee())
         return;
-    const std::size_t c = static_cast<std::size_t>(j * nx_ + i);
-    for (std::uint32_t p = debut_cellule_[c]; p < debut_cellule_[c + 1]; ++p)
-        visite(noeuds_[p]);
+    const std::size_t c = static_cast<std::size_t>(j * n.nx + i);
+    for (std::size_t p = n.debut_cellule[c]; p < n.debut_cellule[c + 1]; ++p)
+        visite(n.noeuds[p]);
+}
+
+template <class Noeud>
+template <class Portee, class Visite>
+void grille_extremites<Noeud>::parcourt_niveau(const niveau &n, double qx, double qy,
+                                               Portee &portee, Visite &visite) const
+{
+    const std::int64_t ci = cellule(qx, origine_x_, n.inverse_cote);
+    const std::int64_t cj = cellule(qy, origine_y_, n.inverse_cote);
+    auto ecart_axe = [](std::int64_t v, std::int64_t nb) {
+        return v < 0 ? -v : v >= nb ? v - (nb - 1) : std::int64_t{0};
+    };
+    // First ring that reaches the grid, last ring that still holds some of it.
+    const std::int64_t premier = std::max(ecart_axe(ci, n.nx), ecart_axe(cj, n.ny));
+    const std::int64_t dernier = std::max({ci, n.nx - 1 - ci, cj, n.ny - 1 - cj});
+    for (std::int64_t r = premier; r <= dernier; ++r) {
+        // Every point of ring r is at least r - 1 cells away from the point along one axis.
+        if (r >= 1 && static_cast<double>(r - 1) * n.cote > portee())
+            return;
+        if (r == 0) {
+            visite_cellule(n, ci, cj, qx, qy, portee, visite);
+            continue;
+        }
+        const std::int64_t i_min = std::max<std::int64_t>(ci - r, 0);
+        const std::int64_t i_max = std::min<std::int64_t>(ci + r, n.nx - 1);
+        for (const std::int64_t j : {cj - r, cj + r})
+            if (j >= 0 && j < n.ny)
+                for (std::int64_t i = i_min; i <= i_max; ++i)
+                    visite_cellule(n, i, j, qx, qy, portee, visite);
+        const std::int64_t j_min = std::max<std::int64_t>(cj - r + 1, 0);
+        const std::int64_t j_max = std::min<std::int64_t>(cj + r - 1, n.ny - 1);
+        for (const std::int64_t i : {ci - r, ci + r})
+            if (i >= 0 && i < n.nx)
+                for (std::int64_t j = j_min; j <= j_max; ++j)
+                    visite_cellule(n, i, j, qx, qy, portee, visite);
+    }
 }
 
 template <class Noeud>
 template <class Portee, class Visite>
 void grille_extremites<Noeud>::parcourt(double qx, double qy, Portee &&portee, Visite &&visite) const
 {
-    if (!construite_ || nx_ == 0 || ny_ == 0)
+    if (!construite_)
         return;
-    const std::int64_t ci = cellule(qx, origine_x_, inverse_cote_);
-    const std::int64_t cj = cellule(qy, origine_y_, inverse_cote_);
-    auto ecart_axe = [](std::int64_t v, std::int64_t n) {
-        return v < 0 ? -v : v >= n ? v - (n - 1) : std::int64_t{0};
-    };
-    // First ring that reaches the grid, last ring that still holds some of it.
-    const std::int64_t premier = std::max(ecart_axe(ci, nx_), ecart_axe(cj, ny_));
-    const std::int64_t dernier = std::max({ci, nx_ - 1 - ci, cj, ny_ - 1 - cj});
-    for (std::int64_t r = premier; r <= dernier; ++r) {
-        // Every point of ring r is at least r - 1 cells away from the point along one axis.
-        if (r >= 1 && static_cast<double>(r - 1) * cote_ > portee())
-            return;
-        if (r == 0) {
-            visite_cellule(ci, cj, qx, qy, portee, visite);
-            continue;
-        }
-        const std::int64_t i_min = std::max<std::int64_t>(ci - r, 0);
-        const std::int64_t i_max = std::min<std::int64_t>(ci + r, nx_ - 1);
-        for (const std::int64_t j : {cj - r, cj + r})
-            if (j >= 0 && j < ny_)
-                for (std::int64_t i = i_min; i <= i_max; ++i)
-                    visite_cellule(i, j, qx, qy, portee, visite);
-        const std::int64_t j_min = std::max<std::int64_t>(cj - r + 1, 0);
-        const std::int64_t j_max = std::min<std::int64_t>(cj + r - 1, ny_ - 1);
-        for (const std::int64_t i : {ci - r, ci + r})
-            if (i >= 0 && i < nx_)
-                for (std::int64_t j = j_min; j <= j_max; ++j)
-                    visite_cellule(i, j, qx, qy, portee, visite);
-    }
+    for (const niveau &n : niveaux_)
+        if (!n.debut_cellule.empty())
+            parcourt_niveau(n, qx, qy, portee, visite);
 }
 
 template <class Noeud>
@@ -264,19 +308,25 @@ template <class Visite>
 void grille_extremites<Noeud>::parcourt_rectangle(double x_min, double y_min, double x_max,
                                                   double y_max, Visite &&visite) const
 {
-    if (!construite_ || nx_ == 0 || ny_ == 0 || !(x_min <= x_max) || !(y_min <= y_max))
+    if (!construite_ || !(x_min <= x_max) || !(y_min <= y_max))
         return;
-    const std::int64_t i0 = std::max<std::int64_t>(cellule(x_min, origine_x_, inverse_cote_), 0);
-    const std::int64_t i1 = std::min<std::int64_t>(cellule(x_max, origine_x_, inverse_cote_), nx_ - 1);
-    const std::int64_t j0 = std::max<std::int64_t>(cellule(y_min, origine_y_, inverse_cote_), 0);
-    const std::int64_t j1 = std::min<std::int64_t>(cellule(y_max, origine_y_, inverse_cote_), ny_ - 1);
-    for (std::int64_t j = j0; j <= j1; ++j) {
-        const std::size_t ligne = static_cast<std::size_t>(j * nx_);
-        // The cells of a row are contiguous in noeuds_.
-        const std::uint32_t debut = debut_cellule_[ligne + static_cast<std::size_t>(i0)];
-        const std::uint32_t fin = debut_cellule_[ligne + static_cast<std::size_t>(i1) + 1];
-        for (std::uint32_t p = debut; p < fin; ++p)
-            visite(noeuds_[p]);
+    for (const niveau &n : niveaux_) {
+        if (n.debut_cellule.empty())
+            continue;
+        const std::int64_t i0 = std::max<std::int64_t>(cellule(x_min, origine_x_, n.inverse_cote), 0);
+        const std::int64_t i1 = std::min<std::int64_t>(cellule(x_max, origine_x_, n.inverse_cote), n.nx - 1);
+        const std::int64_t j0 = std::max<std::int64_t>(cellule(y_min, origine_y_, n.inverse_cote), 0);
+        const std::int64_t j1 = std::min<std::int64_t>(cellule(y_max, origine_y_, n.inverse_cote), n.ny - 1);
+        if (i0 > i1)
+            continue;
+        for (std::int64_t j = j0; j <= j1; ++j) {
+            const std::size_t ligne = static_cast<std::size_t>(j * n.nx);
+            // The cells of a row are contiguous in noeuds.
+            const std::size_t debut = n.debut_cellule[ligne + static_cast<std::size_t>(i0)];
+            const std::size_t fin = n.debut_cellule[ligne + static_cast<std::size_t>(i1) + 1];
+            for (std::size_t p = debut; p < fin; ++p)
+                visite(n.noeuds[p]);
+        }
     }
 }
 

@@ -29,6 +29,10 @@
 
 namespace trace_couches {
 
+// Pixel coordinates beyond this, either way, lie far outside any map picture yet well inside
+// what the painter's fixed-point coordinates hold: positions are saturated or dropped there.
+inline constexpr std::int32_t pixel_limite = 4'000'000;
+
 // Limit on a polyline's points; a polyline may exceed it by the points of its last segment
 // (1 point, or 3 in aller_retour mode).
 inline constexpr int points_max_polyligne = 1496;

@@ -223,6 +223,7 @@ void Tfenetre_requetes::showEvent(QShowEvent *evenement)
 {
     QWidget::showEvent(evenement);
     occupe_ecran(*this);
+    ajuste_defilement();
     // Also here: without a window manager the window may never be told it is active.
     prepare_fenetre_zoom();
 }
@@ -237,6 +238,13 @@ void Tfenetre_requetes::changeEvent(QEvent *evenement)
 void Tfenetre_requetes::closeEvent(QCloseEvent *evenement)
 {
     garde_fermeture(*this, *evenement);
+}
+
+void Tfenetre_requetes::ajuste_defilement()
+{
+    const bool cadre = u_cotyva::maxix > 0 && u_cotyva::maxiy > 0;
+    Image_carto->setFixedSize(cadre ? u_cotyva::maxix : largeur_image_carto,
+                              cadre ? u_cotyva::maxiy : hauteur_image_carto);
 }
 
 void Tfenetre_requetes::prepare_fenetre_zoom()

@@ -166,6 +166,9 @@ public:
 
     // Sets up the zoom window for the query map.
     void prepare_fenetre_zoom();
+    // The map's scroll ranges: maxix x maxiy pixels of the open base (the whole picture
+    // while none is open). Done each time the window is shown, as no base opens while it is.
+    void ajuste_defilement();
 
 protected:
     void showEvent(QShowEvent *evenement) override;

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -305,6 +306,38 @@ TEST_F(carte_generale, textes_place_et_fontes)
     EXPECT_EQ(ecrit_textes(1, 4), 4);
     u_cotyva::couches_plan_general[couche::textes_voies] = false;
     EXPECT_EQ(ecrit_textes(1, 4), 0);
+}
+
+// Dressing positions at the ends of the 32-bit range: no overflow, nothing drawn from afar,
+// a difference that wraps lands where the loader would put a layer end of that position.
+TEST_F(carte_generale, textes_aux_coordonnees_extremes)
+{
+    constexpr std::int32_t mini = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t maxi = std::numeric_limits<std::int32_t>::max();
+    u_cotyva::couches_plan_general[couche::textes_voies] = true;
+    auto &voies = u_cotyva::listes_habillage[type_habillage::voies - 1];
+    // gauche: the first column of ink, -1 for none.
+    struct Cas { const char *nom; std::int32_t limite_x, limite_y, X, Y; int gauche; };
+    const Cas cas[] = {
+        {"X et Y maximaux", 0, 0, maxi, maxi, -1},
+        {"X et Y minimaux", 0, 0, mini, mini, -1},
+        // maxi - mini wraps to -1, mini - maxi to 1: the picture's corner.
+        {"cadre minimal, objet maximal", mini, maxi, maxi, mini, 2},
+        {"difference enveloppee", maxi - 99, mini + 99, mini + 100, maxi - 149, 200}, // pixel (200, 150)
+    };
+    for (const Cas &c : cas) {
+        u_cotyva::limite_x = c.limite_x;
+        u_cotyva::limite_y = c.limite_y;
+        voies = {texte(c.X, c.Y, "MMMM"), texte(c.X, c.Y, "MMMM", 900)};
+        dessine_carte_generale();
+        EXPECT_EQ(ecrit_textes(3, 3), 2) << c.nom;
+        const QRect encre_noire = encre(u_cotyva::image_carto, noir, QRect(2, 2, 1270, 860));
+        EXPECT_EQ(encre_noire.isNull(), c.gauche < 0) << c.nom;
+        if (c.gauche >= 0) {
+            EXPECT_GE(encre_noire.left(), c.gauche) << c.nom;
+            EXPECT_LE(encre_noire.left(), c.gauche + 3) << c.nom;
+        }
+    }
 }
 
 TEST_F(carte_generale, base_fabriquee_chargee)

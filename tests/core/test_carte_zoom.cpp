@@ -1,14 +1,19 @@
 #include "core/carte_zoom.h"
 
+#include "core/U_fonpro.h"
 #include "core/chargement_base.h"
 #include "core/trace_couches.h"
 #include "core/u_cotyva.h"
+#include "couches_fabrique.h"
 #include "support/base_fabriquee.h"
 
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +45,22 @@ maillon_section section(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
     n.indice_couleur = couleur;
     n.index_enregistrement = index;
     return n;
+}
+
+// The whole redraw of a view, every layer shown, the sections in the starting palette.
+QImage dessin_complet(const vue_zoom &v, const t_listes_couches_ign &couches,
+                      const t_liste_sections &sections, const std::vector<std::uint32_t> &visibles)
+{
+    static const palette couleurs = palette_initiale();
+    QImage image(v.largeur, v.hauteur, QImage::Format_RGB32);
+    contenu_zoom contenu;
+    contenu.couches = &couches;
+    contenu.sections = sections.noeuds;
+    contenu.visibles = visibles;
+    contenu.drapeaux = {true, true, true, true, true, true, true};
+    contenu.couleurs = &couleurs;
+    dessine_carte_zoom(image, v, contenu);
+    return image;
 }
 
 } // namespace
@@ -147,20 +168,6 @@ TEST(carte_zoom, grilles_comme_parcours_complets)
     const t_liste_sections sections_sans_grille = sections;
     ASSERT_FALSE(sections_sans_grille.grille.construite_pour(sections_sans_grille.noeuds));
 
-    const drapeaux_couches toutes{true, true, true, true, true, true, true};
-    const palette couleurs = palette_initiale();
-    auto dessin = [&](const vue_zoom &v, const t_listes_couches_ign &c, const t_liste_sections &l,
-                      const std::vector<std::uint32_t> &visibles) {
-        QImage image(v.largeur, v.hauteur, QImage::Format_RGB32);
-        contenu_zoom contenu;
-        contenu.couches = &c;
-        contenu.sections = l.noeuds;
-        contenu.visibles = visibles;
-        contenu.drapeaux = toutes;
-        contenu.couleurs = &couleurs;
-        dessine_carte_zoom(image, v, contenu);
-        return image;
-    };
 
     const std::int32_t d = b.divide;
     struct Cas { const char *nom; vue_zoom v; };
@@ -180,8 +187,8 @@ TEST(carte_zoom, grilles_comme_parcours_complets)
         const std::vector<std::uint32_t> par_grille = sections_visibles(sections, c.v);
         const std::vector<std::uint32_t> par_parcours = sections_visibles(sections_sans_grille, c.v);
         EXPECT_EQ(par_grille, par_parcours) << c.nom;
-        const QImage a = dessin(c.v, couches, sections, par_grille);
-        const QImage z = dessin(c.v, couches_sans_grille, sections_sans_grille, par_parcours);
+        const QImage a = dessin_complet(c.v, couches, sections, par_grille);
+        const QImage z = dessin_complet(c.v, couches_sans_grille, sections_sans_grille, par_parcours);
         EXPECT_TRUE(a == z) << c.nom;
         QImage blanche(a.size(), a.format());
         blanche.fill(Qt::white);
@@ -251,6 +258,187 @@ TEST(carte_zoom, couches_comme_trace_couches)
             if (c.type == type_couche::routes) {
                 EXPECT_GT(dessines, 100) << " zoom " << v.zoom;
             }
+        }
+    }
+}
+
+// ---- long segments -------------------------------------------------------------------------
+
+namespace {
+
+// The map-relative segments of `enregistrements`, as the loader converts them.
+std::vector<maillon_couche> relatifs(const std::vector<enreg_segment_couche> &enregistrements,
+                                     const bilan_fabrique &b)
+{
+    std::vector<maillon_couche> segments;
+    for (const enreg_segment_couche &s : enregistrements)
+        segments.push_back({s.X1 - b.limite_x, b.limite_y - s.Y1, s.X2 - b.limite_x, b.limite_y - s.Y2, -1});
+    return segments;
+}
+
+// A layer of every length: the small base's roads, segments crossing its whole frame, the
+// same crossing a band 20 m high, chords of every length, and the same again with their ends
+// swapped.
+std::vector<maillon_couche> couche_melangee(const bilan_fabrique &b, const std::vector<maillon_couche> &routes)
+{
+    std::vector<maillon_couche> c = routes;
+    alea_fabrique alea(3);
+    const std::int32_t largeur = b.maxix * b.divide, hauteur = b.maxiy * b.divide;
+    for (const auto &t : {segments_traversants(b.limite_x, b.limite_y, largeur, hauteur, 1500, alea),
+                          segments_traversants(b.limite_x, b.limite_y - hauteur / 2, largeur, 20, 1500, alea)})
+        for (const maillon_couche &s : relatifs(t, b))
+            c.push_back(s);
+    for (int k = 0; k < 1500; ++k) {
+        const std::int32_t x = alea.entre(0, largeur), y = alea.entre(0, hauteur);
+        const std::int32_t l = alea.entre(0, 1 << alea.entre(0, 15));
+        c.push_back({x, y, x + alea.entre(-l, l), y + alea.entre(-l, l), -1});
+    }
+    for (std::size_t k = routes.size(); k < routes.size() + 1000; ++k)
+        c.push_back({c[k].x2, c[k].y2, c[k].x1, c[k].y1, -1});
+    return c;
+}
+
+// Whether the segment meets the rectangle (clipped as Liang and Barsky do).
+bool coupe_rectangle(const maillon_couche &s, double x_min, double y_min, double x_max, double y_max)
+{
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = double(s.x2) - s.x1, dy = double(s.y2) - s.y1;
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {s.x1 - x_min, x_max - s.x1, s.y1 - y_min, y_max - s.y1};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0.0) {
+            if (q[k] < 0.0)
+                return false;
+            continue;
+        }
+        const double r = q[k] / p[k];
+        if (p[k] < 0.0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+    }
+    return t0 <= t1;
+}
+
+// L1 distance from (qx, qy) to the segment: the smallest at an end or where the segment
+// crosses the point's row or column.
+double distance_l1(const maillon_couche &s, double qx, double qy)
+{
+    const double dx = double(s.x2) - s.x1, dy = double(s.y2) - s.y1;
+    std::vector<double> t = {0.0, 1.0};
+    if (dx != 0.0)
+        t.push_back((qx - s.x1) / dx);
+    if (dy != 0.0)
+        t.push_back((qy - s.y1) / dy);
+    double meilleure = std::numeric_limits<double>::max();
+    for (const double u : t)
+        if (u >= 0.0 && u <= 1.0)
+            meilleure = std::min(meilleure, std::fabs(s.x1 + dx * u - qx) + std::fabs(s.y1 + dy * u - qy));
+    return meilleure;
+}
+
+} // namespace
+
+// Through the grid, long segments are found wherever they pass, as short ones are: every
+// segment that crosses a rectangle, every segment within reach of a point, the same visible
+// sections, the same nearest section and the same pixels as a walk over every node.
+TEST(carte_zoom, grilles_segments_longs_memes_reponses)
+{
+    u_cotyva::remet_a_zero();
+    base_fabriquee base;
+    const bilan_fabrique &b = base.bilan();
+    t_listes_couches_ign couches;
+    ASSERT_FALSE(lit_couches_ign(b.dossier_annee, b.limite_x, b.limite_y, couches));
+    const std::vector<maillon_couche> segments = couche_melangee(b, couches[type_couche::routes - 1]);
+    grille_segments grille;
+    grille.construit(segments, 8.0);
+
+    alea_fabrique alea(11);
+    const std::int32_t largeur = b.maxix * b.divide, hauteur = b.maxiy * b.divide;
+    for (int essai = 0; essai < 300; ++essai) {
+        const double cote = std::ldexp(1.0, alea.entre(0, 17));
+        const double x = alea.entre(-largeur / 4, largeur * 5 / 4) - cote / 2;
+        const double y = alea.entre(-hauteur / 4, hauteur * 5 / 4) - cote / 2;
+        std::set<std::uint32_t> vus;
+        grille.parcourt_rectangle(x, y, x + cote, y + cote, [&](std::uint32_t k) { vus.insert(k); });
+        double portee = cote;
+        std::set<std::uint32_t> proches;
+        grille.parcourt(x, y, [&] { return portee; }, [&](std::uint32_t k) { proches.insert(k); });
+        for (std::uint32_t k = 0; k < segments.size(); ++k) {
+            if (coupe_rectangle(segments[k], x, y, x + cote, y + cote)) {
+                ASSERT_TRUE(vus.count(k)) << "rectangle " << essai << " segment " << k;
+            }
+            if (distance_l1(segments[k], x, y) <= portee) {
+                ASSERT_TRUE(proches.count(k)) << "point " << essai << " segment " << k;
+            }
+        }
+    }
+
+    // The same layer as sections: visible lists, nearest sections and pixels.
+    t_liste_sections sections;
+    for (std::size_t k = 0; k < segments.size(); ++k) {
+        const maillon_couche &s = segments[k];
+        sections.noeuds.push_back(section(s.x1, s.y1, s.x2, s.y2, std::uint8_t(k % 14), std::int32_t(k)));
+    }
+    sections.indexe();
+    const t_liste_sections sections_sans_grille = sections;
+    t_listes_couches_ign melangees;
+    melangees[type_couche::routes - 1] = segments;
+    melangees.indexe();
+    const t_listes_couches_ign melangees_sans_grille = melangees;
+
+    auto dessin = [](const vue_zoom &v, const t_listes_couches_ign &c, const t_liste_sections &l) {
+        const std::vector<std::uint32_t> visibles = sections_visibles(l, v);
+        return std::pair(visibles, dessin_complet(v, c, l, visibles));
+    };
+    const std::int32_t d = b.divide;
+    for (const vue_zoom &v : {vue(std::min(640.0 / b.maxix, 480.0 / b.maxiy), d, b.maxix / 2, b.maxiy / 2, 640, 480),
+                              vue(d / 3.0, d, b.maxix / 2, b.maxiy / 2, 640, 480),
+                              vue(26.0, d, b.maxix / 3, b.maxiy / 2, 320, 240),
+                              vue(d / 3.0, d, -500, b.maxiy / 2, 640, 480)}) {
+        const auto [visibles, image] = dessin(v, melangees, sections);
+        const auto [visibles_tous, image_tous] = dessin(v, melangees_sans_grille, sections_sans_grille);
+        EXPECT_EQ(visibles, visibles_tous) << v.zoom << " " << v.centre_x;
+        EXPECT_TRUE(image == image_tous) << v.zoom << " " << v.centre_x;
+    }
+
+    t_fonctions_procedures outils;
+    std::vector<QPoint> points;
+    for (int essai = 0; essai < 60; ++essai)
+        points.emplace_back(alea.entre(-50, b.maxix + 50), alea.entre(-50, b.maxiy + 50));
+    auto plus_proches = [&] {
+        std::vector<std::int32_t> index;
+        for (const QPoint &p : points)
+            index.push_back(outils.voie_la_plus_proche(p.x(), p.y(), nullptr, -1, d).index_enregistrement);
+        return index;
+    };
+    u_cotyva::liste_sections.noeuds = sections.noeuds;
+    u_cotyva::liste_sections.indexe();
+    const std::vector<std::int32_t> par_grille = plus_proches();
+    u_cotyva::liste_sections.grille.vide();
+    EXPECT_EQ(par_grille, plus_proches());
+    u_cotyva::remet_a_zero();
+}
+
+// A layer whose every segment crosses the whole frame, or a thin band of it, keeps an index
+// of a few entries and cells a segment (it once took one cell a segment along each one's
+// length, over a grid whose cell count grows with the segments: gigabytes).
+TEST(carte_zoom, grille_bornee_par_le_nombre_de_segments)
+{
+    bilan_fabrique b;
+    b.limite_x = 600000;
+    b.limite_y = 2400000;
+    const std::int32_t largeur = 30000, hauteur = 20000;
+    constexpr qint64 nombre = 40000;
+    alea_fabrique alea(5);
+    for (const std::int32_t h : {hauteur, 20}) {
+        const std::vector<maillon_couche> segments =
+            relatifs(segments_traversants(b.limite_x, b.limite_y, largeur, h, nombre, alea), b);
+        for (const double par_cellule : {1.0, 8.0}) {
+            grille_segments grille;
+            grille.construit(segments, par_cellule);
+            EXPECT_LE(grille.entrees(), std::size_t(4 * grille_segments::morceaux_max * nombre)) << h;
+            EXPECT_LE(grille.cellules(), std::size_t(6 * nombre / par_cellule + 1000)) << h;
         }
     }
 }

@@ -30,6 +30,8 @@
 #include <QPushButton>
 #include <QComboBox>
 #include <QTimer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -480,4 +482,29 @@ TEST_F(fenetre_requetes_essai, position_et_bulle_effacees)
     fenetre->bouton_quitterClick();
     EXPECT_TRUE(fenetre->Label_souris->text().isEmpty());
     EXPECT_FALSE(fenetre->Label_info_bulle->isVisibleTo(fenetre->Image_carto));
+}
+
+// The map scrolls over maxix x maxiy pixels of the open base, whatever the picture's size,
+// and follows them from one opening to the next; with no base open, over the picture.
+TEST_F(fenetre_requetes_essai, defilement_suit_maxix_et_maxiy)
+{
+    struct Cas { std::uint16_t maxix, maxiy; QSize attendue; };
+    const Cas cas[] = {
+        {3000, 2000, {3000, 2000}},
+        {1200, 800, {1200, 800}},
+        {0, 0, {largeur_image_carto, hauteur_image_carto}},
+    };
+    for (const Cas &c : cas) {
+        u_cotyva::maxix = c.maxix;
+        u_cotyva::maxiy = c.maxiy;
+        fenetre->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fenetre->Image_carto->size(), c.attendue) << c.maxix;
+        const QWidget *vue = fenetre->ScrollBox_image->viewport();
+        EXPECT_EQ(fenetre->ScrollBox_image->horizontalScrollBar()->maximum(),
+                  std::max(0, c.attendue.width() - vue->width())) << c.maxix;
+        EXPECT_EQ(fenetre->ScrollBox_image->verticalScrollBar()->maximum(),
+                  std::max(0, c.attendue.height() - vue->height())) << c.maxix;
+        fenetre->hide();
+    }
 }
