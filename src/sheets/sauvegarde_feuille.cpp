@@ -398,6 +398,24 @@ struct compte_rendu
     QString texte; // no box when empty
 };
 
+// Whether the records the plan writes, in their order, keep every road's sheets together.
+bool plan_garde_l_ordre(const std::vector<tranche> &plan, const enreg_section *anciennes, std::int32_t nombre)
+{
+    ordre_sections ordre;
+    for (const tranche &t : plan) {
+        if (t.rangs()) {
+            for (std::int32_t k = 0; k < nombre; ++k)
+                if (!ordre.suivant(u_cotyva::tableau_sections[std::size_t(k)]))
+                    return false;
+            continue;
+        }
+        for (qint64 k = t.debut; k < t.fin; ++k)
+            if (!ordre.suivant(anciennes[k]))
+                return false;
+    }
+    return true;
+}
+
 compte_rendu refusee(const QString &message)
 {
     return {issue_sauvegarde::non_enregistree, boites::genre::erreur, message};
@@ -495,12 +513,17 @@ compte_rendu ecrit_feuille(const QString &dossier, const enreg_section &premier,
         k >= 0)
         return refusee(message_fichier_non_trie(chemin_sections, k + 1));
 
+    const std::vector<tranche> plan = plan_fusion(sections.enregistrements<enreg_section>(), anciennes,
+                                                  voie, feuille, depart, retiree, avec_rangs);
+    // A sheet whose PKs overlap another sheet of its road would be merged into the middle of
+    // it, and a base whose sheets are interleaved no longer opens: refuse before writing.
+    if (!plan_garde_l_ordre(plan, sections.enregistrements<enreg_section>(), nombre))
+        return refusee(message_feuilles_chevauchees(premier.voie.texte(), premier.feuille.texte()));
+
     if (auto etape_copie = prend_copies(dossier, choisit_paire(dossier), sections.octets(),
                                         commentaires.octets()))
         return echec_disque(*etape_copie);
 
-    const std::vector<tranche> plan = plan_fusion(sections.enregistrements<enreg_section>(), anciennes,
-                                                  voie, feuille, depart, retiree, avec_rangs);
     return remplace_fichiers(dossier, plan, sections, commentaires, nombre);
 }
 
@@ -519,6 +542,13 @@ QString message_erreur_disque_arret(const QString &etape)
            + QStringLiteral("Dernière modification non enregistrée");
 }
 
+QString message_feuilles_chevauchees(const QString &voie, const QString &feuille)
+{
+    return QStringLiteral("La feuille %2 de la voie %1 chevauche une autre feuille de la voie : "
+                          "la feuille n'a pas été enregistrée.")
+        .arg(voie, feuille);
+}
+
 QString message_fichier_non_trie(const QString &chemin, qint64 numero)
 {
     return QStringLiteral("Le fichier %1 n'est pas trié par voie et par feuille (enregistrement %2) : "
@@ -527,33 +557,39 @@ QString message_fichier_non_trie(const QString &chemin, qint64 numero)
         .arg(numero);
 }
 
-qint64 premier_enregistrement_hors_ordre(const enreg_section *sections, qint64 n)
+bool ordre_sections::suivant(const enreg_section &s)
 {
-    // The sheets already left on the current road: (length << 16) | the two bytes.
-    std::vector<std::uint32_t> feuilles_passees;
-    const auto cle = [](const enreg_section &s) {
-        const QByteArrayView f = s.feuille.octets();
+    const auto cle = [](const enreg_section &e) {
+        const QByteArrayView f = e.feuille.octets();
         std::uint32_t c = std::uint32_t(f.size()) << 16;
         for (qsizetype k = 0; k < f.size(); ++k)
             c |= std::uint32_t(static_cast<unsigned char>(f[k])) << (8 * (1 - k));
         return c;
     };
-    for (qint64 k = 1; k < n; ++k) {
-        const enreg_section &avant = sections[k - 1];
-        const enreg_section &s = sections[k];
-        const auto ordre = compare_codes(avant.voie.octets(), s.voie.octets());
-        if (ordre > 0)
-            return k;
-        if (ordre < 0) {
-            feuilles_passees.clear();
-            continue;
-        }
-        if (compare_codes(avant.feuille.octets(), s.feuille.octets()) == 0)
-            continue;
-        feuilles_passees.push_back(cle(avant));
-        if (std::find(feuilles_passees.begin(), feuilles_passees.end(), cle(s)) != feuilles_passees.end())
-            return k;
+    const bool premier = !precedent_;
+    const enreg_section avant = premier ? s : *precedent_;
+    precedent_ = s;
+    if (premier)
+        return true;
+    const auto ordre = compare_codes(avant.voie.octets(), s.voie.octets());
+    if (ordre > 0)
+        return false;
+    if (ordre < 0) {
+        feuilles_passees_.clear();
+        return true;
     }
+    if (compare_codes(avant.feuille.octets(), s.feuille.octets()) == 0)
+        return true;
+    feuilles_passees_.push_back(cle(avant));
+    return std::find(feuilles_passees_.begin(), feuilles_passees_.end(), cle(s)) == feuilles_passees_.end();
+}
+
+qint64 premier_enregistrement_hors_ordre(const enreg_section *sections, qint64 n)
+{
+    ordre_sections ordre;
+    for (qint64 k = 0; k < n; ++k)
+        if (!ordre.suivant(sections[k]))
+            return k;
     return -1;
 }
 

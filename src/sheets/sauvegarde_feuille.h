@@ -17,9 +17,11 @@
 // offers the repair from the pair taken by this save.
 
 #include "sheets/enreg_point_gps.h"
+#include "sheets/enreg_section.h"
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -85,9 +87,23 @@ QString message_erreur_disque(const QString &etape);
 // A disk failure between the renames: the program stops.
 QString message_erreur_disque_arret(const QString &etape);
 QString message_fichier_non_trie(const QString &chemin, qint64 numero);
+// The saved sheet would land inside another sheet of its road (their PKs overlap).
+QString message_feuilles_chevauchees(const QString &voie, const QString &feuille);
 
 // The number (from 0) of the first record of `sections` (n records) that breaks the order of
 // sections.dat: a road code below the previous one, or a sheet of the road that comes back
 // after another sheet. -1 when the order holds.
-struct enreg_section;
 qint64 premier_enregistrement_hors_ordre(const enreg_section *sections, qint64 n);
+
+// The same order, checked one record at a time in the order they are written.
+class ordre_sections
+{
+public:
+    // False when `s` breaks the order after the records given before it.
+    bool suivant(const enreg_section &s);
+
+private:
+    std::optional<enreg_section> precedent_;
+    // The sheets already left on the current road: (length << 16) | the two bytes.
+    std::vector<std::uint32_t> feuilles_passees_;
+};

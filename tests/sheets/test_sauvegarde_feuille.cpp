@@ -256,6 +256,24 @@ TEST(sauvegarde_feuille, fichier_non_trie_refuse_sans_rien_ecrire)
     }
 }
 
+// A new sheet of AB at 3-3.5 km lies inside AB 02 (2-5): merged by its start, it would split
+// AB 02 in two and leave a base that no longer opens.
+TEST(sauvegarde_feuille, feuille_chevauchant_une_autre_refusee_sans_rien_ecrire)
+{
+    base_test base;
+    alloue_tables_feuille();
+    u_cotyva::tableau_sections[0] = section("AB", "04", 3.0, 3.5, 0);
+    u_cotyva::tableau_commentaires[0] = nouveau_commentaire("n");
+    u_cotyva::nombre_sections = 1;
+    u_cotyva::feuille_chargee = true;
+    boites_scriptees boites;
+    boites.attend(boites::genre::erreur, message_feuilles_chevauchees(QStringLiteral("AB"), QStringLiteral("04")));
+    EXPECT_EQ(SAUVEGARDE(modes_feuille::nouvelle).issue, issue_sauvegarde::non_enregistree);
+    EXPECT_EQ(base.octets("sections.dat"), octets_de(base.initiale.sections));
+    EXPECT_EQ(base.octets("commenta.dat"), octets_de(base.initiale.commentaires));
+    EXPECT_EQ(QDir(base.annee()).entryList(QDir::Files).size(), 2);
+}
+
 TEST(sauvegarde_feuille, fichiers_de_tailles_differentes_refuses)
 {
     base_test base;
