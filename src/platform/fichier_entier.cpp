@@ -55,28 +55,13 @@ bool meme_fichier(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Removes the temporary files of `nom` in `dossier` whose writer is gone: a live writer holds
-// its lock until the rename, and the system drops the lock of a process that ended.
+// Removes the temporary files of `nom` in `dossier` whose writer is gone.
 void efface_temporaires_abandonnes(const QString &dossier, const QString &nom)
 {
     const QString prefixe = prefixe_temporaire(nom);
-    QDirIterator it(dossier, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    while (it.hasNext()) {
-        it.next();
-        const QString trouve = it.fileName();
-        if (!trouve.startsWith(prefixe) || !suffixe_temporaire(QStringView(trouve).sliced(prefixe.size())))
-            continue;
-        const QByteArray chemin = nom_systeme(it.filePath());
-        const int fd = ::open(chemin.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat ouvert, nomme;
-        // The name must still be the file locked: its writer may have renamed it meanwhile.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &ouvert) == 0
-            && ::lstat(chemin.constData(), &nomme) == 0 && meme_fichier(ouvert, nomme))
-            ::unlink(chemin.constData());
-        ::close(fd);
-    }
+    ::efface_temporaires_abandonnes(dossier, [&prefixe](QStringView trouve) {
+        return trouve.startsWith(prefixe) && suffixe_temporaire(trouve.sliced(prefixe.size()));
+    });
 }
 
 bool ecrit_tout(int fd, QByteArrayView octets)
@@ -97,6 +82,28 @@ bool ecrit_tout(int fd, QByteArrayView octets)
 }
 
 } // namespace
+
+void efface_temporaires_abandonnes(const QString &dossier,
+                                   const std::function<bool(QStringView nom)> &est_temporaire)
+{
+    QDirIterator it(dossier, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    while (it.hasNext()) {
+        it.next();
+        if (!est_temporaire(it.fileName()))
+            continue;
+        const QByteArray chemin = nom_systeme(it.filePath());
+        const int fd = ::open(chemin.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat ouvert, nomme;
+        // The name must still be the file locked: its writer may have renamed it meanwhile.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &ouvert) == 0
+            && ::lstat(chemin.constData(), &nomme) == 0 && meme_fichier(ouvert, nomme))
+            ::unlink(chemin.constData());
+        ::close(fd);
+    }
+}
+
 
 std::optional<QByteArray> lit_fichier_entier(const QString &chemin)
 {

@@ -10,7 +10,15 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
+#include <functional>
 #include <optional>
+
+// Removes the files of `dossier` that `est_temporaire` recognises by their name and that no
+// living writer holds: a writer keeps an exclusive lock (flock) on its temporary file until
+// the rename, and the system drops the lock of a process that ended.
+void efface_temporaires_abandonnes(const QString &dossier,
+                                   const std::function<bool(QStringView nom)> &est_temporaire);
 
 // Every byte of the file; std::nullopt when it is missing or cannot be read to its end.
 std::optional<QByteArray> lit_fichier_entier(const QString &chemin);

@@ -1,10 +1,14 @@
 #include "operations_fichier.h"
 
+#include "platform/fichier_entier.h"
+
 #include <QDir>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace operations_fichier {
@@ -26,6 +30,20 @@ bool synchronise(int descripteur)
     return ::fsync(descripteur) == 0;
 }
 
+constexpr qsizetype chiffres_nom = 16;
+
+// "carvolan-" + 16 hexadecimal digits + ".tmp", as cree() names them.
+bool nom_provisoire(QStringView nom)
+{
+    const QStringView debut = u"carvolan-";
+    const QStringView fin = u".tmp";
+    if (nom.size() != debut.size() + chiffres_nom + fin.size() || !nom.startsWith(debut) || !nom.endsWith(fin))
+        return false;
+    const QStringView chiffres = nom.sliced(debut.size(), chiffres_nom);
+    return std::all_of(chiffres.begin(), chiffres.end(),
+                       [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
+}
+
 } // namespace
 
 fichier_provisoire::~fichier_provisoire()
@@ -39,13 +57,18 @@ bool fichier_provisoire::cree(const QString &dossier)
 {
     if (!etape())
         return false;
+    // What an interrupted save left behind goes first; a live one holds its lock.
+    efface_temporaires_abandonnes(dossier, nom_provisoire);
     // Opened as a new file, so it gets the rights every new file of the folder gets.
     for (int essai = 0; essai < 16; ++essai) {
         const QString nom = QStringLiteral("carvolan-%1.tmp")
-                                .arg(QRandomGenerator::global()->generate64(), 16, 16, QChar(u'0'));
+                                .arg(QRandomGenerator::global()->generate64(), chiffres_nom, 16, QChar(u'0'));
         fichier_.setFileName(QDir(dossier).filePath(nom));
         if (fichier_.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             a_retirer_ = true;
+            // Held until the file is closed, so that no other save takes it for a leftover.
+            if (::flock(fichier_.handle(), LOCK_EX | LOCK_NB) != 0)
+                return false;
             return true;
         }
         if (fichier_.error() != QFileDevice::OpenError || !QDir(dossier).exists())

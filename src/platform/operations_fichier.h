@@ -12,7 +12,9 @@
 
 namespace operations_fichier {
 
-// A new file in a folder, named so that no file of a base matches it ("carvolan-*.tmp").
+// A new file in a folder, named so that no file of a base matches it ("carvolan-" + 16
+// hexadecimal digits + ".tmp") and locked while it is open. Its creation first removes such
+// files of the folder that no living save holds: what an interrupted save left behind.
 // Dropped (the object destroyed) before remplace() succeeded, it is removed.
 class fichier_provisoire
 {

@@ -274,6 +274,18 @@ TEST(sauvegarde_feuille, feuille_chevauchant_une_autre_refusee_sans_rien_ecrire)
     EXPECT_EQ(QDir(base.annee()).entryList(QDir::Files).size(), 2);
 }
 
+// What a save killed before its renames left behind goes at the next save; a file that only
+// looks like it stays.
+TEST(sauvegarde_feuille, temporaires_abandonnes_retires_a_la_sauvegarde_suivante)
+{
+    base_test base;
+    ecrit_date(base, QStringLiteral("carvolan-0123456789abcdef.tmp"), "reste", QDateTime::currentDateTime());
+    ecrit_date(base, QStringLiteral("carvolan-notes.tmp"), "garde", QDateTime::currentDateTime());
+    allonge_ab02(base);
+    ASSERT_TRUE(SAUVEGARDE(modes_feuille::ouvrir).enregistree());
+    EXPECT_EQ(restes(base), QStringList{QStringLiteral("carvolan-notes.tmp")});
+}
+
 TEST(sauvegarde_feuille, fichiers_de_tailles_differentes_refuses)
 {
     base_test base;
