@@ -125,8 +125,8 @@ bool Tcomm_dm5e::commande_dm5e(const QString &valeur, int mode)
     if (mode != mode_arret) {
         preset = valeur_sur_5_chiffres(valeur);
         if (preset.isEmpty()) {
-            boites::avertissement(QStringLiteral("Odomètre : la valeur « %1 » ne tient pas sur 5 chiffres "
-                                                 "(%2 m au plus), elle n'est pas envoyée.")
+            boites::avertissement(QStringLiteral("Odomètre : le PK %1 m ne tient pas sur 5 chiffres "
+                                                 "(%2 m au plus) : la commande n'est pas envoyée.")
                                       .arg(valeur)
                                       .arg(distance_max));
             return false;
