@@ -7,6 +7,7 @@
 #include <QSerialPort>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -49,6 +50,12 @@ std::optional<std::int32_t> debit_actuel(const QString &chemin)
         if (d.code == code)
             return d.bauds;
     return std::nullopt;
+}
+
+bool raccroche(int descripteur)
+{
+    pollfd attente{descripteur, POLLIN, 0};
+    return ::poll(&attente, 1, 0) < 0 || (attente.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 } // namespace
@@ -163,12 +170,13 @@ etat_ligne port_serie::controle()
     case QSerialPort::TimeoutError: // nothing queued
     case QSerialPort::UnsupportedOperationError:
         return etat_ligne::normal;
-    case QSerialPort::ResourceError:
     case QSerialPort::DeviceNotFoundError:
     case QSerialPort::NotOpenError:
         return etat_ligne::coupure;
     default:
-        return port_->isOpen() ? etat_ligne::erreur : etat_ligne::coupure;
+        // A device that went away shows first as a failed or empty read: the line itself
+        // tells a hang-up from a passing fault.
+        return !port_->isOpen() || raccroche(int(port_->handle())) ? etat_ligne::coupure : etat_ligne::erreur;
     }
 }
 

@@ -1,49 +1,48 @@
 #include "simulateur_odometre.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
 
-bool preset(QByteArrayView texte)
+constexpr std::array<QByteArrayView, 4> mots{"VISUEA", "STOPEA", "COMPTA", "AVANTA"};
+constexpr qsizetype longueur_commande = 6;
+
+bool chiffres(QByteArrayView texte)
 {
-    if (texte.size() < 6 || texte[0] != 'A')
-        return false;
-    for (int i = 1; i < 6; ++i)
-        if (texte[i] < '0' || texte[i] > '9')
-            return false;
-    return true;
+    return std::all_of(texte.begin(), texte.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Length of the command at the start of `reste`; 0 when it may still be arriving; 1 for a
+// byte that starts no command.
+qsizetype commande_en_tete(QByteArrayView reste)
+{
+    const QByteArrayView tete = reste.first(std::min(reste.size(), longueur_commande));
+    const bool preset = tete.front() == 'A' && chiffres(tete.sliced(1));
+    const bool mot = std::any_of(mots.begin(), mots.end(), [&](QByteArrayView m) { return m.startsWith(tete); });
+    if (!preset && !mot)
+        return 1;
+    return tete.size() == longueur_commande ? longueur_commande : 0;
 }
 
 } // namespace
 
 void simulateur_odometre::traite()
 {
-    static constexpr std::array<QByteArrayView, 4> mots{"VISUEA", "STOPEA", "COMPTA", "AVANTA"};
     recu_.append(ligne_.lit());
     while (!recu_.isEmpty()) {
-        QByteArrayView reste(recu_);
-        qsizetype pris = 0;
-        for (QByteArrayView mot : mots)
-            if (reste.startsWith(mot))
-                pris = mot.size();
-        if (pris == 0 && preset(reste)) {
-            pris = 6;
-            distance_ = reste.sliced(1, 5).toInt();
-        } else if (pris == 0) {
-            // A command may still be arriving.
-            if (reste.size() < 6 && (QByteArrayView("VISUEA").startsWith(reste) || reste.front() == 'A'
-                                     || QByteArrayView("STOPEA").startsWith(reste)
-                                     || QByteArrayView("COMPTA").startsWith(reste)))
-                return;
-            pris = 1;
-        }
+        const qsizetype pris = commande_en_tete(recu_);
+        if (pris == 0)
+            return;
         const QByteArray commande = recu_.left(pris);
+        recu_.remove(0, pris);
+        commandes_.append(QString::fromLatin1(commande));
         if (commande == "STOPEA")
             compte_ = false;
         else if (commande == "COMPTA")
             compte_ = true;
-        commandes_.append(QString::fromLatin1(commande));
-        recu_.remove(0, pris);
+        else if (pris == longueur_commande && commande.front() == 'A' && chiffres(commande.sliced(1)))
+            distance_ = commande.sliced(1).toInt();
     }
 }
 
