@@ -234,7 +234,7 @@ TEST_F(liaison_dm5e_pty, sept_bits_et_parite_refuses_par_le_pseudo_terminal_ne_s
 
 TEST_F(liaison_dm5e_pty, port_qui_n_est_pas_un_peripherique_refuse)
 {
-    for (const QString port : {dossier.ecrit("fichier", "A01234"), QString("/dev/ttyS99999"), QString("/dev/pts/")}) {
+    for (const QString &port : {dossier.ecrit("fichier", "A01234"), QString("/dev/ttyS99999"), QString("/dev/pts/")}) {
         SCOPED_TRACE(port.toStdString());
         reglage(u"port", port);
         boites_scriptees boites;
