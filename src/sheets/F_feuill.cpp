@@ -393,6 +393,8 @@ void Tfenetre_Feuille::alerte_batterie()
 bool Tfenetre_Feuille::bouton_nouvelleClick()
 {
     if (!NOUVELLE().faite()) {
+        // The operation purged the tables: nothing of the previous sheet stays drawn.
+        efface_feuille();
         if (remet_saisie_a_zero)
             remet_saisie_a_zero();
         return false;
@@ -409,6 +411,8 @@ bool Tfenetre_Feuille::bouton_nouvelleClick()
 bool Tfenetre_Feuille::bouton_ouvrirClick()
 {
     if (!OUVRIR().faite()) {
+        // The operation purged the tables: nothing of the previous sheet stays drawn.
+        efface_feuille();
         if (remet_saisie_a_zero)
             remet_saisie_a_zero();
         return false;
