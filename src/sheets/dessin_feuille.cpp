@@ -53,9 +53,15 @@ char code_a(const enreg_section &s, int p)
     return p <= s.code_etats.longueur ? s.code_etats.caracteres[p - 1] : ' ';
 }
 
+QByteArray deux_codes(const enreg_section &s, int p)
+{
+    const char codes[2] = {code_a(s, p), code_a(s, p + 1)};
+    return QByteArray(codes, 2);
+}
+
 QString deux_caracteres(const enreg_section &s, int p)
 {
-    return QString::fromLatin1(QByteArray{code_a(s, p), code_a(s, p + 1)});
+    return QString::fromLatin1(deux_codes(s, p));
 }
 
 // The colour of value `v` (1..13) of characteristic `k`; light grey for no value.
@@ -133,7 +139,7 @@ private:
 
 QString nom_entreprise(const enreg_section &s)
 {
-    const QByteArray code{code_a(s, 23), code_a(s, 24)};
+    const QByteArray code = deux_codes(s, 23);
     for (int e = 0; e < std::min<int>(u_cotyva::nombre_entreprises, nombre_max_entreprises); ++e)
         if (u_cotyva::table_entreprises[std::size_t(e)].code == code)
             return u_cotyva::table_entreprises[std::size_t(e)].nom;

@@ -143,7 +143,7 @@ TEST_F(dessin_feuille_test, rangs_courts_sans_traits_ni_textes_sauf_au_kilometre
         rang(0.51f, 0.52f, 5.0f), // x 4
         rang(0.52f, 0.6f, 5.0f),  // x 9: still under 11 pixels from x 0
         rang(0.6f, 1.0f, 5.0f),   // x 48
-        rang(1.0f, 1.005f, 5.0f), // x 242: on a kilometre
+        rang(1.0f, 1.005f, 5.0f, "3000000000000000      07"), // x 242: on a kilometre
         rang(1.005f, 1.5f, 5.0f, "3000000000000000      07"), // x 244, 2 pixels on: no tick
     };
     const trace_feuille t = dessine(rangs);
@@ -151,7 +151,8 @@ TEST_F(dessin_feuille_test, rangs_courts_sans_traits_ni_textes_sauf_au_kilometre
     EXPECT_EQ(t.traits, attendus);
     // Row 6's firm would stand at its middle (x 360) at y 245; row 5's texts are there.
     EXPECT_FALSE(noir_dans(QRect(350, 210, 30, 70)));
-    EXPECT_TRUE(noir_dans(QRect(236, 115, 16, 30)));
+    EXPECT_TRUE(noir_dans(QRect(236, 115, 16, 30)));  // its width
+    EXPECT_TRUE(noir_dans(QRect(236, 215, 16, 60)));  // its firm
     // The kilometre stone over km 1.
     EXPECT_EQ(image.pixel(242, 6), qRgb(255, 0, 0));
     // No text at the sheet's start, which has no tick.
