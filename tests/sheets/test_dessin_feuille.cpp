@@ -46,12 +46,12 @@ protected:
         commentaires.assign(rangs.size(), nouveau_commentaire(" "));
         return dessine_feuille(image, rangs, commentaires);
     }
-    // Whether a pixel of the rectangle is black (a text or a line).
+    // Whether a pixel of the rectangle is dark (a text, smoothed, or a line).
     bool noir_dans(const QRect &zone) const
     {
         for (int y = zone.top(); y <= zone.bottom(); ++y)
             for (int x = zone.left(); x <= zone.right(); ++x)
-                if (image.pixel(x, y) == qRgb(0, 0, 0))
+                if (qGray(image.pixel(x, y)) < 100)
                     return true;
         return false;
     }
