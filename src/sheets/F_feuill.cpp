@@ -392,25 +392,17 @@ void Tfenetre_Feuille::alerte_batterie()
 
 bool Tfenetre_Feuille::bouton_nouvelleClick()
 {
-    if (!NOUVELLE().faite()) {
-        // The operation purged the tables: nothing of the previous sheet stays drawn.
-        efface_feuille();
-        if (remet_saisie_a_zero)
-            remet_saisie_a_zero();
-        return false;
-    }
-    u_cotyva::section_courante = 1;
-    if (feuille_prete)
-        feuille_prete(true);
-    DESSINE_FEUILLE();
-    DESSINE_CURSEUR();
-    alerte_batterie();
-    return true;
+    return apres_chargement(NOUVELLE().faite(), true);
 }
 
 bool Tfenetre_Feuille::bouton_ouvrirClick()
 {
-    if (!OUVRIR().faite()) {
+    return apres_chargement(OUVRIR().faite(), false);
+}
+
+bool Tfenetre_Feuille::apres_chargement(bool chargee, bool nouvelle)
+{
+    if (!chargee) {
         // The operation purged the tables: nothing of the previous sheet stays drawn.
         efface_feuille();
         if (remet_saisie_a_zero)
@@ -419,12 +411,15 @@ bool Tfenetre_Feuille::bouton_ouvrirClick()
     }
     u_cotyva::section_courante = 1;
     if (feuille_prete)
-        feuille_prete(false);
-    if (lit_section_saisie)
+        feuille_prete(nouvelle);
+    // An opened sheet's first row is shown at once; a new one waits for its recording.
+    if (!nouvelle && lit_section_saisie)
         lit_section_saisie();
     DESSINE_FEUILLE();
-    scrollbox->horizontalScrollBar()->setValue(0);
-    defilement_horizontal(0);
+    if (!nouvelle)
+        scrollbox->horizontalScrollBar()->setValue(0);
+    // Header and cursor where the drawing stands.
+    defilement_horizontal(scrollbox->horizontalScrollBar()->value());
     alerte_batterie();
     return true;
 }

@@ -123,6 +123,8 @@ private:
     // The header and the band combos follow the drawing's horizontal scroll.
     void defilement_horizontal(int valeur);
     void alerte_batterie();
+    // What follows a new or open operation, `chargee` when it went through.
+    bool apres_chargement(bool chargee, bool nouvelle);
     // After a move to another row: the entry window reads it, the cursor follows, the
     // current row is scrolled into view and the arrow keys come back here.
     void montre_section_courante(bool fait_defiler);
