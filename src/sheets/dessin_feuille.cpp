@@ -165,6 +165,17 @@ public:
             peintre_.drawLine(x0, centre, x1, centre);
             return;
         }
+        if (x1 <= x0) {
+            // A row within one pixel column: its strip is that column's span at the wider end,
+            // and rows of one colour in one column fill the union of their spans.
+            h0 = h1 = std::max(h0, h1);
+            const int y0 = centre + haut * h0, y1 = centre + bas * h0;
+            if (en_cours_ && couleur_ == couleur && x0_ == x0 && x1_ == x0) {
+                y0_ = std::min(y0_, y0);
+                y1_ = std::max(y1_, y1);
+                return;
+            }
+        }
         if (h0 == h1) {
             const int y0 = centre + haut * h0;
             const int y1 = centre + bas * h0;
