@@ -124,6 +124,33 @@ TEST_F(fenetre_feuille, ouverture_dessine_et_previent_sur_batterie)
     EXPECT_EQ(u_cotyva::section_courante, 1);
 }
 
+TEST_F(fenetre_feuille, nouvelle_feuille_dessinee_sans_lire_de_section)
+{
+    Tfenetre_Feuille f;
+    int lectures = 0;
+    std::optional<bool> prete;
+    f.lit_section_saisie = [&] { ++lectures; };
+    f.feuille_prete = [&](bool nouvelle) { prete = nouvelle; };
+    f.charge_batterie = [] { return std::nullopt; };
+    execute_dialogue_feuilles = [] {
+        dialogue_feuilles_etat.voie = QStringLiteral("Z");
+        dialogue_feuilles_etat.numero_feuille = "01";
+        dialogue_feuilles_etat.premiere_section.pk_debut = 2.4f;
+        dialogue_feuilles_etat.derniere_section.pk_fin = 4.2f;
+        u_cotyva::feuille_chargee = true; // as the dialog's OK leaves it
+        return true;
+    };
+    f.show();
+    ASSERT_TRUE(f.bouton_nouvelleClick());
+    EXPECT_EQ(prete, std::optional<bool>(true));
+    EXPECT_EQ(lectures, 0); // the entry window reads its row when the recording starts
+    EXPECT_EQ(f.Label_metre->text(), QStringLiteral("1 800 m  (0 m2)"));
+    // Ticks at 2.4 (the first row, at x 0: none), 3 and 4 km, and the end.
+    ASSERT_EQ(f.trace().traits.size(), 3u);
+    EXPECT_EQ(f.trace().traits[0].rang, 2);
+    EXPECT_TRUE(f.Panel_limite_gauche->isVisible());
+}
+
 TEST_F(fenetre_feuille, apercu_sans_imprimante_puis_pas_encore_la)
 {
     Tfenetre_Feuille f;
