@@ -4,6 +4,7 @@
 #include "core/F_princi.h"
 #include "core/F_super.h"
 #include "core/fichiers_donnees.h"
+#include "platform/fichier_ini.h"
 #include "sheets/D_COnfigure_fenetre.h"
 #include "sheets/F_saisie.h"
 #include "sheets/consultation_section.h"
@@ -382,4 +383,48 @@ TEST_F(fenetre_saisie_essai, trace_sur_le_calque_sans_redessiner_la_carte)
 
     saisie.trace_segment_zoom(0, 2399700, 600400, 2399700);
     EXPECT_EQ(calque.pixelColor(repere.pixel(600250, 2399700)).alpha(), 0) << "a point at 0 is not drawn";
+}
+
+// ---- entry from the main window ----------------------------------------------------------------
+
+TEST(fenetre_saisie_principale, caracteristiques_terrain_montre_la_fenetre_en_saisie_par_section)
+{
+    u_cotyva::remet_a_zero();
+    dossier_temporaire dossier;
+    u_cotyva::repertoire_depart = dossier.chemin();
+    QFile::copy(QStringLiteral(CARVOLAN_RESSOURCES "/carvolan.ttf"), dossier.chemin("carvolan.ttf"));
+    boites_scriptees script;
+    TFenetre_Principale principale;
+    fenetre_principale = &principale;
+    Tfenetre_saisie saisie;
+    fenetre_saisie = &saisie;
+    principale.show();
+    u_cotyva::mode_consultation = true;
+    u_cotyva::mode_gps_seul = true;
+    saisie.motif_consultation = motif::section_choisie;
+    saisie.ComboBox_voies->setEnabled(true);
+
+    // No base year holds a section yet.
+    script.attend(boites::genre::information, message_nouvelle_application);
+    principale.MenuItem_Caracteristiques_terrain->trigger();
+
+    EXPECT_TRUE(saisie.isVisible());
+    EXPECT_FALSE(principale.isVisible());
+    EXPECT_FALSE(u_cotyva::mode_consultation);
+    EXPECT_FALSE(u_cotyva::mode_gps_seul);
+    EXPECT_TRUE(u_cotyva::mode_par_section);
+    EXPECT_EQ(saisie.motif_consultation, motif::saisie);
+    EXPECT_FALSE(saisie.ComboBox_voies->isEnabled());
+    EXPECT_FALSE(saisie.Bouton_configure_fenetre->isHidden());
+    EXPECT_EQ(saisie.Panel_profil->pos(), QPoint(principale.width() / 2, 52));
+
+    saisie.bouton_quitterClick();
+    EXPECT_FALSE(saisie.isVisible());
+    EXPECT_TRUE(principale.isVisible());
+    EXPECT_EQ(profil_ini::lit_chaine(u_cotyva::chemin_ini_programme, u"POSITIONS SAISIE", u"profil haut"), "52");
+
+    fenetre_saisie = nullptr;
+    fenetre_principale = nullptr;
+    delete u_cotyva::fonctions_procedures;
+    u_cotyva::remet_a_zero();
 }
