@@ -403,6 +403,8 @@ void Tfenetre_saisie::showEvent(QShowEvent *evenement)
     occupe_ecran(*this);
     panel_titre->setGeometry(0, 0, width(), hauteur_titre);
     barre_outils->setGeometry(0, hauteur_titre, width(), hauteur_barre);
+    // Over the windows shown before it, with or without a window manager to raise it.
+    raise();
     if (!evenement->spontaneous())
         formshow();
 }
@@ -603,6 +605,7 @@ void Tfenetre_saisie::ADAPTE_FENETRE_ZOOM()
     // The entry window uses the map to show where it is: no clicks on it.
     zoom->Image_zoom->setEnabled(false);
     zoom->show();
+    zoom->raise();
     zoom->selection_sections_visibles(zoom->centre_x, zoom->centre_y);
 }
 
