@@ -14,6 +14,7 @@
 #include "platform/nombres.h"
 #include "platform/programme_qt.h"
 #include "sheets/D_COnfigure_fenetre.h"
+#include "sheets/D_feuill.h"
 #include "sheets/etat_dialogue_feuilles.h"
 #include "sheets/feuille_ouverte.h"
 #include "sheets/fichiers_sections.h"
@@ -777,6 +778,29 @@ void Tfenetre_saisie::ComboBox_voiesClick()
         place_gps(section_en_cours.x_fin, section_en_cours.y_fin);
     if (controle)
         controle();
+}
+
+void Tfenetre_saisie::montre_section_feuille(const enreg_section &rang_1)
+{
+    section_en_cours = rang_1;
+    QPoint point;
+    DESSINE_SECTION(point);
+}
+
+void Tfenetre_saisie::prend_choix_voie(const choix_voie_saisie &choix)
+{
+    ComboBox_voies->clear();
+    ComboBox_voies->addItems(choix.voies);
+    ComboBox_voies->setCurrentIndex(choix.index_voie);
+    Edit_commune->setText(choix.commune.value_or(QString()));
+    Edit_reseau->setText(choix.reseau);
+}
+
+void Tfenetre_saisie::branche_dialogue_feuilles(Tdialogue_feuilles &dialogue)
+{
+    dialogue.recale_zoom_saisie = [this] { ADAPTE_FENETRE_ZOOM(); };
+    dialogue.montre_section_saisie = [this](const enreg_section &rang_1) { montre_section_feuille(rang_1); };
+    dialogue.transmet_choix_saisie = [this](const choix_voie_saisie &choix) { prend_choix_voie(choix); };
 }
 
 // ---- entry modes ----------------------------------------------------------------------------

@@ -28,6 +28,8 @@
 
 class QAction;
 class QComboBox;
+class Tdialogue_feuilles;
+struct choix_voie_saisie;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -227,6 +229,11 @@ public:
     // Loads the section to show: in consultation the record at the shared files' position.
     // false when it cannot be read (the message has been shown).
     bool lit_premiere_section();
+    // The sheets dialog's hand-over: row 1 of the sheet it read, and its choices at OK.
+    void montre_section_feuille(const enreg_section &rang_1);
+    void prend_choix_voie(const choix_voie_saisie &choix);
+    // Plugs this window into `dialogue` (the sheet window does it when it creates the dialog).
+    void branche_dialogue_feuilles(Tdialogue_feuilles &dialogue);
     // Entry mode by the menu item's tag (1..5).
     void type_saisie_Click(int tag);
     void mise_a_zero();

@@ -15,6 +15,8 @@
 // files are left as they were: the changed traces are written to temporary files first and
 // take the old ones' places only once the save is done.
 
+#include "sheets/liste_feuilles_voie.h" // message_coupure_hors_limites
+
 #include <QString>
 
 enum class issue_operation {
@@ -56,4 +58,3 @@ void ferme_fenetre_feuille();
 QString question_effacer_feuille();
 inline const QString question_change_sens = QStringLiteral("Changer le sens de cette feuille ?");
 QString message_coupe_impossible();
-inline const QString message_coupure_hors_limites = QStringLiteral("Point de coupure hors limites");
