@@ -219,7 +219,7 @@ void Tfenetre_saisie::cree_composants()
     Edit_reseau = lecture(panel_titre, "Edit_reseau", QRect(340, 0, 240, hauteur_titre), false);
     for (QLineEdit *champ : {Edit_commune, Edit_reseau})
         champ->setStyleSheet(QStringLiteral("QLineEdit { color: blue; background: white; }"));
-    ma_gauge = new QWidget(panel_titre);
+    ma_gauge = new jauge_progression(panel_titre);
     ma_gauge->setObjectName(QStringLiteral("ma_gauge"));
     ma_gauge->setGeometry(600, 2, 216, 14);
     ma_gauge->hide();

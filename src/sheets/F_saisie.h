@@ -12,6 +12,7 @@
 // and end panel, works labels) are reached through the members under "what the later windows
 // plug in", each of which may stay empty: their buttons stay in place and do nothing visible.
 
+#include "core/F_princi.h"
 #include "sheets/consultation_section.h"
 #include "sheets/disposition_saisie.h"
 #include "sheets/enreg_commentaire.h"
@@ -102,7 +103,7 @@ public:
     QLabel *panel_titre = nullptr;
     QLineEdit *Edit_commune = nullptr;
     QLineEdit *Edit_reseau = nullptr;
-    QWidget *ma_gauge = nullptr;
+    jauge_progression *ma_gauge = nullptr; // hidden: the progress of a rebuild of the map lists
     QFrame *barre_outils = nullptr;
     QPushButton *bouton_feuilles = nullptr;
     QLabel *Panel_voie = nullptr;

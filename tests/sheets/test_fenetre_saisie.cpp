@@ -14,6 +14,7 @@
 #include "fixture_feuilles.h"
 
 #include <QAction>
+#include <cmath>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -427,4 +428,36 @@ TEST(fenetre_saisie_principale, caracteristiques_terrain_montre_la_fenetre_en_sa
     fenetre_principale = nullptr;
     delete u_cotyva::fonctions_procedures;
     u_cotyva::remet_a_zero();
+}
+
+TEST_F(fenetre_saisie_essai, vehicule_suivi_recentre_seulement_hors_du_rectangle)
+{
+    saisie.show();
+    u_cotyva::mode_gps_seul = true;
+    std::pair<std::int32_t, std::int32_t> vehicule{0, 0};
+    saisie.position_gps = [&vehicule] { return vehicule; };
+    const repere_zoom repere{zoom.vue(), u_cotyva::limite_x, u_cotyva::limite_y};
+    const QPoint centre(zoom.centre_x, zoom.centre_y);
+    // World metres of zoom pixel p: the inverse of repere.pixel (pixels per metre 1/3).
+    const auto monde = [&](int px, int py) {
+        return std::pair<std::int32_t, std::int32_t>{
+            u_cotyva::limite_x + std::int32_t(std::ceil((px - repere.vue.decalage_x()) * 3.0)),
+            u_cotyva::limite_y - std::int32_t(std::ceil((py - repere.vue.decalage_y()) * 3.0))};
+    };
+    QPoint point;
+    vehicule = monde(marge_suivi, marge_suivi);
+    ASSERT_EQ(repere.pixel(vehicule.first, vehicule.second), QPoint(marge_suivi, marge_suivi));
+    saisie.DESSINE_SECTION(point);
+    EXPECT_EQ(QPoint(zoom.centre_x, zoom.centre_y), centre) << "inside the inset: no recentring";
+
+    vehicule = monde(marge_suivi - 1, marge_suivi);
+    ASSERT_EQ(repere.pixel(vehicule.first, vehicule.second), QPoint(marge_suivi - 1, marge_suivi));
+    saisie.DESSINE_SECTION(point);
+    EXPECT_EQ(QPoint(zoom.centre_x, zoom.centre_y), repere.pixel_plan_general(vehicule.first, vehicule.second));
+
+    const QPoint recentre(zoom.centre_x, zoom.centre_y);
+    vehicule = {0, 2399000};
+    saisie.DESSINE_SECTION(point);
+    EXPECT_EQ(QPoint(zoom.centre_x, zoom.centre_y), recentre) << "no position: nothing moves";
+    u_cotyva::mode_gps_seul = false;
 }
