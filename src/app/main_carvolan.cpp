@@ -5,6 +5,7 @@
 #include "core/F_super.h"
 #include "core/u_cotyva.h"
 #include "queries/F_requet.h"
+#include "sheets/F_saisie.h"
 #include "platform/programme_qt.h"
 
 #include <QApplication>
@@ -29,10 +30,18 @@ int main(int argc, char *argv[])
     fenetre->repaint();
     // Hidden until "Requêtes " shows it; "Quitter" closes it, which frees it.
     fenetre_requetes = new Tfenetre_requetes;
-    // The field-entry window and the sectioning dialog are created here once they exist.
+    // Hidden until "Caractéristiques terrain" or a pick on the query map shows it; "Quitter"
+    // closes it, which frees it.
+    fenetre_saisie = new Tfenetre_saisie;
+    fenetre_requetes->MONTRE_FENETRE_SAISIE = [] {
+        if (fenetre_saisie)
+            fenetre_saisie->montre_consultation(motif::section_choisie);
+    };
+    // The sectioning dialog is created here once it exists.
 
     QApplication::restoreOverrideCursor();
     const int code = application.exec();
+    delete fenetre_saisie;
     delete fenetre_requetes;
     delete fenetre_super_zoom; // still there when its quit button was shown at "Quitter"
     fenetre_principale = nullptr;

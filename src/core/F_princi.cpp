@@ -19,14 +19,17 @@
 #include "queries/F_requet.h"
 #include "queries/palette_couleurs.h"
 #include "sheets/D_com.h"
+#include "sheets/F_saisie.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QToolButton>
 
 TFenetre_Principale *fenetre_principale = nullptr;
 
@@ -193,6 +196,8 @@ void TFenetre_Principale::cree_menus()
     MenuItem_Caracteristiques_terrain =
         ajoute_entree(PopupMenu_saisies, "MenuItem_Caracteristiques_terrain",
                       QStringLiteral("Caractéristiques terrain"), 4);
+    connect(MenuItem_Caracteristiques_terrain, &QAction::triggered, this,
+            &TFenetre_Principale::MenuItem_Caracteristiques_terrainClick);
     MenuItem_Texte = ajoute_sous_menu(PopupMenu_saisies, "MenuItem_Texte", QStringLiteral("habillage Texte"));
     ajoute_entree(MenuItem_Texte, "MenuItem_Texte_communes", QStringLiteral("Communes"), 1);
     ajoute_entree(MenuItem_Texte, "MenuItem_Texte_lieux_dits", QStringLiteral("Lieux dits"), 2);
@@ -337,7 +342,8 @@ void TFenetre_Principale::montre_sans_application()
 void TFenetre_Principale::MenuItem_QuitterClick()
 {
     u_cotyva::etat_programme = u_cotyva::programme_en_fermeture;
-    // The field-entry window is closed here too once it exists.
+    if (fenetre_saisie)
+        fenetre_saisie->close();
     if (fenetre_requetes)
         fenetre_requetes->close();
     if (fenetre_super_zoom)
@@ -345,6 +351,23 @@ void TFenetre_Principale::MenuItem_QuitterClick()
     delete u_cotyva::fonctions_procedures;
     u_cotyva::fonctions_procedures = nullptr;
     close();
+}
+
+void TFenetre_Principale::MenuItem_Caracteristiques_terrainClick()
+{
+    using namespace u_cotyva;
+    Tfenetre_saisie *saisie = fenetre_saisie;
+    if (!saisie)
+        return;
+    mode_consultation = false;
+    mode_gps_odometre = mode_gps_seul = mode_origine_fin = mode_odometre = false;
+    saisie->Bouton_configure_fenetre->show();
+    saisie->ComboBox_voies->setEnabled(false);
+    saisie->show();
+    saisie->type_saisie_Click(MenuItem_Caracteristiques_terrain->data().toInt());
+    saisie->motif_consultation = motif::saisie;
+    // The tablet's rows are enabled by the tablet itself once it exists.
+    hide();
 }
 
 void TFenetre_Principale::MenuItem_AproposdeClick()

@@ -93,6 +93,8 @@ public:
     void bouton_aideClick();
     void MenuItem_ouvrirClick();
     void MenuItem_QuitterClick();
+    // Field entry: the entry window shown in manual per-section mode in place of this one.
+    void MenuItem_Caracteristiques_terrainClick();
     void MenuItem_AproposdeClick();
 
     // The commands once a base is open: the title strip shows `titre_bandeau`; "Requêtes ",

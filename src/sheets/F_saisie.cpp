@@ -1,0 +1,984 @@
+#include "sheets/F_saisie.h"
+
+#include "core/F_princi.h"
+#include "core/F_super.h"
+#include "core/U_fonpro.h"
+#include "core/chargement_base.h"
+#include "core/d_repare.h"
+#include "core/fenetre_longue_vie.h"
+#include "core/pictogrammes.h"
+#include "core/u_cotyva.h"
+#include "platform/boites.h"
+#include "platform/chemins.h"
+#include "platform/curseurs.h"
+#include "platform/nombres.h"
+#include "platform/programme_qt.h"
+#include "sheets/D_COnfigure_fenetre.h"
+#include "sheets/D_feuill.h"
+#include "sheets/etat_dialogue_feuilles.h"
+#include "sheets/feuille_ouverte.h"
+#include "sheets/fichiers_sections.h"
+#include "sheets/modes_feuille.h"
+#include "sheets/operations_feuille.h"
+#include "sheets/suivi_saisie.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+
+Tfenetre_saisie *fenetre_saisie = nullptr;
+
+namespace {
+
+constexpr int hauteur_titre = 18;
+constexpr int hauteur_barre = 34;
+constexpr QSize taille_profil{356, 241};
+constexpr QSize taille_dessin_profil{356, 219};
+constexpr int hauteur_lecture = 20;
+const QColor vert_profil{0, 128, 64};
+
+QFont fonte_arial_gras()
+{
+    QFont fonte(QStringLiteral("Arial"));
+    fonte.setPixelSize(13);
+    fonte.setBold(true);
+    return fonte;
+}
+
+QLineEdit *lecture(QWidget *parent, const char *nom, QRect place, bool noir = true)
+{
+    auto *champ = new QLineEdit(parent);
+    champ->setObjectName(QString::fromLatin1(nom));
+    champ->setReadOnly(true);
+    champ->setFrame(false);
+    champ->setFocusPolicy(Qt::NoFocus);
+    champ->setGeometry(place);
+    if (noir)
+        champ->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; }"));
+    return champ;
+}
+
+QAction *entree(QMenu *menu, const char *nom, const QString &texte, int tag = 0, bool active = true)
+{
+    QAction *action = menu->addAction(texte);
+    action->setObjectName(QString::fromLatin1(nom));
+    action->setData(tag);
+    action->setEnabled(active);
+    return action;
+}
+
+QMenu *sous_menu(QMenu *menu, const char *nom, const QString &texte)
+{
+    QMenu *sous = menu->addMenu(texte);
+    sous->setObjectName(QString::fromLatin1(nom));
+    return sous;
+}
+
+QToolButton *bouton_outil(QWidget *parent, const char *nom, const QString &bulle, QRect place)
+{
+    auto *bouton = new QToolButton(parent);
+    bouton->setObjectName(QString::fromLatin1(nom));
+    bouton->setToolTip(bulle);
+    bouton->setGeometry(place);
+    bouton->setIconSize(place.size() - QSize(8, 8));
+    return bouton;
+}
+
+QPushButton *bouton_texte(QWidget *parent, const char *nom, const QString &texte, QRect place)
+{
+    auto *bouton = new QPushButton(texte, parent);
+    bouton->setObjectName(QString::fromLatin1(nom));
+    bouton->setGeometry(place);
+    bouton->setFocusPolicy(Qt::NoFocus);
+    return bouton;
+}
+
+// A small picture of `cote` pixels: `fond` with `motif` on the pixels where `pixel` says so.
+QImage motif_carre(int cote, const QColor &fond, const QColor &motif, bool (*pixel)(int, int))
+{
+    QImage image(cote, cote, QImage::Format_RGB32);
+    for (int y = 0; y < cote; ++y)
+        for (int x = 0; x < cote; ++x)
+            image.setPixelColor(x, y, pixel(x, y) ? motif : fond);
+    return image;
+}
+
+QString texte_pk(float km)
+{
+    return nombres::texte_fixe(double(km), 3);
+}
+
+int mode_saisie_courant()
+{
+    using namespace u_cotyva;
+    if (mode_gps_odometre)
+        return 1;
+    if (mode_gps_seul)
+        return 2;
+    if (mode_odometre)
+        return 3;
+    if (mode_par_section)
+        return 4;
+    if (mode_origine_fin)
+        return 5;
+    return 0;
+}
+
+void efface_modes()
+{
+    using namespace u_cotyva;
+    mode_gps_odometre = mode_gps_seul = mode_odometre = mode_par_section = mode_origine_fin = false;
+}
+
+} // namespace
+
+void echelle_proportionnelle(QWidget &fenetre, int m, int n)
+{
+    const auto echelle_fonte = [m, n](QWidget &w) {
+        QFont fonte = w.font();
+        if (fonte.pixelSize() > 0)
+            fonte.setPixelSize(std::max(1, mise_a_echelle(fonte.pixelSize(), m, n)));
+        else
+            fonte.setPointSizeF(fonte.pointSizeF() * m / n);
+        w.setFont(fonte);
+    };
+    const auto echelle = [m, n](int v) { return mise_a_echelle(v, m, n); };
+    for (QWidget *enfant : fenetre.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (enfant->isWindow())
+            continue;
+        const QRect g = enfant->geometry();
+        enfant->setGeometry(echelle(g.x()), echelle(g.y()), echelle(g.width()), echelle(g.height()));
+        echelle_proportionnelle(*enfant, m, n);
+    }
+    if (fenetre.isWindow())
+        fenetre.resize(echelle(fenetre.width()), echelle(fenetre.height()));
+    echelle_fonte(fenetre);
+}
+
+t_voyant::t_voyant(QWidget *parent) : QWidget(parent)
+{
+}
+
+void t_voyant::paintEvent(QPaintEvent *)
+{
+    QPainter peintre(this);
+    peintre.setRenderHint(QPainter::Antialiasing);
+    peintre.setPen(Qt::black);
+    peintre.setBrush(couleur);
+    peintre.drawEllipse(rect().adjusted(1, 1, -1, -1));
+}
+
+// ---- creation ------------------------------------------------------------------------------
+
+Tfenetre_saisie::Tfenetre_saisie(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("fenetre_saisie"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setFont(fonte_arial_gras());
+    setAutoFillBackground(false);
+    cree_composants();
+    // Not shown yet: the tick runs only while the window is.
+    Timer_serie->stop();
+    // The tablet's state text is the tablet's own, filled when it is built.
+    x_precedent = 0.0;
+    y_precedent = 0.0;
+}
+
+Tfenetre_saisie::~Tfenetre_saisie()
+{
+    if (fenetre_saisie == this)
+        fenetre_saisie = nullptr;
+}
+
+void Tfenetre_saisie::cree_composants()
+{
+    // The background tile: white with a pale blue dot every third pixel of a diagonal.
+    toile_de_fond = motif_carre(7, Qt::white, QColor(200, 215, 235), [](int x, int y) { return x == y; });
+    surface_MOYEN_plus = motif_carre(8, Qt::white, Qt::black, [](int x, int y) { return (x + y) % 2 == 0; });
+    surface_moyen_moins = motif_carre(8, Qt::white, Qt::black, [](int x, int y) { return x % 4 == 0 && y % 4 == 0; });
+    surface_degrade = motif_carre(8, Qt::white, Qt::black, [](int x, int y) { return (x + 2 * y) % 8 == 0; });
+
+    panel_titre = new QLabel(titre_saisies, this);
+    panel_titre->setObjectName(QStringLiteral("panel_titre"));
+    panel_titre->setAutoFillBackground(true);
+    panel_titre->setStyleSheet(QStringLiteral("QLabel#panel_titre { background: rgb(192, 192, 192); }"));
+    Edit_commune = lecture(panel_titre, "Edit_commune", QRect(90, 0, 240, hauteur_titre), false);
+    Edit_reseau = lecture(panel_titre, "Edit_reseau", QRect(340, 0, 240, hauteur_titre), false);
+    for (QLineEdit *champ : {Edit_commune, Edit_reseau})
+        champ->setStyleSheet(QStringLiteral("QLineEdit { color: blue; background: white; }"));
+    ma_gauge = new jauge_progression(panel_titre);
+    ma_gauge->setObjectName(QStringLiteral("ma_gauge"));
+    ma_gauge->setGeometry(600, 2, 216, 14);
+    ma_gauge->hide();
+
+    cree_barre_outils();
+    cree_profil();
+    cree_menu();
+
+    Timer_serie = new QTimer(this);
+    Timer_serie->setObjectName(QStringLiteral("Timer_serie"));
+    Timer_serie->setInterval(intervalle_timer_serie);
+    connect(Timer_serie, &QTimer::timeout, this, &Tfenetre_saisie::Timer_serieTimer);
+    Timer_focus = new QTimer(this);
+    Timer_focus->setObjectName(QStringLiteral("Timer_focus"));
+    Timer_focus->setInterval(intervalle_timer_focus);
+    connect(Timer_focus, &QTimer::timeout, this, &Tfenetre_saisie::Timer_focusTimer);
+}
+
+void Tfenetre_saisie::cree_barre_outils()
+{
+    barre_outils = new QFrame(this);
+    barre_outils->setObjectName(QStringLiteral("barre_outils"));
+    barre_outils->setAutoFillBackground(true);
+    barre_outils->setStyleSheet(QStringLiteral("QFrame#barre_outils { background: rgb(192, 192, 192); }"));
+
+    bouton_feuilles = bouton_texte(barre_outils, "bouton_feuilles", QStringLiteral(" &Feuilles"), QRect(1, 1, 100, 32));
+    bouton_feuilles->setToolTip(QStringLiteral("Selection feuille pour une voie"));
+    bouton_feuilles->setDefault(true);
+    connect(bouton_feuilles, &QPushButton::clicked, this, &Tfenetre_saisie::bouton_feuillesClick);
+
+    Panel_voie = new QLabel(QStringLiteral(" Voie:"), barre_outils);
+    Panel_voie->setObjectName(QStringLiteral("Panel_voie"));
+    Panel_voie->setGeometry(105, 1, 170, 32);
+    Panel_voie->setAutoFillBackground(true);
+    Panel_voie->setStyleSheet(QStringLiteral("QLabel#Panel_voie { background: yellow; }"));
+    ComboBox_voies = new QComboBox(Panel_voie);
+    ComboBox_voies->setObjectName(QStringLiteral("ComboBox_voies"));
+    ComboBox_voies->setGeometry(50, 4, 115, 24);
+    ComboBox_voies->setMaxVisibleItems(25);
+    ComboBox_voies->setEnabled(false);
+    connect(ComboBox_voies, &QComboBox::activated, this, [this] { ComboBox_voiesClick(); });
+
+    BitBtn_config_sectionnement = bouton_outil(barre_outils, "BitBtn_config_sectionnement",
+                                               QStringLiteral("Conserve ou enlève le sectionnement en cours"),
+                                               QRect(280, 1, 33, 32));
+    BitBtn_config_sectionnement->setText(QStringLiteral("S"));
+    BitBtn_config_sectionnement->hide();
+    BitBtn_config_sectionnement->setEnabled(false);
+    connect(BitBtn_config_sectionnement, &QToolButton::clicked, this, &Tfenetre_saisie::BitBtn_config_sectionnementClick);
+
+    bouton_debute_enregistrement = bouton_texte(barre_outils, "bouton_debute_enregistrement",
+                                                QStringLiteral("&Debut Enr."), QRect(317, 1, 100, 32));
+    bouton_debute_enregistrement->setToolTip(QStringLiteral("Débute l'enregistrement  des sections"));
+    bouton_debute_enregistrement->hide();
+    bouton_fin_enregistrement = bouton_texte(barre_outils, "bouton_fin_enregistrement",
+                                             QStringLiteral("F&in Enreg."), QRect(421, 1, 100, 32));
+
+    Bouton_configure_fenetre = bouton_outil(barre_outils, "Bouton_configure_fenetre",
+                                            QStringLiteral("Cofigure la fenêtre"), QRect(525, 1, 33, 32));
+    Bouton_configure_fenetre->setIcon(icone_pictogramme(pictogramme::couches));
+    connect(Bouton_configure_fenetre, &QToolButton::clicked, this, &Tfenetre_saisie::Bouton_configure_fenetreClick);
+    bouton_quitter = bouton_outil(barre_outils, "bouton_quitter", QStringLiteral("Ferme fenêtre"), QRect(560, 1, 33, 32));
+    bouton_quitter->setIcon(icone_pictogramme(pictogramme::quitter));
+    connect(bouton_quitter, &QToolButton::clicked, this, &Tfenetre_saisie::bouton_quitterClick);
+
+    cree_voyants();
+}
+
+void Tfenetre_saisie::cree_voyants()
+{
+    const auto panneau = [this](const char *nom, const char *nom_bouton, const QString &texte,
+                                const QString &bulle, const char *nom_voyant, int x, QPushButton *&bouton,
+                                t_voyant *&voyant) {
+        auto *cadre = new QFrame(barre_outils);
+        cadre->setObjectName(QString::fromLatin1(nom));
+        cadre->setFrameShape(QFrame::Panel);
+        cadre->setFrameShadow(QFrame::Sunken);
+        cadre->setGeometry(x, 1, 86, 32);
+        bouton = bouton_texte(cadre, nom_bouton, texte, QRect(3, 3, 52, 26));
+        bouton->setToolTip(bulle);
+        voyant = new t_voyant(cadre);
+        voyant->setObjectName(QString::fromLatin1(nom_voyant));
+        voyant->setGeometry(60, 6, 20, 20);
+        cadre->hide();
+        return cadre;
+    };
+    Panel_voyant_gps = panneau("Panel_voyant_gps", "Button_gps", QStringLiteral("GPS"),
+                               QStringLiteral("Redémarre GPS"), "Shape2", 600, Button_gps, Shape2);
+    Panel_voyant_odometre = panneau("Panel_voyant_odometre", "Button_ODOMETRE", QStringLiteral("ODOM"),
+                                    QStringLiteral("Redémarre ODOMETRE"), "Shape3", 690, Button_ODOMETRE, Shape3);
+    connect(Button_gps, &QPushButton::clicked, this, &Tfenetre_saisie::Button_gpsClick);
+    connect(Button_ODOMETRE, &QPushButton::clicked, this, &Tfenetre_saisie::Button_ODOMETREClick);
+}
+
+void Tfenetre_saisie::cree_profil()
+{
+    Panel_profil = new QFrame(this);
+    Panel_profil->setObjectName(QStringLiteral("Panel_profil"));
+    Panel_profil->resize(taille_profil);
+    Panel_profil->setAutoFillBackground(true);
+    QPalette palette = Panel_profil->palette();
+    palette.setColor(QPalette::Window, vert_profil);
+    Panel_profil->setPalette(palette);
+    Panel_profil->setCursor(curseur_ecran(2));
+    Panel_profil->installEventFilter(this);
+
+    paintbox_profil = new QWidget(Panel_profil);
+    paintbox_profil->setObjectName(QStringLiteral("paintbox_profil"));
+    paintbox_profil->setGeometry(QRect(QPoint(0, taille_profil.height() - taille_dessin_profil.height()),
+                                       taille_dessin_profil));
+    paintbox_profil->installEventFilter(this);
+
+    label_pk = lecture(Panel_profil, "label_pk", QRect(2, 1, 34, hauteur_lecture));
+    label_pk->setText(QStringLiteral("PK :"));
+    Edit_pk_debut = lecture(Panel_profil, "Edit_pk_debut", QRect(38, 1, 80, hauteur_lecture));
+    label_a = lecture(Panel_profil, "label_a", QRect(120, 1, 20, hauteur_lecture));
+    label_a->setText(QStringLiteral("à"));
+    Edit_pk_fin = lecture(Panel_profil, "Edit_pk_fin", QRect(142, 1, 80, hauteur_lecture));
+    edit_pk_future_fin = lecture(Panel_profil, "edit_pk_future_fin", QRect(228, 1, 80, hauteur_lecture));
+
+    // The GPS fix read-outs along the bottom of the panel, under the cross-section.
+    const int y = taille_profil.height() - hauteur_lecture;
+    Edit_note = lecture(Panel_profil, "Edit_note", QRect(0, y, 44, hauteur_lecture));
+    Edit_nsatellites = lecture(Panel_profil, "Edit_nsatellites", QRect(46, y, 30, hauteur_lecture));
+    Edit_x = lecture(Panel_profil, "Edit_x", QRect(78, y, 80, hauteur_lecture));
+    Edit_y = lecture(Panel_profil, "Edit_y", QRect(160, y, 80, hauteur_lecture));
+    Edit_altitude = lecture(Panel_profil, "Edit_altitude", QRect(242, y, 60, hauteur_lecture));
+    Edit_ngps = lecture(Panel_profil, "Edit_ngps", QRect(304, y, 52, hauteur_lecture));
+    Edit_ngps->hide();
+}
+
+void Tfenetre_saisie::cree_menu()
+{
+    popupmenu_feuilles = new QMenu(this);
+    popupmenu_feuilles->setObjectName(QStringLiteral("popupmenu_feuilles"));
+    MenuItem_Mode_saisie = sous_menu(popupmenu_feuilles, "MenuItem_Mode_saisie", QStringLiteral("&Mode saisie"));
+    MenuItem_embarquee = sous_menu(MenuItem_Mode_saisie, "MenuItem_embarquee", QStringLiteral("&Embarquee"));
+    MenuItem_gps_dm5e = entree(MenuItem_embarquee, "MenuItem_gps_dm5e", QStringLiteral("&GPS+Odomètre"), 1);
+    MenuItem_gps_seul = entree(MenuItem_embarquee, "MenuItem_gps_seul", QStringLiteral("GPS seul (PK inclus)"), 2);
+    MenuItem_DM5e = entree(MenuItem_embarquee, "MenuItem_DM5e", QStringLiteral("Odomètre"), 3);
+    MenuItem_manuelle = sous_menu(MenuItem_Mode_saisie, "MenuItem_manuelle", QStringLiteral("&Manuelle"));
+    MenuItem_par_section = entree(MenuItem_manuelle, "MenuItem_par_section", QStringLiteral("&Par section"), 4);
+    MenuItem_Entre_origine_et_fin =
+        entree(MenuItem_manuelle, "MenuItem_Entre_origine_et_fin", QStringLiteral("&Entre origine et fin"), 5);
+    for (QAction *mode : {MenuItem_gps_dm5e, MenuItem_gps_seul, MenuItem_DM5e, MenuItem_par_section,
+                          MenuItem_Entre_origine_et_fin})
+        connect(mode, &QAction::triggered, this, [this, mode] { type_saisie_Click(mode->data().toInt()); });
+
+    N1 = popupmenu_feuilles->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    MenuItem_nouvelle = entree(popupmenu_feuilles, "MenuItem_nouvelle", QStringLiteral("&Nouvelle"), 0, false);
+    MenuItem_ouvrir = entree(popupmenu_feuilles, "MenuItem_ouvrir", QStringLiteral("&Ouvrir"));
+    MenuItem_Renommer = entree(popupmenu_feuilles, "MenuItem_Renommer", QStringLiteral("&Renommer ..."), 0, false);
+    MenuItem_Effacer = entree(popupmenu_feuilles, "MenuItem_Effacer", QStringLiteral("&Effacer ..."), 0, false);
+    MenuItem_Couper_en_deux =
+        entree(popupmenu_feuilles, "MenuItem_Couper_en_deux", QStringLiteral("&Couper en deux ..."), 0, false);
+    MenuItem_change_sens_feuille = entree(popupmenu_feuilles, "MenuItem_change_sens_feuille",
+                                          QStringLiteral("C&hange sens feuille ..."), 0, false);
+    MenuItem_apercu = entree(popupmenu_feuilles, "MenuItem_apercu", QStringLiteral("&Apercu impression"));
+
+    connect(MenuItem_nouvelle, &QAction::triggered, this, [this] { if (feuille_nouvelle) feuille_nouvelle(); });
+    connect(MenuItem_ouvrir, &QAction::triggered, this, [this] { if (feuille_ouvrir) feuille_ouvrir(); });
+    connect(MenuItem_apercu, &QAction::triggered, this, [this] { if (feuille_apercu) feuille_apercu(); });
+    connect(MenuItem_Renommer, &QAction::triggered, this, &Tfenetre_saisie::MenuItem_RenommerClick);
+    connect(MenuItem_Effacer, &QAction::triggered, this, &Tfenetre_saisie::MenuItem_EffacerClick);
+    connect(MenuItem_Couper_en_deux, &QAction::triggered, this, &Tfenetre_saisie::MenuItem_Couper_en_deuxClick);
+    connect(MenuItem_change_sens_feuille, &QAction::triggered, this,
+            &Tfenetre_saisie::MenuItem_change_sens_feuilleClick);
+}
+
+// ---- events ------------------------------------------------------------------------------
+
+int Tfenetre_saisie::largeur_ecran() const
+{
+    const QScreen *ecran = screen() ? screen() : QGuiApplication::primaryScreen();
+    return ecran ? ecran->geometry().width() : width();
+}
+
+void Tfenetre_saisie::showEvent(QShowEvent *evenement)
+{
+    QWidget::showEvent(evenement);
+    occupe_ecran(*this);
+    panel_titre->setGeometry(0, 0, width(), hauteur_titre);
+    barre_outils->setGeometry(0, hauteur_titre, width(), hauteur_barre);
+    // Over the windows shown before it, with or without a window manager to raise it.
+    raise();
+    if (!evenement->spontaneous())
+        formshow();
+}
+
+void Tfenetre_saisie::hideEvent(QHideEvent *evenement)
+{
+    QWidget::hideEvent(evenement);
+    if (!evenement->spontaneous())
+        FormHide();
+}
+
+void Tfenetre_saisie::changeEvent(QEvent *evenement)
+{
+    QWidget::changeEvent(evenement);
+    if (evenement->type() == QEvent::ActivationChange && isActiveWindow()) {
+        occupe_ecran(*this);
+        update();
+    }
+}
+
+void Tfenetre_saisie::paintEvent(QPaintEvent *)
+{
+    QPainter peintre(this);
+    peintre.fillRect(rect(), QBrush(toile_de_fond));
+}
+
+void Tfenetre_saisie::mousePressEvent(QMouseEvent *evenement)
+{
+    QWidget::mousePressEvent(evenement);
+    QApplication::beep();
+}
+
+void Tfenetre_saisie::closeEvent(QCloseEvent *evenement)
+{
+    garde_fermeture(*this, *evenement);
+}
+
+bool Tfenetre_saisie::eventFilter(QObject *objet, QEvent *evenement)
+{
+    if (objet == paintbox_profil && evenement->type() == QEvent::MouseButtonPress) {
+        QApplication::beep();
+        return true;
+    }
+    if (objet != Panel_profil)
+        return QWidget::eventFilter(objet, evenement);
+    const auto *souris = static_cast<QMouseEvent *>(evenement);
+    switch (evenement->type()) {
+    case QEvent::MouseButtonPress:
+        x_prise = souris->position().toPoint().x();
+        y_prise = souris->position().toPoint().y();
+        glisse_profil = true;
+        return true;
+    case QEvent::MouseMove:
+        if (glisse_profil) {
+            const QPoint p = souris->position().toPoint();
+            Panel_profil->move(Panel_profil->pos() + QPoint(p.x() - x_prise, p.y() - y_prise));
+        }
+        return true;
+    case QEvent::MouseButtonRelease:
+        glisse_profil = false;
+        return true;
+    default:
+        return QWidget::eventFilter(objet, evenement);
+    }
+}
+
+// ---- show and hide -----------------------------------------------------------------------
+
+void Tfenetre_saisie::formshow()
+{
+    using namespace u_cotyva;
+    Tfenetre_super_zoom *zoom = fenetre_super_zoom;
+    if (!mode_consultation) {
+        const int largeur_principale = fenetre_principale ? fenetre_principale->width() : largeur_ecran();
+        positions_ = lit_positions_saisie(chemin_ini_programme, largeur_principale);
+        Panel_profil->move(positions_.profil);
+        if (tablette) {
+            tablette->fenetre().move(positions_.tablette);
+            tablette->gauche_memorisee = positions_.tablette.x();
+            tablette->haut_memorise = positions_.tablette.y();
+            tablette->met_a_l_echelle(positions_.tablette_zoom, largeur_tablette_reference);
+        }
+        if (zoom) {
+            zoom->move(positions_.carto);
+            zoom->gauche_memorisee = positions_.carto.x();
+            zoom->haut_memorise = positions_.carto.y();
+        }
+    }
+    if (!mode_consultation)
+        remplit_voies();
+    ADAPTE_FENETRE_ZOOM();
+    if (zoom)
+        zoom->repaint();
+    // Nothing is loaded when the window opens.
+    if (feuille_chargee)
+        purge_tables_feuille();
+
+    if (mode_consultation) {
+        QPoint point;
+        DESSINE_SECTION(point);
+        Edit_note->hide();
+        Edit_nsatellites->hide();
+        Edit_ngps->hide();
+    } else {
+        if (cree_fenetre_feuille && !fenetre_feuille_) {
+            fenetre_feuille_ = cree_fenetre_feuille(this);
+            if (fenetre_feuille_)
+                fenetre_feuille_->show();
+        }
+        for (QLineEdit *champ : {Edit_note, Edit_nsatellites, Edit_x, Edit_y, Edit_altitude, Edit_ngps})
+            champ->show();
+        const QString sections = chemins::resout(dossier_annee_courante(), nom_fichier_sections);
+        if (QFileInfo(sections).size() < fichier_type<enreg_section>::taille_enreg)
+            boites::information(message_nouvelle_application);
+    }
+    if (ouvre_ports)
+        ouvre_ports();
+    Timer_serie->start();
+}
+
+positions_saisie Tfenetre_saisie::positions_actuelles() const
+{
+    positions_saisie p = positions_;
+    p.profil = Panel_profil->pos();
+    if (tablette) {
+        p.tablette = tablette->fenetre().pos();
+        p.tablette_zoom = tablette->fenetre().width();
+    }
+    if (fenetre_super_zoom)
+        p.carto = fenetre_super_zoom->pos();
+    return p;
+}
+
+void Tfenetre_saisie::FormHide()
+{
+    using namespace u_cotyva;
+    Timer_focus->stop();
+    Panel_voyant_gps->hide();
+    Panel_voyant_odometre->hide();
+    if (!mode_consultation) {
+        const positions_saisie p = positions_actuelles();
+        if (const std::optional<QString> echec = ecrit_positions_saisie(chemin_ini_programme, p))
+            boites::erreur(*echec);
+        if (tablette)
+            tablette->met_a_l_echelle(largeur_tablette_reference, p.tablette_zoom);
+    }
+    if (tablette) {
+        tablette->action_fermeture = 2;
+        tablette->fenetre().hide();
+    }
+    if (ferme_ports)
+        ferme_ports();
+    Timer_serie->stop();
+    if (fenetre_super_zoom)
+        fenetre_super_zoom->hide();
+    if (mode_consultation && motif_consultation < motif::debut_etiquette) {
+        if (montre_outils_carte_web)
+            montre_outils_carte_web();
+        fichier_sections.ferme();
+        fichier_commentaires.ferme();
+    }
+    if (feuille_chargee)
+        purge_tables_feuille();
+    if (!mode_consultation) {
+        // Its destruction closes the section files and rebuilds the map lists.
+        delete fenetre_feuille_;
+        fenetre_feuille_ = nullptr;
+        if (fenetre_principale) {
+            fenetre_principale->show();
+            fenetre_principale->repaint();
+        }
+    }
+    if (mode_consultation && motif_consultation >= motif::debut_etiquette && termine_choix_etiquette)
+        termine_choix_etiquette(motif_consultation);
+}
+
+void Tfenetre_saisie::ADAPTE_FENETRE_ZOOM()
+{
+    Tfenetre_super_zoom *zoom = fenetre_super_zoom;
+    if (!zoom)
+        return;
+    zoom->bouton_cherche_nom_feuilles->setChecked(false);
+    zoom->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    zoom->setWindowState(Qt::WindowNoState);
+    const QPoint coin = u_cotyva::mode_consultation ? position_zoom_consultation
+                                                    : QPoint(zoom->gauche_memorisee, zoom->haut_memorise);
+    const QScreen *ecran = screen() ? screen() : QGuiApplication::primaryScreen();
+    zoom->setGeometry(geometrie_zoom_saisie(coin, ecran ? ecran->geometry().size() : QSize(1280, 1024)));
+    zoom->bouton_zoom_plus->setEnabled(true);
+    zoom->Bouton_zoom_moins->setEnabled(true);
+    for (QWidget *cache : {static_cast<QWidget *>(zoom->bouton_curseur1), static_cast<QWidget *>(zoom->bouton_curseur2),
+                           static_cast<QWidget *>(zoom->bouton_cherche_nom_feuilles),
+                           static_cast<QWidget *>(zoom->bouton_quitter), static_cast<QWidget *>(zoom->ListBox_nom_feuille)})
+        cache->hide();
+    zoom->mode_zoom = mode_zoom_carte::choix_feuille;
+    if (u_cotyva::divide > 0)
+        zoom->zoom = u_cotyva::divide / 0.5 / 6.0;
+    // The entry window uses the map to show where it is: no clicks on it.
+    zoom->Image_zoom->setEnabled(false);
+    zoom->show();
+    zoom->raise();
+    zoom->selection_sections_visibles(zoom->centre_x, zoom->centre_y);
+}
+
+// ---- the zoom map -------------------------------------------------------------------------
+
+namespace {
+
+repere_zoom repere_programme(const Tfenetre_super_zoom &zoom)
+{
+    return {zoom.vue(), u_cotyva::limite_x, u_cotyva::limite_y};
+}
+
+} // namespace
+
+void Tfenetre_saisie::DESSINE_SECTION(QPoint &point)
+{
+    Tfenetre_super_zoom *zoom = fenetre_super_zoom;
+    if (!zoom || !zoom->vue().utilisable())
+        return;
+    etat_suivi etat;
+    etat.mode = mode_saisie_courant();
+    etat.consultation = u_cotyva::mode_consultation;
+    if (position_gps)
+        std::tie(etat.x_gps, etat.y_gps) = position_gps();
+    etat.feuille_chargee = u_cotyva::feuille_chargee;
+    etat.nouvelle_feuille = mode_feuille == modes_feuille::nouvelle;
+    if (etat.feuille_chargee)
+        etat.lignes = std::span<const enreg_section>(u_cotyva::tableau_sections)
+                          .first(std::size_t(std::clamp<std::int32_t>(u_cotyva::nombre_sections, 0,
+                                                                      std::int32_t(u_cotyva::tableau_sections.size()))));
+    etat.section_courante = u_cotyva::section_courante;
+    etat.section_en_cours = section_en_cours;
+    if (etat.mode == 5 && plage_origine_fin)
+        etat.plage_origine_fin = plage_origine_fin();
+
+    const std::optional<QPoint> suivi = point_suivi(etat);
+    if (suivi) {
+        const repere_zoom repere = repere_programme(*zoom);
+        if (!repere.rectangle_suivi().contains(repere.pixel(suivi->x(), suivi->y()))) {
+            const QPoint centre = repere.pixel_plan_general(suivi->x(), suivi->y());
+            zoom->selection_sections_visibles(centre.x(), centre.y());
+            zoom->repaint();
+        }
+    }
+    const repere_zoom repere = repere_programme(*zoom);
+    t_calque_brouillon &calque = *zoom->Label_image_brouillon;
+    calque.efface();
+    const int epaisseur = epaisseur_trait_suivi(zoom->facteur_trait);
+    for (const trait_suivi &trait : traits_section(etat))
+        dessine_trait_suivi(calque.canevas(), repere, trait, epaisseur);
+    calque.update();
+    point = repere.pixel(section_en_cours.x_debut, section_en_cours.y_debut);
+}
+
+void Tfenetre_saisie::trace_segment_zoom(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
+{
+    Tfenetre_super_zoom *zoom = fenetre_super_zoom;
+    if (!zoom || !zoom->vue().utilisable())
+        return;
+    t_calque_brouillon &calque = *zoom->Label_image_brouillon;
+    const QRect touche = dessine_trait_suivi(calque.canevas(), repere_programme(*zoom),
+                                             {{x1, y1}, {x2, y2}, couleur_feuille_suivie},
+                                             epaisseur_trait_suivi(zoom->facteur_trait));
+    if (!touche.isEmpty())
+        calque.update(touche);
+}
+
+// ---- consultation ----------------------------------------------------------------------------
+
+void Tfenetre_saisie::montre_consultation(std::int32_t motif_choisi)
+{
+    if (fenetre_super_zoom)
+        fenetre_super_zoom->hide();
+    if (tablette)
+        tablette->fenetre().move(0, tablette->fenetre().y());
+    bouton_quitter->show();
+    Panel_profil->move(largeur_ecran() / 2, 52);
+    for (QWidget *cache : {static_cast<QWidget *>(bouton_feuilles), static_cast<QWidget *>(bouton_debute_enregistrement),
+                           static_cast<QWidget *>(bouton_fin_enregistrement),
+                           static_cast<QWidget *>(Bouton_configure_fenetre)})
+        cache->hide();
+    panel_titre->setEnabled(true);
+    barre_outils->setEnabled(true);
+    ComboBox_voies->setEnabled(true);
+    u_cotyva::mode_consultation = true;
+    efface_modes();
+    motif_consultation = motif_choisi;
+    remplit_voies();
+    lit_premiere_section();
+    show();
+}
+
+void Tfenetre_saisie::remplit_voies()
+{
+    ComboBox_voies->clear();
+    if (u_cotyva::fonctions_procedures)
+        ComboBox_voies->addItems(u_cotyva::fonctions_procedures->liste_voies());
+}
+
+bool Tfenetre_saisie::lit_premiere_section()
+{
+    using namespace u_cotyva;
+    Edit_x->setText(QString());
+    Edit_y->setText(QString());
+    if (position_gps) {
+        const auto [x, y] = position_gps();
+        Edit_x->setText(QString::number(x));
+        Edit_y->setText(QString::number(y));
+    }
+    section_courante = 1;
+    if (mode_consultation) {
+        if (const std::optional<QString> echec = lit_section_consultee(fichier_sections, fichier_commentaires, consultee)) {
+            boites::erreur(*echec);
+            return false;
+        }
+        section_en_cours = consultee.section;
+        commentaire_en_cours = consultee.commentaire;
+    } else if (feuille_chargee && !tableau_sections.empty()) {
+        section_en_cours = tableau_sections.front();
+        commentaire_en_cours = tableau_commentaires.front();
+    }
+    montre_section_lue();
+    return true;
+}
+
+void Tfenetre_saisie::montre_section_lue()
+{
+    using namespace u_cotyva;
+    if (montre_section_tablette)
+        montre_section_tablette();
+    Edit_commune->clear();
+    const QByteArrayView code = section_en_cours.code_insee.octets();
+    for (std::int32_t c = 0; c < nombre_communes; ++c)
+        if (table_communes[std::size_t(c)].code == code) {
+            Edit_commune->setText(table_communes[std::size_t(c)].nom);
+            break;
+        }
+    const char reseau = section_en_cours.code_etats.caracteres[0];
+    Edit_reseau->setText(reseau >= '1' && reseau <= '6'
+                             ? libelles_caracteristiques[0][std::size_t(reseau - '1')] : QString());
+    ComboBox_voies->setCurrentIndex(ComboBox_voies->findText(section_en_cours.voie.texte()));
+    Edit_pk_debut->setText(texte_pk(section_en_cours.pk_debut));
+    Edit_pk_fin->setText(texte_pk(section_en_cours.pk_fin));
+    QPoint point;
+    DESSINE_SECTION(point);
+}
+
+void Tfenetre_saisie::ComboBox_voiesClick()
+{
+    using namespace u_cotyva;
+    if (traduit_listes)
+        traduit_listes();
+    // The section shown goes back to its own record, changed or not; when it cannot, the
+    // user stays on it so that nothing typed is lost.
+    consultee.section = section_en_cours;
+    consultee.commentaire = commentaire_en_cours;
+    if (const std::optional<QString> echec = reecrit_section_consultee(dossier_annee_courante(), consultee)) {
+        boites::erreur(*echec);
+        return;
+    }
+    if (!fonctions_procedures || !fonctions_procedures->recherche_voie(ComboBox_voies->currentText().toLatin1()))
+        return;
+    const qint64 numero = fichier_sections.position() - 1;
+    if (!fichier_sections.positionne(numero) || !fichier_commentaires.positionne(numero))
+        return;
+    if (!lit_premiere_section())
+        return;
+    if (place_gps)
+        place_gps(section_en_cours.x_fin, section_en_cours.y_fin);
+    if (controle)
+        controle();
+}
+
+void Tfenetre_saisie::montre_section_feuille(const enreg_section &rang_1)
+{
+    section_en_cours = rang_1;
+    QPoint point;
+    DESSINE_SECTION(point);
+}
+
+void Tfenetre_saisie::prend_choix_voie(const choix_voie_saisie &choix)
+{
+    ComboBox_voies->clear();
+    ComboBox_voies->addItems(choix.voies);
+    ComboBox_voies->setCurrentIndex(choix.index_voie);
+    Edit_commune->setText(choix.commune.value_or(QString()));
+    Edit_reseau->setText(choix.reseau);
+}
+
+void Tfenetre_saisie::branche_dialogue_feuilles(Tdialogue_feuilles &dialogue)
+{
+    dialogue.recale_zoom_saisie = [this] { ADAPTE_FENETRE_ZOOM(); };
+    dialogue.montre_section_saisie = [this](const enreg_section &rang_1) { montre_section_feuille(rang_1); };
+    dialogue.transmet_choix_saisie = [this](const choix_voie_saisie &choix) { prend_choix_voie(choix); };
+}
+
+// ---- entry modes ----------------------------------------------------------------------------
+
+void Tfenetre_saisie::type_saisie_Click(int tag)
+{
+    using namespace u_cotyva;
+    if (ferme_ports)
+        ferme_ports();
+    Timer_serie->stop();
+    if (mode_origine_fin && libere_origine_fin)
+        libere_origine_fin();
+    efface_modes();
+    mode_consultation = false;
+    MenuItem_nouvelle->setEnabled(false);
+    if (mode_feuille == modes_feuille::nouvelle || mode_feuille == modes_feuille::ouvrir) {
+        // A sheet created or opened and not recorded yet is dropped.
+        purge_tables_feuille();
+        mode_feuille.clear();
+    }
+    mise_a_zero();
+    switch (tag) {
+    case 1:
+    case 2:
+        Panel_voyant_gps->show();
+        Panel_voyant_odometre->setVisible(tag == 1);
+        (tag == 1 ? mode_gps_odometre : mode_gps_seul) = true;
+        MenuItem_nouvelle->setEnabled(true);
+        if (ouvre_ports)
+            ouvre_ports();
+        break;
+    case 3:
+        mode_odometre = true;
+        Panel_voyant_odometre->show();
+        if (ouvre_ports)
+            ouvre_ports();
+        break;
+    case 4:
+        mode_par_section = true;
+        break;
+    case 5:
+        Bouton_configure_fenetre->hide();
+        mode_origine_fin = true;
+        break;
+    default:
+        break;
+    }
+    const bool operations = mode_par_section && feuille_chargee;
+    for (QAction *action : {MenuItem_Renommer, MenuItem_Effacer, MenuItem_Couper_en_deux, MenuItem_change_sens_feuille})
+        action->setEnabled(operations);
+    if (feuille_chargee) {
+        MenuItem_apercu->setEnabled(true);
+        lit_premiere_section();
+        ComboBox_voies->setCurrentIndex(ComboBox_voies->findText(section_en_cours.voie.texte()));
+    }
+    Timer_serie->start();
+}
+
+void Tfenetre_saisie::mise_a_zero()
+{
+    using namespace u_cotyva;
+    BitBtn_config_sectionnement->hide();
+    BitBtn_config_sectionnement->setEnabled(false);
+    Panel_voyant_gps->setVisible(mode_gps_odometre || mode_gps_seul);
+    Panel_voyant_odometre->setVisible(mode_gps_odometre || mode_odometre);
+    sens_saisie = false;
+    if (!feuille_chargee) {
+        bouton_debute_enregistrement->hide();
+        for (QAction *action : {MenuItem_Renommer, MenuItem_Effacer, MenuItem_Couper_en_deux,
+                                MenuItem_change_sens_feuille, MenuItem_apercu})
+            action->setEnabled(false);
+    }
+    bouton_fin_enregistrement->hide();
+    bouton_feuilles->show();
+    bouton_quitter->show();
+    if (fenetre_feuille_)
+        fenetre_feuille_->show();
+    if (tablette)
+        tablette->fenetre().hide();
+    if (!feuille_chargee) {
+        for (QLineEdit *champ : {Edit_commune, Edit_reseau, Edit_pk_debut, Edit_pk_fin, edit_pk_future_fin})
+            champ->setText(QStringLiteral(" "));
+        ComboBox_voies->setCurrentIndex(-1);
+        mode_feuille.clear();
+    }
+    if (!mode_origine_fin)
+        Bouton_configure_fenetre->show();
+}
+
+// ---- handlers -------------------------------------------------------------------------------
+
+void Tfenetre_saisie::bouton_feuillesClick()
+{
+    popupmenu_feuilles->popup(QPoint(0, hauteur_titre + hauteur_barre - 1));
+}
+
+void Tfenetre_saisie::Bouton_configure_fenetreClick()
+{
+    if (fenetre_feuille_)
+        fenetre_feuille_->hide();
+    if (tablette)
+        tablette->fenetre().show();
+    {
+        Tdialogue_configure_fenetre dialogue(*this, this);
+        dialogue.exec();
+    }
+    if (tablette)
+        tablette->fenetre().hide();
+    if (fenetre_feuille_)
+        fenetre_feuille_->show();
+}
+
+void Tfenetre_saisie::BitBtn_config_sectionnementClick()
+{
+    if (montre_sectionnement)
+        montre_sectionnement();
+}
+
+void Tfenetre_saisie::bouton_quitterClick()
+{
+    Timer_serie->stop();
+    Timer_focus->stop();
+    const sablier_programme sablier;
+    if (u_cotyva::mode_origine_fin && libere_origine_fin)
+        libere_origine_fin();
+    hide();
+}
+
+void Tfenetre_saisie::Button_gpsClick()
+{
+    if (relance_gps)
+        relance_gps();
+}
+
+void Tfenetre_saisie::Button_ODOMETREClick()
+{
+    if (relance_odometre)
+        relance_odometre();
+}
+
+template <typename Operation>
+void Tfenetre_saisie::operation_feuille(Operation operation)
+{
+    const resultat_operation resultat = operation();
+    if (resultat.issue == issue_operation::arret_programme)
+        arrete_programme();
+    if (resultat.faite())
+        mise_a_zero();
+}
+
+void Tfenetre_saisie::MenuItem_RenommerClick()
+{
+    operation_feuille(RENOMMER);
+}
+
+void Tfenetre_saisie::MenuItem_EffacerClick()
+{
+    operation_feuille(EFFACER);
+}
+
+void Tfenetre_saisie::MenuItem_Couper_en_deuxClick()
+{
+    operation_feuille(COUPER_EN_DEUX);
+}
+
+void Tfenetre_saisie::MenuItem_change_sens_feuilleClick()
+{
+    operation_feuille(CHANGE_SENS_FEUILLE);
+}
+
+void Tfenetre_saisie::Timer_serieTimer()
+{
+    if (tic_appareils)
+        tic_appareils();
+}
+
+void Tfenetre_saisie::Timer_focusTimer()
+{
+    if (focus_tablette)
+        focus_tablette();
+}
