@@ -6,6 +6,7 @@
 #include "core/u_cotyva.h"
 #include "queries/F_requet.h"
 #include "sheets/F_saisie.h"
+#include "sheets/branchement_saisie.h"
 #include "platform/programme_qt.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
     // Hidden until "Caractéristiques terrain" or a pick on the query map shows it; "Quitter"
     // closes it, which frees it.
     fenetre_saisie = new Tfenetre_saisie;
+    branche_fenetre_feuille(*fenetre_saisie);
     fenetre_requetes->MONTRE_FENETRE_SAISIE = [] {
         if (fenetre_saisie)
             fenetre_saisie->montre_consultation(motif::section_choisie);

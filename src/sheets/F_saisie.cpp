@@ -732,6 +732,29 @@ bool Tfenetre_saisie::lit_premiere_section()
     return true;
 }
 
+void Tfenetre_saisie::lit_section_courante()
+{
+    using namespace u_cotyva;
+    if (!feuille_chargee || section_courante < 1 || section_courante > nombre_sections
+        || std::size_t(section_courante) > tableau_sections.size())
+        return;
+    section_en_cours = tableau_sections[std::size_t(section_courante - 1)];
+    commentaire_en_cours = tableau_commentaires[std::size_t(section_courante - 1)];
+    montre_section_lue();
+}
+
+void Tfenetre_saisie::feuille_prete(bool nouvelle)
+{
+    using namespace u_cotyva;
+    // A new sheet exists only in memory until its recording ends: nothing to rename, cut or
+    // print yet. An opened one can be worked on in the modes without a device.
+    const bool operations = !nouvelle && (mode_par_section || mode_origine_fin);
+    for (QAction *action : {MenuItem_Renommer, MenuItem_Effacer, MenuItem_Couper_en_deux,
+                            MenuItem_change_sens_feuille, MenuItem_apercu})
+        action->setEnabled(operations);
+    bouton_debute_enregistrement->show();
+}
+
 void Tfenetre_saisie::montre_section_lue()
 {
     using namespace u_cotyva;

@@ -230,6 +230,11 @@ public:
     // Loads the section to show: in consultation the record at the shared files' position.
     // false when it cannot be read (the message has been shown).
     bool lit_premiere_section();
+    // The sheet window's hand-overs: the row section_courante becomes the section being
+    // entered and is shown; a sheet was created (true) or opened (false), so the sheet menu
+    // and the start button are set for it.
+    void lit_section_courante();
+    void feuille_prete(bool nouvelle);
     // The sheets dialog's hand-over: row 1 of the sheet it read, and its choices at OK.
     void montre_section_feuille(const enreg_section &rang_1);
     void prend_choix_voie(const choix_voie_saisie &choix);

@@ -6,7 +6,10 @@
 #include "core/fichiers_donnees.h"
 #include "platform/fichier_ini.h"
 #include "sheets/D_COnfigure_fenetre.h"
+#include "sheets/F_feuill.h"
 #include "sheets/F_saisie.h"
+#include "sheets/branchement_saisie.h"
+#include "sheets/etat_dialogue_feuilles.h"
 #include "sheets/consultation_section.h"
 #include "sheets/disposition_saisie.h"
 #include "sheets/suivi_saisie.h"
@@ -24,6 +27,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QTimer>
 #include <QToolButton>
 
@@ -310,6 +315,41 @@ TEST_F(fenetre_saisie_essai, mode_par_section_avec_feuille_chargee_ouvre_les_ope
     EXPECT_FALSE(saisie.MenuItem_Renommer->isEnabled());
     EXPECT_FALSE(saisie.Panel_voyant_gps->isHidden());
     EXPECT_FALSE(saisie.Panel_voyant_odometre->isHidden());
+}
+
+// The entry window shown for entry creates the sheet window; a sheet opened from the sheet
+// menu is drawn there, its first section is the entry window's, and stepping through the
+// sheet in the sheet window moves the entry window with it.
+TEST_F(fenetre_saisie_essai, feuille_ouverte_depuis_le_menu_et_parcourue)
+{
+    branche_fenetre_feuille(saisie);
+    saisie.show();
+    saisie.type_saisie_Click(4);
+    auto *feuille = qobject_cast<Tfenetre_Feuille *>(saisie.fenetre_feuille());
+    ASSERT_NE(feuille, nullptr);
+    feuille->charge_batterie = [] { return std::optional<int>(); };
+    execute_dialogue_feuilles = [this] {
+        u_cotyva::tableau_sections[0] = sections[0];
+        u_cotyva::tableau_sections[1] = sections[1];
+        u_cotyva::tableau_commentaires[0] = nouveau_commentaire("Route du lac");
+        u_cotyva::tableau_commentaires[1] = nouveau_commentaire(" ");
+        u_cotyva::nombre_sections = 2;
+        u_cotyva::feuille_chargee = true;
+        return true;
+    };
+    saisie.MenuItem_ouvrir->trigger();
+    EXPECT_EQ(feuille->Label_metre->text(), QStringLiteral("1 000 m  (5 000 m2)"));
+    EXPECT_EQ(saisie.Edit_pk_debut->text(), QStringLiteral("0.000"));
+    EXPECT_EQ(saisie.Edit_pk_fin->text(), QStringLiteral("0.500"));
+    EXPECT_TRUE(saisie.MenuItem_Renommer->isEnabled());
+    EXPECT_FALSE(saisie.bouton_debute_enregistrement->isHidden());
+
+    QKeyEvent droite(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(feuille->StringGrid_scroll, &droite);
+    EXPECT_EQ(u_cotyva::section_courante, 2);
+    EXPECT_EQ(saisie.Edit_pk_debut->text(), QStringLiteral("0.500"));
+    EXPECT_EQ(saisie.Edit_pk_fin->text(), QStringLiteral("1.000"));
+    execute_dialogue_feuilles = nullptr;
 }
 
 // ---- zoom map -----------------------------------------------------------------------------------
