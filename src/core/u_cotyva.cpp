@@ -37,6 +37,8 @@ void remet_a_zero()
     largeur_reference = 0.0f;
     premiere_entreprise = premiere_classe_1 = premiere_classe_4 = 0;
     mode_gps_odometre = mode_gps_seul = mode_odometre = false;
+    comm_dm5e = nullptr;
+    lecture_odometre.clear();
     mode_par_section = mode_origine_fin = mode_consultation = false;
     type_requete = 0;
     trait_fin = false;

@@ -21,6 +21,7 @@
 #include <vector>
 
 class t_fonctions_procedures;
+class Tcomm_dm5e;
 
 namespace u_cotyva {
 
@@ -110,6 +111,13 @@ inline bool mode_odometre = false;
 inline bool mode_par_section = false;
 inline bool mode_origine_fin = false;
 inline bool mode_consultation = false;
+
+// The odometer link (sheets/liaison_dm5e.h) while an entry mode with the odometer is active,
+// owned by the entry window; nullptr otherwise.
+inline Tcomm_dm5e *comm_dm5e = nullptr;
+// The last distance read, whole metres as text: "00000" once the link opens, then "0" and
+// the 5 digits of each frame.
+inline QString lecture_odometre;
 
 // Current query or printed view.
 inline std::int32_t type_requete = 0;

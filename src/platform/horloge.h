@@ -1,8 +1,12 @@
 #pragma once
 // The calendar as the program sees it: today's date. One seam, so that tests fix the date
 // (a new year folder is offered when the current year has none).
+// And the pauses a device needs between two commands: a second seam, so that tests neither
+// wait nor miss where the pauses fall.
 
 #include <QDate>
+#include <chrono>
+#include <functional>
 
 namespace horloge {
 
@@ -36,5 +40,13 @@ private:
     QDate date_;
     source *precedente_ = nullptr;
 };
+
+// Pauses the calling thread for `duree` (the window does not repaint meanwhile).
+void attends(std::chrono::microseconds duree);
+
+using attente = std::function<void(std::chrono::microseconds)>;
+// Installs the pause used from now on and returns the one it replaces; an empty function
+// puts the real pause back.
+attente installe_attente(attente a);
 
 } // namespace horloge

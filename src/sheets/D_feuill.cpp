@@ -7,6 +7,7 @@
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
 #include "queries/composants_criteres.h"
+#include "sheets/liaison_dm5e.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -79,6 +80,10 @@ Tdialogue_feuilles::Tdialogue_feuilles(QWidget *parent) : QDialog(parent)
     setFont(fonte);
     cree_composants();
     setFixedSize(600, 430);
+    commande_dm5e = [](const QString &valeur, int mode) {
+        if (u_cotyva::comm_dm5e)
+            u_cotyva::comm_dm5e->commande_dm5e(valeur, mode);
+    };
 }
 
 Tdialogue_feuilles::~Tdialogue_feuilles()

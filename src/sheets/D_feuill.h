@@ -78,8 +78,8 @@ public:
     std::function<void(const enreg_section &rang_1)> montre_section_saisie;
     // OK: the choices go to the entry window's fields.
     std::function<void(const choix_voie_saisie &)> transmet_choix_saisie;
-    // OK while the odometer link exists: arm it at `valeur` (the start field's text, metres),
-    // `mode` 1.
+    // OK: arm the odometer at `valeur` (the start field's text, metres), `mode` 1; by
+    // default the odometer link of u_cotyva when one exists.
     std::function<void(const QString &valeur, int mode)> commande_dm5e;
 
     // The sheet window's filling at its creation: the base's communes in table order, the

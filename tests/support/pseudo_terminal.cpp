@@ -1,0 +1,77 @@
+#include "pseudo_terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
+pseudo_terminal::pseudo_terminal()
+{
+    char nom[256] = {};
+    if (::openpty(&maitre_, &esclave_, nom, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "openpty: " << std::strerror(errno);
+        maitre_ = esclave_ = -1;
+        return;
+    }
+    chemin_ = QString::fromLocal8Bit(nom);
+    for (const int fd : {maitre_, esclave_}) {
+        termios brut{};
+        ::tcgetattr(fd, &brut);
+        ::cfmakeraw(&brut);
+        ::tcsetattr(fd, TCSANOW, &brut);
+    }
+    ::fcntl(maitre_, F_SETFL, ::fcntl(maitre_, F_GETFL) | O_NONBLOCK);
+}
+
+pseudo_terminal::~pseudo_terminal()
+{
+    raccroche();
+    if (esclave_ >= 0)
+        ::close(esclave_);
+}
+
+void pseudo_terminal::ecrit(QByteArrayView octets)
+{
+    ASSERT_GE(maitre_, 0);
+    qsizetype fait = 0;
+    while (fait < octets.size()) {
+        const ssize_t n = ::write(maitre_, octets.data() + fait, size_t(octets.size() - fait));
+        ASSERT_GT(n, 0) << std::strerror(errno);
+        fait += n;
+    }
+}
+
+QByteArray pseudo_terminal::lit()
+{
+    QByteArray recu;
+    if (maitre_ < 0)
+        return recu;
+    char tampon[512];
+    for (ssize_t n; (n = ::read(maitre_, tampon, sizeof tampon)) > 0;)
+        recu.append(tampon, n);
+    return recu;
+}
+
+termios pseudo_terminal::reglage() const
+{
+    termios t{};
+    ::tcgetattr(esclave_, &t);
+    return t;
+}
+
+void pseudo_terminal::fixe_debit(speed_t debit)
+{
+    termios t = reglage();
+    ::cfsetspeed(&t, debit);
+    ::tcsetattr(esclave_, TCSANOW, &t);
+}
+
+void pseudo_terminal::raccroche()
+{
+    if (maitre_ >= 0)
+        ::close(maitre_);
+    maitre_ = -1;
+}
