@@ -18,6 +18,7 @@
 #include "queries/D_simple.h"
 #include "queries/F_requet.h"
 #include "queries/palette_couleurs.h"
+#include "sheets/D_com.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -214,6 +215,10 @@ void TFenetre_Principale::cree_menus()
     PopupMenu_saisies->addSeparator();
     menu_PortsSerie = ajoute_entree(PopupMenu_saisies, "menu_PortsSerie",
                                     QStringLiteral("&Ports Série liaisons DM5E et GPS"));
+    connect(menu_PortsSerie, &QAction::triggered, this, [this] {
+        TDialogue_ports_serie Dialogue_ports_serie(this);
+        Dialogue_ports_serie.exec();
+    });
 
     PopupMenu_aide = new QMenu(this);
     PopupMenu_aide->setObjectName(QStringLiteral("PopupMenu_aide"));

@@ -5,6 +5,9 @@
 #include "platform/boites.h"
 #include "platform/horloge.h"
 
+#include <QList>
+#include <algorithm>
+
 namespace {
 
 constexpr int longueur_trame = 6;
@@ -132,10 +135,9 @@ bool Tcomm_dm5e::commande_dm5e(const QString &valeur, int mode)
             return false;
         }
     }
-    bool ecrit = envoie_dm5e("VISUEA");
-    ecrit = envoie_dm5e(mode == mode_comptage ? "COMPTA" : "STOPEA") && ecrit;
-    ecrit = envoie_dm5e("AVANTA") && ecrit;
+    QList<QByteArray> sequence{"VISUEA", mode == mode_comptage ? "COMPTA" : "STOPEA", "AVANTA"};
     if (mode != mode_arret)
-        ecrit = envoie_dm5e("A" + preset) && ecrit;
-    return ecrit;
+        sequence.append("A" + preset);
+    // After a failed write the rest would only leave the odometer half set up.
+    return std::all_of(sequence.cbegin(), sequence.cend(), [this](const QByteArray &c) { return envoie_dm5e(c); });
 }

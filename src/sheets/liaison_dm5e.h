@@ -47,7 +47,7 @@ public:
     // Sends the sequence of `mode`; for modes 1 and 2 ends with "A" + `valeur` padded with
     // '0' in front to 5 digits (blanks count as '0'). A value that is not a whole number of
     // at most 5 digits is refused with a message and nothing is sent. false when refused,
-    // when the port is closed or when a write failed.
+    // when the port is closed or when a write failed (what follows it is then not sent).
     bool commande_dm5e(const QString &valeur, int mode);
 
     // The bytes taken from the port at one poll, frame by frame (public for the tests of the

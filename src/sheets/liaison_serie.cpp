@@ -15,14 +15,6 @@
 namespace liaison_serie {
 namespace {
 
-QStringView defaut_de(std::span<const cles_ini::cle_defaut> defauts, QStringView cle)
-{
-    for (const auto &d : defauts)
-        if (d.cle.compare(cle, Qt::CaseInsensitive) == 0)
-            return d.defaut;
-    return {};
-}
-
 bool est_peripherique_caractere(const QString &chemin)
 {
     struct stat infos {};
@@ -62,11 +54,19 @@ bool raccroche(int descripteur)
 
 // ---- settings --------------------------------------------------------------------------
 
+QStringView defaut(std::span<const cles_ini::cle_defaut> defauts, QStringView cle)
+{
+    for (const auto &d : defauts)
+        if (d.cle.compare(cle, Qt::CaseInsensitive) == 0)
+            return d.defaut;
+    return {};
+}
+
 reglages lit_reglages(const QString &chemin_ini, QStringView section,
                       std::span<const cles_ini::cle_defaut> defauts)
 {
     const fichier_ini fichier(chemin_ini);
-    auto lit = [&](QStringView cle) { return fichier.lit(section, cle, defaut_de(defauts, cle), 121); };
+    auto lit = [&](QStringView cle) { return fichier.lit(section, cle, defaut(defauts, cle), taille_tampon); };
     return {lit(u"port"), lit(u"vitesse"), lit(u"parite"), lit(u"stop"), lit(u"data")};
 }
 

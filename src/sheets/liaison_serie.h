@@ -39,6 +39,12 @@ struct reglages
     QString data;    // "7" seven data bits, anything else eight
 };
 
+// Values are read into buffers of this size.
+inline constexpr int taille_tampon = 121;
+
+// The default of `cle` among `defauts`; empty when it has none.
+QStringView defaut(std::span<const cles_ini::cle_defaut> defauts, QStringView cle);
+
 // Reads the keys port, vitesse, parite, stop and data of `section` in the settings file
 // `chemin_ini`, each defaulting to its entry in `defauts` (cles_ini::cles_dm5e or cles_gps;
 // other entries are ignored).

@@ -4,7 +4,11 @@
 #include "core/carte_zoom.h"
 #include "core/chargement_base.h"
 #include "platform/boites.h"
+#include "platform/fichier_ini.h"
+#include "platform/horloge.h"
+#include "sheets/liaison_dm5e.h"
 #include "support/boites_scriptees.h"
+#include "support/simulateur_odometre.h"
 #include "fixture_feuilles.h"
 
 #include <QComboBox>
@@ -224,6 +228,28 @@ TEST_F(dialogue, nouvelle_feuille_automatique)
     EXPECT_EQ(choix->index_voie, 0);
     EXPECT_EQ(choix->commune, QStringLiteral("Ville"));
     EXPECT_EQ(choix->reseau, QStringLiteral("Réseau 1"));
+}
+
+TEST_F(dialogue, ok_arme_l_odometre_au_pk_de_debut)
+{
+    pseudo_terminal ligne;
+    simulateur_odometre odometre{ligne};
+    u_cotyva::chemin_ini_programme = dossier().chemin(QStringLiteral("carvolan.ini"));
+    ASSERT_TRUE(profil_ini::ecrit_chaine(u_cotyva::chemin_ini_programme, u"DM5E", u"port", ligne.chemin()));
+    const horloge::attente precedente = horloge::installe_attente([&](auto) { odometre.traite(); });
+    Tcomm_dm5e liaison;
+    liaison.ouvre_port_dm5e();
+    u_cotyva::comm_dm5e = &liaison;
+    const bool ok = lance(QStringLiteral("Nouvelle"), [&](Tdialogue_feuilles &d) {
+        tape(d.list_voies->lineEdit(), "a1");
+        QTest::mouseClick(d.bouton_conseil, Qt::LeftButton);
+        tape(d.Edit_nom_feuille, "Nouveau chemin");
+        QTest::mouseClick(d.bouton_ok, Qt::LeftButton);
+    });
+    u_cotyva::comm_dm5e = nullptr;
+    horloge::installe_attente(precedente);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(odometre.commandes(), (QStringList{"VISUEA", "STOPEA", "AVANTA", "A02350"}));
 }
 
 TEST_F(dialogue, pk_saisis_sur_5_caracteres)
