@@ -103,35 +103,20 @@ void tcomm_gps::ouvre_port_gps()
         return;
     }
     const QStringView cle = u"GEODESIE";
-    QStringView defaut;
-    for (const cles_ini::cle_defaut &d : cles_ini::cles_gps)
-        if (d.cle == cle)
-            defaut = d.defaut;
-    geodesie_ = geodesie_gps::chaine_geodesie(
-        profil_ini::lit_chaine(u_cotyva::chemin_ini_programme, cles_ini::section_gps, cle, defaut, 121));
+    geodesie_ = geodesie_gps::chaine_geodesie(profil_ini::lit_chaine(
+        u_cotyva::chemin_ini_programme, cles_ini::section_gps, cle, liaison_serie::defaut(cles_ini::cles_gps, cle),
+        liaison_serie::taille_tampon));
 }
 
 void tcomm_gps::lit_port_gps()
 {
     if (!port_ouvert_)
         return;
-    switch (port_.controle()) {
-    case liaison_serie::etat_ligne::normal:
-        break;
-    case liaison_serie::etat_ligne::erreur:
-        reinitialise_gps();
-        voyant_.rouge();
-        return;
-    case liaison_serie::etat_ligne::coupure:
-        port_.ferme();
-        port_ouvert_ = false;
+    // A hang-up closes the port only: the points collected stay for the save.
+    if (const std::optional<QByteArray> octets = liaison_serie::releve_port(port_, voyant_, port_ouvert_))
+        recoit(*octets);
+    else
         phrase_.clear();
-        voyant_.rouge();
-        return;
-    }
-    const QByteArray octets = port_.lit_disponible();
-    voyant_.releve(!octets.isEmpty());
-    recoit(octets);
 }
 
 void tcomm_gps::reinitialise_gps()
