@@ -231,7 +231,8 @@ void tcomm_gps::enregistre_point()
         if (nombre_points_gps < nombre_points_max)
             ++nombre_points_gps;
     } else if (r < point_gps_courant.pk_metres) {
-        while (nombre_points_gps > 1 && r < point_gps_courant.pk_metres) {
+        while (nombre_points_gps > 1 && std::size_t(nombre_points_gps) <= tableau_points_gps_.size()
+               && r < point_gps_courant.pk_metres) {
             --nombre_points_gps;
             point_gps_courant.pk_metres = tableau_points_gps_[std::size_t(nombre_points_gps - 1)].pk_metres;
         }
