@@ -261,6 +261,16 @@ TEST_F(liaison_dm5e_pty, odometre_debranche_voyant_rouge_et_liaison_fermee)
     EXPECT_FALSE(liaison.port_ouvert());
     liaison.lit_port_dm5e();
     EXPECT_FALSE(liaison.commande_dm5e("1", Tcomm_dm5e::mode_armement));
+
+    // Plugged in again (here on another line): the link opens anew.
+    pseudo_terminal autre_ligne;
+    simulateur_odometre autre_odometre{autre_ligne};
+    reglage(u"port", autre_ligne.chemin());
+    liaison.ouvre_port_dm5e();
+    ASSERT_TRUE(liaison.port_ouvert());
+    autre_odometre.avance(0);
+    liaison.lit_port_dm5e();
+    EXPECT_EQ(liaison.voyant().couleur(), couleur_voyant::vert);
 }
 
 TEST_F(liaison_dm5e_pty, ecriture_echouee_rend_le_voyant_rouge)
