@@ -39,6 +39,11 @@ void remet_a_zero()
     mode_gps_odometre = mode_gps_seul = mode_odometre = false;
     comm_dm5e = nullptr;
     lecture_odometre.clear();
+    comm_gps = nullptr;
+    x_gps = y_gps = altitude_gps = 0;
+    enregistrement_gps = false;
+    distance_gps = x_gps_precedent = y_gps_precedent = 0.0;
+    texte_distance_gps.clear();
     mode_par_section = mode_origine_fin = mode_consultation = false;
     type_requete = 0;
     trait_fin = false;

@@ -22,6 +22,7 @@
 
 class t_fonctions_procedures;
 class Tcomm_dm5e;
+class tcomm_gps;
 
 namespace u_cotyva {
 
@@ -116,8 +117,26 @@ inline bool mode_consultation = false;
 // owned by the entry window; nullptr otherwise.
 inline Tcomm_dm5e *comm_dm5e = nullptr;
 // The last distance read, whole metres as text: "00000" once the link opens, then "0" and
-// the 5 digits of each frame.
+// the 5 digits of each frame. In the entry mode "GPS seul (PK inclus)" the GPS link writes
+// it instead: the distance driven plus the sheet's start, in metres.
 inline QString lecture_odometre;
+
+// The GPS link (sheets/liaison_gps.h) while an entry mode with GPS is active, owned by the
+// entry window; nullptr otherwise.
+inline tcomm_gps *comm_gps = nullptr;
+// The last position received, world metres of the base's projection, and its altitude
+// (metres), written by the GPS link.
+inline std::int32_t x_gps = 0;
+inline std::int32_t y_gps = 0;
+inline std::int32_t altitude_gps = 0;
+// Set by the recording cycle while the GPS link collects the points of a trace.
+inline bool enregistrement_gps = false;
+// "GPS seul (PK inclus)": the distance driven (metres) between the positions recorded, the
+// last of them (0, 0 before the first), and the distance as text, 5 digits at least.
+inline double distance_gps = 0.0;
+inline double x_gps_precedent = 0.0;
+inline double y_gps_precedent = 0.0;
+inline QString texte_distance_gps;
 
 // Current query or printed view.
 inline std::int32_t type_requete = 0;

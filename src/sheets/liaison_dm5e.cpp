@@ -53,22 +53,10 @@ void Tcomm_dm5e::lit_port_dm5e()
 {
     if (!port_ouvert_)
         return;
-    switch (port_.controle()) {
-    case liaison_serie::etat_ligne::normal:
-        break;
-    case liaison_serie::etat_ligne::erreur:
-        reinitialise_dm5e();
-        voyant_.rouge();
-        return;
-    case liaison_serie::etat_ligne::coupure:
-        ferme_port_dm5e();
+    if (const std::optional<QByteArray> octets = liaison_serie::releve_port(port_, voyant_, port_ouvert_))
+        recoit(*octets);
+    else
         trame_.clear();
-        voyant_.rouge();
-        return;
-    }
-    const QByteArray octets = port_.lit_disponible();
-    voyant_.releve(!octets.isEmpty());
-    recoit(octets);
 }
 
 void Tcomm_dm5e::recoit(QByteArrayView octets)

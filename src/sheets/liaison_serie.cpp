@@ -219,6 +219,27 @@ void port_serie::leve_dtr()
     }
 }
 
+std::optional<QByteArray> releve_port(port_serie &port, voyant &lampe, bool &ouvert)
+{
+    switch (port.controle()) {
+    case etat_ligne::normal:
+        break;
+    case etat_ligne::erreur:
+        port.purge();
+        port.leve_dtr();
+        lampe.rouge();
+        return std::nullopt;
+    case etat_ligne::coupure:
+        port.ferme();
+        ouvert = false;
+        lampe.rouge();
+        return std::nullopt;
+    }
+    QByteArray octets = port.lit_disponible();
+    lampe.releve(!octets.isEmpty());
+    return octets;
+}
+
 bool ouvre_depuis_reglages(port_serie &port, QStringView section,
                            std::span<const cles_ini::cle_defaut> defauts,
                            const QString &texte_erreur)

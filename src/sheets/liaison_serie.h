@@ -139,6 +139,12 @@ private:
     std::unique_ptr<QSerialPort> port_;
 };
 
+// One poll of a link's open port, never waiting: the bytes the device has queued, the lamp
+// told whether any came. On a line fault the port is purged and DTR raised again; on a
+// hang-up the port is closed and `ouvert` cleared; in both cases the lamp turns red and
+// nullopt is returned: the caller drops what it was receiving.
+std::optional<QByteArray> releve_port(port_serie &port, voyant &lampe, bool &ouvert);
+
 // Opens `port` with the settings of `section` (keys and defaults `defauts`) read from the
 // program settings file (u_cotyva::chemin_ini_programme). On failure shows
 // "ERREUR " + texte_erreur + "Ouverture port" (warning) and returns false.

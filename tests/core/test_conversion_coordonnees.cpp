@@ -7,10 +7,9 @@
 #include "platform/nombres.h"
 #include "platform/tavrex.h"
 
+#include "support/commande_proj.h"
 #include "support/dossier_temporaire.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -133,28 +132,9 @@ std::vector<point> execute(const QString &programme, const QStringList &argument
     for (const lieu &l : lieux)
         entree += QByteArray::number(l.p.x, 'f', 3) + ' ' + QByteArray::number(l.p.y, 'f', 3)
                 + suite_ligne + '\n';
-    QProcess processus;
-    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
-    environnement.insert("LC_ALL", "C");
-    environnement.insert("PROJ_NETWORK", "OFF");
-    processus.setProcessEnvironment(environnement);
-    processus.start(programme, arguments);
-    processus.write(entree);
-    processus.closeWriteChannel();
-    EXPECT_TRUE(processus.waitForFinished(30000)) << programme.toStdString() << " (proj-bin)";
-    EXPECT_EQ(processus.exitCode(), 0) << processus.readAllStandardError().toStdString();
-
     std::vector<point> sorties;
-    const QString texte = QString::fromUtf8(processus.readAllStandardOutput());
-    for (const QString &ligne : texte.split(u'\n', Qt::SkipEmptyParts)) {
-        const QStringList champs = ligne.simplified().split(u' ');
-        const auto x = nombres::lit_reel(champs.value(0));
-        const auto y = nombres::lit_reel(champs.value(1));
-        EXPECT_TRUE(x && y) << programme.toStdString() << ": " << ligne.toStdString();
-        sorties.push_back({x.value_or(NAN), y.value_or(NAN)});
-    }
-    EXPECT_EQ(sorties.size(), lieux.size()) << programme.toStdString() << "\n" << texte.toStdString();
-    sorties.resize(lieux.size(), point{NAN, NAN});
+    for (const QPointF &p : execute_proj(programme, arguments, entree, lieux.size()))
+        sorties.push_back({p.x(), p.y()});
     return sorties;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 pseudo_terminal::pseudo_terminal()
@@ -36,12 +37,25 @@ pseudo_terminal::~pseudo_terminal()
 void pseudo_terminal::ecrit(QByteArrayView octets)
 {
     ASSERT_GE(maitre_, 0);
+    const int deja = en_attente_cote_programme();
     qsizetype fait = 0;
     while (fait < octets.size()) {
         const ssize_t n = ::write(maitre_, octets.data() + fait, size_t(octets.size() - fait));
         ASSERT_GT(n, 0) << std::strerror(errno);
         fait += n;
     }
+    // The kernel hands the bytes to the slave side a little later: wait until the program's
+    // next poll can read them all, so that a test knows which poll sees what.
+    for (int essai = 0; essai < 1000 && en_attente_cote_programme() < deja + octets.size(); ++essai)
+        ::usleep(1000);
+}
+
+int pseudo_terminal::en_attente_cote_programme() const
+{
+    int n = 0;
+    if (esclave_ < 0 || ::ioctl(esclave_, FIONREAD, &n) != 0)
+        return 0;
+    return n;
 }
 
 QByteArray pseudo_terminal::lit()

@@ -20,7 +20,8 @@ public:
     // The path the program opens.
     const QString &chemin() const { return chemin_; }
 
-    // Device side: sends bytes to the program, reads what the program wrote (never waits).
+    // Device side: sends bytes to the program (returning once the program can read them),
+    // reads what the program wrote (never waits).
     void ecrit(QByteArrayView octets);
     QByteArray lit();
 
@@ -32,6 +33,9 @@ public:
     void raccroche();
 
 private:
+    // Bytes queued on the slave side, not yet read by the program.
+    int en_attente_cote_programme() const;
+
     int maitre_ = -1;
     // Kept open so the master side never reads a hang-up between two openings by the program.
     int esclave_ = -1;
