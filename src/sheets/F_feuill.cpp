@@ -103,7 +103,12 @@ bool un_scrollbox_schema::eventFilter(QObject *objet, QEvent *evenement)
     if (evenement->type() == QEvent::MouseButtonPress) {
         const auto *souris = static_cast<QMouseEvent *>(evenement);
         if (souris->button() == Qt::LeftButton && clic_gauche) {
-            const QPoint dans_vue = viewport()->mapFrom(static_cast<QWidget *>(objet), souris->position().toPoint());
+            // The press reaches the viewport itself (the picture inside lets it through), so
+            // map from the receiver up to the viewport, never the other way.
+            auto *recepteur = qobject_cast<QWidget *>(objet);
+            if (!recepteur || (recepteur != viewport() && !viewport()->isAncestorOf(recepteur)))
+                return QScrollArea::eventFilter(objet, evenement);
+            const QPoint dans_vue = recepteur->mapTo(viewport(), souris->position().toPoint());
             clic_gauche(dans_vue.x());
             return true;
         }

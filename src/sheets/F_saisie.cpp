@@ -607,6 +607,10 @@ void Tfenetre_saisie::ADAPTE_FENETRE_ZOOM()
     zoom->Image_zoom->setEnabled(false);
     zoom->show();
     zoom->raise();
+    // The map reaches the screen's right edge, under the sheet window's strip down that edge:
+    // the strip stays in front, as the last window brought up.
+    if (fenetre_feuille_ && fenetre_feuille_->isVisible())
+        fenetre_feuille_->raise();
     zoom->selection_sections_visibles(zoom->centre_x, zoom->centre_y);
 }
 

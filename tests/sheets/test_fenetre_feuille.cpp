@@ -52,12 +52,17 @@ TEST_F(fenetre_feuille, fleches_et_clic_choisissent_la_section)
     // left edge, scrolled or not.
     struct Clic { int defilement, x, section; };
     const Clic clics[] = {{0, 200, 1}, {100, 180, 2}, {0, 245, 2}};
-    for (const Clic &c : clics) {
-        f.scrollbox->horizontalScrollBar()->setValue(c.defilement);
-        QTest::mouseClick(f.scrollbox->viewport(), Qt::LeftButton, {}, QPoint(c.x, 300));
-        EXPECT_EQ(u_cotyva::section_courante, c.section) << c.defilement << " + " << c.x;
-    }
-    EXPECT_EQ(lectures, 5);
+    // The press lands on the picture, which passes it to the viewport; both are seen.
+    for (const bool sur_l_image : {false, true})
+        for (const Clic &c : clics) {
+            f.scrollbox->horizontalScrollBar()->setValue(c.defilement);
+            if (sur_l_image)
+                QTest::mouseClick(f.Image_dessin, Qt::LeftButton, {}, QPoint(c.defilement + c.x, 300));
+            else
+                QTest::mouseClick(f.scrollbox->viewport(), Qt::LeftButton, {}, QPoint(c.x, 300));
+            EXPECT_EQ(u_cotyva::section_courante, c.section) << sur_l_image << ' ' << c.defilement << " + " << c.x;
+        }
+    EXPECT_EQ(lectures, 8);
 
     // In the range mode, neither keys nor clicks move.
     u_cotyva::mode_origine_fin = true;
