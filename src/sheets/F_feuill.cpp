@@ -414,6 +414,9 @@ bool Tfenetre_Feuille::apres_chargement(bool chargee, bool nouvelle)
             remet_saisie_a_zero();
         return false;
     }
+    // No position of the vehicle carries over from the previous sheet.
+    u_cotyva::x_gps = 0;
+    u_cotyva::y_gps = 0;
     u_cotyva::section_courante = 1;
     if (feuille_prete)
         feuille_prete(nouvelle);

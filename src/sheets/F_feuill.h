@@ -80,9 +80,8 @@ public:
     // ---- what the field-entry window plugs in -------------------------------------------
     // section_courante changed: the entry window reads that row and draws it.
     std::function<void()> lit_section_saisie;
-    // A sheet was created (true) or opened (false): the entry window clears the vehicle's
-    // position and sets its menus, its start button (and in the range mode its origin/end
-    // panel) for it.
+    // A sheet was created (true) or opened (false): the entry window sets its menus, its
+    // start button (and in the range mode its origin/end panel) for it.
     std::function<void(bool nouvelle)> feuille_prete;
     // New or open did not go through: the entry window resets its entry state.
     std::function<void()> remet_saisie_a_zero;
