@@ -10,7 +10,7 @@
 #include "sheets/enreg_section.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
 #include <chrono>
@@ -20,18 +20,18 @@
 namespace {
 
 const char usage[] =
-    "Usage : vehicule_simule <dossier de l'année> <voie> [feuille] [vitesse] [--geodesie G]\n"
+    "Usage : vehicule_simule <dossier de l'année> <voie> [vitesse] [--feuille NN] [--geodesie G]\n"
     "Ouvre un odomètre et un récepteur GPS simulés sur deux pseudo-terminaux, affiche les\n"
     "lignes de carvolan.ini qui les désignent, puis fait rouler un véhicule le long de la\n"
     "voie (ses sections de sections.dat, dans l'ordre des PK), en temps réel, jusqu'au bout\n"
     "de la voie ou jusqu'à Ctrl-C.\n"
     "\n"
-    "  feuille          numéro de feuille à deux chiffres : cette feuille seulement\n"
     "  vitesse          km/h (défaut 30)\n"
+    "  --feuille NN     cette feuille de la voie seulement (01 à 99)\n"
     "  --geodesie G     WGS84 (défaut), EUROPE50 ou WGS84(BELGE), comme [GPS] GEODESIE\n"
     "\n"
     "Exemple :\n"
-    "  vehicule_simule /tmp/demo/2026 V001 01 50\n";
+    "  vehicule_simule /tmp/demo/2026 C1 50 --feuille 01\n";
 
 constexpr double vitesse_defaut = 30;
 constexpr auto periode = std::chrono::milliseconds(200);
@@ -59,37 +59,42 @@ int main(int argc, char **argv)
 
     QStringList positionnels;
     QString geodesie = QStringLiteral("WGS84");
+    QByteArray feuille;
     for (qsizetype k = 0; k < arguments.size(); ++k) {
         const QString &a = arguments[k];
         if (a == u"-h" || a == u"--help" || a == u"--aide") {
             sortie << QString::fromUtf8(usage);
             return 0;
         }
-        if (a == u"--geodesie") {
+        if (a == u"--geodesie" || a == u"--feuille") {
             if (k + 1 >= arguments.size())
-                return refuse(QStringLiteral("Valeur manquante après --geodesie."));
-            geodesie = arguments[++k];
+                return refuse(QStringLiteral("Valeur manquante après %1.").arg(a));
+            const QString valeur = arguments[++k];
+            if (a == u"--geodesie") {
+                geodesie = valeur;
+            } else {
+                feuille = valeur.toLatin1();
+                if (!numero_feuille_valide(feuille))
+                    return refuse(QStringLiteral("Numéro de feuille invalide : « %1 » (01 à 99).").arg(valeur));
+            }
         } else {
             positionnels.append(a);
         }
     }
-    if (positionnels.size() < 2)
-        return refuse(QStringLiteral("Dossier de l'année et voie attendus."));
+    if (positionnels.size() < 2 || positionnels.size() > 3)
+        return refuse(QStringLiteral("Dossier de l'année, voie et vitesse (facultative) attendus."));
     const QString dossier_annee = positionnels[0];
+    if (!QFileInfo(dossier_annee).isDir())
+        return refuse(QStringLiteral("Dossier de l'année introuvable : « %1 ».").arg(dossier_annee));
     const auto voie = texte_windows::encode(positionnels[1]);
     if (!voie || !code_voie_valide(*voie))
         return refuse(QStringLiteral("Code de voie invalide : « %1 ».").arg(positionnels[1]));
-    QByteArray feuille;
     double vitesse = vitesse_defaut;
-    for (const QString &a : positionnels.mid(2)) {
-        const QByteArray octets = a.toLatin1();
-        if (feuille.isEmpty() && numero_feuille_valide(octets)) {
-            feuille = octets;
-        } else if (const auto v = nombres::lit_reel(a); v && *v > 0 && *v <= 200) {
-            vitesse = *v;
-        } else {
-            return refuse(QStringLiteral("Argument incompris : « %1 » (feuille 01 à 99, vitesse de 0 à 200 km/h).").arg(a));
-        }
+    if (positionnels.size() == 3) {
+        const auto v = nombres::lit_reel(positionnels[2]);
+        if (!v || !(*v > 0 && *v <= 200))
+            return refuse(QStringLiteral("Vitesse invalide : « %1 » (plus de 0 et au plus 200 km/h).").arg(positionnels[2]));
+        vitesse = *v;
     }
 
     std::vector<QPointF> trajet;
