@@ -8,7 +8,7 @@
 #include "platform/horloge.h"
 #include "sheets/liaison_dm5e.h"
 #include "support/boites_scriptees.h"
-#include "support/simulateur_odometre.h"
+#include "simulateurs/simulateur_odometre.h"
 #include "fixture_feuilles.h"
 
 #include <QComboBox>

@@ -9,8 +9,8 @@
 #include "sheets/liaison_serie.h"
 #include "support/boites_scriptees.h"
 #include "support/dossier_temporaire.h"
-#include "support/pseudo_terminal.h"
-#include "support/simulateur_odometre.h"
+#include "simulateurs/pseudo_terminal.h"
+#include "simulateurs/simulateur_odometre.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,8 @@
 // environment (ctest sets a French one) so that any number that goes through the C library
 // instead of our number module shows up as a failure.
 
+#include "simulateurs/pseudo_terminal.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <clocale>
@@ -17,5 +19,6 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv); // also sets the C library's locale from the environment
     std::setlocale(LC_ALL, "");
+    pseudo_terminal::signale_defaut = [](const QString &message) { ADD_FAILURE() << message.toStdString(); };
     return RUN_ALL_TESTS();
 }

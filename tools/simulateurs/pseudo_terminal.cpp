@@ -1,6 +1,6 @@
 #include "pseudo_terminal.h"
 
-#include <gtest/gtest.h>
+#include <QDebug>
 
 #include <cerrno>
 #include <cstring>
@@ -9,11 +9,20 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-pseudo_terminal::pseudo_terminal()
+namespace {
+
+// Unread bytes beyond which a real-time write drops the program side's queue first.
+constexpr int non_lus_max = 2048;
+
+QString erreur_systeme() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+} // namespace
+
+pseudo_terminal::pseudo_terminal(livraison mode) : mode_(mode)
 {
     char nom[256] = {};
     if (::openpty(&maitre_, &esclave_, nom, nullptr, nullptr) != 0) {
-        ADD_FAILURE() << "openpty: " << std::strerror(errno);
+        defaut(QStringLiteral("Pseudo-terminal impossible à ouvrir : ") + erreur_systeme());
         maitre_ = esclave_ = -1;
         return;
     }
@@ -34,16 +43,30 @@ pseudo_terminal::~pseudo_terminal()
         ::close(esclave_);
 }
 
+void pseudo_terminal::defaut(const QString &message) const
+{
+    if (signale_defaut)
+        signale_defaut(message);
+    else
+        qWarning().noquote() << message;
+}
+
 void pseudo_terminal::ecrit(QByteArrayView octets)
 {
-    ASSERT_GE(maitre_, 0);
+    if (maitre_ < 0)
+        return defaut(QStringLiteral("Écriture sur un pseudo-terminal fermé"));
+    if (mode_ == livraison::temps_reel && en_attente_cote_programme() > non_lus_max)
+        ::tcflush(esclave_, TCIFLUSH);
     const int deja = en_attente_cote_programme();
     qsizetype fait = 0;
     while (fait < octets.size()) {
         const ssize_t n = ::write(maitre_, octets.data() + fait, size_t(octets.size() - fait));
-        ASSERT_GT(n, 0) << std::strerror(errno);
+        if (n <= 0)
+            return defaut(QStringLiteral("Écriture sur le pseudo-terminal refusée : ") + erreur_systeme());
         fait += n;
     }
+    if (mode_ == livraison::temps_reel)
+        return;
     // The kernel hands the bytes to the slave side a little later: wait until the program's
     // next poll can read them all, so that a test knows which poll sees what.
     for (int essai = 0; essai < 1000 && en_attente_cote_programme() < deja + octets.size(); ++essai)

@@ -3,7 +3,7 @@
 // "STOPEA", "COMPTA", "AVANTA" and "A" + 5 digits (preset) as they arrive, without line
 // ends, and sends 'A' + 5-digit frames of its distance as the vehicle advances.
 
-#include "support/pseudo_terminal.h"
+#include "simulateurs/pseudo_terminal.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // "*hh" checksum and CR LF, and on demand the noise of a real line: other sentences, broken
 // bytes, wrong checksums, fixes lost.
 
-#include "support/pseudo_terminal.h"
+#include "simulateurs/pseudo_terminal.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,0 +1,118 @@
+// The simulated vehicle of vehicule_simule, read by the real links over pseudo-terminals,
+// stepped directly (no real-time wait).
+
+#include "core/cles_ini.h"
+#include "core/u_cotyva.h"
+#include "platform/fichier_ini.h"
+#include "platform/horloge.h"
+#include "sheets/fichiers_sections.h"
+#include "sheets/liaison_dm5e.h"
+#include "sheets/liaison_gps.h"
+#include "simulateurs/vehicule_simule.h"
+#include "support/base_fabriquee.h"
+#include "support/dossier_temporaire.h"
+
+#include <QLineF>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+using geodesie_gps::chaine;
+
+double distance_au_trajet(QPointF p, const std::vector<QPointF> &trajet)
+{
+    double meilleure = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 1; k < trajet.size(); ++k) {
+        const QPointF a = trajet[k - 1], b = trajet[k];
+        const QPointF ab = b - a;
+        const double carre = QPointF::dotProduct(ab, ab);
+        const double t = carre > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / carre, 0.0, 1.0) : 0.0;
+        meilleure = std::min(meilleure, QLineF(p, a + t * ab).length());
+    }
+    return meilleure;
+}
+
+QPoint position_convertie(const fix_gps &fix, chaine c)
+{
+    return *geodesie_gps::convertit_position_gps(
+        {fix.latitude, fix.nord_sud, fix.longitude, fix.est_ouest, fix.altitude}, c);
+}
+
+TEST(vehicule_simule, position_gps_qui_donne_des_metres_voulus_par_chaque_chaine)
+{
+    struct cas { chaine c; QPointF monde; };
+    const cas table[] = {
+        {chaine::wgs84, {600123, 2400456}},
+        {chaine::wgs84, {150000, 2450000}}, // Brittany: western longitude
+        {chaine::europe50, {980000, 1820000}},
+        {chaine::wgs84_belge, {152000, 168000}},
+    };
+    for (const cas &c : table) {
+        SCOPED_TRACE(std::to_string(c.monde.x()) + " " + std::to_string(c.monde.y()));
+        const auto fix = fix_en(c.monde, c.c);
+        ASSERT_TRUE(fix);
+        EXPECT_LE(QLineF(QPointF(position_convertie(*fix, c.c)), c.monde).length(), 1.0);
+    }
+}
+
+TEST(vehicule_simule, les_liaisons_lisent_le_vehicule_qui_roule_le_long_de_la_voie)
+{
+    u_cotyva::remet_a_zero();
+    base_fabriquee base;
+    QByteArray voie, feuille;
+    ASSERT_FALSE(parcourt_sections(base.dossier_annee(), false,
+                                   [&](qint64, std::span<const enreg_section> s, std::span<const enreg_commentaire>) {
+                                       voie = s.front().voie.octets().toByteArray();
+                                       feuille = s.front().feuille.octets().toByteArray();
+                                       return false;
+                                   }));
+    std::vector<QPointF> trajet;
+    ASSERT_FALSE(lit_trajet(base.dossier_annee(), voie, feuille, trajet));
+    ASSERT_GE(trajet.size(), 2u);
+    EXPECT_EQ(lit_trajet(base.dossier_annee(), "ZZZZZ", {}, trajet),
+              QStringLiteral("Aucune section de la voie ZZZZZ dans sections.dat."));
+    ASSERT_FALSE(lit_trajet(base.dossier_annee(), voie, feuille, trajet));
+
+    dossier_temporaire dossier;
+    u_cotyva::chemin_ini_programme = dossier.chemin("carvolan.ini");
+    pseudo_terminal ligne_odometre, ligne_gps;
+    ASSERT_TRUE(ligne_odometre.valide() && ligne_gps.valide());
+    ASSERT_TRUE(profil_ini::ecrit_chaine(u_cotyva::chemin_ini_programme, cles_ini::section_dm5e, u"port",
+                                         ligne_odometre.chemin()));
+    ASSERT_TRUE(profil_ini::ecrit_chaine(u_cotyva::chemin_ini_programme, cles_ini::section_gps, u"port",
+                                         ligne_gps.chemin()));
+    // The odometer reads the commands at the vehicle's next step.
+    const horloge::attente attente_precedente = horloge::installe_attente([](std::chrono::microseconds) {});
+
+    vehicule_simule vehicule(trajet, 36, chaine::wgs84, ligne_odometre, ligne_gps);
+    Tcomm_dm5e odometre;
+    odometre.ouvre_port_dm5e();
+    tcomm_gps gps;
+    gps.ouvre_port_gps();
+    ASSERT_TRUE(odometre.port_ouvert() && gps.port_ouvert());
+    ASSERT_TRUE(odometre.commande_dm5e("100", Tcomm_dm5e::mode_comptage));
+
+    const auto roule = [&](double secondes) {
+        vehicule.pas(secondes);
+        odometre.lit_port_dm5e();
+        gps.lit_port_gps();
+        EXPECT_EQ(u_cotyva::lecture_odometre.toInt(), 100 + int(vehicule.parcouru()));
+        EXPECT_LE(distance_au_trajet(QPointF(u_cotyva::x_gps, u_cotyva::y_gps), trajet), 2.0)
+            << u_cotyva::x_gps << " " << u_cotyva::y_gps;
+    };
+    for (int tour = 0; tour < 10; ++tour)
+        roule(0.2);
+    EXPECT_EQ(u_cotyva::lecture_odometre, "000120");
+    while (!vehicule.arrive())
+        roule(5);
+    EXPECT_EQ(vehicule.parcouru(), vehicule.longueur());
+    EXPECT_LE(QLineF(QPointF(u_cotyva::x_gps, u_cotyva::y_gps), trajet.back()).length(), 1.5);
+    EXPECT_EQ(odometre.voyant().couleur(), liaison_serie::couleur_voyant::vert);
+    EXPECT_EQ(gps.voyant().couleur(), liaison_serie::couleur_voyant::vert);
+
+    horloge::installe_attente(attente_precedente);
+    u_cotyva::remet_a_zero();
+}
+
+} // namespace

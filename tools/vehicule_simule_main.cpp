@@ -1,0 +1,142 @@
+// vehicule_simule: an odometer and a GPS receiver on two pseudo-terminals, carried by a
+// vehicle that drives along a road of a base in real time, so that field capture can be
+// tried without hardware.
+
+#include "simulateurs/vehicule_simule.h"
+
+#include "core/cles_ini.h"
+#include "platform/nombres.h"
+#include "platform/texte_windows.h"
+#include "sheets/enreg_section.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTextStream>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+namespace {
+
+const char usage[] =
+    "Usage : vehicule_simule <dossier de l'année> <voie> [vitesse] [--feuille NN] [--geodesie G]\n"
+    "Ouvre un odomètre et un récepteur GPS simulés sur deux pseudo-terminaux, affiche les\n"
+    "lignes de carvolan.ini qui les désignent, puis fait rouler un véhicule le long de la\n"
+    "voie (ses sections de sections.dat, dans l'ordre des PK), en temps réel, jusqu'au bout\n"
+    "de la voie ou jusqu'à Ctrl-C.\n"
+    "\n"
+    "  vitesse          km/h (défaut 30)\n"
+    "  --feuille NN     cette feuille de la voie seulement (01 à 99)\n"
+    "  --geodesie G     WGS84 (défaut), EUROPE50 ou WGS84(BELGE), comme [GPS] GEODESIE\n"
+    "\n"
+    "Exemple :\n"
+    "  vehicule_simule /tmp/demo/2026 C1 50 --feuille 01\n";
+
+constexpr double vitesse_defaut = 30;
+constexpr auto periode = std::chrono::milliseconds(200);
+
+QTextStream sortie(stdout);
+QTextStream erreurs(stderr);
+
+volatile std::sig_atomic_t interrompu = 0;
+
+void sur_interruption(int) { interrompu = 1; }
+
+int refuse(const QString &message)
+{
+    erreurs << message << "\n\n" << QString::fromUtf8(usage);
+    erreurs.flush();
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+
+    QStringList positionnels;
+    QString geodesie = QStringLiteral("WGS84");
+    QByteArray feuille;
+    for (qsizetype k = 0; k < arguments.size(); ++k) {
+        const QString &a = arguments[k];
+        if (a == u"-h" || a == u"--help" || a == u"--aide") {
+            sortie << QString::fromUtf8(usage);
+            return 0;
+        }
+        if (a == u"--geodesie" || a == u"--feuille") {
+            if (k + 1 >= arguments.size())
+                return refuse(QStringLiteral("Valeur manquante après %1.").arg(a));
+            const QString valeur = arguments[++k];
+            if (a == u"--geodesie") {
+                geodesie = valeur;
+            } else {
+                feuille = valeur.toLatin1();
+                if (!numero_feuille_valide(feuille))
+                    return refuse(QStringLiteral("Numéro de feuille invalide : « %1 » (01 à 99).").arg(valeur));
+            }
+        } else {
+            positionnels.append(a);
+        }
+    }
+    if (positionnels.size() < 2 || positionnels.size() > 3)
+        return refuse(QStringLiteral("Dossier de l'année, voie et vitesse (facultative) attendus."));
+    const QString dossier_annee = positionnels[0];
+    if (!QFileInfo(dossier_annee).isDir())
+        return refuse(QStringLiteral("Dossier de l'année introuvable : « %1 ».").arg(dossier_annee));
+    const auto voie = texte_windows::encode(positionnels[1]);
+    if (!voie || !code_voie_valide(*voie))
+        return refuse(QStringLiteral("Code de voie invalide : « %1 ».").arg(positionnels[1]));
+    double vitesse = vitesse_defaut;
+    if (positionnels.size() == 3) {
+        const auto v = nombres::lit_reel(positionnels[2]);
+        if (!v || !(*v > 0 && *v <= 200))
+            return refuse(QStringLiteral("Vitesse invalide : « %1 » (plus de 0 et au plus 200 km/h).").arg(positionnels[2]));
+        vitesse = *v;
+    }
+
+    std::vector<QPointF> trajet;
+    if (const auto erreur = lit_trajet(dossier_annee, *voie, feuille, trajet)) {
+        erreurs << *erreur << "\n";
+        return 1;
+    }
+
+    pseudo_terminal ligne_odometre(pseudo_terminal::livraison::temps_reel);
+    pseudo_terminal ligne_gps(pseudo_terminal::livraison::temps_reel);
+    if (!ligne_odometre.valide() || !ligne_gps.valide())
+        return 1;
+    const geodesie_gps::chaine chaine = geodesie_gps::chaine_geodesie(geodesie);
+    vehicule_simule vehicule(std::move(trajet), vitesse, chaine, ligne_odometre, ligne_gps);
+    if (!fix_en(vehicule.position(), chaine)) {
+        erreurs << "La voie est hors de portée du système " << geodesie << " : aucune position GPS ne lui correspond.\n";
+        return 1;
+    }
+
+    sortie << "Odomètre sur " << ligne_odometre.chemin() << ", GPS sur " << ligne_gps.chemin() << "\n"
+           << "Lignes de carvolan.ini :\n"
+           << "  [" << cles_ini::section_dm5e << "]\n  port=" << ligne_odometre.chemin() << "\n"
+           << "  [" << cles_ini::section_gps << "]\n  port=" << ligne_gps.chemin() << "\n  GEODESIE=" << geodesie << "\n"
+           << "Voie " << positionnels[1] << (feuille.isEmpty() ? QString() : QStringLiteral(" feuille ") + QString::fromLatin1(feuille))
+           << " : " << nombres::arrondi(vehicule.longueur()) << " m à " << vitesse << " km/h. Ctrl-C arrête.\n";
+    sortie.flush();
+
+    std::signal(SIGINT, sur_interruption);
+    std::signal(SIGTERM, sur_interruption);
+    const double secondes = std::chrono::duration<double>(periode).count();
+    int tours = 0;
+    while (!interrompu && !vehicule.arrive()) {
+        std::this_thread::sleep_for(periode);
+        vehicule.pas(secondes);
+        if (++tours % 25 == 0 || vehicule.arrive()) {
+            const QPointF p = vehicule.position();
+            sortie << "  " << nombres::arrondi(vehicule.parcouru()) << " m parcourus, odomètre "
+                   << vehicule.odometre().distance() << " m, X " << nombres::arrondi(p.x()) << " Y "
+                   << nombres::arrondi(p.y()) << "\n";
+            sortie.flush();
+        }
+    }
+    sortie << (interrompu ? "Arrêt demandé.\n" : "Bout de la voie atteint.\n");
+    return 0;
+}
