@@ -11,23 +11,7 @@
 
 namespace {
 
-class fenetre_feuille : public base_feuilles
-{
-protected:
-    // Sheet A1 01 (records 0 and 1: 0 - 0.5 - 1 km, 5 m wide) in the tables, as the sheets
-    // dialog leaves it.
-    void charge_a1_01()
-    {
-        alloue_tables_feuille();
-        u_cotyva::tableau_sections[0] = sections[0];
-        u_cotyva::tableau_sections[1] = sections[1];
-        u_cotyva::tableau_commentaires[0] = nouveau_commentaire("Route du lac");
-        u_cotyva::tableau_commentaires[1] = nouveau_commentaire(" ");
-        u_cotyva::nombre_sections = 2;
-        u_cotyva::feuille_chargee = true;
-        u_cotyva::section_courante = 1;
-    }
-};
+using fenetre_feuille = base_feuilles;
 
 } // namespace
 

@@ -329,12 +329,7 @@ TEST_F(fenetre_saisie_essai, feuille_ouverte_depuis_le_menu_et_parcourue)
     ASSERT_NE(feuille, nullptr);
     feuille->charge_batterie = [] { return std::optional<int>(); };
     execute_dialogue_feuilles = [this] {
-        u_cotyva::tableau_sections[0] = sections[0];
-        u_cotyva::tableau_sections[1] = sections[1];
-        u_cotyva::tableau_commentaires[0] = nouveau_commentaire("Route du lac");
-        u_cotyva::tableau_commentaires[1] = nouveau_commentaire(" ");
-        u_cotyva::nombre_sections = 2;
-        u_cotyva::feuille_chargee = true;
+        charge_a1_01();
         return true;
     };
     saisie.MenuItem_ouvrir->trigger();
