@@ -5,11 +5,15 @@
 #include "support/boites_scriptees.h"
 #include "support/dossier_temporaire.h"
 
+#include "core/d_stockage_donnees.h"
 #include "core/registre_applications.h"
 #include "core/sauvegarde_amovible.h"
 
 #include <QDateTime>
+#include <QComboBox>
 #include <QDir>
+#include <QListWidget>
+#include <QPushButton>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -239,4 +243,43 @@ TEST(sauvegarde_amovible, titre_du_disque_refuse_comme_a_l_inscription)
     EXPECT_FALSE(recuperation_amovible(configur, ini, [&] { return std::optional(d.chemin("b")); }));
     EXPECT_TRUE(applications_inscrites(ini).empty());
     EXPECT_FALSE(d.existe("b"));
+}
+
+namespace {
+
+class volumes_fictifs : public fournisseur_volumes
+{
+public:
+    std::vector<volume_amovible> amovibles_, tous_;
+    std::vector<volume_amovible> amovibles() const override { return amovibles_; }
+    std::vector<volume_amovible> tous() const override { return tous_; }
+};
+
+} // namespace
+
+TEST(sauvegarde_amovible, dialogues_du_lecteur_et_de_la_base)
+{
+    volumes_fictifs v;
+    v.tous_ = {{"/media/cle/", "CLE_USB"}, {"/mnt/donnees/", ""}};
+    dialogue_stockage_donnees lecteur(v, "Disque destination des données");
+    EXPECT_EQ(lecteur.windowTitle(), "Disque destination des données");
+    EXPECT_EQ(lecteur.ComboBox_drive->count(), 0);
+    EXPECT_FALSE(lecteur.bouton_ok->isEnabled());
+    EXPECT_EQ(lecteur.BitBtn_cle_invisible->toolTip(), "Je ne vois pas ma clé");
+    lecteur.BitBtn_cle_invisible->click();
+    ASSERT_EQ(lecteur.ComboBox_drive->count(), 2);
+    EXPECT_EQ(lecteur.ComboBox_drive->itemText(0), "/media/cle/ CLE_USB");
+    EXPECT_EQ(lecteur.ComboBox_drive->itemText(1), "/mnt/donnees/");
+    EXPECT_TRUE(lecteur.bouton_ok->isEnabled());
+    EXPECT_EQ(lecteur.volume_choisi(), "/media/cle/");
+
+    dialogue_listing_configur liste({"/media/cle/BASES/ABC/configur.ini",
+                                     "/media/cle/BASES/DEF/configur.ini"});
+    EXPECT_EQ(liste.windowTitle(), "Liste des applications sur disque amovible");
+    EXPECT_FALSE(liste.bouton_ok->isEnabled());
+    QListWidgetItem *deuxieme = liste.ListBox_configur->item(1);
+    liste.ListBox_configur->setCurrentItem(deuxieme);
+    emit liste.ListBox_configur->itemClicked(deuxieme);
+    EXPECT_TRUE(liste.bouton_ok->isEnabled());
+    EXPECT_EQ(liste.configur_choisi(), "/media/cle/BASES/DEF/configur.ini");
 }
