@@ -2,10 +2,13 @@
 // byte and registers the base; the disk holds zlib streams that another zlib reads; and a
 // refusal, a damaged stream or a target that cannot be written leaves both sides whole.
 
+#include "support/base_fabriquee.h"
 #include "support/boites_scriptees.h"
 #include "support/dossier_temporaire.h"
 
+#include "core/chargement_base.h"
 #include "core/d_stockage_donnees.h"
+#include "core/ouverture_base.h"
 #include "core/registre_applications.h"
 #include "core/sauvegarde_amovible.h"
 
@@ -282,4 +285,40 @@ TEST(sauvegarde_amovible, dialogues_du_lecteur_et_de_la_base)
     emit liste.ListBox_configur->itemClicked(deuxieme);
     EXPECT_TRUE(liste.bouton_ok->isEnabled());
     EXPECT_EQ(liste.configur_choisi(), "/media/cle/BASES/DEF/configur.ini");
+}
+
+TEST(sauvegarde_amovible, base_fabriquee_recuperee_sur_un_autre_poste_s_ouvre_a_l_identique)
+{
+    base_fabriquee base;
+    dossier_temporaire ailleurs;
+    const QString cle = ailleurs.chemin("cle") + u'/';
+    const QString source = base.chemin() + u'/';
+    {
+        boites_scriptees b;
+        b.attend(genre::information, "Sauvegarde OK");
+        ASSERT_TRUE(sauvegarde_amovible(source, dossier_sur_volume(cle, source),
+                                        base.parametres().annee));
+    }
+    const QString ini = ailleurs.ecrit("poste/carvolan.ini", "[INITIALISATION]\r\n");
+    const QStringList trouves = cherche_bases_amovible(cle);
+    ASSERT_EQ(trouves.size(), 1);
+    {
+        boites_scriptees b;
+        b.attend(genre::question, "Récupération données: Démonstration pour: 2026", reponse::oui);
+        b.attend(genre::information, "Récupération OK");
+        ASSERT_TRUE(recuperation_amovible(trouves[0], ini, [&] {
+            return std::optional(ailleurs.chemin("poste/bases"));
+        }));
+    }
+    const std::optional<choix_base> choix = lit_choix_base(ini, base.parametres().titre);
+    ASSERT_TRUE(choix);
+    EXPECT_EQ(choix->annees, QStringList("2026"));
+    t_liste_sections sections;
+    t_liste_feuilles feuilles;
+    const resultat_chargement r =
+        lit_sections_feuilles(choix->dossier + "2026/", base.bilan().limite_x,
+                              base.bilan().limite_y, sections, feuilles);
+    ASSERT_EQ(r.etat, resultat_chargement::issue::charge) << r.message.toStdString();
+    EXPECT_EQ(qint64(sections.noeuds.size()), base.bilan().sections);
+    EXPECT_EQ(qint64(feuilles.noeuds.size()), base.bilan().feuilles);
 }
