@@ -278,6 +278,21 @@ bool copie_recuperation(const QString &source, const QString &destination, const
     };
     std::vector<a_remplacer> prets;
 
+    // sections.dat and commenta.dat describe the same records: one of them alone on the disk
+    // would leave the hard disk with a mismatched pair.
+    const QString paire[2] = {annee + QStringLiteral("/sections.dat"),
+                              annee + QStringLiteral("/commenta.dat")};
+    for (int k = 0; k < 2; ++k) {
+        const QString manquant = chemins::resout(source, nom_sur_amovible(paire[k]));
+        if (!QFileInfo::exists(manquant)
+            && QFileInfo::exists(chemins::resout(source, nom_sur_amovible(paire[1 - k])))
+            && QFileInfo::exists(chemins::resout(destination, paire[k]))) {
+            boites::erreur(QStringLiteral("Fichier ") + manquant
+                           + QStringLiteral(" introuvable sur disque amovible, récupération impossible"));
+            return false;
+        }
+    }
+
     // First pass: questions, then each file expanded and checked beside its destination.
     for (const QString &rel : elements_sauvegardes(annee)) {
         const QString de = chemins::resout(source, nom_sur_amovible(rel));

@@ -217,6 +217,24 @@ TEST(sauvegarde_amovible, flux_abime_ou_trop_grand_laisse_la_destination_intacte
     }
 }
 
+TEST(sauvegarde_amovible, moitie_de_paire_sur_le_disque_refusee)
+{
+    dossier_temporaire d;
+    const QString cle = d.chemin("cle") + u'/';
+    const QString dur = d.chemin("dur") + u'/';
+    d.ecrit("cle/2024/sections.daz", comprime_zlib("nouveau sections"));
+    d.ecrit("dur/2024/commenta.dat", "ancien commenta");
+    d.ecrit("dur/2024/sections.dat", "ancien sections");
+    date_de(dur + "2024/commenta.dat", QDateTime::currentDateTime().addDays(-1));
+    date_de(dur + "2024/sections.dat", QDateTime::currentDateTime().addDays(-1));
+    boites_scriptees b;
+    b.attend(genre::erreur, "Fichier " + cle + "2024/commenta.daz"
+                                + " introuvable sur disque amovible, récupération impossible");
+    EXPECT_FALSE(copie_recuperation(cle, dur, annee));
+    EXPECT_EQ(lit(dur + "2024/sections.dat"), "ancien sections");
+    EXPECT_EQ(fichiers(dur + "2024"), QStringList({"commenta.dat", "sections.dat"}));
+}
+
 TEST(sauvegarde_amovible, cible_impossible_a_ecrire_dite_en_echec)
 {
     poste p;
