@@ -1,5 +1,7 @@
 #include "F_princi.h"
 
+#include "core/d_stockage_donnees.h"
+#include "core/sauvegarde_amovible.h"
 #include "core/D_apropo.h"
 #include "core/D_fichie.h"
 #include "core/F_super.h"
@@ -190,6 +192,14 @@ void TFenetre_Principale::cree_menus()
     MenuItem_Quitter = ajoute_entree(PopupMenu_fichier, "MenuItem_Quitter", QStringLiteral("Quitter"));
     connect(MenuItem_ouvrir, &QAction::triggered, this, &TFenetre_Principale::MenuItem_ouvrirClick);
     connect(MenuItem_Quitter, &QAction::triggered, this, &TFenetre_Principale::MenuItem_QuitterClick);
+    connect(MenuItem_Sauvegarde_donnees, &QAction::triggered, this,
+            [this] { commande_sauvegarde_amovible(this, volumes_systeme()); });
+    connect(MenuItem_Recuperation_donnees, &QAction::triggered, this, [this] {
+        // The open base may be the one restored: no query or entry on it meanwhile.
+        bouton_requetes->hide();
+        bouton_saisies->hide();
+        commande_recuperation_amovible(this, volumes_systeme());
+    });
 
     PopupMenu_saisies = new QMenu(this);
     PopupMenu_saisies->setObjectName(QStringLiteral("PopupMenu_saisies"));

@@ -1,0 +1,408 @@
+#include "core/sauvegarde_amovible.h"
+
+#include "core/dossier_base.h"
+#include "core/registre_applications.h"
+#include "core/U_cherch.h"
+#include "platform/boites.h"
+#include "platform/chemins.h"
+#include "platform/fichier_entier.h"
+#include "platform/format_regional.h"
+#include "platform/texte_windows.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <zlib.h>
+
+#include <algorithm>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int taille_morceau = 256 * 1024;
+
+const QString configur_ini = QStringLiteral("configur.ini");
+
+QString avec_barre(QString dossier)
+{
+    if (!dossier.endsWith(u'/'))
+        dossier += u'/';
+    return dossier;
+}
+
+} // namespace
+
+QStringList elements_sauvegardes(const QString &annee)
+{
+    const QString a = annee + u'/';
+    return {configur_ini,          a + "fron_ign.qnv", a + "commenta.dat", a + "sections.dat",
+            a + "fichvoie.dat",    a + "h_voies.dat",  a + "h_commun.dat", a + "h_lieux.dat",
+            a + "h_etique.dat",    a + "h_etiqu2.dat", a + "h_etiqu3.dat", a + "h_etiqu4.dat",
+            a + "cart_ign.qnv",    "departem.bmp",     "logo.bmp",         a + "hydr_ign.qnv",
+            a + "libr_ign.qnv",    a + "h_symbol.dat", "logo_m_oeuvre.bmp"};
+}
+
+QString nom_sur_amovible(const QString &rel)
+{
+    if (rel == configur_ini)
+        return rel;
+    return rel.left(rel.size() - 1) + u'z';
+}
+
+QString chemin_copie_securite(const QString &chemin)
+{
+    return chemin.left(chemin.size() - 4) + QStringLiteral(".BTX");
+}
+
+// ---- zlib ---------------------------------------------------------------------------------
+
+QByteArray comprime_zlib(QByteArrayView octets)
+{
+    z_stream z{};
+    deflateInit(&z, Z_DEFAULT_COMPRESSION);
+    QByteArray sortie;
+    char morceau[taille_morceau];
+    qsizetype lus = 0;
+    int etat = Z_OK;
+    do {
+        // zlib counts in 32 bits: the input is handed over in pieces.
+        const qsizetype part = std::min<qsizetype>(octets.size() - lus, 1 << 30);
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(octets.data() + lus));
+        z.avail_in = static_cast<uInt>(part);
+        lus += part;
+        const int fin = lus == octets.size() ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(morceau);
+            z.avail_out = sizeof morceau;
+            etat = deflate(&z, fin);
+            sortie.append(morceau, qsizetype(sizeof morceau - z.avail_out));
+        } while (z.avail_out == 0);
+    } while (etat != Z_STREAM_END);
+    deflateEnd(&z);
+    return sortie;
+}
+
+std::optional<QByteArray> decomprime_zlib(QByteArrayView flux, std::int64_t plafond)
+{
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return std::nullopt;
+    QByteArray sortie;
+    char morceau[taille_morceau];
+    qsizetype lus = 0;
+    int etat = Z_OK;
+    bool bon = true;
+    while (bon && etat != Z_STREAM_END) {
+        if (z.avail_in == 0) {
+            const qsizetype part = std::min<qsizetype>(flux.size() - lus, 1 << 30);
+            if (part == 0) {
+                bon = false; // truncated
+                break;
+            }
+            z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(flux.data() + lus));
+            z.avail_in = static_cast<uInt>(part);
+            lus += part;
+        }
+        z.next_out = reinterpret_cast<Bytef *>(morceau);
+        z.avail_out = sizeof morceau;
+        etat = inflate(&z, Z_NO_FLUSH);
+        if (etat != Z_OK && etat != Z_STREAM_END && etat != Z_BUF_ERROR)
+            bon = false;
+        const qsizetype produits = qsizetype(sizeof morceau - z.avail_out);
+        if (sortie.size() + produits > plafond)
+            bon = false;
+        else
+            sortie.append(morceau, produits);
+        if (etat == Z_BUF_ERROR && z.avail_in != 0)
+            bon = false;
+    }
+    // Bytes after the stream's end mean this is not the file that was saved.
+    if (bon && (z.avail_in != 0 || lus != flux.size()))
+        bon = false;
+    inflateEnd(&z);
+    if (!bon)
+        return std::nullopt;
+    return sortie;
+}
+
+// ---- volumes ------------------------------------------------------------------------------
+
+namespace {
+
+bool disque_amovible(const QByteArray &peripherique)
+{
+    // "/dev/sdb1" -> /sys/block/sdb/removable; a partition's disk is the name less its digits
+    // ("nvme0n1p1" and "mmcblk0p1" keep their "p" suffix form).
+    QString nom = QFileInfo(QString::fromLocal8Bit(peripherique)).fileName();
+    for (QString essai = nom; !essai.isEmpty(); essai.chop(1)) {
+        QFile f(QStringLiteral("/sys/block/") + essai + QStringLiteral("/removable"));
+        if (f.open(QIODevice::ReadOnly))
+            return f.readAll().trimmed() == "1";
+    }
+    return false;
+}
+
+std::vector<volume_amovible> volumes(bool amovibles_seuls)
+{
+    std::vector<volume_amovible> liste;
+    const QString racine_systeme = QStorageInfo::root().rootPath();
+    for (const QStorageInfo &v : QStorageInfo::mountedVolumes()) {
+        if (!v.isValid() || !v.isReady() || v.rootPath() == racine_systeme)
+            continue;
+        if (amovibles_seuls ? !disque_amovible(v.device())
+                            : (v.isReadOnly() || !v.device().startsWith("/dev/")))
+            continue;
+        liste.push_back({avec_barre(v.rootPath()), v.name()});
+    }
+    return liste;
+}
+
+} // namespace
+
+std::vector<volume_amovible> volumes_systeme::amovibles() const { return volumes(true); }
+std::vector<volume_amovible> volumes_systeme::tous() const { return volumes(false); }
+
+QString ligne_volume(const volume_amovible &v)
+{
+    return v.libelle.isEmpty() ? v.racine : v.racine + u' ' + v.libelle;
+}
+
+// ---- save ---------------------------------------------------------------------------------
+
+QString dossier_sur_volume(const QString &racine_volume, const QString &chemin_application)
+{
+    QString rel = chemin_application;
+    while (rel.startsWith(u'/'))
+        rel.remove(0, 1);
+    return avec_barre(racine_volume) + avec_barre(rel);
+}
+
+namespace {
+
+bool cree_repertoires_destination(const QString &destination, const QString &annee)
+{
+    return QDir().mkpath(destination + annee);
+}
+
+} // namespace
+
+bool sauvegarde_amovible(const QString &source, const QString &destination, const QString &annee,
+                         const std::function<void(const QString &)> &suivi)
+{
+    if (!cree_repertoires_destination(destination, annee)) {
+        boites::erreur(QStringLiteral("Création repertoires impossible sur disque amovible"));
+        return false;
+    }
+    bool bon = true;
+    for (const QString &rel : elements_sauvegardes(annee)) {
+        const QString de = chemins::resout(source, rel);
+        const QString vers = destination + nom_sur_amovible(rel);
+        if (!QFileInfo::exists(de))
+            continue;
+        if (suivi)
+            suivi(de + u' ' + vers);
+        const std::optional<QByteArray> octets = lit_fichier_entier(de);
+        // ecrit_fichier_entier flushes each file to the device before its rename.
+        bon = octets && ecrit_fichier_entier(vers, rel == configur_ini ? QByteArrayView(*octets)
+                                                                       : comprime_zlib(*octets));
+        if (!bon)
+            break;
+    }
+    // Each file is on the device already; sync() also settles the folders' renames.
+    if (bon)
+        ::sync();
+    if (bon)
+        boites::information(QStringLiteral("Sauvegarde OK"));
+    else
+        boites::erreur(QStringLiteral("Erreur sauvegarde\n"
+                                      "disque amovible impropre pour récupération données"));
+    return bon;
+}
+
+// ---- restore ------------------------------------------------------------------------------
+
+QStringList cherche_bases_amovible(const QString &racine_volume)
+{
+    tscruteur_fichier scruteur(configur_ini);
+    QStringList trouves;
+    cherche_fichier(scruteur, racine_volume, &trouves);
+    return trouves;
+}
+
+QString annee_sur_amovible(const QString &dossier_base)
+{
+    const QStringList annees = liste_annees(dossier_base);
+    return annees.isEmpty() ? QString() : annees.last();
+}
+
+std::optional<QString> premiere_section(const QString &chemin_configur)
+{
+    const std::optional<QByteArray> octets = lit_fichier_entier(chemin_configur);
+    if (!octets)
+        return std::nullopt;
+    for (const QString &ligne : texte_windows::decode(*octets).split(u'\n')) {
+        const QString l = ligne.trimmed();
+        const qsizetype fin = l.indexOf(u']');
+        if (l.startsWith(u'[') && fin > 0)
+            return l.mid(1, fin - 1);
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+QString date_heure(const QString &chemin)
+{
+    const QDateTime m = QFileInfo(chemin).lastModified();
+    return date_courte_regionale(m) + u' ' + heure_longue_regionale(m);
+}
+
+void erreur_recuperation()
+{
+    boites::erreur(QStringLiteral("Erreur récupération données\nCopie sécurité(*.btx) sur disque dur"));
+}
+
+} // namespace
+
+bool copie_recuperation(const QString &source, const QString &destination, const QString &annee,
+                        std::int64_t plafond, const std::function<void(const QString &)> &suivi)
+{
+    struct a_remplacer
+    {
+        QString chemin;
+        std::unique_ptr<remplacement_fichier> nouveau;
+    };
+    std::vector<a_remplacer> prets;
+
+    // sections.dat and commenta.dat describe the same records: one of them alone on the disk
+    // would leave the hard disk with a mismatched pair.
+    const QString paire[2] = {annee + QStringLiteral("/sections.dat"),
+                              annee + QStringLiteral("/commenta.dat")};
+    for (int k = 0; k < 2; ++k) {
+        const QString manquant = chemins::resout(source, nom_sur_amovible(paire[k]));
+        if (!QFileInfo::exists(manquant)
+            && QFileInfo::exists(chemins::resout(source, nom_sur_amovible(paire[1 - k])))
+            && QFileInfo::exists(chemins::resout(destination, paire[k]))) {
+            boites::erreur(QStringLiteral("Fichier ") + manquant
+                           + QStringLiteral(" introuvable sur disque amovible, récupération impossible"));
+            return false;
+        }
+    }
+
+    // First pass: questions, then each file expanded and checked beside its destination.
+    for (const QString &rel : elements_sauvegardes(annee)) {
+        const QString de = chemins::resout(source, nom_sur_amovible(rel));
+        const QString vers = chemins::resout(destination, rel);
+        if (!QFileInfo::exists(de))
+            continue;
+        if (QFileInfo::exists(vers)
+            && QFileInfo(vers).lastModified() > QFileInfo(de).lastModified()
+            && !boites::question(QStringLiteral("Remplacer le fichier existant et plus récent ? ")
+                                 + vers + QStringLiteral("\n\nDisque dur:") + date_heure(vers)
+                                 + QStringLiteral("\n\nDisque amovible:") + date_heure(de)
+                                 + QStringLiteral("\n\n"))) {
+            erreur_recuperation();
+            return false;
+        }
+    }
+    for (const QString &rel : elements_sauvegardes(annee)) {
+        const QString de = chemins::resout(source, nom_sur_amovible(rel));
+        const QString vers = chemins::resout(destination, rel);
+        if (!QFileInfo::exists(de))
+            continue;
+        if (suivi)
+            suivi(de + u' ' + vers);
+        const std::optional<QByteArray> lu = lit_fichier_entier(de);
+        std::optional<QByteArray> octets = lu;
+        if (lu && rel != configur_ini)
+            octets = decomprime_zlib(*lu, plafond);
+        if (!octets) {
+            boites::erreur(QStringLiteral("Fichier ") + de
+                           + QStringLiteral(" endommagé sur disque amovible, récupération impossible"));
+            return false;
+        }
+        auto nouveau = std::make_unique<remplacement_fichier>(vers);
+        if (!nouveau->prepare(*octets)) {
+            erreur_recuperation();
+            return false;
+        }
+        prets.push_back({vers, std::move(nouveau)});
+    }
+
+    // Second pass: every new file is complete on the disk; keep each old one, then rename.
+    for (a_remplacer &p : prets) {
+        if (QFileInfo::exists(p.chemin)) {
+            const std::optional<QByteArray> ancien = lit_fichier_entier(p.chemin);
+            if (!ancien || !ecrit_fichier_entier(chemin_copie_securite(p.chemin), *ancien)) {
+                erreur_recuperation();
+                return false;
+            }
+        }
+    }
+    for (a_remplacer &p : prets) {
+        if (!p.nouveau->remplace()) {
+            erreur_recuperation();
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<QString> recuperation_amovible(
+    const QString &configur_amovible, const QString &carvolan_ini,
+    const std::function<std::optional<QString>()> &choisit_dossier_bases, std::int64_t plafond,
+    const std::function<void(const QString &)> &suivi)
+{
+    const QString source = dossier_de_configur(configur_amovible);
+    const QString annee = annee_sur_amovible(source);
+    if (annee.isEmpty()) {
+        boites::erreur(QStringLiteral("Année introuvable sur disque amovible, récupération impossible"));
+        return std::nullopt;
+    }
+    const std::optional<QString> titre = premiere_section(configur_amovible);
+    const std::optional<QString> refus =
+        titre ? refus_titre(*titre) : std::optional<QString>(QStringLiteral("Titre absent"));
+    if (refus) {
+        boites::erreur(*refus);
+        return std::nullopt;
+    }
+    const QString affiche = lit_titre_configur(configur_amovible).value_or(*titre);
+
+    std::optional<QString> destination = dossier_application(carvolan_ini, *titre);
+    const bool a_inscrire = !destination;
+    if (a_inscrire) {
+        if (premiere_cle_libre(carvolan_ini) == 0) {
+            boites::erreur(message_registre_plein(carvolan_ini));
+            return std::nullopt;
+        }
+        const std::optional<QString> bases = choisit_dossier_bases();
+        if (!bases)
+            return std::nullopt;
+        destination = avec_barre(*bases) + QDir(source).dirName() + u'/';
+    }
+
+    if (!boites::question(QStringLiteral("Récupération données: ") + affiche
+                          + QStringLiteral(" pour: ") + annee))
+        return std::nullopt;
+    if (!cree_repertoires_destination(*destination, annee)) {
+        boites::erreur(QStringLiteral("Création repertoires impossible sur disque"));
+        return std::nullopt;
+    }
+    if (!copie_recuperation(source, *destination, annee, plafond, suivi)) {
+        return std::nullopt;
+    }
+    // Registered once its files are in place, so a refused restore leaves no empty entry.
+    if (a_inscrire) {
+        const resultat_ajout r = ajoute_application(carvolan_ini, *titre, *destination);
+        if (r.issue != issue_ajout::ajoutee) {
+            boites::erreur(r.message);
+            return std::nullopt;
+        }
+    }
+    boites::information(QStringLiteral("Récupération OK"));
+    return destination;
+}

@@ -1,0 +1,110 @@
+#pragma once
+// Carrying a base's current year between the computer and a removable disk (a USB key).
+// On the disk, configur.ini is a plain copy and every other file is one zlib stream stored
+// under its name ending in "z" (sections.daz, logo.bmz).
+//
+// A restore decides everything before it changes anything: every stream is expanded and
+// checked into a temporary file beside its destination and every question is asked first;
+// only then is each overwritten file kept as its ".BTX" sibling and the new files renamed
+// into place. A refusal or a damaged stream leaves the hard disk as it was.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// ---- items and names on the disk --------------------------------------------------------
+
+// The 19 files copied, relative to the base folder, in copy order ("/" separators).
+QStringList elements_sauvegardes(const QString &annee);
+// Name of item `rel` on the removable disk: configur.ini as it is, the others with their
+// last character replaced by "z".
+QString nom_sur_amovible(const QString &rel);
+// Name of the safety copy of `chemin`: its 4-character extension replaced by ".BTX".
+QString chemin_copie_securite(const QString &chemin);
+
+// ---- zlib streams -------------------------------------------------------------------------
+
+// One zlib stream (RFC 1950) of `octets`.
+QByteArray comprime_zlib(QByteArrayView octets);
+// The bytes of one complete zlib stream; none when it is damaged, truncated, followed by
+// other bytes, or would expand beyond `plafond` bytes.
+inline constexpr std::int64_t plafond_decompression = std::int64_t(1) << 31;
+std::optional<QByteArray> decomprime_zlib(QByteArrayView flux,
+                                          std::int64_t plafond = plafond_decompression);
+
+// ---- removable volumes --------------------------------------------------------------------
+
+struct volume_amovible
+{
+    QString racine;  // mount point, ending with "/"
+    QString libelle; // volume label, may be empty
+};
+
+class fournisseur_volumes
+{
+public:
+    virtual ~fournisseur_volumes() = default;
+    // Mounted removable volumes that can be read.
+    virtual std::vector<volume_amovible> amovibles() const = 0;
+    // Every mounted, writable volume except the system's (for a key the system does not
+    // report as removable).
+    virtual std::vector<volume_amovible> tous() const = 0;
+};
+
+// Mounted volumes from the system: QStorageInfo, and /sys/block/<disk>/removable.
+class volumes_systeme : public fournisseur_volumes
+{
+public:
+    std::vector<volume_amovible> amovibles() const override;
+    std::vector<volume_amovible> tous() const override;
+};
+
+// The line of a volume in the drive list: its root and its label.
+QString ligne_volume(const volume_amovible &v);
+
+// ---- save ---------------------------------------------------------------------------------
+
+// Folder that holds the base of `chemin_application` on the volume: the same path below the
+// volume's root.
+QString dossier_sur_volume(const QString &racine_volume, const QString &chemin_application);
+
+// Saves `annee` of the base of `source` (ending with "/") to `destination` on the volume,
+// tells each file to `suivi`, and shows the outcome in a box ("Sauvegarde OK" only once every
+// file is flushed to the device). true when everything was written.
+bool sauvegarde_amovible(const QString &source, const QString &destination,
+                         const QString &annee,
+                         const std::function<void(const QString &)> &suivi = {});
+
+// ---- restore ------------------------------------------------------------------------------
+
+// Every configur.ini found on the volume.
+QStringList cherche_bases_amovible(const QString &racine_volume);
+
+// The year of a base on the disk: its highest year folder; empty when none.
+QString annee_sur_amovible(const QString &dossier_base);
+
+// The name of the first section of a configur.ini; none when it has none or cannot be read.
+std::optional<QString> premiere_section(const QString &chemin_configur);
+
+// Copies `annee` from `source` (the disk) to `destination`; every question is asked and every
+// stream checked before anything is replaced. true when every file was restored.
+bool copie_recuperation(const QString &source, const QString &destination, const QString &annee,
+                        std::int64_t plafond = plafond_decompression,
+                        const std::function<void(const QString &)> &suivi = {});
+
+// The whole restore of the base whose configur.ini on the disk is `configur_amovible`:
+// year, titles, destination (the registered folder, or `choisit_dossier_bases()` + the
+// base's folder name for a base not registered yet, none cancelling), confirmation, copy,
+// registration and the closing box. Returns the destination folder when the restore ran to
+// its end.
+std::optional<QString> recuperation_amovible(
+    const QString &configur_amovible, const QString &carvolan_ini,
+    const std::function<std::optional<QString>()> &choisit_dossier_bases,
+    std::int64_t plafond = plafond_decompression,
+    const std::function<void(const QString &)> &suivi = {});

@@ -1,0 +1,342 @@
+// Carrying a base on a removable disk: a save then a restore gives back every file byte for
+// byte and registers the base; the disk holds zlib streams that another zlib reads; and a
+// refusal, a damaged stream or a target that cannot be written leaves both sides whole.
+
+#include "support/base_fabriquee.h"
+#include "support/boites_scriptees.h"
+#include "support/dossier_temporaire.h"
+
+#include "core/chargement_base.h"
+#include "core/d_stockage_donnees.h"
+#include "core/ouverture_base.h"
+#include "core/registre_applications.h"
+#include "core/sauvegarde_amovible.h"
+
+#include <QDateTime>
+#include <QComboBox>
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using boites::genre;
+using boites::reponse;
+
+namespace {
+
+const QString annee = QStringLiteral("2024");
+
+// A base of every item but h_etiqu3.dat, each file its own bytes.
+struct poste
+{
+    dossier_temporaire d;
+    QString base = d.chemin("pc/bases/ABC") + u'/';
+    QString cle = d.chemin("cle") + u'/';
+    QString ini = d.chemin("pc2/carvolan.ini");
+
+    poste()
+    {
+        QDir().mkpath(cle);
+        for (const QString &rel : elements_sauvegardes(annee)) {
+            if (rel.endsWith("h_etiqu3.dat"))
+                continue;
+            QByteArray octets = rel == "configur.ini"
+                                    ? QByteArray("[Base ABC]\r\ntitre=Commune ABC\r\n")
+                                    : (rel.toUtf8() + '\0').repeated(rel.size() * 50);
+            d.ecrit("pc/bases/ABC/" + rel, octets);
+        }
+        d.ecrit("pc2/carvolan.ini", "[INITIALISATION]\r\n");
+    }
+    QString sur_cle() const { return dossier_sur_volume(cle, base); }
+    void sauve()
+    {
+        boites_scriptees b;
+        b.attend(genre::information, "Sauvegarde OK");
+        EXPECT_TRUE(sauvegarde_amovible(base, sur_cle(), annee));
+    }
+};
+
+QByteArray lit(const QString &chemin)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+}
+
+void date_de(const QString &chemin, const QDateTime &quand)
+{
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(quand, QFileDevice::FileModificationTime));
+}
+
+// Everything but the hidden temporary files of the writes.
+QStringList fichiers(const QString &dossier)
+{
+    return QDir(dossier).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+TEST(sauvegarde_amovible, noms_sur_le_disque_et_flux_lisibles_par_un_autre_zlib)
+{
+    poste p;
+    p.sauve();
+    EXPECT_EQ(fichiers(p.sur_cle()),
+              QStringList({"configur.ini", "departem.bmz", "logo.bmz", "logo_m_oeuvre.bmz"}));
+    EXPECT_EQ(fichiers(p.sur_cle() + annee),
+              QStringList({"cart_ign.qnz", "commenta.daz", "fichvoie.daz", "fron_ign.qnz",
+                           "h_commun.daz", "h_etiqu2.daz", "h_etiqu4.daz", "h_etique.daz",
+                           "h_lieux.daz", "h_symbol.daz", "h_voies.daz", "hydr_ign.qnz",
+                           "libr_ign.qnz", "sections.daz"}));
+    EXPECT_EQ(lit(p.sur_cle() + "configur.ini"), lit(p.base + "configur.ini"));
+
+    QProcess python;
+    python.start("python3", {"-c", "import sys,zlib;sys.stdout.buffer.write("
+                                   "zlib.decompress(open(sys.argv[1],'rb').read()))",
+                             p.sur_cle() + annee + "/sections.daz"});
+    ASSERT_TRUE(python.waitForFinished());
+    EXPECT_EQ(python.exitCode(), 0);
+    EXPECT_EQ(python.readAllStandardOutput(), lit(p.base + annee + "/sections.dat"));
+}
+
+TEST(sauvegarde_amovible, aller_retour_inscrit_la_base_puis_garde_les_copies_btx)
+{
+    poste p;
+    p.sauve();
+    const QStringList trouves = cherche_bases_amovible(p.cle);
+    ASSERT_EQ(trouves, QStringList(p.sur_cle() + "configur.ini"));
+
+    const QString bases = p.d.chemin("pc2/mes bases");
+    const QString restauree = bases + "/ABC/";
+    {
+        boites_scriptees b;
+        b.attend(genre::question, "Récupération données: Commune ABC pour: 2024", reponse::oui);
+        b.attend(genre::information, "Récupération OK");
+        EXPECT_EQ(recuperation_amovible(trouves[0], p.ini, [&] { return std::optional(bases); }),
+                  restauree);
+    }
+    for (const QString &rel : elements_sauvegardes(annee))
+        EXPECT_EQ(lit(restauree + rel), lit(p.base + rel)) << rel.toStdString();
+    EXPECT_EQ(dossier_application(p.ini, u"Base ABC"), restauree);
+
+    // Again, now registered: the hard disk's files are older and each is kept as .BTX.
+    const QDateTime hier = QDateTime::currentDateTime().addDays(-1);
+    for (const QString &rel : elements_sauvegardes(annee))
+        if (QFile::exists(restauree + rel))
+            date_de(restauree + rel, hier);
+    p.d.ecrit("pc2/mes bases/ABC/2024/sections.dat", "modifiée");
+    date_de(restauree + "2024/sections.dat", hier);
+    {
+        boites_scriptees b;
+        b.attend(genre::question, "Récupération données: Commune ABC pour: 2024", reponse::oui);
+        b.attend(genre::information, "Récupération OK");
+        EXPECT_EQ(recuperation_amovible(trouves[0], p.ini, [] { return std::nullopt; }), restauree);
+    }
+    EXPECT_EQ(lit(restauree + "2024/sections.BTX"), "modifiée");
+    EXPECT_EQ(lit(restauree + "2024/sections.dat"), lit(p.base + "2024/sections.dat"));
+    EXPECT_EQ(lit(restauree + "logo.BTX"), lit(p.base + "logo.bmp"));
+    EXPECT_FALSE(QFile::exists(restauree + "2024/h_etiqu3.BTX"));
+    EXPECT_EQ(applications_inscrites(p.ini).size(), 1u);
+}
+
+TEST(sauvegarde_amovible, non_a_un_fichier_plus_recent_ne_change_rien)
+{
+    poste p;
+    p.sauve();
+    // The hard disk: an older commenta.dat, a newer sections.dat, both of another pair.
+    const QString dur = p.d.chemin("dur") + u'/';
+    p.d.ecrit("dur/2024/commenta.dat", "ancien commenta");
+    p.d.ecrit("dur/2024/sections.dat", "ancien sections");
+    date_de(dur + "2024/commenta.dat", QDateTime::currentDateTime().addDays(-1));
+    date_de(dur + "2024/sections.dat", QDateTime::currentDateTime().addDays(1));
+
+    boites_scriptees b;
+    b.attend(genre::question, "", reponse::non);
+    b.attend(genre::erreur, "Erreur récupération données\nCopie sécurité(*.btx) sur disque dur");
+    // The question's text carries dates: only its start is checked below.
+    class sans_texte : public boites::repondeur
+    {
+    public:
+        sans_texte(boites_scriptees &s, QString debut) : s_(s), debut_(std::move(debut)) {}
+        boites::reponse repond(const boites::boite &x) override
+        {
+            boites::boite y = x;
+            if (y.type == genre::question) {
+                EXPECT_TRUE(y.texte.startsWith(debut_)) << y.texte.toStdString();
+                y.texte.clear();
+            }
+            return s_.repond(y);
+        }
+        boites_scriptees &s_;
+        QString debut_;
+    } filtre(b, "Remplacer le fichier existant et plus récent ? " + dur
+                    + "2024/sections.dat\n\nDisque dur:");
+    boites::repondeur *avant = boites::installe_repondeur(&filtre);
+    EXPECT_FALSE(copie_recuperation(p.sur_cle(), dur, annee));
+    boites::installe_repondeur(avant);
+
+    EXPECT_EQ(lit(dur + "2024/commenta.dat"), "ancien commenta");
+    EXPECT_EQ(lit(dur + "2024/sections.dat"), "ancien sections");
+    EXPECT_EQ(fichiers(dur + "2024"), QStringList({"commenta.dat", "sections.dat"}));
+    EXPECT_TRUE(fichiers(dur).isEmpty());
+}
+
+TEST(sauvegarde_amovible, flux_abime_ou_trop_grand_laisse_la_destination_intacte)
+{
+    const QByteArray bon = comprime_zlib(QByteArray(100000, 'x'));
+    const struct { const char *nom; QByteArray flux; std::int64_t plafond; } cas[] = {
+        {"tronqué", bon.left(bon.size() - 6), plafond_decompression},
+        {"octet changé", QByteArray(bon).replace(8, 1, "\xff"), plafond_decompression},
+        {"suivi d'autres octets", bon + "reste", plafond_decompression},
+        {"pas du zlib", "pas du zlib", plafond_decompression},
+        {"au-delà du plafond", bon, 99999},
+    };
+    EXPECT_EQ(decomprime_zlib(bon, 100000), QByteArray(100000, 'x'));
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.nom);
+        EXPECT_FALSE(decomprime_zlib(c.flux, c.plafond));
+
+        dossier_temporaire d;
+        const QString cle = d.chemin("cle") + u'/';
+        const QString dur = d.chemin("dur") + u'/';
+        d.ecrit("cle/2024/commenta.daz", comprime_zlib("nouveau commenta"));
+        d.ecrit("cle/2024/sections.daz", c.flux);
+        d.ecrit("dur/2024/commenta.dat", "ancien commenta");
+        d.ecrit("dur/2024/sections.dat", "ancien sections");
+        date_de(dur + "2024/commenta.dat", QDateTime::currentDateTime().addDays(-1));
+        date_de(dur + "2024/sections.dat", QDateTime::currentDateTime().addDays(-1));
+        boites_scriptees b;
+        b.attend(genre::erreur, "Fichier " + cle + "2024/sections.daz"
+                                    + " endommagé sur disque amovible, récupération impossible");
+        EXPECT_FALSE(copie_recuperation(cle, dur, annee, c.plafond));
+        EXPECT_EQ(lit(dur + "2024/commenta.dat"), "ancien commenta");
+        EXPECT_EQ(lit(dur + "2024/sections.dat"), "ancien sections");
+        EXPECT_EQ(fichiers(dur + "2024"), QStringList({"commenta.dat", "sections.dat"}));
+    }
+}
+
+TEST(sauvegarde_amovible, moitie_de_paire_sur_le_disque_refusee)
+{
+    dossier_temporaire d;
+    const QString cle = d.chemin("cle") + u'/';
+    const QString dur = d.chemin("dur") + u'/';
+    d.ecrit("cle/2024/sections.daz", comprime_zlib("nouveau sections"));
+    d.ecrit("dur/2024/commenta.dat", "ancien commenta");
+    d.ecrit("dur/2024/sections.dat", "ancien sections");
+    date_de(dur + "2024/commenta.dat", QDateTime::currentDateTime().addDays(-1));
+    date_de(dur + "2024/sections.dat", QDateTime::currentDateTime().addDays(-1));
+    boites_scriptees b;
+    b.attend(genre::erreur, "Fichier " + cle + "2024/commenta.daz"
+                                + " introuvable sur disque amovible, récupération impossible");
+    EXPECT_FALSE(copie_recuperation(cle, dur, annee));
+    EXPECT_EQ(lit(dur + "2024/sections.dat"), "ancien sections");
+    EXPECT_EQ(fichiers(dur + "2024"), QStringList({"commenta.dat", "sections.dat"}));
+}
+
+TEST(sauvegarde_amovible, cible_impossible_a_ecrire_dite_en_echec)
+{
+    poste p;
+    // The year's place on the key is taken by a file: no folder can be made.
+    p.d.ecrit("cle/" + QDir(p.cle).relativeFilePath(p.sur_cle()) + "/2024", "occupé");
+    {
+        boites_scriptees b;
+        b.attend(genre::erreur, "Création repertoires impossible sur disque amovible");
+        EXPECT_FALSE(sauvegarde_amovible(p.base, p.sur_cle(), annee));
+    }
+    // A file that cannot be replaced (a folder stands in its place) fails the save.
+    QFile::remove(p.sur_cle() + "2024");
+    QDir().mkpath(p.sur_cle() + "2024/sections.daz");
+    boites_scriptees b;
+    b.attend(genre::erreur, "Erreur sauvegarde\ndisque amovible impropre pour récupération données");
+    EXPECT_FALSE(sauvegarde_amovible(p.base, p.sur_cle(), annee));
+}
+
+TEST(sauvegarde_amovible, titre_du_disque_refuse_comme_a_l_inscription)
+{
+    dossier_temporaire d;
+    const QString configur = d.ecrit("cle/B/configur.ini", "[Base, virgule]\r\ntitre=X\r\n");
+    d.ecrit("cle/B/2024/sections.daz", comprime_zlib("s"));
+    const QString ini = d.ecrit("carvolan.ini", "[INITIALISATION]\r\n");
+    boites_scriptees b;
+    b.attend(genre::erreur, *refus_titre(u"Base, virgule"));
+    EXPECT_FALSE(recuperation_amovible(configur, ini, [&] { return std::optional(d.chemin("b")); }));
+    EXPECT_TRUE(applications_inscrites(ini).empty());
+    EXPECT_FALSE(d.existe("b"));
+}
+
+namespace {
+
+class volumes_fictifs : public fournisseur_volumes
+{
+public:
+    std::vector<volume_amovible> amovibles_, tous_;
+    std::vector<volume_amovible> amovibles() const override { return amovibles_; }
+    std::vector<volume_amovible> tous() const override { return tous_; }
+};
+
+} // namespace
+
+TEST(sauvegarde_amovible, dialogues_du_lecteur_et_de_la_base)
+{
+    volumes_fictifs v;
+    v.tous_ = {{"/media/cle/", "CLE_USB"}, {"/mnt/donnees/", ""}};
+    dialogue_stockage_donnees lecteur(v, "Disque destination des données");
+    EXPECT_EQ(lecteur.windowTitle(), "Disque destination des données");
+    EXPECT_EQ(lecteur.ComboBox_drive->count(), 0);
+    EXPECT_FALSE(lecteur.bouton_ok->isEnabled());
+    EXPECT_EQ(lecteur.BitBtn_cle_invisible->toolTip(), "Je ne vois pas ma clé");
+    lecteur.BitBtn_cle_invisible->click();
+    ASSERT_EQ(lecteur.ComboBox_drive->count(), 2);
+    EXPECT_EQ(lecteur.ComboBox_drive->itemText(0), "/media/cle/ CLE_USB");
+    EXPECT_EQ(lecteur.ComboBox_drive->itemText(1), "/mnt/donnees/");
+    EXPECT_TRUE(lecteur.bouton_ok->isEnabled());
+    EXPECT_EQ(lecteur.volume_choisi(), "/media/cle/");
+
+    dialogue_listing_configur liste({"/media/cle/BASES/ABC/configur.ini",
+                                     "/media/cle/BASES/DEF/configur.ini"});
+    EXPECT_EQ(liste.windowTitle(), "Liste des applications sur disque amovible");
+    EXPECT_FALSE(liste.bouton_ok->isEnabled());
+    QListWidgetItem *deuxieme = liste.ListBox_configur->item(1);
+    liste.ListBox_configur->setCurrentItem(deuxieme);
+    emit liste.ListBox_configur->itemClicked(deuxieme);
+    EXPECT_TRUE(liste.bouton_ok->isEnabled());
+    EXPECT_EQ(liste.configur_choisi(), "/media/cle/BASES/DEF/configur.ini");
+}
+
+TEST(sauvegarde_amovible, base_fabriquee_recuperee_sur_un_autre_poste_s_ouvre_a_l_identique)
+{
+    base_fabriquee base;
+    dossier_temporaire ailleurs;
+    const QString cle = ailleurs.chemin("cle") + u'/';
+    const QString source = base.chemin() + u'/';
+    {
+        boites_scriptees b;
+        b.attend(genre::information, "Sauvegarde OK");
+        ASSERT_TRUE(sauvegarde_amovible(source, dossier_sur_volume(cle, source),
+                                        base.parametres().annee));
+    }
+    const QString ini = ailleurs.ecrit("poste/carvolan.ini", "[INITIALISATION]\r\n");
+    const QStringList trouves = cherche_bases_amovible(cle);
+    ASSERT_EQ(trouves.size(), 1);
+    {
+        boites_scriptees b;
+        b.attend(genre::question, "Récupération données: Démonstration pour: 2026", reponse::oui);
+        b.attend(genre::information, "Récupération OK");
+        ASSERT_TRUE(recuperation_amovible(trouves[0], ini, [&] {
+            return std::optional(ailleurs.chemin("poste/bases"));
+        }));
+    }
+    const std::optional<choix_base> choix = lit_choix_base(ini, base.parametres().titre);
+    ASSERT_TRUE(choix);
+    EXPECT_EQ(choix->annees, QStringList("2026"));
+    t_liste_sections sections;
+    t_liste_feuilles feuilles;
+    const resultat_chargement r =
+        lit_sections_feuilles(choix->dossier + "2026/", base.bilan().limite_x,
+                              base.bilan().limite_y, sections, feuilles);
+    ASSERT_EQ(r.etat, resultat_chargement::issue::charge) << r.message.toStdString();
+    EXPECT_EQ(qint64(sections.noeuds.size()), base.bilan().sections);
+    EXPECT_EQ(qint64(feuilles.noeuds.size()), base.bilan().feuilles);
+}
