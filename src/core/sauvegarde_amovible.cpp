@@ -18,6 +18,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <vector>
 
 #include <unistd.h>
 
@@ -293,12 +294,17 @@ bool copie_recuperation(const QString &source, const QString &destination, const
         }
     }
 
-    // First pass: questions, then each file expanded and checked beside its destination.
+    // The items present on the disk: where each comes from and where it goes.
+    struct element_present { QString rel, de, vers; };
+    std::vector<element_present> presents;
     for (const QString &rel : elements_sauvegardes(annee)) {
         const QString de = chemins::resout(source, nom_sur_amovible(rel));
-        const QString vers = chemins::resout(destination, rel);
-        if (!QFileInfo::exists(de))
-            continue;
+        if (QFileInfo::exists(de))
+            presents.push_back({rel, de, chemins::resout(destination, rel)});
+    }
+
+    // First pass: questions, then each file expanded and checked beside its destination.
+    for (const auto &[rel, de, vers] : presents) {
         if (QFileInfo::exists(vers)
             && QFileInfo(vers).lastModified() > QFileInfo(de).lastModified()
             && !boites::question(QStringLiteral("Remplacer le fichier existant et plus récent ? ")
@@ -309,11 +315,7 @@ bool copie_recuperation(const QString &source, const QString &destination, const
             return false;
         }
     }
-    for (const QString &rel : elements_sauvegardes(annee)) {
-        const QString de = chemins::resout(source, nom_sur_amovible(rel));
-        const QString vers = chemins::resout(destination, rel);
-        if (!QFileInfo::exists(de))
-            continue;
+    for (const auto &[rel, de, vers] : presents) {
         if (suivi)
             suivi(de + u' ' + vers);
         const std::optional<QByteArray> lu = lit_fichier_entier(de);
