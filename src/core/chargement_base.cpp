@@ -12,6 +12,7 @@
 #include "sheets/enreg_section.h"
 #include "sheets/fichier_voies.h"
 #include "sheets/fichiers_sections.h"
+#include "sheets/ordre_sections.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,9 +84,15 @@ public:
         const bool meme_voie = a_precedent_ && compare_codes(precedent_.voie.octets(), s.voie.octets()) == 0;
         const bool meme_feuille =
             meme_voie && compare_codes(precedent_.feuille.octets(), s.feuille.octets()) == 0;
-        if (!meme_feuille) {
-            if (auto desordre = verifie_nouvelle_feuille(s, meme_voie))
-                return desordre;
+        const qint64 numero = qint64(index_) + 2; // counted from 1
+        switch (ordre_.suivant(s)) {
+        case ordre_sections::verdict::voie_hors_ordre:
+            return message_voie_hors_ordre(chemin_, numero, s.voie.octets(), s.feuille.octets(),
+                                           precedent_.voie.octets());
+        case ordre_sections::verdict::feuille_morcelee:
+            return message_feuille_morcelee(chemin_, numero, s.voie.octets(), s.feuille.octets());
+        case ordre_sections::verdict::en_ordre:
+            break;
         }
         ++index_;
         // The previous node's surface needs this record's width when both belong to one
@@ -129,25 +136,6 @@ public:
     std::vector<maillon_feuille> &feuilles() { return feuilles_; }
 
 private:
-    // `s` starts a sheet: its road must not sort before the previous record's, and within
-    // one road a sheet left for another must not come back.
-    std::optional<QString> verifie_nouvelle_feuille(const enreg_section &s, bool meme_voie)
-    {
-        const qint64 numero = qint64(index_) + 2; // counted from 1
-        if (!meme_voie) {
-            if (a_precedent_ && compare_codes(precedent_.voie.octets(), s.voie.octets()) > 0)
-                return message_voie_hors_ordre(chemin_, numero, s.voie.octets(), s.feuille.octets(),
-                                               precedent_.voie.octets());
-            feuilles_voie_.clear();
-        }
-        const QByteArrayView feuille = s.feuille.octets();
-        for (const QByteArray &vue : feuilles_voie_)
-            if (compare_codes(vue, feuille) == 0)
-                return message_feuille_morcelee(chemin_, numero, s.voie.octets(), feuille);
-        feuilles_voie_.push_back(feuille.toByteArray());
-        return std::nullopt;
-    }
-
     QString chemin_;
     std::int32_t limite_x_;
     std::int32_t limite_y_;
@@ -156,7 +144,7 @@ private:
     enreg_section precedent_{};
     std::vector<maillon_section> sections_;
     std::vector<maillon_feuille> feuilles_;
-    std::vector<QByteArray> feuilles_voie_; // sheets of the current road met so far
+    ordre_sections ordre_;
 };
 
 } // namespace

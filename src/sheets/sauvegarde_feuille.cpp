@@ -5,6 +5,7 @@
 #include "sheets/etat_dialogue_feuilles.h"
 #include "sheets/fichiers_sections.h"
 #include "sheets/modes_feuille.h"
+#include "sheets/ordre_sections.h"
 #include "sheets/traces_gps.h"
 
 #include "core/chargement_base.h"
@@ -405,12 +406,12 @@ bool plan_garde_l_ordre(const std::vector<tranche> &plan, const enreg_section *a
     for (const tranche &t : plan) {
         if (t.rangs()) {
             for (std::int32_t k = 0; k < nombre; ++k)
-                if (!ordre.suivant(u_cotyva::tableau_sections[std::size_t(k)]))
+                if (ordre.suivant(u_cotyva::tableau_sections[std::size_t(k)]) != ordre_sections::verdict::en_ordre)
                     return false;
             continue;
         }
         for (qint64 k = t.debut; k < t.fin; ++k)
-            if (!ordre.suivant(anciennes[k]))
+            if (ordre.suivant(anciennes[k]) != ordre_sections::verdict::en_ordre)
                 return false;
     }
     return true;
@@ -557,38 +558,11 @@ QString message_fichier_non_trie(const QString &chemin, qint64 numero)
         .arg(numero);
 }
 
-bool ordre_sections::suivant(const enreg_section &s)
-{
-    const auto cle = [](const enreg_section &e) {
-        const QByteArrayView f = e.feuille.octets();
-        std::uint32_t c = std::uint32_t(f.size()) << 16;
-        for (qsizetype k = 0; k < f.size(); ++k)
-            c |= std::uint32_t(static_cast<unsigned char>(f[k])) << (8 * (1 - k));
-        return c;
-    };
-    const bool premier = !precedent_;
-    const enreg_section avant = premier ? s : *precedent_;
-    precedent_ = s;
-    if (premier)
-        return true;
-    const auto ordre = compare_codes(avant.voie.octets(), s.voie.octets());
-    if (ordre > 0)
-        return false;
-    if (ordre < 0) {
-        feuilles_passees_.clear();
-        return true;
-    }
-    if (compare_codes(avant.feuille.octets(), s.feuille.octets()) == 0)
-        return true;
-    feuilles_passees_.push_back(cle(avant));
-    return std::find(feuilles_passees_.begin(), feuilles_passees_.end(), cle(s)) == feuilles_passees_.end();
-}
-
 qint64 premier_enregistrement_hors_ordre(const enreg_section *sections, qint64 n)
 {
     ordre_sections ordre;
     for (qint64 k = 0; k < n; ++k)
-        if (!ordre.suivant(sections[k]))
+        if (ordre.suivant(sections[k]) != ordre_sections::verdict::en_ordre)
             return k;
     return -1;
 }

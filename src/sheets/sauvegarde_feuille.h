@@ -95,15 +95,3 @@ QString message_feuilles_chevauchees(const QString &voie, const QString &feuille
 // after another sheet. -1 when the order holds.
 qint64 premier_enregistrement_hors_ordre(const enreg_section *sections, qint64 n);
 
-// The same order, checked one record at a time in the order they are written.
-class ordre_sections
-{
-public:
-    // False when `s` breaks the order after the records given before it.
-    bool suivant(const enreg_section &s);
-
-private:
-    std::optional<enreg_section> precedent_;
-    // The sheets already left on the current road: (length << 16) | the two bytes.
-    std::vector<std::uint32_t> feuilles_passees_;
-};
