@@ -28,6 +28,7 @@
 #include "sheets/feuille_ouverte.h"
 #include "sheets/fichiers_sections.h"
 #include "sheets/modes_feuille.h"
+#include "sheets/suivi_saisie.h"
 #include "simulateurs/simulateur_gps.h"
 #include "simulateurs/vehicule_simule.h"
 
@@ -159,11 +160,17 @@ int main(int argc, char **argv)
     std::vector<double> recentrages;
     for (int k = 0; k <= passes; ++k) {
         const vue_zoom vue = zoom.vue();
-        const double metres_hors = (vue.largeur / 2.0 + 5.0) / vue.pixels_par_metre();
-        const std::int32_t x = u_cotyva::x_gps + std::int32_t(k % 2 == 0 ? metres_hors : -metres_hors);
+        // 5 pixels beyond the tracking rectangle, on the right then on the left.
+        const int pixel_hors = k % 2 == 0 ? vue.largeur - marge_suivi + 5 : marge_suivi - 5;
+        const std::int32_t x =
+            u_cotyva::limite_x + std::int32_t((pixel_hors - vue.decalage_x()) / vue.pixels_par_metre());
         const std::int32_t y = u_cotyva::y_gps;
-        const double ms = chrono_ms([&] { saisie.suit_vehicule(x, y, u_cotyva::x_gps, u_cotyva::y_gps); });
+        const std::int32_t x_avant = u_cotyva::x_gps;
+        const std::int32_t centre_avant = zoom.centre_x;
         u_cotyva::x_gps = x;
+        const double ms = chrono_ms([&] { saisie.suit_vehicule(x, y, x_avant, y); });
+        if (zoom.centre_x == centre_avant)
+            echec(QStringLiteral("La carte n'a pas été recentrée."));
         if (k > 0)
             recentrages.push_back(ms);
     }
