@@ -269,6 +269,9 @@ public:
         const repere_zoom repere{zoom->vue(), u_cotyva::limite_x, u_cotyva::limite_y};
         const QPoint centre = repere.pixel_plan_general(u_cotyva::x_gps, u_cotyva::y_gps);
         zoom->selection_sections_visibles(centre.x(), centre.y());
+        // The track was drawn for the map as it stood: it would no longer lie on the roads.
+        zoom->Label_image_brouillon->efface();
+        zoom->Label_image_brouillon->update();
     }
     void mise_a_zero() override { f_.mise_a_zero(); }
     std::optional<QString> demande_coupure() override
@@ -877,6 +880,7 @@ void Tfenetre_saisie::feuille_prete(bool nouvelle)
                             MenuItem_change_sens_feuille, MenuItem_apercu})
         action->setEnabled(operations);
     bouton_debute_enregistrement->show();
+    Timer_focus->start();
 }
 
 void Tfenetre_saisie::montre_section_lue()

@@ -349,6 +349,24 @@ TEST_F(cycle_essai, feuille_pleine_termine_l_enregistrement_sans_perdre_de_secti
     EXPECT_FLOAT_EQ(sauvee.back().pk_fin, float(bornes.back()));
 }
 
+TEST_F(cycle_essai, fin_d_un_enregistrement_manuel)
+{
+    u_cotyva::mode_par_section = true;
+    charge_feuille({0.0, 1.0, 2.0});
+    cycle.debute_enregistrement();
+    ASSERT_TRUE(ecran.en_cours);
+    champs.section_en_cours.largeur = 7.5f;
+    // No "Fin enregistrement ?" without a device: the save question only.
+    boites_scriptees script;
+    script.attend(genre::question, textes_cycle::sauvegarder, reponse::oui);
+    cycle.termine_enregistrement(true);
+    ASSERT_EQ(sauvegardes, 1);
+    EXPECT_EQ(mode_sauve, modes_feuille::ouvrir);
+    EXPECT_EQ(sauvee[0].largeur, 7.5f) << "the row being entered is stored first";
+    EXPECT_EQ(points_sauves, -1);
+    EXPECT_FALSE(u_cotyva::feuille_chargee);
+}
+
 TEST_F(cycle_essai, sauvegarde_echouee_proposee_a_nouveau)
 {
     debute(u_cotyva::mode_odometre, {0.0, 1.0});

@@ -329,6 +329,22 @@ TEST_F(fenetre_saisie_essai, mode_par_section_avec_feuille_chargee_ouvre_les_ope
     EXPECT_FALSE(saisie.Panel_voyant_odometre->isHidden());
 }
 
+TEST_F(fenetre_saisie_essai, changement_de_mode_abandonne_la_feuille_nouvelle_sans_question)
+{
+    saisie.show();
+    saisie.type_saisie_Click(4);
+    charge_a1_01();
+    mode_feuille = QStringLiteral("Nouvelle");
+    saisie.feuille_prete(true);
+    ASSERT_FALSE(saisie.bouton_debute_enregistrement->isHidden());
+    boites_scriptees script; // no question
+    saisie.type_saisie_Click(4);
+    EXPECT_FALSE(u_cotyva::feuille_chargee);
+    EXPECT_TRUE(mode_feuille.isEmpty());
+    EXPECT_TRUE(saisie.bouton_debute_enregistrement->isHidden());
+    EXPECT_EQ(saisie.Edit_pk_debut->text(), QStringLiteral(" "));
+}
+
 // The entry window shown for entry creates the sheet window; a sheet opened from the sheet
 // menu is drawn there, its first section is the entry window's, and stepping through the
 // sheet in the sheet window moves the entry window with it.

@@ -21,6 +21,7 @@
 #include "support/base_fabriquee.h"
 #include "support/boites_scriptees.h"
 #include "support/dossier_temporaire.h"
+#include "lignes_simulees.h"
 
 #include <QAction>
 #include <QLineF>
@@ -73,14 +74,8 @@ TEST(saisie_simulee, feuille_nouvelle_en_mode_gps_odometre)
     const QByteArray voie_suivie = voie_assez_longue(base.dossier_annee(), 1500, trajet);
     ASSERT_FALSE(voie_suivie.isEmpty());
 
-    pseudo_terminal ligne_odometre, ligne_gps;
-    ASSERT_TRUE(ligne_odometre.valide() && ligne_gps.valide());
-    ASSERT_TRUE(profil_ini::ecrit_chaine(u_cotyva::chemin_ini_programme, cles_ini::section_dm5e, u"port",
-                                         ligne_odometre.chemin()));
-    ASSERT_TRUE(profil_ini::ecrit_chaine(u_cotyva::chemin_ini_programme, cles_ini::section_gps, u"port",
-                                         ligne_gps.chemin()));
-    const horloge::attente attente_precedente = horloge::installe_attente([](std::chrono::microseconds) {});
-    vehicule_simule vehicule(trajet, 36, geodesie_gps::chaine::wgs84, ligne_odometre, ligne_gps);
+    lignes_simulees lignes;
+    vehicule_simule vehicule(trajet, 36, geodesie_gps::chaine::wgs84, lignes.odometre, lignes.gps);
 
     boites_scriptees script;
     {
@@ -180,7 +175,6 @@ TEST(saisie_simulee, feuille_nouvelle_en_mode_gps_odometre)
         saisie.hide();
         fenetre_saisie = nullptr;
     }
-    horloge::installe_attente(attente_precedente);
     u_cotyva::fonctions_procedures = nullptr;
     u_cotyva::remet_a_zero();
 }
