@@ -4,6 +4,7 @@
 #include "core/F_super.h"
 #include "core/U_fonpro.h"
 #include "core/chargement_base.h"
+#include "core/configuration_base.h"
 #include "core/d_repare.h"
 #include "core/fenetre_longue_vie.h"
 #include "core/pictogrammes.h"
@@ -15,8 +16,11 @@
 #include "platform/programme_qt.h"
 #include "sheets/D_COnfigure_fenetre.h"
 #include "sheets/D_feuill.h"
-#include "sheets/etat_dialogue_feuilles.h"
+#include "sheets/F_feuill.h"
 #include "sheets/feuille_ouverte.h"
+#include "sheets/liaison_dm5e.h"
+#include "sheets/liaison_gps.h"
+#include "sheets/etat_dialogue_feuilles.h"
 #include "sheets/fichiers_sections.h"
 #include "sheets/modes_feuille.h"
 #include "sheets/operations_feuille.h"
@@ -36,6 +40,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -121,22 +126,6 @@ QString texte_pk(float km)
     return nombres::texte_fixe(double(km), 3);
 }
 
-int mode_saisie_courant()
-{
-    using namespace u_cotyva;
-    if (mode_gps_odometre)
-        return 1;
-    if (mode_gps_seul)
-        return 2;
-    if (mode_odometre)
-        return 3;
-    if (mode_par_section)
-        return 4;
-    if (mode_origine_fin)
-        return 5;
-    return 0;
-}
-
 void efface_modes()
 {
     using namespace u_cotyva;
@@ -181,6 +170,124 @@ void t_voyant::paintEvent(QPaintEvent *)
     peintre.drawEllipse(rect().adjusted(1, 1, -1, -1));
 }
 
+// ---- what the recording cycle asks of the window ----------------------------------------------
+
+class ecran_saisie final : public t_ecran_cycle
+{
+public:
+    explicit ecran_saisie(Tfenetre_saisie &f) : f_(f) {}
+
+    bool enregistrement_en_cours() const override { return !f_.bouton_fin_enregistrement->isHidden(); }
+    void bip() override { QApplication::beep(); }
+    void lit_section() override { f_.lit_section_courante(); }
+    void dessine_section() override
+    {
+        QPoint point;
+        f_.DESSINE_SECTION(point);
+    }
+    void traduit_listes() override
+    {
+        if (f_.traduit_listes)
+            f_.traduit_listes();
+    }
+    void controle() override
+    {
+        if (f_.controle)
+            f_.controle();
+    }
+    void montre_pk(float pk) override { f_.Edit_pk_fin->setText(texte_pk(pk)); }
+    void montre_points_libres(int n) override { f_.Edit_ngps->setText(QString::number(n)); }
+    void suit_vehicule(std::int32_t x, std::int32_t y, double x_avant, double y_avant) override
+    {
+        f_.suit_vehicule(x, y, x_avant, y_avant);
+    }
+    void montre_fix(const champs_gga &fix) override
+    {
+        f_.Edit_note->setText(fix.hdop);
+        f_.Edit_nsatellites->setText(fix.satellites);
+        f_.Edit_altitude->setText(fix.altitude);
+        const QString fond = fix.qualite == u"2" ? QStringLiteral("white")
+                             : fix.qualite == u"1" ? QStringLiteral("yellow")
+                             : fix.qualite == u"0" ? QStringLiteral("red")
+                                                   : QString();
+        if (!fond.isEmpty())
+            f_.Edit_note->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: black; }").arg(fond));
+    }
+    void montre_debut() override
+    {
+        for (QWidget *cache : {static_cast<QWidget *>(f_.bouton_debute_enregistrement),
+                               static_cast<QWidget *>(f_.bouton_quitter), static_cast<QWidget *>(f_.bouton_feuilles)})
+            cache->hide();
+        Tfenetre_Feuille *feuille = f_.feuille();
+        if (u_cotyva::mode_origine_fin) {
+            if (feuille) {
+                feuille->bouton_ouvrir->hide();
+                feuille->bouton_apercu->hide();
+            }
+            f_.bouton_fin_enregistrement->show();
+            return;
+        }
+        if (f_.prepare_tablette)
+            f_.prepare_tablette(true);
+        if (f_.fenetre_feuille_)
+            f_.fenetre_feuille_->hide();
+        if (f_.tablette)
+            f_.tablette->fenetre().show();
+    }
+    bool lit_premiere_section() override { return f_.lit_premiere_section(); }
+    void montre_sectionnement() override
+    {
+        if (f_.montre_sectionnement)
+            f_.montre_sectionnement();
+        f_.BitBtn_config_sectionnement->show();
+        f_.BitBtn_config_sectionnement->setEnabled(true);
+    }
+    void montre_enregistrement() override
+    {
+        f_.Bouton_configure_fenetre->hide();
+        f_.bouton_fin_enregistrement->show();
+        f_.Timer_focus->start();
+    }
+    void arrete_minuteries() override
+    {
+        f_.Timer_focus->stop();
+        f_.Timer_serie->stop();
+        if (u_cotyva::mode_origine_fin && f_.libere_origine_fin)
+            f_.libere_origine_fin();
+    }
+    void relance_tic() override { f_.Timer_serie->start(); }
+    void demande_largeur_fin() override
+    {
+        if (f_.demande_largeur_fin)
+            f_.demande_largeur_fin();
+    }
+    void recentre_vehicule() override
+    {
+        Tfenetre_super_zoom *zoom = fenetre_super_zoom;
+        if (!zoom || !zoom->vue().utilisable() || u_cotyva::x_gps == 0 || u_cotyva::y_gps == 0)
+            return;
+        const repere_zoom repere{zoom->vue(), u_cotyva::limite_x, u_cotyva::limite_y};
+        const QPoint centre = repere.pixel_plan_general(u_cotyva::x_gps, u_cotyva::y_gps);
+        zoom->selection_sections_visibles(centre.x(), centre.y());
+        // The track was drawn for the map as it stood: it would no longer lie on the roads.
+        zoom->Label_image_brouillon->efface();
+        zoom->Label_image_brouillon->update();
+    }
+    void mise_a_zero() override { f_.mise_a_zero(); }
+    std::optional<QString> demande_coupure() override
+    {
+        return f_.demande_coupure ? f_.demande_coupure() : std::nullopt;
+    }
+    void active_suivant() override
+    {
+        if (f_.active_suivant_tablette)
+            f_.active_suivant_tablette();
+    }
+
+private:
+    Tfenetre_saisie &f_;
+};
+
 // ---- creation ------------------------------------------------------------------------------
 
 Tfenetre_saisie::Tfenetre_saisie(QWidget *parent) : QWidget(parent)
@@ -190,6 +297,9 @@ Tfenetre_saisie::Tfenetre_saisie(QWidget *parent) : QWidget(parent)
     setFont(fonte_arial_gras());
     setAutoFillBackground(false);
     cree_composants();
+    ecran_cycle_ = std::make_unique<ecran_saisie>(*this);
+    cycle_ = std::make_unique<t_cycle_enregistrement>(*this, *ecran_cycle_);
+    cycle_->arret_programme = [] { arrete_programme(); };
     // Not shown yet: the tick runs only while the window is.
     Timer_serie->stop();
     // The tablet's state text is the tablet's own, filled when it is built.
@@ -276,6 +386,11 @@ void Tfenetre_saisie::cree_barre_outils()
     bouton_debute_enregistrement->hide();
     bouton_fin_enregistrement = bouton_texte(barre_outils, "bouton_fin_enregistrement",
                                              QStringLiteral("F&in Enreg."), QRect(421, 1, 100, 32));
+    // Shown only while a recording runs: its visibility is the recording state.
+    bouton_fin_enregistrement->hide();
+    connect(bouton_debute_enregistrement, &QPushButton::clicked, this,
+            &Tfenetre_saisie::bouton_debute_enregistrementClick);
+    connect(bouton_fin_enregistrement, &QPushButton::clicked, this, [this] { bouton_fin_enregistrementClick(true); });
 
     Bouton_configure_fenetre = bouton_outil(barre_outils, "Bouton_configure_fenetre",
                                             QStringLiteral("Cofigure la fenêtre"), QRect(525, 1, 33, 32));
@@ -521,8 +636,7 @@ void Tfenetre_saisie::formshow()
         if (QFileInfo(sections).size() < fichier_type<enreg_section>::taille_enreg)
             boites::information(message_nouvelle_application);
     }
-    if (ouvre_ports)
-        ouvre_ports();
+    ouvre_ports();
     Timer_serie->start();
 }
 
@@ -556,9 +670,7 @@ void Tfenetre_saisie::FormHide()
         tablette->action_fermeture = 2;
         tablette->fenetre().hide();
     }
-    if (ferme_ports)
-        ferme_ports();
-    Timer_serie->stop();
+    ferme_ports();
     if (fenetre_super_zoom)
         fenetre_super_zoom->hide();
     if (mode_consultation && motif_consultation < motif::debut_etiquette) {
@@ -633,8 +745,8 @@ void Tfenetre_saisie::DESSINE_SECTION(QPoint &point)
     etat_suivi etat;
     etat.mode = mode_saisie_courant();
     etat.consultation = u_cotyva::mode_consultation;
-    if (position_gps)
-        std::tie(etat.x_gps, etat.y_gps) = position_gps();
+    etat.x_gps = u_cotyva::x_gps;
+    etat.y_gps = u_cotyva::y_gps;
     etat.feuille_chargee = u_cotyva::feuille_chargee;
     etat.nouvelle_feuille = mode_feuille == modes_feuille::nouvelle;
     if (etat.feuille_chargee)
@@ -713,13 +825,8 @@ void Tfenetre_saisie::remplit_voies()
 bool Tfenetre_saisie::lit_premiere_section()
 {
     using namespace u_cotyva;
-    Edit_x->setText(QString());
-    Edit_y->setText(QString());
-    if (position_gps) {
-        const auto [x, y] = position_gps();
-        Edit_x->setText(QString::number(x));
-        Edit_y->setText(QString::number(y));
-    }
+    Edit_x->setText(QString::number(x_gps));
+    Edit_y->setText(QString::number(y_gps));
     section_courante = 1;
     if (mode_consultation) {
         if (const std::optional<QString> echec = lit_section_consultee(fichier_sections, fichier_commentaires, consultee)) {
@@ -728,12 +835,29 @@ bool Tfenetre_saisie::lit_premiere_section()
         }
         section_en_cours = consultee.section;
         commentaire_en_cours = consultee.commentaire;
-    } else if (feuille_chargee && !tableau_sections.empty()) {
-        section_en_cours = tableau_sections.front();
-        commentaire_en_cours = tableau_commentaires.front();
+    } else {
+        charge_section_courante();
+        cycle_->place_depart_nouvelle();
     }
     montre_section_lue();
-    return true;
+    return cycle_->verifie_position_depart();
+}
+
+void Tfenetre_saisie::charge_section_courante()
+{
+    using namespace u_cotyva;
+    const int r = section_courante;
+    if (!feuille_chargee || r < 1 || r > nombre_sections || std::size_t(r) > tableau_sections.size())
+        return;
+    section_en_cours = tableau_sections[std::size_t(r - 1)];
+    commentaire_en_cours = tableau_commentaires[std::size_t(r - 1)];
+    // Driving on into a new sheet, a row starts with the values of the one before.
+    if (mode_feuille == modes_feuille::nouvelle && sens_saisie && r > 1) {
+        const enreg_section &avant = tableau_sections[std::size_t(r - 2)];
+        section_en_cours.code_etats = avant.code_etats;
+        section_en_cours.largeur = avant.largeur;
+        commentaire_en_cours.reserve = tableau_commentaires[std::size_t(r - 2)].reserve;
+    }
 }
 
 void Tfenetre_saisie::lit_section_courante()
@@ -742,8 +866,7 @@ void Tfenetre_saisie::lit_section_courante()
     if (!feuille_chargee || section_courante < 1 || section_courante > nombre_sections
         || std::size_t(section_courante) > tableau_sections.size())
         return;
-    section_en_cours = tableau_sections[std::size_t(section_courante - 1)];
-    commentaire_en_cours = tableau_commentaires[std::size_t(section_courante - 1)];
+    charge_section_courante();
     montre_section_lue();
 }
 
@@ -757,6 +880,7 @@ void Tfenetre_saisie::feuille_prete(bool nouvelle)
                             MenuItem_change_sens_feuille, MenuItem_apercu})
         action->setEnabled(operations);
     bouton_debute_enregistrement->show();
+    Timer_focus->start();
 }
 
 void Tfenetre_saisie::montre_section_lue()
@@ -776,7 +900,13 @@ void Tfenetre_saisie::montre_section_lue()
                              ? libelles_caracteristiques[0][std::size_t(reseau - '1')] : QString());
     ComboBox_voies->setCurrentIndex(ComboBox_voies->findText(section_en_cours.voie.texte()));
     Edit_pk_debut->setText(texte_pk(section_en_cours.pk_debut));
-    Edit_pk_fin->setText(texte_pk(section_en_cours.pk_fin));
+    // While driving the current PK follows the vehicle; the planned end shows apart.
+    if (mode_consultation || mode_par_section || mode_origine_fin) {
+        Edit_pk_fin->setText(texte_pk(section_en_cours.pk_fin));
+        edit_pk_future_fin->setText(QStringLiteral(" "));
+    } else {
+        edit_pk_future_fin->setText(texte_pk(section_en_cours.pk_fin));
+    }
     QPoint point;
     DESSINE_SECTION(point);
 }
@@ -801,8 +931,8 @@ void Tfenetre_saisie::ComboBox_voiesClick()
         return;
     if (!lit_premiere_section())
         return;
-    if (place_gps)
-        place_gps(section_en_cours.x_fin, section_en_cours.y_fin);
+    x_gps = section_en_cours.x_fin;
+    y_gps = section_en_cours.y_fin;
     if (controle)
         controle();
 }
@@ -828,20 +958,43 @@ void Tfenetre_saisie::branche_dialogue_feuilles(Tdialogue_feuilles &dialogue)
     dialogue.recale_zoom_saisie = [this] { ADAPTE_FENETRE_ZOOM(); };
     dialogue.montre_section_saisie = [this](const enreg_section &rang_1) { montre_section_feuille(rang_1); };
     dialogue.transmet_choix_saisie = [this](const choix_voie_saisie &choix) { prend_choix_voie(choix); };
+    // Its OK arms the odometer at the sheet's start.
+    dialogue.commande_dm5e = [](const QString &valeur, int mode) {
+        if (u_cotyva::comm_dm5e)
+            (void)u_cotyva::comm_dm5e->commande_dm5e(valeur, mode);
+    };
 }
 
 // ---- entry modes ----------------------------------------------------------------------------
 
+Tfenetre_Feuille *Tfenetre_saisie::feuille() const
+{
+    return qobject_cast<Tfenetre_Feuille *>(fenetre_feuille_);
+}
+
+void Tfenetre_saisie::ouvre_ports()
+{
+    cycle_->ouvre_ports();
+    met_a_jour_voyants();
+}
+
+void Tfenetre_saisie::ferme_ports()
+{
+    Timer_serie->stop();
+    cycle_->ferme_ports();
+}
+
 void Tfenetre_saisie::type_saisie_Click(int tag)
 {
     using namespace u_cotyva;
-    if (ferme_ports)
-        ferme_ports();
-    Timer_serie->stop();
+    ferme_ports();
     if (mode_origine_fin && libere_origine_fin)
         libere_origine_fin();
     efface_modes();
     mode_consultation = false;
+    Tfenetre_Feuille *fenetre = feuille();
+    if (fenetre)
+        fenetre->bouton_nouvelle->hide();
     MenuItem_nouvelle->setEnabled(false);
     if (mode_feuille == modes_feuille::nouvelle || mode_feuille == modes_feuille::ouvrir) {
         // A sheet created or opened and not recorded yet is dropped.
@@ -854,16 +1007,17 @@ void Tfenetre_saisie::type_saisie_Click(int tag)
     case 2:
         Panel_voyant_gps->show();
         Panel_voyant_odometre->setVisible(tag == 1);
+        demande_couches_zoom();
         (tag == 1 ? mode_gps_odometre : mode_gps_seul) = true;
+        if (fenetre)
+            fenetre->bouton_nouvelle->show();
         MenuItem_nouvelle->setEnabled(true);
-        if (ouvre_ports)
-            ouvre_ports();
+        ouvre_ports();
         break;
     case 3:
         mode_odometre = true;
         Panel_voyant_odometre->show();
-        if (ouvre_ports)
-            ouvre_ports();
+        ouvre_ports();
         break;
     case 4:
         mode_par_section = true;
@@ -871,6 +1025,8 @@ void Tfenetre_saisie::type_saisie_Click(int tag)
     case 5:
         Bouton_configure_fenetre->hide();
         mode_origine_fin = true;
+        if (montre_origine_fin)
+            montre_origine_fin();
         break;
     default:
         break;
@@ -880,10 +1036,31 @@ void Tfenetre_saisie::type_saisie_Click(int tag)
         action->setEnabled(operations);
     if (feuille_chargee) {
         MenuItem_apercu->setEnabled(true);
-        lit_premiere_section();
+        if (fenetre)
+            fenetre->bouton_apercu->show();
+        section_courante = 1;
+        lit_section_courante();
+        if (fenetre) {
+            fenetre->scrollbox->horizontalScrollBar()->setValue(0);
+            fenetre->DESSINE_CURSEUR();
+        }
         ComboBox_voies->setCurrentIndex(ComboBox_voies->findText(section_en_cours.voie.texte()));
     }
     Timer_serie->start();
+}
+
+void Tfenetre_saisie::demande_couches_zoom()
+{
+    const QString *questions[] = {&textes_cycle::afficher_routes, &textes_cycle::afficher_rivieres,
+                                  &textes_cycle::afficher_libre};
+    const int couches[] = {couche::routes_ign, couche::hydro_ign, couche::libre_ign};
+    for (int k = 0; k < 3; ++k) {
+        bool &affichee = u_cotyva::couches_plan_zoom[std::size_t(couches[k])];
+        if (!affichee && boites::question(*questions[k]))
+            affichee = true;
+    }
+    if (Tfenetre_super_zoom *zoom = fenetre_super_zoom)
+        zoom->selection_sections_visibles(zoom->centre_x, zoom->centre_y);
 }
 
 void Tfenetre_saisie::mise_a_zero()
@@ -891,23 +1068,34 @@ void Tfenetre_saisie::mise_a_zero()
     using namespace u_cotyva;
     BitBtn_config_sectionnement->hide();
     BitBtn_config_sectionnement->setEnabled(false);
-    Panel_voyant_gps->setVisible(mode_gps_odometre || mode_gps_seul);
-    Panel_voyant_odometre->setVisible(mode_gps_odometre || mode_odometre);
+    Panel_voyant_gps->setVisible(mode_gps_actif());
+    Panel_voyant_odometre->setVisible(mode_odometre_actif());
     sens_saisie = false;
+    Tfenetre_Feuille *fenetre = feuille();
     if (!feuille_chargee) {
         bouton_debute_enregistrement->hide();
+        if (fenetre && mode_gps_actif())
+            fenetre->bouton_nouvelle->show();
         for (QAction *action : {MenuItem_Renommer, MenuItem_Effacer, MenuItem_Couper_en_deux,
                                 MenuItem_change_sens_feuille, MenuItem_apercu})
             action->setEnabled(false);
+        if (fenetre)
+            fenetre->bouton_apercu->hide();
     }
+    if (prepare_tablette)
+        prepare_tablette(false);
     bouton_fin_enregistrement->hide();
     bouton_feuilles->show();
     bouton_quitter->show();
+    if (fenetre)
+        fenetre->bouton_ouvrir->show();
     if (fenetre_feuille_)
         fenetre_feuille_->show();
     if (tablette)
         tablette->fenetre().hide();
     if (!feuille_chargee) {
+        if (fenetre)
+            fenetre->efface_feuille();
         for (QLineEdit *champ : {Edit_commune, Edit_reseau, Edit_pk_debut, Edit_pk_fin, edit_pk_future_fin})
             champ->setText(QStringLiteral(" "));
         ComboBox_voies->setCurrentIndex(-1);
@@ -915,6 +1103,53 @@ void Tfenetre_saisie::mise_a_zero()
     }
     if (!mode_origine_fin)
         Bouton_configure_fenetre->show();
+}
+
+void Tfenetre_saisie::ENREGISTRE_TABLE(int cas)
+{
+    cycle_->ENREGISTRE_TABLE(cas);
+}
+
+void Tfenetre_saisie::met_a_jour_voyants()
+{
+    const auto allume = [](t_voyant *lampe, const liaison_serie::voyant *etat) {
+        const QColor couleur = etat && etat->couleur() == liaison_serie::couleur_voyant::vert ? QColor(0, 255, 0)
+                                                                                                : QColor(255, 0, 0);
+        if (lampe->couleur != couleur) {
+            lampe->couleur = couleur;
+            lampe->update();
+        }
+    };
+    allume(Shape2, u_cotyva::comm_gps ? &u_cotyva::comm_gps->voyant() : nullptr);
+    allume(Shape3, u_cotyva::comm_dm5e ? &u_cotyva::comm_dm5e->voyant() : nullptr);
+}
+
+void Tfenetre_saisie::suit_vehicule(std::int32_t x, std::int32_t y, double x_avant, double y_avant)
+{
+    Edit_x->setText(QString::number(x));
+    Edit_y->setText(QString::number(y));
+    Tfenetre_super_zoom *zoom = fenetre_super_zoom;
+    if (!zoom || !zoom->vue().utilisable())
+        return;
+    t_calque_brouillon &calque = *zoom->Label_image_brouillon;
+    bool hors_image = false;
+    QPoint pixel = repere_programme(*zoom).pixel_vehicule(x, y, hors_image);
+    if (hors_image)
+        calque.canevas().fill(Qt::white);
+    if (!repere_programme(*zoom).rectangle_suivi().contains(pixel)) {
+        QPoint point;
+        DESSINE_SECTION(point);
+        pixel = repere_programme(*zoom).pixel_vehicule(x, y, hors_image);
+    }
+    const int epaisseur = epaisseur_trait_suivi(zoom->facteur_trait);
+    QRect touche;
+    if (x_avant != 0.0 && y_avant != 0.0) {
+        bool loin = false;
+        const QPoint avant = repere_programme(*zoom).pixel_vehicule(std::int32_t(x_avant), std::int32_t(y_avant), loin);
+        touche = dessine_marque_vehicule(calque.canevas(), avant, couleur_vehicule_precedent, epaisseur);
+    }
+    touche |= dessine_marque_vehicule(calque.canevas(), pixel, couleur_vehicule, epaisseur);
+    calque.update(hors_image ? calque.rect() : touche);
 }
 
 // ---- handlers -------------------------------------------------------------------------------
@@ -956,16 +1191,26 @@ void Tfenetre_saisie::bouton_quitterClick()
     hide();
 }
 
+void Tfenetre_saisie::bouton_debute_enregistrementClick()
+{
+    cycle_->debute_enregistrement();
+}
+
+void Tfenetre_saisie::bouton_fin_enregistrementClick(bool demander)
+{
+    cycle_->termine_enregistrement(demander);
+}
+
 void Tfenetre_saisie::Button_gpsClick()
 {
-    if (relance_gps)
-        relance_gps();
+    cycle_->relance_gps();
+    met_a_jour_voyants();
 }
 
 void Tfenetre_saisie::Button_ODOMETREClick()
 {
-    if (relance_odometre)
-        relance_odometre();
+    cycle_->relance_odometre();
+    met_a_jour_voyants();
 }
 
 template <typename Operation>
@@ -1000,12 +1245,19 @@ void Tfenetre_saisie::MenuItem_change_sens_feuilleClick()
 
 void Tfenetre_saisie::Timer_serieTimer()
 {
-    if (tic_appareils)
-        tic_appareils();
+    // Input reaches the window between two ticks through Qt's own loop: the tick does not
+    // run the loop itself, so no button handler can start inside it.
+    cycle_->tic();
+    met_a_jour_voyants();
 }
 
 void Tfenetre_saisie::Timer_focusTimer()
 {
-    if (focus_tablette)
+    if (!mode_appareil())
+        return;
+    if (focus_tablette) {
         focus_tablette();
+    } else if (tablette && tablette->fenetre().isVisible() && !tablette->fenetre().isActiveWindow()) {
+        tablette->fenetre().activateWindow();
+    }
 }

@@ -14,6 +14,7 @@
 
 #include "core/F_princi.h"
 #include "sheets/consultation_section.h"
+#include "sheets/cycle_enregistrement.h"
 #include "sheets/disposition_saisie.h"
 #include "sheets/enreg_commentaire.h"
 #include "sheets/enreg_section.h"
@@ -24,12 +25,14 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
 class QAction;
 class QComboBox;
 class Tdialogue_feuilles;
+class Tfenetre_Feuille;
 struct choix_voie_saisie;
 class QFrame;
 class QLabel;
@@ -92,7 +95,7 @@ protected:
     void paintEvent(QPaintEvent *evenement) override;
 };
 
-class Tfenetre_saisie : public QWidget
+class Tfenetre_saisie : public QWidget, public champs_saisie
 {
     Q_OBJECT
 
@@ -160,18 +163,11 @@ public:
     QTimer *Timer_focus = nullptr;
 
     // ---- fields ------------------------------------------------------------------------
-    bool sens_saisie = false;
-    float pk_courant = 0.0f; // km
-    QByteArray derniere_lecture;
-    // Last vehicle position drawn on the zoom map, world metres.
-    double x_precedent = 0.0;
-    double y_precedent = 0.0;
+    // (the recording fields are champs_saisie's)
     bool glisse_profil = false;
     std::int32_t x_prise = 0;
     std::int32_t y_prise = 0;
     std::int32_t motif_consultation = motif::saisie;
-    enreg_section section_en_cours{};
-    enreg_commentaire commentaire_en_cours{};
     // The consulted record's number, kept with it so that it is written back to its own place.
     section_consultee consultee;
 
@@ -185,17 +181,20 @@ public:
     std::function<void()> feuille_apercu;
     // The entry tablet, owned by main() (nullptr until it exists).
     t_tablette_disposee *tablette = nullptr;
-    // The device links: ports opened for the mode in force and closed, each link restarted.
-    std::function<void()> ouvre_ports;
-    std::function<void()> ferme_ports;
-    std::function<void()> relance_gps;
-    std::function<void()> relance_odometre;
-    // The vehicle's position (x_gps, y_gps), world metres; (0, 0) without one.
-    std::function<std::pair<std::int32_t, std::int32_t>()> position_gps;
-    std::function<void(std::int32_t x, std::int32_t y)> place_gps;
-    // The device tick and the tablet focus, run by the two timers.
-    std::function<void()> tic_appareils;
+    // The tablet focus, run by Timer_focus in the device modes.
     std::function<void()> focus_tablette;
+    // The tablet's buttons of a recording: `enregistrement` true at its start (cut button
+    // shown, previous and next in mode 4, previous-survey marks cleared), false at the reset
+    // (previous, next and cut hidden).
+    std::function<void(bool enregistrement)> prepare_tablette;
+    // After a manual cut: the tablet's next button enabled.
+    std::function<void()> active_suivant_tablette;
+    // The cut dialog for row section_courante: the cut PK typed, metres; nullopt when
+    // cancelled.
+    std::function<std::optional<QString>()> demande_coupure;
+    // End of a new sheet: the width dialog "Fin voie", filled from the tablet's width, then
+    // section_en_cours.largeur and commentaire_en_cours taken from the tablet.
+    std::function<void()> demande_largeur_fin;
     // The tablet's lists and comment copied into section_en_cours and commentaire_en_cours,
     // and the tablet set from them.
     std::function<void()> traduit_listes;
@@ -206,6 +205,9 @@ public:
     // The origin and end panel: the chosen range (rows from 1) and its release.
     std::function<std::optional<std::pair<int, int>>()> plage_origine_fin;
     std::function<void()> libere_origine_fin;
+    // The range mode chosen: the origin and end panel created and placed, the zoom window
+    // moved under it, its lists filled when a sheet is loaded.
+    std::function<void()> montre_origine_fin;
     // The web-map tool window, shown again after a consultation from the query map.
     std::function<void()> montre_outils_carte_web;
     // A works label's limit was being picked (motif 2 or 3): the label takes the consulted
@@ -243,6 +245,18 @@ public:
     // Entry mode by the menu item's tag (1..5).
     void type_saisie_Click(int tag);
     void mise_a_zero();
+    // The device links of the mode in force opened, and closed (the tick stopped).
+    void ouvre_ports();
+    void ferme_ports();
+    // Row changes of the tablet's buttons and of the origin and end panel: 2 cut at the
+    // reading, 4 store (previous, next), 5 manual cut.
+    void ENREGISTRE_TABLE(int cas);
+    // The recording cycle the window drives (tests plug their devices and save into it).
+    t_cycle_enregistrement &cycle() { return *cycle_; }
+    // The vehicle moved: the zoom map follows and its track grows.
+    void suit_vehicule(std::int32_t x, std::int32_t y, double x_avant, double y_avant);
+    // The lamps as the links last saw their lines.
+    void met_a_jour_voyants();
 
     // ---- handlers ------------------------------------------------------------------------
     void bouton_feuillesClick();
@@ -250,6 +264,8 @@ public:
     void Bouton_configure_fenetreClick();
     void BitBtn_config_sectionnementClick();
     void bouton_quitterClick();
+    void bouton_debute_enregistrementClick();
+    void bouton_fin_enregistrementClick(bool demander);
     void Button_gpsClick();
     void Button_ODOMETREClick();
     void MenuItem_RenommerClick();
@@ -280,12 +296,20 @@ private:
     template <typename Operation>
     void operation_feuille(Operation operation);
     void montre_section_lue();
+    // Row section_courante into section_en_cours and its comment, nothing shown.
+    void charge_section_courante();
+    // The zoom map's road, river and free layers offered for the drive.
+    void demande_couches_zoom();
+    Tfenetre_Feuille *feuille() const;
+    friend class ecran_saisie;
     void remplit_voies();
     // The layout as the windows now stand.
     positions_saisie positions_actuelles() const;
     int largeur_ecran() const;
 
     QWidget *fenetre_feuille_ = nullptr;
+    std::unique_ptr<t_ecran_cycle> ecran_cycle_;
+    std::unique_ptr<t_cycle_enregistrement> cycle_;
     // The layout read at the last show: what the hide writes back for a window that is
     // missing (the tablet until it exists).
     positions_saisie positions_;

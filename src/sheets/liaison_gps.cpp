@@ -141,6 +141,16 @@ std::vector<enreg_point_gps> tcomm_gps::points_gps() const
     return {tableau_points_gps_.begin(), tableau_points_gps_.begin() + std::ptrdiff_t(n)};
 }
 
+void tcomm_gps::reprend_points(tcomm_gps &ancien)
+{
+    if (!ancien.tableau_points_gps_.empty()) {
+        tableau_points_gps_ = std::move(ancien.tableau_points_gps_);
+        ancien.tableau_points_gps_.clear();
+    }
+    nombre_points_gps = ancien.nombre_points_gps;
+    point_gps_courant = ancien.point_gps_courant;
+}
+
 void tcomm_gps::recoit(QByteArrayView octets)
 {
     for (const char c : octets) {

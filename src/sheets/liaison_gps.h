@@ -81,6 +81,9 @@ public:
     const std::vector<enreg_point_gps> &tableau_points_gps() const { return tableau_points_gps_; }
     // Places 1..nombre_points_gps, as the save writes them.
     std::vector<enreg_point_gps> points_gps() const;
+    // A link opened in place of `ancien` takes over its list, its count and its current
+    // point, so that a restart does not lose the trace of a recording under way.
+    void reprend_points(tcomm_gps &ancien);
 
 private:
     void traite_phrase();

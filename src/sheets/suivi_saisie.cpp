@@ -3,6 +3,7 @@
 #include "platform/nombres.h"
 
 #include <QPainter>
+#include <cmath>
 #include <QPen>
 
 QPoint repere_zoom::pixel(std::int32_t x, std::int32_t y) const
@@ -21,6 +22,28 @@ QRect repere_zoom::rectangle_suivi() const
 {
     return QRect(QPoint(marge_suivi, marge_suivi),
                  QPoint(vue.largeur - marge_suivi, vue.hauteur - marge_suivi));
+}
+
+QPoint repere_zoom::pixel_vehicule(std::int32_t x, std::int32_t y, bool &hors_image) const
+{
+    constexpr double limite = 16000.0;
+    const double ppm = vue.pixels_par_metre();
+    const double px = double(x - limite_x) * ppm + vue.decalage_x();
+    const double py = double(limite_y - y) * ppm + vue.decalage_y();
+    hors_image = std::abs(px) > limite || std::abs(py) > limite;
+    if (hors_image)
+        return {marge_suivi + 1, marge_suivi + 1};
+    return pixel(x, y);
+}
+
+QRect dessine_marque_vehicule(QImage &calque, QPoint pixel, const QColor &couleur, int epaisseur)
+{
+    QPainter peintre(&calque);
+    peintre.setPen(QPen(couleur, epaisseur));
+    const QRect cadre(pixel - QPoint(1, 1), pixel + QPoint(1, 1));
+    peintre.drawEllipse(cadre);
+    const int marge = epaisseur / 2 + 2;
+    return cadre.adjusted(-marge, -marge, marge, marge);
 }
 
 std::optional<QPoint> point_suivi(const etat_suivi &etat)

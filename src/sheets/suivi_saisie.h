@@ -42,6 +42,10 @@ struct repere_zoom
     QPoint pixel_plan_general(std::int32_t x, std::int32_t y) const;
     // (30, 30) to (image width - 30, image height - 30), both corners inside.
     QRect rectangle_suivi() const;
+    // The vehicle's zoom pixel for the track: pixel(), or (31, 31) (inside the tracking
+    // rectangle) when the point lies more than 16000 pixels away (`hors_image` then set):
+    // the map cannot show it.
+    QPoint pixel_vehicule(std::int32_t x, std::int32_t y, bool &hors_image) const;
 };
 
 // What DESSINE_SECTION draws from.
@@ -84,6 +88,12 @@ std::vector<trait_suivi> traits_section(const etat_suivi &etat);
 
 // Pen width on the overlay: Round(16 / f), f the zoom map's line factor.
 int epaisseur_trait_suivi(double facteur_trait);
+
+inline const QColor couleur_vehicule_precedent{0, 128, 0};
+inline const QColor couleur_vehicule{255, 0, 0};
+// One mark of the vehicle's track: an ellipse from (x - 1, y - 1) to (x + 1, y + 1) around
+// `pixel`, drawn with `epaisseur`. Returns the pixels it may have touched.
+QRect dessine_marque_vehicule(QImage &calque, QPoint pixel, const QColor &couleur, int epaisseur);
 
 // Draws `trait` on `calque` (the overlay, the zoom image's size) with `epaisseur`, unless one
 // of its four coordinates is 0 (a point not measured). Returns the pixels it may have touched,

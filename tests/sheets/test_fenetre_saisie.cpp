@@ -8,6 +8,8 @@
 #include "sheets/D_COnfigure_fenetre.h"
 #include "sheets/F_feuill.h"
 #include "sheets/F_saisie.h"
+#include "sheets/liaison_dm5e.h"
+#include "sheets/liaison_gps.h"
 #include "sheets/branchement_saisie.h"
 #include "sheets/etat_dialogue_feuilles.h"
 #include "sheets/consultation_section.h"
@@ -310,11 +312,37 @@ TEST_F(fenetre_saisie_essai, mode_par_section_avec_feuille_chargee_ouvre_les_ope
                              saisie.MenuItem_change_sens_feuille, saisie.MenuItem_apercu})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_EQ(saisie.ComboBox_voies->currentText(), "A1");
+    // Links that open nothing; the zoom map's layers are offered for the drive.
+    saisie.cycle().cree_dm5e = [] { return std::make_unique<Tcomm_dm5e>(); };
+    saisie.cycle().cree_gps = [] { return std::make_unique<tcomm_gps>(); };
+    boites_scriptees script;
+    for (const QString &q : {textes_cycle::afficher_routes, textes_cycle::afficher_rivieres, textes_cycle::afficher_libre})
+        script.attend(boites::genre::question, q, q == textes_cycle::afficher_rivieres ? boites::reponse::oui
+                                                                                      : boites::reponse::non);
     saisie.type_saisie_Click(1);
+    EXPECT_TRUE(u_cotyva::couches_plan_zoom[couche::hydro_ign]);
+    EXPECT_FALSE(u_cotyva::couches_plan_zoom[couche::routes_ign]);
+    EXPECT_NE(u_cotyva::comm_gps, nullptr);
     EXPECT_TRUE(saisie.MenuItem_nouvelle->isEnabled());
     EXPECT_FALSE(saisie.MenuItem_Renommer->isEnabled());
     EXPECT_FALSE(saisie.Panel_voyant_gps->isHidden());
     EXPECT_FALSE(saisie.Panel_voyant_odometre->isHidden());
+}
+
+TEST_F(fenetre_saisie_essai, changement_de_mode_abandonne_la_feuille_nouvelle_sans_question)
+{
+    saisie.show();
+    saisie.type_saisie_Click(4);
+    charge_a1_01();
+    mode_feuille = QStringLiteral("Nouvelle");
+    saisie.feuille_prete(true);
+    ASSERT_FALSE(saisie.bouton_debute_enregistrement->isHidden());
+    boites_scriptees script; // no question
+    saisie.type_saisie_Click(4);
+    EXPECT_FALSE(u_cotyva::feuille_chargee);
+    EXPECT_TRUE(mode_feuille.isEmpty());
+    EXPECT_TRUE(saisie.bouton_debute_enregistrement->isHidden());
+    EXPECT_EQ(saisie.Edit_pk_debut->text(), QStringLiteral(" "));
 }
 
 // The entry window shown for entry creates the sheet window; a sheet opened from the sheet
@@ -470,7 +498,7 @@ TEST_F(fenetre_saisie_essai, vehicule_suivi_recentre_seulement_hors_du_rectangle
     saisie.show();
     u_cotyva::mode_gps_seul = true;
     std::pair<std::int32_t, std::int32_t> vehicule{0, 0};
-    saisie.position_gps = [&vehicule] { return vehicule; };
+    const auto place = [&vehicule] { std::tie(u_cotyva::x_gps, u_cotyva::y_gps) = vehicule; };
     const repere_zoom repere{zoom.vue(), u_cotyva::limite_x, u_cotyva::limite_y};
     const QPoint centre(zoom.centre_x, zoom.centre_y);
     // World metres of zoom pixel p: the inverse of repere.pixel (pixels per metre 1/3).
@@ -482,16 +510,19 @@ TEST_F(fenetre_saisie_essai, vehicule_suivi_recentre_seulement_hors_du_rectangle
     QPoint point;
     vehicule = monde(marge_suivi, marge_suivi);
     ASSERT_EQ(repere.pixel(vehicule.first, vehicule.second), QPoint(marge_suivi, marge_suivi));
+    place();
     saisie.DESSINE_SECTION(point);
     EXPECT_EQ(QPoint(zoom.centre_x, zoom.centre_y), centre) << "inside the inset: no recentring";
 
     vehicule = monde(marge_suivi - 1, marge_suivi);
     ASSERT_EQ(repere.pixel(vehicule.first, vehicule.second), QPoint(marge_suivi - 1, marge_suivi));
+    place();
     saisie.DESSINE_SECTION(point);
     EXPECT_EQ(QPoint(zoom.centre_x, zoom.centre_y), repere.pixel_plan_general(vehicule.first, vehicule.second));
 
     const QPoint recentre(zoom.centre_x, zoom.centre_y);
     vehicule = {0, 2399000};
+    place();
     saisie.DESSINE_SECTION(point);
     EXPECT_EQ(QPoint(zoom.centre_x, zoom.centre_y), recentre) << "no position: nothing moves";
     u_cotyva::mode_gps_seul = false;

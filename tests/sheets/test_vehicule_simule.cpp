@@ -11,6 +11,7 @@
 #include "simulateurs/vehicule_simule.h"
 #include "support/base_fabriquee.h"
 #include "support/dossier_temporaire.h"
+#include "lignes_simulees.h"
 
 #include <QLineF>
 #include <gtest/gtest.h>
@@ -76,16 +77,8 @@ TEST(vehicule_simule, les_liaisons_lisent_le_vehicule_qui_roule_le_long_de_la_vo
 
     dossier_temporaire dossier;
     u_cotyva::chemin_ini_programme = dossier.chemin("carvolan.ini");
-    pseudo_terminal ligne_odometre, ligne_gps;
-    ASSERT_TRUE(ligne_odometre.valide() && ligne_gps.valide());
-    ASSERT_TRUE(profil_ini::ecrit_chaine(u_cotyva::chemin_ini_programme, cles_ini::section_dm5e, u"port",
-                                         ligne_odometre.chemin()));
-    ASSERT_TRUE(profil_ini::ecrit_chaine(u_cotyva::chemin_ini_programme, cles_ini::section_gps, u"port",
-                                         ligne_gps.chemin()));
-    // The odometer reads the commands at the vehicle's next step.
-    const horloge::attente attente_precedente = horloge::installe_attente([](std::chrono::microseconds) {});
-
-    vehicule_simule vehicule(trajet, 36, chaine::wgs84, ligne_odometre, ligne_gps);
+    lignes_simulees lignes;
+    vehicule_simule vehicule(trajet, 36, chaine::wgs84, lignes.odometre, lignes.gps);
     Tcomm_dm5e odometre;
     odometre.ouvre_port_dm5e();
     tcomm_gps gps;
@@ -111,7 +104,6 @@ TEST(vehicule_simule, les_liaisons_lisent_le_vehicule_qui_roule_le_long_de_la_vo
     EXPECT_EQ(odometre.voyant().couleur(), liaison_serie::couleur_voyant::vert);
     EXPECT_EQ(gps.voyant().couleur(), liaison_serie::couleur_voyant::vert);
 
-    horloge::installe_attente(attente_precedente);
     u_cotyva::remet_a_zero();
 }
 
