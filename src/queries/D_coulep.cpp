@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -138,6 +139,9 @@ Tdialogue_couleurs_epaisseurs::Tdialogue_couleurs_epaisseurs(QWidget *parent, in
     Bouton_ok->setObjectName(QStringLiteral("Bouton_ok"));
     Bouton_ok->setGeometry(400, 200 + supplement, 80, 30);
     Bouton_ok->setDefault(true);
+
+    if (const QScreen *ecran = screen())
+        move(ecran->availableGeometry().center() - rect().center());
 
     connect(Bouton_enregistre_configuration, &QPushButton::clicked, this,
             &Tdialogue_couleurs_epaisseurs::Bouton_enregistre_configurationClick);

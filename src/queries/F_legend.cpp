@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QWindow>
 
@@ -50,6 +51,10 @@ namespace {
 constexpr int hauteur_titre_legende = 20;
 constexpr int haut_liste_legende = 78;
 constexpr int largeur_initiale_legende = 230;
+// Frame and item margins around the longest line, pixels.
+constexpr int marge_texte_legende = 12;
+// The list is this much narrower than the window.
+constexpr int ecart_liste_legende = 15;
 
 QLabel *etiquette(QWidget *parent, const char *nom, const QString &texte, QRect place)
 {
@@ -120,6 +125,9 @@ Tfenetre_legende::Tfenetre_legende(QWidget *parent)
     connect(BitBtn_fermer, &QToolButton::clicked, this, &Tfenetre_legende::BitBtn_fermerClick);
 
     resize(largeur_initiale_legende, haut_liste_legende + 106);
+    // First shown at the top right, under the queries window's toolbar, which it must not hide.
+    if (const QScreen *ecran = screen())
+        move(ecran->availableGeometry().right() - largeur_initiale_legende - 20, 60);
     const disposition_legende d = dispose_legende(0, hauteur_ecran(), width());
     ListBox_legende->resize(d.largeur_liste, d.hauteur_liste);
 }
@@ -223,6 +231,7 @@ void Tfenetre_legende::applique(const contenu_legende &c)
     ListBox_legende->resize(d.largeur_liste, d.hauteur_liste);
     label_totaux->setGeometry(label_totaux->x(), d.haut_totaux, d.largeur_totaux, label_totaux->height());
     resize(width(), d.hauteur_fenetre);
+    elargit();
     recolore();
     update();
 }
@@ -251,6 +260,23 @@ void Tfenetre_legende::ecrit_ligne(int i, const QString &texte)
 {
     if (QListWidgetItem *item = ListBox_legende->item(i))
         item->setText(texte);
+    elargit();
+}
+
+void Tfenetre_legende::elargit()
+{
+    // A line longer than the view's width widens the window rather than being cut.
+    int texte = 0;
+    const QFontMetrics mesure(ListBox_legende->font());
+    for (int i = 0; i < ListBox_legende->count(); ++i)
+        texte = std::max(texte, mesure.horizontalAdvance(ListBox_legende->item(i)->text()));
+    const int barre = ListBox_legende->isEnabled() ? ListBox_legende->verticalScrollBar()->sizeHint().width() : 0;
+    const int largeur = texte + marge_texte_legende + barre + ecart_liste_legende;
+    if (largeur <= width())
+        return;
+    resize(largeur, height());
+    ListBox_legende->resize(largeur - ecart_liste_legende, ListBox_legende->height());
+    label_totaux->resize(ListBox_legende->width() - 4, label_totaux->height());
 }
 
 QStringList Tfenetre_legende::lignes() const

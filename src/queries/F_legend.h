@@ -81,6 +81,7 @@ private:
     entree_legende entree_courante() const;
     void applique(const contenu_legende &c);
     void recolore();
+    void elargit();
     // Height of the screen the window shows on.
     int hauteur_ecran() const;
 };

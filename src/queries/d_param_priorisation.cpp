@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 
 namespace {
 
@@ -113,7 +114,15 @@ Tdialogue_parametres_priorisation::Tdialogue_parametres_priorisation(QWidget *pa
     SpinEdit1 = new QSpinBox(options);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit1->setRange(0, 500);
-    SpinEdit1->setGeometry(200, 50, 70, 24);
+    // Over the blanks of the caption, wherever the font puts them.
+    const QString avant = QStringLiteral("Ignorer les zones <:");
+    const QString blancs = QString(21, u' ');
+    const QFontMetrics mesure(CheckBox_budget_ignorer_petites_zones->font());
+    const QStyle *style = CheckBox_budget_ignorer_petites_zones->style();
+    const int texte = CheckBox_budget_ignorer_petites_zones->x() + style->pixelMetric(QStyle::PM_IndicatorWidth)
+                      + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    SpinEdit1->setGeometry(texte + mesure.horizontalAdvance(avant) + 4, 50,
+                           std::max(48, mesure.horizontalAdvance(blancs) - 4), 24);
 
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
