@@ -3,11 +3,10 @@
 #include "core/F_princi.h"
 #include "core/U_fonpro.h"
 #include "core/chargement_base.h"
-#include "core/cles_ini.h"
+#include "core/ouverture_base.h"
 #include "core/pictogrammes.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
-#include "platform/chemins.h"
 #include "platform/curseurs.h"
 #include "platform/nombres.h"
 #include "queries/D_simple.h"
@@ -36,9 +35,14 @@ constexpr int hauteur_peinte = 474;
 
 const char *const propriete_tag = "Tag";
 
-QString chemin_configur()
+// Bounds of the commune code for item `index` of the commune list.
+void bornes_commune(int index, QByteArray &basse, QByteArray &haute)
 {
-    return chemins::resout(u_cotyva::chemin_application, cles_ini::fichier_base.toString());
+    std::optional<t_fonctions_procedures> propre;
+    const t_fonctions_procedures *fp = u_cotyva::fonctions_procedures;
+    if (!fp)
+        fp = &propre.emplace();
+    fp->bornes_commune(index, basse, haute);
 }
 
 QLabel *titre_colonne(QWidget *parent, const QString &texte, QRect place, const char *fond)
@@ -209,7 +213,7 @@ void TDialogue_budget::FormCreate()
     bouton_quitter = bouton("bouton_quitter", QString(), QStringLiteral("Ferme fenêtre"), 7);
     bouton_quitter->setIcon(icone_pictogramme(pictogramme::quitter));
 
-    const textes_budget lus = lit_budgets(chemin_configur(), textes());
+    const textes_budget lus = lit_budgets(chemin_configur_courant(), textes());
     for (int tag = 1; tag <= nombre_champs_budget; ++tag)
         champ(tag)->setText(lus[std::size_t(tag - 1)]);
 
@@ -251,12 +255,8 @@ void TDialogue_budget::showEvent(QShowEvent *evenement)
 void TDialogue_budget::REQUETE_METRE()
 {
     const sablier_programme sablier;
-    std::optional<t_fonctions_procedures> propre;
-    const t_fonctions_procedures *fp = u_cotyva::fonctions_procedures;
-    if (!fp)
-        fp = &propre.emplace();
     QByteArray basse, haute;
-    fp->bornes_commune(LisTE_communes->currentIndex(), basse, haute);
+    bornes_commune(LisTE_communes->currentIndex(), basse, haute);
     metre_budget m;
     if (const std::optional<QString> erreur =
             mesure_budget(dossier_annee_courante(), u_cotyva::liste_sections, basse, haute, m))
@@ -451,7 +451,7 @@ void TDialogue_budget::SpeedButton_selection_feuillesClick()
 
 void TDialogue_budget::Bouton_enregistre_configurationClick()
 {
-    if (const std::optional<QString> erreur = enregistre_budgets(chemin_configur(), textes()))
+    if (const std::optional<QString> erreur = enregistre_budgets(chemin_configur_courant(), textes()))
         boites::erreur(*erreur);
 }
 
@@ -484,11 +484,7 @@ void TDialogue_budget::REQUETE_PROPOSITION(bool six_ans)
     lit_parametres_budget(textes(), budgets_categories, metre, p);
     p.six_ans = six_ans;
     p.annee_courante = std::int32_t(nombres::lit_entier(u_cotyva::annee_courante).value_or(0));
-    std::optional<t_fonctions_procedures> propre;
-    const t_fonctions_procedures *fp = u_cotyva::fonctions_procedures;
-    if (!fp)
-        fp = &propre.emplace();
-    fp->bornes_commune(LisTE_communes->currentIndex(), p.commune_basse, p.commune_haute);
+    bornes_commune(LisTE_communes->currentIndex(), p.commune_basse, p.commune_haute);
     p.selection_active = selection_active != 0;
     p.ignorer_largeur = u_cotyva::ignorer_largeur;
     p.ignorer_petites_zones = u_cotyva::ignorer_petites_zones;

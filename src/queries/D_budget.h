@@ -31,7 +31,6 @@ public:
     std::uint8_t selection_active = 0;
     double coeff_pixels = 1.0;
     metre_budget metre; // surfaces (m²) and lengths (km) per category
-    std::array<double, nombre_categories_budget> cumuls_categories{};
     std::array<double, nombre_categories_budget> budgets_categories{};
     std::array<double, 2 * nombre_categories_budget> estimations{};
 

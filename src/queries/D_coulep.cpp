@@ -1,9 +1,8 @@
 #include "queries/D_coulep.h"
 
-#include "core/cles_ini.h"
+#include "core/ouverture_base.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
-#include "platform/chemins.h"
 #include "queries/legende.h"
 
 #include <QEvent>
@@ -186,7 +185,7 @@ void Tdialogue_couleurs_epaisseurs::TRAIT_ImageMouseDown(int epaisseur)
 
 void Tdialogue_couleurs_epaisseurs::Bouton_enregistre_configurationClick()
 {
-    const QString chemin = chemins::resout(u_cotyva::chemin_application, cles_ini::fichier_base.toString());
+    const QString chemin = chemin_configur_courant();
     if (const std::optional<QString> erreur = enregistre_couleurs_ligne(chemin, u_cotyva::couleurs_epaisseurs, ligne_))
         boites::erreur(*erreur);
 }

@@ -1,9 +1,13 @@
 #include "queries/legende.h"
 
 #include "core/configuration_base.h"
+#include "core/u_cotyva.h"
+#include "queries/F_legend.h"
 #include "platform/fichier_ini.h"
 #include "support/dossier_temporaire.h"
 
+#include <QLabel>
+#include <QListWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -265,4 +269,27 @@ TEST(legende, couleurs_enregistrees_relues_par_le_chargement)
     attendu(17, 10);
     attendu(40, 13);
     attendu(32, 6);
+}
+
+TEST(legende, fenetre_remplie_puis_elargie)
+{
+    u_cotyva::remet_a_zero();
+    u_cotyva::type_requete = type_vue::anomalies;
+    u_cotyva::annee_courante = QStringLiteral("2020");
+    u_cotyva::totaux_requete[0] = 0.5;
+    u_cotyva::totaux_requete[1] = 2.0;
+    Tfenetre_legende legende;
+    legende.complete_legende();
+    EXPECT_EQ(legende.Panel_titre->text(), QStringLiteral("Requête erreurs GPS"));
+    EXPECT_EQ(legende.lignes(), QStringList{QStringLiteral("Sections démesurées 0.500")});
+    EXPECT_EQ(legende.label_totaux->text(), QStringLiteral("Longueur Km   0.500 sur 2.000"));
+    EXPECT_EQ(legende.width(), 280);
+    EXPECT_EQ(legende.height(), 16 + 4 + 106);
+    EXPECT_EQ(legende.couleur_item(0), u_cotyva::palette_couleurs[u_cotyva::couleurs_epaisseurs.couleurs[36][0]]);
+
+    // A line longer than the window widens it.
+    legende.ecrit_ligne(0, QString(60, u'x'));
+    EXPECT_GT(legende.width(), 280);
+    EXPECT_EQ(legende.ListBox_legende->width(), legende.width() - 15);
+    u_cotyva::remet_a_zero();
 }
