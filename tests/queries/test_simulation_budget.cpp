@@ -3,9 +3,14 @@
 #include "fixture_requetes.h"
 #include "platform/fichier_ini.h"
 #include "queries/D_budget.h"
+#include "queries/F_legend.h"
+#include "queries/F_requet.h"
+#include "queries/branchement_budget.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -111,5 +116,38 @@ TEST(simulation_budget, verrou_et_estimations_saisies)
     // Lock up: recomputed at the next change.
     d.bouton_verrou->click();
     EXPECT_EQ(d.Memo_esti[0]->text(), QStringLiteral("4000"));
+    u_cotyva::liste_sections = {};
+}
+
+TEST(simulation_budget, proposition_depuis_la_fenetre_des_requetes)
+{
+    // One damaged section of 1000 m² of category 1: cost (3.05 + 2.87) x 1000 = 5920 with
+    // the default ratios, far beyond its yearly budget (203 + 191), so the later years are
+    // below it.
+    requete_essai r({{.etats = etats("4", 3, etats("4", 6)), .surface = 1.0}});
+    u_cotyva::liste_sections = r.liste;
+    u_cotyva::couleurs_epaisseurs = table_couleurs_defaut();
+    Tfenetre_requetes requetes;
+    fenetre_requetes = &requetes;
+    cree_fenetres_legende_budget(nullptr);
+    Dialogue_budget->REQUETE_METRE();
+    EXPECT_EQ(Dialogue_budget->Label_total_estim_ttc->text(), QStringLiteral("394 €"));
+    Dialogue_budget->REQUETE_PROPOSITION(true);
+
+    EXPECT_EQ(u_cotyva::type_requete, type_vue::budget_six_ans);
+    EXPECT_TRUE(QFile::exists(r.annee.dossier.chemin() + QStringLiteral("/2020/budget.csv")));
+    EXPECT_EQ(fenetre_legende->Panel_titre->text(), QStringLiteral("Requête Travaux"));
+    EXPECT_EQ(fenetre_legende->Label_classe_unique->text(), QStringLiteral("Simulation travaux sur 6 ans"));
+    const QStringList lignes = fenetre_legende->lignes();
+    ASSERT_EQ(lignes.size(), 8);
+    EXPECT_EQ(lignes[0], QStringLiteral("Année 2021") + QStringLiteral("5 920").rightJustified(19));
+    EXPECT_EQ(lignes[5], QStringLiteral("Année 2026") + QStringLiteral("0").rightJustified(19));
+    EXPECT_EQ(lignes[7], QStringLiteral("2022 et plus: estimé < budget"));
+    EXPECT_EQ(fenetre_legende->label_totaux->text(), QStringLiteral("Euros T.T.C.   5 920"));
+    EXPECT_TRUE(requetes.bouton_listing->isVisibleTo(&requetes));
+    EXPECT_EQ(u_cotyva::liste_sections.noeuds[0].indice_couleur, table_couleurs_defaut().couleurs[34][0]);
+
+    libere_fenetres_legende_budget();
+    fenetre_requetes = nullptr;
     u_cotyva::liste_sections = {};
 }
