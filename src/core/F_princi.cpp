@@ -18,6 +18,7 @@
 #include "platform/programme_qt.h"
 #include "queries/D_multip.h"
 #include "queries/D_simple.h"
+#include "queries/branchement_budget.h"
 #include "queries/F_requet.h"
 #include "queries/palette_couleurs.h"
 #include "sheets/D_com.h"
@@ -300,6 +301,7 @@ void TFenetre_Principale::bouton_requetesClick()
     // Its filter lists are the simple dialog's.
     dialogue_requetes_multiples = new Tdialogue_requetes_multiples(this, dialogue_requetes_simples);
     dialogue_requetes_simples->dialogue_multiple = dialogue_requetes_multiples;
+    cree_fenetres_legende_budget(this);
     if (fenetre_super_zoom)
         fenetre_super_zoom->mode_zoom = mode_zoom_carte::plan_requetes;
     u_cotyva::type_requete = type_vue::aucune;

@@ -8,6 +8,7 @@
 #include "platform/texte_windows.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 
 namespace {
@@ -273,15 +274,16 @@ void lit_couleurs(const fichier_ini &configur, configuration_base &configuration
                            table, avertissements);
 
     // Rows with more classes keep the rest in sections of their own; absent keys leave
-    // those classes as they are.
-    struct complement { QStringView section; int premiere_ligne, derniere_ligne, nombre; };
-    constexpr complement complements[] = {
-        {cles_ini::section_couleurs_7a8, 1, 1, 2},
-        {cles_ini::section_couleurs_7a10, 16, 19, 4},
-        {cles_ini::section_couleurs_7a13, 40, 41, 7},
+    // those classes as they are. The structure row (4) has eight classes like the wearing
+    // course (1) and keeps its last two beside it.
+    struct complement { QStringView section; std::initializer_list<int> lignes; int nombre; };
+    const complement complements[] = {
+        {cles_ini::section_couleurs_7a8, {1, 4}, 2},
+        {cles_ini::section_couleurs_7a10, {16, 17, 18, 19}, 4},
+        {cles_ini::section_couleurs_7a13, {40, 41}, 7},
     };
     for (const complement &c : complements)
-        for (int ligne = c.premiere_ligne; ligne <= c.derniere_ligne; ++ligne)
+        for (const int ligne : c.lignes)
             lit_couleurs_ligne(configur, c.section, ligne, premiere_classe_lue, c.nombre, table,
                                avertissements);
 }

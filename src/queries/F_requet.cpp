@@ -14,6 +14,7 @@
 #include "platform/programme_qt.h"
 #include "queries/D_multip.h"
 #include "queries/D_simple.h"
+#include "queries/branchement_budget.h"
 #include "queries/classes_criteres.h"
 #include "queries/feuille_requete.h"
 
@@ -546,6 +547,7 @@ void Tfenetre_requetes::bouton_quitterClick()
     // exist.
     if (montre_legende)
         montre_legende(false);
+    libere_fenetres_legende_budget();
     for (QWidget *cache : std::initializer_list<QWidget *>{bouton_legende, bouton_graphique, bouton_listing,
                                                            bouton_apercu})
         cache->hide();

@@ -1,0 +1,90 @@
+#pragma once
+// The floating legend of the queries mode: the classes of the current view with their
+// colours and totals, under a title bar that drags the window. Borderless, on top of the
+// queries window; its colours button opens the colours dialog, which reruns the view.
+// The texts come from queries/legende.h.
+
+#include "queries/legende.h"
+
+#include <QLabel>
+#include <QPoint>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QListWidget;
+class QPainter;
+class QToolButton;
+
+// The title bar: a press starts a move of the window by the window system (which also works
+// where windows cannot place themselves), or follows the pointer where it cannot.
+class t_barre_titre_legende : public QLabel
+{
+    Q_OBJECT
+
+public:
+    using QLabel::QLabel;
+
+protected:
+    void mousePressEvent(QMouseEvent *evenement) override;
+    void mouseMoveEvent(QMouseEvent *evenement) override;
+    void mouseReleaseEvent(QMouseEvent *evenement) override;
+
+private:
+    bool glisse_ = false;
+    QPoint point_;
+};
+
+class Tfenetre_legende : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Tfenetre_legende(QWidget *parent = nullptr);
+    ~Tfenetre_legende() override;
+
+    t_barre_titre_legende *Panel_titre = nullptr;
+    QToolButton *BitBtn_couleur_epaisseur = nullptr;
+    QToolButton *BitBtn_fermer = nullptr;
+    QLabel *LABEL_maitre_ouvrage = nullptr;
+    QLabel *Label_annee = nullptr;
+    QLabel *label_reseau = nullptr;
+    QLabel *label_nom_voie = nullptr;
+    QLabel *Label_voie = nullptr;
+    QLabel *Label_classe_unique = nullptr;
+    QListWidget *ListBox_legende = nullptr;
+    QLabel *label_totaux = nullptr;
+
+    // The estimation dialog's filters and price tables for a kind-3 legend; without it the
+    // summary has no state labels, techniques nor prices.
+    std::function<std::optional<criteres_estimation_legende>()> criteres_estimation;
+    // Runs the works proposal again (six years or one) after a colours change of its rows.
+    std::function<void(bool six_ans)> relance_proposition;
+
+    // Rebuilds the legend for u_cotyva::type_requete from the totals of the last query and
+    // the dialog that ran it.
+    void complete_legende();
+    // The pen colour of line i (from 0), for the list and for printing.
+    void ecrit_item_liste(QPainter &canevas, int i) const;
+    QColor couleur_item(int i) const;
+    // Replaces the text of line i (the works proposal writes its totals so).
+    void ecrit_ligne(int i, const QString &texte);
+    QStringList lignes() const;
+
+    void BitBtn_couleur_epaisseurClick();
+    void BitBtn_fermerClick();
+
+protected:
+    void resizeEvent(QResizeEvent *evenement) override;
+
+private:
+    entree_legende entree_courante() const;
+    void applique(const contenu_legende &c);
+    void recolore();
+    void elargit();
+    // Height of the screen the window shows on.
+    int hauteur_ecran() const;
+};
+
+// The legend of the queries mode, owned by the main window while the mode lasts.
+inline Tfenetre_legende *fenetre_legende = nullptr;
