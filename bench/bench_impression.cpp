@@ -1,0 +1,109 @@
+// Time of printing the general map: to a PDF file on an A4 page at 600 dpi, and into the
+// print preview's map picture. The base is a synthetic one (tools/fabrique_base.h) written
+// into a temporary folder and loaded with the program's loaders: by default 200,000 sections
+// and 2,000,000 layer segments. Every layer and every text is shown; the map is placed on
+// the page as the preview's default layout places it (ratio 3 at 100, 100 of the dialog).
+//
+//   bench_impression [--sections N] [--segments N] [--passes P]
+//
+// Prints, as the median of P warm runs (one unmeasured run first):
+//   impression_carte <s> s   the page with the map printed into a PDF file (written to disk)
+//   apercu_carte <ms> ms     the preview's map picture (mode 2, the map object's shown size)
+
+#include "base_bench.h"
+#include "core/U_fonpro.h"
+#include "core/chargement_base.h"
+#include "core/u_cotyva.h"
+#include "outils_bench.h"
+#include "queries/impression.h"
+#include "queries/page_apercu.h"
+#include "queries/palette_couleurs.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cstdio>
+
+namespace {
+
+using outils_bench::base_bench;
+using outils_bench::echec;
+using outils_bench::mesure;
+using outils_bench::option;
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv); // fonts for the map texts
+
+    const base_bench base(argc, argv, 2'000'000);
+    const parametres_fabrique &p = base.parametres;
+    const bilan_fabrique &b = base.bilan;
+    const int passes = static_cast<int>(option(argc, argv, "--passes", 5));
+
+    u_cotyva::chemin_application = base.dossier.path() + u'/';
+    u_cotyva::annee_courante = p.annee;
+    u_cotyva::limite_x = b.limite_x;
+    u_cotyva::limite_y = b.limite_y;
+    u_cotyva::divide = b.divide;
+    u_cotyva::maxix = static_cast<std::uint16_t>(b.maxix);
+    u_cotyva::maxiy = static_cast<std::uint16_t>(b.maxiy);
+    u_cotyva::couches_plan_general.fill(true);
+    copie_palette();
+    t_fonctions_procedures outils;
+    u_cotyva::fonctions_procedures = &outils;
+    if (auto e = memorise_dessin_ign())
+        echec(*e);
+    if (const resultat_chargement rs = memorise_dessin_gps(); rs.etat != resultat_chargement::issue::charge)
+        echec(rs.message);
+    if (auto e = memorise_dessin_texte(1, 4))
+        echec(*e);
+
+    // The preview's default layout on an A4 portrait page at 600 dpi.
+    const page_apercu page = dimensionne_page(4960, 7016);
+    impression::carte_a_imprimer carte;
+    carte.ratio = 3.0;
+    carte.naturelle = QSize(b.maxix, b.maxiy);
+    carte.couches = u_cotyva::couches_plan_general;
+    const QPoint position = QPoint(100, 100) - page.rect.topLeft();
+
+    const QString chemin = base.dossier.filePath(QStringLiteral("carte.pdf"));
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    const double pdf = mesure(passes, [&] {
+        const impression::issue_document issue =
+            impression::ecrit_pdf(chemin, a4, 600, QStringLiteral("Impression Carvolan"), 256, {},
+                                  [&](impression::moteur_impression &m) {
+                                      return m.print_carte(position.x(), position.y(), carte, page.rect.width());
+                                  });
+        if (!issue.faite)
+            echec(issue.erreur.value_or(QStringLiteral("Impression abandonnée")));
+    });
+
+    objet_apercu objet;
+    objet.naturelle = carte.naturelle;
+    objet.ratio = carte.ratio;
+    QImage image(objet.taille(), QImage::Format_RGB32);
+    const double apercu = mesure(passes, [&] {
+        image.fill(Qt::white);
+        QPainter peintre(&image);
+        impression::cible c;
+        c.peintre = &peintre;
+        c.mode = impression::mode_sortie::apercu;
+        c.largeur_sortie = image.width();
+        c.hauteur_sortie = image.height();
+        impression::moteur_impression moteur(c);
+        moteur.print_carte(0, 0, carte, image.width());
+    });
+
+    std::printf("impression_carte %.2f s\n", pdf / 1000.0);
+    std::printf("apercu_carte %.1f ms\n", apercu);
+    std::fprintf(stderr, "(%lld sections, %lld segments, carte %d x %d, PDF %lld octets, image %d x %d)\n",
+                 static_cast<long long>(b.sections),
+                 static_cast<long long>(b.segments[0] + b.segments[1] + b.segments[2] + b.segments[3]), b.maxix,
+                 b.maxiy, static_cast<long long>(QFileInfo(chemin).size()), image.width(), image.height());
+    return 0;
+}
