@@ -12,7 +12,6 @@
 
 #include "base_bench.h"
 #include "core/U_fonpro.h"
-#include "core/chargement_base.h"
 #include "core/u_cotyva.h"
 #include "outils_bench.h"
 #include "queries/impression.h"
@@ -25,43 +24,19 @@
 #include <QPainter>
 #include <cstdio>
 
-namespace {
-
-using outils_bench::base_bench;
-using outils_bench::echec;
-using outils_bench::mesure;
-using outils_bench::option;
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv); // fonts for the map texts
 
-    const base_bench base(argc, argv, 2'000'000);
-    const parametres_fabrique &p = base.parametres;
+    const outils_bench::base_bench base(argc, argv, 2'000'000);
     const bilan_fabrique &b = base.bilan;
-    const int passes = static_cast<int>(option(argc, argv, "--passes", 5));
-
-    u_cotyva::chemin_application = base.dossier.path() + u'/';
-    u_cotyva::annee_courante = p.annee;
-    u_cotyva::limite_x = b.limite_x;
-    u_cotyva::limite_y = b.limite_y;
-    u_cotyva::divide = b.divide;
-    u_cotyva::maxix = static_cast<std::uint16_t>(b.maxix);
-    u_cotyva::maxiy = static_cast<std::uint16_t>(b.maxiy);
+    const int passes = static_cast<int>(outils_bench::option(argc, argv, "--passes", 5));
+    base.ouvre_dans_le_programme();
     u_cotyva::couches_plan_general.fill(true);
-    copie_palette();
     t_fonctions_procedures outils;
     u_cotyva::fonctions_procedures = &outils;
-    if (auto e = memorise_dessin_ign())
-        echec(*e);
-    if (const resultat_chargement rs = memorise_dessin_gps(); rs.etat != resultat_chargement::issue::charge)
-        echec(rs.message);
-    if (auto e = memorise_dessin_texte(1, 4))
-        echec(*e);
 
     // The preview's default layout on an A4 portrait page at 600 dpi.
     const page_apercu page = dimensionne_page(4960, 7016);
@@ -73,29 +48,25 @@ int main(int argc, char **argv)
 
     const QString chemin = base.dossier.filePath(QStringLiteral("carte.pdf"));
     const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
-    const double pdf = mesure(passes, [&] {
+    const double pdf = outils_bench::mesure(passes, [&] {
         const impression::issue_document issue =
             impression::ecrit_pdf(chemin, a4, 600, QStringLiteral("Impression Carvolan"), 256, {},
                                   [&](impression::moteur_impression &m) {
                                       return m.print_carte(position.x(), position.y(), carte, page.rect.width());
                                   });
         if (!issue.faite)
-            echec(issue.erreur.value_or(QStringLiteral("Impression abandonnée")));
+            outils_bench::echec(issue.erreur.value_or(QStringLiteral("Impression abandonnée")));
     });
 
     objet_apercu objet;
     objet.naturelle = carte.naturelle;
     objet.ratio = carte.ratio;
     QImage image(objet.taille(), QImage::Format_RGB32);
-    const double apercu = mesure(passes, [&] {
+    const double apercu = outils_bench::mesure(passes, [&] {
         image.fill(Qt::white);
         QPainter peintre(&image);
-        impression::cible c;
-        c.peintre = &peintre;
-        c.mode = impression::mode_sortie::apercu;
-        c.largeur_sortie = image.width();
-        c.hauteur_sortie = image.height();
-        impression::moteur_impression moteur(c);
+        impression::moteur_impression moteur(
+            impression::cible_image(peintre, image, impression::mode_sortie::apercu));
         moteur.print_carte(0, 0, carte, image.width());
     });
 

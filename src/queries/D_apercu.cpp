@@ -113,6 +113,7 @@ Tdialogue_apercu::Tdialogue_apercu(QWidget *proprietaire) : QDialog(proprietaire
 
     presentation_par_defaut(presentation_);
     presentation_.objet(objet_page::rose_des_vents).position = position_dessin_rose;
+    presentation_.objet(objet_page::rose_des_vents).ratio = defaut_de(objet_page::rose_des_vents).ratio;
     presentation_.objet(objet_page::titre).position = position_dessin_titre;
     presentation_.objet(objet_page::carte).naturelle = QSize(u_cotyva::maxix, u_cotyva::maxiy);
     lit_configuration();
@@ -540,12 +541,7 @@ void Tdialogue_apercu::bouton_redessineClick()
     image.fill(Qt::white);
     {
         QPainter p(&image);
-        impression::cible c;
-        c.peintre = &p;
-        c.mode = impression::mode_sortie::apercu;
-        c.largeur_sortie = image.width();
-        c.hauteur_sortie = image.height();
-        impression::moteur_impression moteur(c);
+        impression::moteur_impression moteur(impression::cible_image(p, image, impression::mode_sortie::apercu));
         dessine_elements(moteur, true, false);
     }
     w->image = image;
@@ -561,12 +557,7 @@ void Tdialogue_apercu::dessine_statistiques()
     image.fill(Qt::white);
     {
         QPainter p(&image);
-        impression::cible c;
-        c.peintre = &p;
-        c.mode = impression::mode_sortie::bitmap;
-        c.largeur_sortie = image.width();
-        c.hauteur_sortie = image.height();
-        impression::moteur_impression moteur(c);
+        impression::moteur_impression moteur(impression::cible_image(p, image, impression::mode_sortie::bitmap));
         moteur.imprime_fenetre(0, 0, true, *statistiques_, statistiques_->taille_client.width());
     }
     objet(objet_page::statistiques)->image = image;
@@ -728,12 +719,7 @@ void Tdialogue_apercu::MenuItem_bmpClick(int t)
         }
         image.fill(Qt::white);
         QPainter p(&image);
-        impression::cible c;
-        c.peintre = &p;
-        c.mode = impression::mode_sortie::bitmap;
-        c.largeur_sortie = image.width();
-        c.hauteur_sortie = image.height();
-        impression::moteur_impression moteur(c);
+        impression::moteur_impression moteur(impression::cible_image(p, image, impression::mode_sortie::bitmap));
         dessine_elements(moteur, false, false);
     }
     QBuffer tampon;

@@ -21,14 +21,44 @@ namespace {
 
 constexpr double limite = trace_couches::pixel_limite;
 
+// Round half to even, as nombres::arrondi, saturated far outside any page: called for
+// every point of a printed map, so without the general case's remainder.
 int arrondi_pixel(double v)
 {
     if (!(v > -limite))
         return -trace_couches::pixel_limite;
     if (v > limite)
         return trace_couches::pixel_limite;
-    return int(nombres::arrondi(v));
+    const double bas = std::floor(v);
+    const double reste = v - bas;
+    auto entier = static_cast<int>(bas);
+    if (reste > 0.5 || (reste == 0.5 && (entier & 1) != 0))
+        ++entier;
+    return entier;
 }
+
+// The output's rectangle widened by `marge` pixels: what lies wholly outside is not drawn.
+// Without a known height (0) everything is drawn.
+struct zone_sortie
+{
+    int largeur = 0;
+    int hauteur = 0;
+    int marge = 0;
+
+    bool rencontre(const QPoint *points, int nombre) const
+    {
+        if (largeur <= 0 || hauteur <= 0)
+            return true;
+        int x_min = points[0].x(), x_max = x_min, y_min = points[0].y(), y_max = y_min;
+        for (int k = 1; k < nombre; ++k) {
+            x_min = std::min(x_min, points[k].x());
+            x_max = std::max(x_max, points[k].x());
+            y_min = std::min(y_min, points[k].y());
+            y_max = std::max(y_max, points[k].y());
+        }
+        return x_max >= -marge && y_max >= -marge && x_min <= largeur + marge && y_min <= hauteur + marge;
+    }
+};
 
 // Pen colours of the optional map layers on paper, and their flags.
 struct couche_imprimee
@@ -66,8 +96,8 @@ QPen crayon_carte(const QColor &couleur, int largeur)
 class sortie_polylignes
 {
 public:
-    sortie_polylignes(QPainter &peintre, const std::function<bool()> &continuer)
-        : peintre_(peintre), continuer_(continuer)
+    sortie_polylignes(QPainter &peintre, const std::function<bool()> &continuer, zone_sortie zone)
+        : peintre_(peintre), continuer_(continuer), zone_(zone)
     {
     }
 
@@ -79,7 +109,7 @@ public:
         for (int k = 0; k < nombre; ++k)
             if (tampon_.empty() || points[k] != tampon_.back())
                 tampon_.push_back(points[k]);
-        if (tampon_.size() >= 2)
+        if (tampon_.size() >= 2 && zone_.rencontre(tampon_.data(), int(tampon_.size())))
             peintre_.drawPolyline(tampon_.data(), int(tampon_.size()));
         if (continuer_ && !continuer_())
             abandon_ = true;
@@ -89,11 +119,23 @@ public:
 private:
     QPainter &peintre_;
     const std::function<bool()> &continuer_;
+    zone_sortie zone_;
     std::vector<QPoint> tampon_;
     bool abandon_ = false;
 };
 
 } // namespace
+
+cible cible_image(QPainter &peintre, const QImage &image, mode_sortie mode, int nombre_couleurs)
+{
+    cible c;
+    c.peintre = &peintre;
+    c.mode = mode;
+    c.largeur_sortie = image.width();
+    c.hauteur_sortie = image.height();
+    c.nombre_couleurs = nombre_couleurs;
+    return c;
+}
 
 // ---- placing and joining -------------------------------------------------------------------
 
@@ -294,7 +336,8 @@ bool moteur_impression::print_carte(double x, double y, const carte_a_imprimer &
 bool moteur_impression::dessine_couches_carte(const carte_a_imprimer &carte, const placement_carte &place)
 {
     QPainter &p = *cible_.peintre;
-    sortie_polylignes sortie(p, cible_.continuer);
+    const int bordure = std::max(1, int(nombres::arrondi(scale_ / 8.0)));
+    sortie_polylignes sortie(p, cible_.continuer, {cible_.largeur_sortie, cible_.hauteur_sortie, bordure});
     trace_couches::options_trace options;
     options.points_max = points_max_impression;
     auto couche = [&](int type) {
@@ -310,7 +353,7 @@ bool moteur_impression::dessine_couches_carte(const carte_a_imprimer &carte, con
             return false;
     }
     // The commune borders always, thicker with the resolution.
-    p.setPen(crayon_carte(Qt::black, std::max(1, int(nombres::arrondi(scale_ / 8.0)))));
+    p.setPen(crayon_carte(Qt::black, bordure));
     return couche(type_couche::frontieres);
 }
 
@@ -345,8 +388,11 @@ bool moteur_impression::dessine_sections_carte(const carte_a_imprimer &carte, co
                 couleur = Qt::black;
                 largeur_crayon *= 2;
             }
-            p.setPen(crayon_carte(couleur, largeur_crayon));
-            p.drawPolyline(l.points.data(), int(l.points.size()));
+            const zone_sortie zone{cible_.largeur_sortie, cible_.hauteur_sortie, largeur_crayon};
+            if (zone.rencontre(l.points.data(), int(l.points.size()))) {
+                p.setPen(crayon_carte(couleur, largeur_crayon));
+                p.drawPolyline(l.points.data(), int(l.points.size()));
+            }
             return continuer();
         });
         if (!suite)

@@ -69,6 +69,9 @@ struct cible
     std::function<bool()> continuer;
 };
 
+// A target over a picture the painter is begun on: its width and height are the output's.
+cible cible_image(QPainter &peintre, const QImage &image, mode_sortie mode, int nombre_couleurs = 256);
+
 // ---- the map -----------------------------------------------------------------------------
 
 enum class genre_carte { generale = 1, zoom = 7 };

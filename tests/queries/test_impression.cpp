@@ -59,17 +59,6 @@ QImage image_blanche(int largeur, int hauteur)
     return image;
 }
 
-cible cible_image(QPainter &p, const QImage &image, int couleurs = 256)
-{
-    cible c;
-    c.peintre = &p;
-    c.mode = mode_sortie::bitmap;
-    c.largeur_sortie = image.width();
-    c.hauteur_sortie = image.height();
-    c.nombre_couleurs = couleurs;
-    return c;
-}
-
 tableau_listing tableau(int lignes, std::vector<int> largeurs)
 {
     tableau_listing t;
@@ -119,7 +108,7 @@ TEST(impression, carte_zoom_avec_contour_noir_carte_generale_sans)
     for (const genre_carte genre : {genre_carte::generale, genre_carte::zoom}) {
         QImage image = image_blanche(1600, 800);
         QPainter p(&image);
-        moteur_impression moteur(cible_image(p, image));
+        moteur_impression moteur(cible_image(p, image, mode_sortie::bitmap));
         carte_a_imprimer carte;
         carte.genre = genre;
         carte.ratio = 1.0;
@@ -153,7 +142,7 @@ TEST(impression, zoom_hors_des_coordonnees_averti_et_omis)
     carte_essai base({section(10, 50, 190, 50)});
     QImage image = image_blanche(100, 100);
     QPainter p(&image);
-    moteur_impression moteur(cible_image(p, image));
+    moteur_impression moteur(cible_image(p, image, mode_sortie::bitmap));
     carte_a_imprimer carte;
     carte.genre = genre_carte::zoom;
     carte.ratio = 1e-6;
@@ -177,7 +166,7 @@ TEST(impression, texte_noir_sur_une_imprimante_monochrome)
     for (const int couleurs : {2, 256}) {
         QImage image = image_blanche(400, 100);
         QPainter p(&image);
-        moteur_impression moteur(cible_image(p, image, couleurs));
+        moteur_impression moteur(cible_image(p, image, mode_sortie::bitmap, couleurs));
         ASSERT_TRUE(moteur.imprime_fenetre(0, 0, false, f, 400));
         p.end();
         int rouges = 0, sombres = 0;
@@ -201,7 +190,7 @@ TEST(impression, ajuste_texte_plus_grande_taille_qui_tient)
     QImage image = image_blanche(10, 10);
     QPainter p(&image);
     p.setFont(QFont(QStringLiteral("Arial")));
-    moteur_impression moteur(cible_image(p, image));
+    moteur_impression moteur(cible_image(p, image, mode_sortie::bitmap));
     const QRect rect(0, 0, 200, 40);
     const int taille = moteur.ajuste_texte(QStringLiteral("Voies"), rect);
     QFont f = p.font();
@@ -234,7 +223,7 @@ TEST(impression, listing_pagine_avec_l_entete_repete)
 
     QImage image = image_blanche(650, 480);
     QPainter p(&image);
-    moteur_impression moteur(cible_image(p, image));
+    moteur_impression moteur(cible_image(p, image, mode_sortie::bitmap));
     ASSERT_FALSE(moteur.print_tableau_listing(t)) << "pas de nouvelle page sur une image";
     EXPECT_DOUBLE_EQ(moteur.scale(), 1.0) << "tableau étroit : pas étiré";
 }
