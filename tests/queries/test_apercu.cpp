@@ -7,9 +7,11 @@
 #include "support/boites_scriptees.h"
 #include "support/outils_poppler.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -163,4 +165,28 @@ TEST_F(apercu, page_imprimee_en_pdf_et_exportee_en_bmp)
     EXPECT_TRUE(format.startsWith(QStringLiteral("BMP"))) << format.toStdString();
     EXPECT_TRUE(format.endsWith(QStringLiteral(" %1x%2").arg(attendue.width()).arg(attendue.height())))
         << format.toStdString();
+}
+
+TEST_F(apercu, fenetre_copiee_dans_l_apercu)
+{
+    QWidget fenetre;
+    fenetre.resize(700, 560);
+    fenetre.setStyleSheet(QStringLiteral("background: rgb(0, 0, 255);"));
+    std::optional<QSize> statistiques;
+    bool carte_cachee = false;
+    std::int32_t type_pendant = -2;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<Tdialogue_apercu *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        statistiques = d->presentation().objet(objet_page::statistiques).naturelle;
+        carte_cachee = !d->presentation().objet(objet_page::carte).visible && d->Panel_echelle->isHidden();
+        type_pendant = u_cotyva::type_requete;
+        EXPECT_EQ(d->objet(objet_page::statistiques)->image.pixelColor(10, 10), QColor(0, 0, 255));
+        d->accept();
+    });
+    montre_apercu_copie(&fenetre);
+    EXPECT_EQ(statistiques, taille_copie_fenetre);
+    EXPECT_TRUE(carte_cachee);
+    EXPECT_EQ(type_pendant, type_vue::copie_fenetre);
+    EXPECT_EQ(u_cotyva::type_requete, type_vue::toutes_classes) << "rendu à l'appelant";
 }
