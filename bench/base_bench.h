@@ -3,7 +3,10 @@
 // of the command line (--sections, --segments), removed at the end.
 
 #include "outils_bench.h"
+#include "core/chargement_base.h"
+#include "core/u_cotyva.h"
 #include "fabrique_base.h"
+#include "queries/palette_couleurs.h"
 
 #include <QTemporaryDir>
 #include <chrono>
@@ -26,6 +29,27 @@ public:
         secondes_fabrication =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
         bilan = r.bilan;
+    }
+
+    // Makes the base the program's open base, as the opening leaves it: folder, year, map
+    // frame, palette, and its layers, sections and dressing loaded into the lists. Stops the
+    // benchmark on a failure.
+    void ouvre_dans_le_programme() const
+    {
+        u_cotyva::chemin_application = dossier.path() + u'/';
+        u_cotyva::annee_courante = parametres.annee;
+        u_cotyva::limite_x = bilan.limite_x;
+        u_cotyva::limite_y = bilan.limite_y;
+        u_cotyva::divide = bilan.divide;
+        u_cotyva::maxix = static_cast<std::uint16_t>(bilan.maxix);
+        u_cotyva::maxiy = static_cast<std::uint16_t>(bilan.maxiy);
+        copie_palette();
+        if (auto e = memorise_dessin_ign())
+            echec(*e);
+        if (const resultat_chargement rs = memorise_dessin_gps(); rs.etat != resultat_chargement::issue::charge)
+            echec(rs.message);
+        if (auto e = memorise_dessin_texte(1, 4))
+            echec(*e);
     }
 
     QTemporaryDir dossier;

@@ -11,6 +11,7 @@ paquets=(
   zlib1g-dev
   libgtest-dev libgmock-dev
   gdal-bin python3 python3-ezdxf
+  poppler-utils imagemagick
   fonts-liberation
   xvfb xauth
   locales

@@ -4,6 +4,7 @@
 #include "core/F_princi.h"
 #include "core/F_super.h"
 #include "core/u_cotyva.h"
+#include "queries/D_apercu.h"
 #include "queries/F_requet.h"
 #include "sheets/F_saisie.h"
 #include "sheets/branchement_saisie.h"
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
     fenetre->repaint();
     // Hidden until "Requêtes " shows it; "Quitter" closes it, which frees it.
     fenetre_requetes = new Tfenetre_requetes;
+    fenetre_requetes->montre_apercu = [] { montre_apercu_requete(fenetre_requetes); };
     // Hidden until "Caractéristiques terrain" or a pick on the query map shows it; "Quitter"
     // closes it, which frees it.
     fenetre_saisie = new Tfenetre_saisie;

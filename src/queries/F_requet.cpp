@@ -12,6 +12,7 @@
 #include "platform/curseurs.h"
 #include "platform/imprimantes.h"
 #include "platform/programme_qt.h"
+#include "queries/D_apercu.h"
 #include "queries/D_multip.h"
 #include "queries/D_simple.h"
 #include "queries/branchement_budget.h"
@@ -533,6 +534,11 @@ void Tfenetre_requetes::Bouton_apercuClick()
     }
     if (montre_apercu)
         montre_apercu();
+}
+
+void Tfenetre_requetes::copie_image_vers_apercu(QWidget *fenetre)
+{
+    montre_apercu_copie(fenetre);
 }
 
 void Tfenetre_requetes::bouton_quitterClick()

@@ -164,6 +164,9 @@ public:
     // The mouse has left the map, or the queries mode ends: no position, no bubble.
     void efface_position_souris();
 
+    // A calling window (synthesis, grouped charts, budget) copied into the print preview.
+    void copie_image_vers_apercu(QWidget *fenetre);
+
     // Sets up the zoom window for the query map.
     void prepare_fenetre_zoom();
     // The map's scroll ranges: maxix x maxiy pixels of the open base (the whole picture

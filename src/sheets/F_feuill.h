@@ -105,6 +105,7 @@ public:
     void DESSINE_CURSEUR();
     // The picture the sheet was last drawn into, and what that drawing left.
     const QImage &image_feuille() const { return dessin_; }
+    const QImage &image_legende() const { return legende_; }
     const dessin_feuille::trace_feuille &trace() const { return trace_; }
     // A left click at `x` of the scroll box's viewport: the row under it becomes current.
     void clic_schema(int x);

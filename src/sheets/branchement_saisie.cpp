@@ -1,6 +1,7 @@
 #include "branchement_saisie.h"
 
 #include "sheets/D_feuill.h"
+#include "sheets/apercu_feuille.h"
 #include "sheets/F_feuill.h"
 #include "sheets/F_saisie.h"
 
@@ -20,6 +21,7 @@ void branche_fenetre_feuille(Tfenetre_saisie &saisie)
         feuille->lit_section_saisie = [&saisie] { saisie.lit_section_courante(); };
         feuille->feuille_prete = [&saisie](bool nouvelle) { saisie.feuille_prete(nouvelle); };
         feuille->remet_saisie_a_zero = [&saisie] { saisie.mise_a_zero(); };
+        feuille->montre_apercu = [feuille] { montre_apercu_feuille(*feuille); };
         if (dialogue_feuilles)
             saisie.branche_dialogue_feuilles(*dialogue_feuilles);
         return feuille;
