@@ -78,7 +78,10 @@ public:
             encre = couleur_colonne(colonne);
         peintre->setPen(encre);
         peintre->setFont(option.font);
-        peintre->drawText(option.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, texte);
+        // The figures are filled on the left to line up: shown from their right end, so that
+        // a font wider than the grid's design keeps their digits in view.
+        const Qt::Alignment alignement = colonne >= 3 ? Qt::AlignRight : Qt::AlignLeft;
+        peintre->drawText(option.rect.adjusted(2, 2, -2, 0), alignement | Qt::AlignTop, texte);
     }
 };
 
@@ -348,6 +351,8 @@ void montre_dialogue_listing(QWidget *parent)
     const textes_legende legende = legende_du_listing ? legende_du_listing() : textes_legende{};
     const t_tables_prix_estimation *prix = prix_chaussee_du_listing ? prix_chaussee_du_listing() : nullptr;
     Tdialogue_listing dialogue(legende, prix, parent);
+    // Left of the zoom map, which the queries window docks at x = 645.
+    dialogue.move(0, parent ? parent->mapToGlobal(QPoint(0, 0)).y() + 50 : 50);
     dialogue.imprime_listing = impression_listing;
     dialogue.configure_imprimante = configuration_imprimante_listing;
     if (dialogue.echec) {

@@ -130,8 +130,14 @@ void Tdialogue_selection_feuilles::cree_composants()
     Label_info_bulle->hide();
 
     connect(CheckListBox_feuilles, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-        if (active_)
-            CheckListBox_feuillesClick(CheckListBox_feuilles->row(item), true);
+        if (!active_)
+            return;
+        // A tick makes its sheet the current one, as a click on its name does.
+        const int k = CheckListBox_feuilles->row(item);
+        active_ = false;
+        CheckListBox_feuilles->setCurrentRow(k);
+        active_ = true;
+        CheckListBox_feuillesClick(k, true);
     });
     connect(CheckListBox_feuilles, &QListWidget::currentRowChanged, this, [this](int k) {
         if (active_ && k >= 0)
