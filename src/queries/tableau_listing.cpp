@@ -163,17 +163,6 @@ private:
     sommes totaux_;
 };
 
-// The previous section of the walk, as the row break compares it.
-struct precedente
-{
-    QByteArray voie;
-    QByteArray feuille;
-    QByteArray commune;
-    float pk_fin = 0.0f;
-    std::uint8_t couleur = 0;
-    std::uint8_t classe = 0;
-};
-
 // Dosage, technique and unit price of a pavement row.
 struct prix_chaussee
 {
@@ -205,6 +194,18 @@ bool sections_du_listing(std::int32_t type, std::int32_t tache)
            || (type == type_vue::estimation && tache >= 1 && tache <= taches::nombre);
 }
 
+// The row being built from sections: its first and last records, its class, and the sums of
+// its sections. Its texts are written once, when the row is complete.
+struct ligne_sections
+{
+    enreg_section premiere{}; // commune, road and start PK of the row
+    float pk_fin = 0.0f;
+    std::int32_t dernier = 0;
+    std::uint8_t couleur = 0;
+    std::uint8_t classe = 0;
+    double surface = 0.0; // m²
+};
+
 std::optional<QString> parcourt_listing(const source_listing &source, constructeur &c)
 {
     const t_liste_sections &liste = *source.sections;
@@ -216,73 +217,82 @@ std::optional<QString> parcourt_listing(const source_listing &source, constructe
                                          qint64(liste.noeuds.size()));
     const bool chaussee = listing_chaussee(source.type_requete, source.tache_estimation);
     const bool surfaces = chaussee || source.type_requete == type_vue::criteres_multiples;
+
+    ligne_sections l;
+    const auto remplit = [&] {
+        ligne_listing &cellules = c.ligne();
+        sommes &v = c.valeurs();
+        auto &t = cellules.cellules;
+        const double longueur = double(l.pk_fin) - double(l.premiere.pk_debut);
+        t[0] = texte_windows::decode(l.premiere.code_insee.octets());
+        t[1] = texte_windows::decode(l.premiere.voie.octets());
+        t[2] = libelle_feuille_de(*source.feuilles, l.dernier);
+        t[3] = champ_9(l.premiere.pk_debut, 3);
+        t[4] = champ_9(l.pk_fin, 3);
+        t[5] = champ_9(longueur, 3);
+        cellules.dernier = l.dernier;
+        v.km = longueur;
+        if (!surfaces)
+            return;
+        v.surface = l.surface;
+        t[6] = champ_9(longueur == 0.0 ? 0.0 : l.surface / longueur / 1000.0, 1);
+        t[7] = champ_9(l.surface, 0);
+        if (!chaussee)
+            return;
+        const prix_chaussee p = prix_de_la_classe(source, l.classe);
+        const double tonnage = p.valeur_dosage * l.surface;
+        v.cout = tonnage != 0.0 ? tonnage * p.prix : l.surface * p.prix;
+        t[8] = p.dosage;
+        t[9] = champ_9(tonnage, 0);
+        t[10] = champ_9(v.cout, 0);
+        t[11] = p.technique;
+    };
+    const auto commence = [&](const enreg_section &s, const maillon_section &noeud, std::int32_t i) {
+        c.commence(i);
+        l = {s, s.pk_fin, i, noeud.indice_couleur, noeud.classe, 0.0};
+    };
+
     std::vector<enreg_section> bloc(capacite_feuille);
-    precedente avant;
-    float pk_debut_ligne = 0.0f;
     qint64 index = 0;
     for (;;) {
         qsizetype lus = 0;
         if (auto erreur = lecteur.lit_bloc(bloc, {}, lus))
             return erreur;
         if (lus == 0)
-            return std::nullopt;
+            break;
         for (qsizetype r = 0; r < lus; ++r, ++index) {
             const maillon_section &noeud = liste.noeuds[std::size_t(index)];
             if (noeud.indice_couleur == index_hors_requete || noeud.indice_couleur == index_retenu_sans_classe)
                 continue;
             const enreg_section &s = bloc[std::size_t(r)];
-            const QByteArray voie = s.voie.octets().toByteArray();
-            const QByteArray feuille = s.feuille.octets().toByteArray();
-            const QByteArray commune = s.code_insee.octets().toByteArray();
             const auto i = std::int32_t(index);
             if (!c.en_cours()) {
-                c.commence(i);
-                pk_debut_ligne = s.pk_debut;
-            } else if (voie == avant.voie) {
-                const bool suite = feuille == avant.feuille && s.pk_debut == avant.pk_fin
-                                   && noeud.indice_couleur == avant.couleur && noeud.classe == avant.classe
-                                   && commune == avant.commune;
+                commence(s, noeud, i);
+            } else if (compare_codes(s.voie.octets(), l.premiere.voie.octets()) == 0) {
+                // Two classes may share a colour: the class breaks the row as well.
+                const bool suite = compare_codes(s.feuille.octets(), l.premiere.feuille.octets()) == 0
+                                   && s.pk_debut == l.pk_fin && noeud.indice_couleur == l.couleur
+                                   && noeud.classe == l.classe
+                                   && compare_codes(s.code_insee.octets(), l.premiere.code_insee.octets()) == 0;
                 if (!suite) {
+                    remplit();
                     c.ajoute_en_cours();
-                    c.commence(i);
-                    pk_debut_ligne = s.pk_debut;
+                    commence(s, noeud, i);
                 }
             } else {
+                remplit();
                 c.ajoute_en_cours();
                 c.ferme_groupe();
-                c.commence(i);
-                pk_debut_ligne = s.pk_debut;
+                commence(s, noeud, i);
             }
-            avant = {voie, feuille, commune, s.pk_fin, noeud.indice_couleur, noeud.classe};
-
-            ligne_listing &l = c.ligne();
-            sommes &v = c.valeurs();
-            const double longueur = double(s.pk_fin) - double(pk_debut_ligne);
-            l.cellules[0] = texte_windows::decode(commune);
-            l.cellules[1] = texte_windows::decode(voie);
-            l.cellules[2] = libelle_feuille_de(*source.feuilles, i);
-            l.cellules[3] = champ_9(pk_debut_ligne, 3);
-            l.cellules[4] = champ_9(s.pk_fin, 3);
-            l.cellules[5] = champ_9(longueur, 3);
+            l.pk_fin = s.pk_fin;
             l.dernier = i;
-            v.km = longueur;
-            if (!surfaces)
-                continue;
-            v.surface += noeud.surface * 1000.0;
-            const double largeur = longueur == 0.0 ? 0.0 : v.surface / longueur / 1000.0;
-            l.cellules[6] = champ_9(largeur, 1);
-            l.cellules[7] = champ_9(v.surface, 0);
-            if (!chaussee)
-                continue;
-            const prix_chaussee p = prix_de_la_classe(source, noeud.classe);
-            const double tonnage = p.valeur_dosage * v.surface;
-            v.cout = tonnage != 0.0 ? tonnage * p.prix : v.surface * p.prix;
-            l.cellules[8] = p.dosage;
-            l.cellules[9] = champ_9(tonnage, 0);
-            l.cellules[10] = champ_9(v.cout, 0);
-            l.cellules[11] = p.technique;
+            l.surface += noeud.surface * 1000.0;
         }
     }
+    if (c.en_cours())
+        remplit();
+    return std::nullopt;
 }
 
 std::optional<double> champ_nombre(const QString &texte)
