@@ -80,7 +80,7 @@ public:
         peintre->setFont(option.font);
         // The figures are filled on the left to line up: shown from their right end, so that
         // a font wider than the grid's design keeps their digits in view.
-        const Qt::Alignment alignement = colonne >= 3 ? Qt::AlignRight : Qt::AlignLeft;
+        const Qt::Alignment alignement = colonne >= 3 && ligne > 0 ? Qt::AlignRight : Qt::AlignLeft;
         peintre->drawText(option.rect.adjusted(2, 2, -2, 0), alignement | Qt::AlignTop, texte);
     }
 };
