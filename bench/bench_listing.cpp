@@ -15,7 +15,6 @@
 #include "base_bench.h"
 #include "fabrique_base.h"
 #include "outils_bench.h"
-#include "platform/fichier_entier.h"
 #include "queries/moteur_requetes.h"
 #include "queries/tableau_listing.h"
 
@@ -69,8 +68,8 @@ int main(int argc, char **argv)
                                                 std::size_t(u_cotyva::nombre_communes)),
                                       octets))
             echec(*e);
-        if (!ecrit_fichier_entier(chemin, octets))
-            echec(QStringLiteral("Écriture impossible : ") + chemin);
+        if (auto e = ecrit_classeur(chemin, octets))
+            echec(*e);
         taille = octets.size();
     });
     std::printf("listing %.1f ms\n", ms_listing);

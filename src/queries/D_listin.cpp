@@ -8,10 +8,8 @@
 #include "platform/boites.h"
 #include "platform/chemins.h"
 #include "platform/curseurs.h"
-#include "platform/fichier_entier.h"
 #include "platform/format_regional.h"
 #include "platform/horloge.h"
-#include "core/fichiers_donnees.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -316,8 +314,8 @@ void Tdialogue_listing::bouton_excelClick()
         boites::erreur(*erreur);
         return;
     }
-    if (!ecrit_fichier_entier(chemin, octets)) {
-        boites::erreur(message_echec_ecriture(chemin));
+    if (auto erreur = ecrit_classeur(chemin, octets)) {
+        boites::erreur(*erreur);
         return;
     }
     t_fonctions_procedures *outils = u_cotyva::fonctions_procedures;

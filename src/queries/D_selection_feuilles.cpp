@@ -350,8 +350,8 @@ void Tdialogue_selection_feuilles::bouton_sauveClick()
     if (QFileInfo(chemin).suffix().isEmpty())
         chemin += QStringLiteral(".slc");
     const sablier_programme sablier;
-    if (!ecrit_fichier_entier(chemin, octets_selection(u_cotyva::liste_feuilles)))
-        boites::erreur(message_echec_ecriture(chemin));
+    if (auto erreur = enregistre_selection(chemin, u_cotyva::liste_feuilles))
+        boites::erreur(*erreur);
 }
 
 void Tdialogue_selection_feuilles::bouton_ouvrirClick()

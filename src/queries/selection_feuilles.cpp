@@ -1,6 +1,8 @@
 #include "queries/selection_feuilles.h"
 
 #include "core/U_fonpro.h"
+#include "core/fichiers_donnees.h"
+#include "platform/fichier_entier.h"
 #include "platform/nombres.h"
 #include "sheets/enreg_section.h"
 
@@ -142,6 +144,13 @@ QByteArray octets_selection(const t_liste_feuilles &feuilles)
         ajoute_entier_le(octets, f.cochee ? 1 : 0);
     }
     return octets;
+}
+
+std::optional<QString> enregistre_selection(const QString &chemin, const t_liste_feuilles &feuilles)
+{
+    if (!ecrit_fichier_entier(chemin, octets_selection(feuilles)))
+        return message_echec_ecriture(chemin);
+    return std::nullopt;
 }
 
 lecture_selection applique_selection(selection_feuilles &selection, QByteArrayView octets)

@@ -86,6 +86,10 @@ private:
 // The selection file of the sheets' ticks.
 QByteArray octets_selection(const t_liste_feuilles &feuilles);
 
+// Writes the selection file of the sheets' ticks at `chemin` (replaced whole); the message
+// naming it when it cannot be written (the old file then stays as it was).
+[[nodiscard]] std::optional<QString> enregistre_selection(const QString &chemin, const t_liste_feuilles &feuilles);
+
 struct lecture_selection
 {
     std::size_t appliques = 0;       // records applied

@@ -486,6 +486,13 @@ QString message_export_trop_long(qsizetype lignes)
         .arg(derniere_ligne_classeur + 1);
 }
 
+std::optional<QString> ecrit_classeur(const QString &chemin, QByteArrayView octets)
+{
+    if (!ecrit_fichier_entier(chemin, octets))
+        return message_echec_ecriture(chemin);
+    return std::nullopt;
+}
+
 double nombre_cellule(const QString &texte)
 {
     QString sans_blancs = texte;

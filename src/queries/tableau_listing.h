@@ -110,5 +110,9 @@ QString message_export_trop_long(qsizetype lignes);
                                                       std::span<const enreg_commune> communes,
                                                       QByteArray &octets);
 
+// Replaces (or creates) the spreadsheet file with `octets`; the message naming it when it
+// cannot be written (the old file then stays as it was).
+[[nodiscard]] std::optional<QString> ecrit_classeur(const QString &chemin, QByteArrayView octets);
+
 // A cell's number: its text without blanks read with "."; 0 when it is not a number.
 double nombre_cellule(const QString &texte);

@@ -3,6 +3,9 @@
 #include "queries/export_tableur.h"
 #include "queries/palette_couleurs.h"
 #include "base_listing.h"
+#include "core/fichiers_donnees.h"
+#include "queries/selection_feuilles.h"
+#include "support/processus_fils.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -341,4 +344,26 @@ TEST(export_tableur, relu_par_xlrd)
     EXPECT_EQ(lignes[10], u"'Évreux'|'VÉ1'|'VÉ1 feuille 01'|0.0|0.1|0.1|5.0|500.0");
     EXPECT_EQ(lignes[11], u"''|'VÉ1'|'VÉ1 feuille 01'|0.1|0.35|0.25|2.0|500.0");
     EXPECT_TRUE(lignes[12].isEmpty());
+}
+
+// The spreadsheet file and a selection file on a full disk and in a read-only folder: the
+// message names the file and the old one stays as it was.
+TEST(export_tableur, ecritures_refusees)
+{
+    dossier_temporaire d;
+    const QString classeur = d.ecrit("annee/CARVOLAN.xls", "ancien classeur");
+    const QString selection = d.ecrit("annee/choix.slc", "ancienne");
+    t_liste_feuilles feuilles;
+    feuilles.noeuds.push_back({QStringLiteral("VC1"), 0, "001", "1", 1});
+    for (const conditions_fils &conditions : {disque_plein, utilisateur_ordinaire}) {
+        std::optional<dossier_lecture_seule> lecture_seule;
+        if (conditions.sans_privileges)
+            lecture_seule.emplace(d, QStringLiteral("annee"));
+        EXPECT_TRUE(ecriture_refusee(
+            d.chemin(), [&] { return reponse(ecrit_classeur(classeur, QByteArray(4096, 'x'))); },
+            message_echec_ecriture(classeur), conditions));
+        EXPECT_TRUE(ecriture_refusee(
+            d.chemin(), [&] { return reponse(enregistre_selection(selection, feuilles)); },
+            message_echec_ecriture(selection), conditions));
+    }
 }
