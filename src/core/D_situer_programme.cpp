@@ -162,6 +162,12 @@ void Tdialogue_browse::BitBtn_annuler_rechercherClick()
     arret = true;
 }
 
+void Tdialogue_browse::reject()
+{
+    arret = true;
+    QDialog::reject();
+}
+
 std::optional<QString> situe_programme_externe(int genre, const QString &depart)
 {
     Tdialogue_browse dialogue(genre, depart, QApplication::activeWindow());

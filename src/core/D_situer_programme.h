@@ -48,6 +48,9 @@ public:
     void BitBtn_rechercherClick();
     void BitBtn_annuler_rechercherClick();
 
+    // Closing the dialog stops a search under way.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *evenement) override;
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
@@ -181,6 +182,16 @@ TEST(programmes_externes, recherche_en_profondeur_et_annulation)
     EXPECT_TRUE(cherche_executable(d.chemin("a"), genre_programme::tableur_openoffice, [&] { return ++appels < 2; })
                     .isEmpty());
     EXPECT_TRUE(cherche_executable(d.chemin("a"), genre_programme::mapinfo, {}).isEmpty());
+
+    Tdialogue_browse dialogue(genre_programme::tableur_openoffice, {});
+    dialogue.selectionne_dossier(d.chemin("a/b"));
+    EXPECT_TRUE(dialogue.BitBtn_rechercher->isEnabled());
+    EXPECT_FALSE(dialogue.BitBtn_enregistrer->isEnabled()); // not executable: not shown
+    dialogue.BitBtn_rechercherClick();
+    EXPECT_EQ(dialogue.Edit1->text(), d.chemin("a/b/c"));
+    EXPECT_EQ(dialogue.chemin_trouve, d.chemin("a/b/c/soffice"));
+    EXPECT_TRUE(dialogue.BitBtn_enregistrer->isEnabled());
+    EXPECT_FALSE(dialogue.BitBtn_annuler_rechercher->isEnabled());
 }
 
 TEST(programmes_externes, j_ai_de_la_chance)
