@@ -10,7 +10,7 @@ paquets=(
   libproj-dev proj-bin proj-data
   zlib1g-dev
   libgtest-dev libgmock-dev
-  gdal-bin python3 python3-ezdxf
+  gdal-bin python3 python3-ezdxf python3-xlrd
   poppler-utils imagemagick
   fonts-liberation
   xvfb xauth

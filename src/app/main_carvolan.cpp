@@ -2,10 +2,15 @@
 // command-line argument.
 
 #include "core/F_princi.h"
+#include "core/D_situer_programme.h"
 #include "core/F_super.h"
+#include "core/U_fonpro.h"
 #include "core/u_cotyva.h"
 #include "queries/D_apercu.h"
+#include "queries/D_listin.h"
+#include "queries/D_selection_feuilles.h"
 #include "queries/F_requet.h"
+#include "queries/composants_criteres.h"
 #include "sheets/F_saisie.h"
 #include "sheets/branchement_saisie.h"
 #include "platform/programme_qt.h"
@@ -41,6 +46,10 @@ int main(int argc, char *argv[])
         if (fenetre_saisie)
             fenetre_saisie->montre_consultation(motif::section_choisie);
     };
+    fenetre_requetes->montre_listing = [] { montre_dialogue_listing(fenetre_requetes); };
+    ouvre_selection_feuilles = ouvre_dialogue_selection_feuilles;
+    if (u_cotyva::fonctions_procedures)
+        u_cotyva::fonctions_procedures->situe_programme = situe_programme_externe;
     // The sectioning dialog is created here once it exists.
 
     QApplication::restoreOverrideCursor();

@@ -1,6 +1,7 @@
 #include "U_fonpro.h"
 
 #include "core/cles_ini.h"
+#include "core/programmes_externes.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
 #include "platform/chemins.h"
@@ -186,8 +187,22 @@ bool t_fonctions_procedures::lance_programme_externe(const QString &cle, const Q
             .section(u',', 0, 0);
     if (!programme.isEmpty() && QFileInfo(programme).isFile())
         return lanceur::demarre_programme(programme, {fichier});
-    // The program-location dialog will ask for the program here and write [Embedding] cle.
+    if (situe_programme && genre_de_cle(cle) != 0) {
+        boites::information(message_premiere_initialisation(cle));
+        const QString depart = programme.isEmpty() ? QString() : QFileInfo(programme).absolutePath();
+        if (const std::optional<QString> trouve = situe_programme(genre_de_cle(cle), depart)) {
+            // A path that cannot be kept is asked for again next time; the program still starts.
+            (void)profil_ini::ecrit_chaine(u_cotyva::chemin_ini_programme, cles_ini::section_embedding,
+                                           cle, *trouve);
+            return lanceur::demarre_programme(*trouve, {fichier});
+        }
+    }
     return lanceur::ouvre_fichier(fichier);
+}
+
+QString message_premiere_initialisation(const QString &cle)
+{
+    return QStringLiteral("1 ère initialisation , recherche de ") + cle + QStringLiteral(".exe");
 }
 
 // ---- road look-ups ------------------------------------------------------------------------

@@ -65,9 +65,13 @@ public:
 
     // ---- outside programs -------------------------------------------------------------
     // Starts the program of carvolan.ini [Embedding] `cle` ("excel", "scalc", "mapinfow")
-    // on `fichier`; without one configured, opens the file with the desktop's default
-    // application. true when started.
+    // on `fichier`. Without one configured (or when it is gone) the user is asked to locate
+    // it (situe_programme) and the path is kept; when none is located, the file opens with
+    // the desktop's default application. true when started.
     bool lance_programme_externe(const QString &cle, const QString &fichier);
+    // The program-location dialog: the executable chosen for a kind (core/programmes_externes.h)
+    // from a start folder; nullopt when cancelled. Empty: nothing is asked.
+    std::function<std::optional<QString>(int genre, const QString &depart)> situe_programme;
 
     // ---- road look-ups ----------------------------------------------------------------
     // Positions the shared sections.dat (u_cotyva::fichier_sections) on the first record
@@ -124,3 +128,6 @@ private:
     QString liste_en_cours_;
     qsizetype position_champ_ = -1;
 };
+
+// Shown before the program-location dialog is opened for key `cle`.
+QString message_premiere_initialisation(const QString &cle);

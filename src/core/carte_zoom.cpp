@@ -260,7 +260,8 @@ contenu_zoom contenu_programme(std::span<const std::uint32_t> visibles,
     return c;
 }
 
-void dessine_carte_zoom(QImage &image, const vue_zoom &vue, const contenu_zoom &contenu)
+void dessine_carte_zoom(QImage &image, const vue_zoom &vue, const contenu_zoom &contenu,
+                        const std::function<void(QPainter &)> &dessine_sections)
 {
     image.fill(Qt::white);
     if (!vue.utilisable() || image.isNull())
@@ -271,7 +272,9 @@ void dessine_carte_zoom(QImage &image, const vue_zoom &vue, const contenu_zoom &
         dessine_couches_zoom(peintre, vue, *contenu.couches, contenu.drapeaux);
     if (contenu.drapeaux[couche::symboles])
         dessine_textes_zoom(peintre, vue, contenu, type_habillage::symboles);
-    if (contenu.couleurs)
+    if (dessine_sections)
+        dessine_sections(peintre);
+    else if (contenu.couleurs)
         dessine_sections_zoom(peintre, vue, contenu.sections, contenu.visibles, *contenu.couleurs,
                               contenu.trait_fin);
     for (const int type : {type_habillage::communes, type_habillage::lieux_dits, type_habillage::voies})

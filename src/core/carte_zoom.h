@@ -23,6 +23,7 @@
 #include <QPoint>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -123,8 +124,10 @@ contenu_zoom contenu_programme(std::span<const std::uint32_t> visibles,
                                const drapeaux_couches &drapeaux);
 
 // The whole redraw onto `image` (its size is the view's): white, the layers, the symbols,
-// the visible sections, the commune, place and road names.
-void dessine_carte_zoom(QImage &image, const vue_zoom &vue, const contenu_zoom &contenu);
+// the visible sections, the commune, place and road names. `dessine_sections`, when given,
+// draws the sections in place of the query colours (the sheet selection's map).
+void dessine_carte_zoom(QImage &image, const vue_zoom &vue, const contenu_zoom &contenu,
+                        const std::function<void(QPainter &)> &dessine_sections = {});
 
 // Its steps, on a painter over an image of the view's size.
 // Borders always (green, dotted), roads, hydrography and free layer when their flags are

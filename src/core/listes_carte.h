@@ -47,6 +47,9 @@ struct maillon_section
     // 0 after loading; the sheet selection marks 1 (sheet shown), 3 (shown and checked),
     // 8 (checked); a query with an active selection keeps the nodes at 2 or more.
     std::uint8_t etat = 0;
+    // Class the last query put the section in (1 for the first class), 0 when in none: two
+    // classes may share a colour, so the colour index does not tell the class.
+    std::uint8_t classe = 0;
     double surface = 0.0; // thousands of m²
 };
 

@@ -309,6 +309,7 @@ struct peinture
 {
     std::uint8_t couleur = index_hors_requete;
     std::uint8_t epaisseur = 2;
+    std::uint8_t classe = 0;
 };
 
 } // namespace
@@ -356,7 +357,8 @@ std::optional<QString> execute_requete(const criteres_requete &cr, const QString
     std::array<double, 144> totaux{};
     t_totaux_taches totaux_taches{};
     const auto classe = [&](int ligne, int slot) {
-        return peinture{couleurs.couleurs[ligne][slot], couleurs.epaisseurs[ligne][slot]};
+        return peinture{couleurs.couleurs[ligne][slot], couleurs.epaisseurs[ligne][slot],
+                        std::uint8_t(slot + 1)};
     };
 
     std::vector<enreg_section> bloc(capacite_feuille);
@@ -481,6 +483,7 @@ std::optional<QString> execute_requete(const criteres_requete &cr, const QString
     for (std::size_t n = 0; n < peintures.size(); ++n) {
         liste.noeuds[n].indice_couleur = peintures[n].couleur;
         liste.noeuds[n].epaisseur_crayon = peintures[n].epaisseur;
+        liste.noeuds[n].classe = peintures[n].classe;
     }
     resultat.totaux = totaux;
     resultat.total_general = general;

@@ -1,0 +1,361 @@
+#include "queries/D_listin.h"
+
+#include "core/D_situer_programme.h"
+#include "core/F_super.h"
+#include "core/U_fonpro.h"
+#include "core/chargement_base.h"
+#include "core/u_cotyva.h"
+#include "platform/boites.h"
+#include "platform/chemins.h"
+#include "platform/curseurs.h"
+#include "platform/format_regional.h"
+#include "platform/horloge.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+
+namespace {
+
+constexpr int hauteur_rang = 18;
+constexpr int haut_grille = 150;
+const QColor jaune(255, 255, 0);
+const QColor argent(192, 192, 192);
+
+QColor couleur_colonne(int colonne)
+{
+    switch (colonne) {
+    case 5:
+        return QColor(0, 0, 255);
+    case 6:
+    case 8:
+        return QColor(0, 128, 0);
+    case 7:
+        return QColor(255, 0, 0);
+    case 9:
+        return QColor(128, 0, 0);
+    case 10:
+        return QColor(128, 128, 0);
+    case 11:
+        return QColor(0, 0, 128);
+    }
+    return Qt::black;
+}
+
+// The grid's cells: the header row yellow, the total rows' figures on silver, the figures
+// of columns 5 and over in their column's colour.
+class dessin_cellules : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *peintre, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QString texte = index.data().toString();
+        const int ligne = index.row();
+        const int colonne = index.column();
+        const QString colonne_4 = index.sibling(ligne, 4).data().toString();
+        QColor fond = Qt::white;
+        if (ligne == 0)
+            fond = jaune;
+        else if (colonne >= 5 && colonne <= 10 && colonne_4 == u' ' + texte_total_listing)
+            fond = argent;
+        peintre->fillRect(option.rect, fond);
+        if (option.state & QStyle::State_Selected && ligne > 0)
+            peintre->fillRect(option.rect, QColor(0, 0, 128, 60));
+        QColor encre = Qt::black;
+        if (ligne > 0 && colonne >= 5 && !texte.startsWith(u'_') && !texte.startsWith(u'-'))
+            encre = couleur_colonne(colonne);
+        peintre->setPen(encre);
+        peintre->setFont(option.font);
+        // The figures are filled on the left to line up: shown from their right end, so that
+        // a font wider than the grid's design keeps their digits in view.
+        const Qt::Alignment alignement = colonne >= 3 && ligne > 0 ? Qt::AlignRight : Qt::AlignLeft;
+        peintre->drawText(option.rect.adjusted(2, 2, -2, 0), alignement | Qt::AlignTop, texte);
+    }
+};
+
+} // namespace
+
+Tdialogue_listing::Tdialogue_listing(const textes_legende &legende,
+                                     const t_tables_prix_estimation *tables_prix, QWidget *parent)
+    : QDialog(parent), tables_prix_(tables_prix)
+{
+    const sablier_programme sablier;
+    cree_composants();
+    label_date->setText(QStringLiteral("Date du jour : ")
+                        + date_courte_regionale(QDateTime(horloge::aujourd_hui(), QTime(12, 0))));
+    Label_annee->setText(QStringLiteral("Année : ") + u_cotyva::annee_courante);
+    Label_caracteristique->setText(legende.titre);
+    Label_reseau->setText(QStringLiteral("RESEAU : ") + legende.reseau);
+    const std::int32_t type = u_cotyva::type_requete;
+    if (type == type_vue::criteres_multiples || type == type_vue::anomalies) {
+        ListBox_listing->addItems(legende.lignes);
+        const int rang = type == type_vue::criteres_multiples ? ligne_legende::criteres_multiples
+                                                              : ligne_legende::anomalies;
+        const auto indice = u_cotyva::couleurs_epaisseurs.couleurs[std::size_t(rang)][0];
+        QPalette p = ListBox_listing->palette();
+        if (index_palette_valide(indice))
+            p.setColor(QPalette::Text, u_cotyva::palette_couleurs[indice]);
+        ListBox_listing->setPalette(p);
+    } else if (type == type_vue::estimation || listing_budget(type)) {
+        ListBox_listing->addItem(legende.classe_unique);
+    }
+    complete_tableau();
+}
+
+Tdialogue_listing::~Tdialogue_listing() = default;
+
+void Tdialogue_listing::cree_composants()
+{
+    setObjectName(QStringLiteral("dialogue_listing"));
+    setWindowTitle(QStringLiteral("Listing requête "));
+    const int hauteur = std::max(400, (parentWidget() ? parentWidget()->height() : 900) - 60);
+    resize(640, hauteur);
+
+    auto etiquette = [this](const char *nom, int x, int y) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QLatin1String(nom));
+        l->move(x, y);
+        l->resize(300, 18);
+        return l;
+    };
+    label_date = etiquette("label_date", 8, 8);
+    Label_annee = etiquette("Label_annee", 8, 28);
+    Label_caracteristique = etiquette("Label_caracteristique", 8, 48);
+    Label_reseau = etiquette("Label_reseau", 8, 68);
+    ListBox_listing = new QListWidget(this);
+    ListBox_listing->setObjectName(QStringLiteral("ListBox_listing"));
+    ListBox_listing->setGeometry(320, 8, 310, 130);
+
+    tableau_listing = new QTableWidget(this);
+    tableau_listing->setObjectName(QStringLiteral("tableau_listing"));
+    QFont fonte(QStringLiteral("Courier New"));
+    fonte.setPixelSize(12);
+    fonte.setBold(true);
+    tableau_listing->setFont(fonte);
+    tableau_listing->horizontalHeader()->hide();
+    tableau_listing->verticalHeader()->hide();
+    tableau_listing->verticalHeader()->setDefaultSectionSize(hauteur_rang);
+    tableau_listing->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tableau_listing->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tableau_listing->setSelectionMode(QAbstractItemView::SingleSelection);
+    tableau_listing->setItemDelegate(new dessin_cellules(tableau_listing));
+    tableau_listing->setCursor(Qt::WhatsThisCursor);
+    tableau_listing->setMouseTracking(true);
+    tableau_listing->viewport()->installEventFilter(this);
+    tableau_listing->setGeometry(8, haut_grille, 624, height() - haut_grille - 50);
+
+    auto bouton = [this](const char *nom, const QString &texte, int x) {
+        auto *b = new QPushButton(texte, this);
+        b->setObjectName(QLatin1String(nom));
+        b->setGeometry(x, height() - 40, 140, 30);
+        return b;
+    };
+    bouton_excel = bouton("bouton_excel", QStringLiteral("Export TABLEUR"), 8);
+    bouton_excel->setToolTip(QStringLiteral("Export TABLEUR"));
+    bouton_config = bouton("bouton_config", QStringLiteral("Config. imprimante"), 164);
+    Bouton_imprime = bouton("Bouton_imprime", QStringLiteral("Imprime page"), 320);
+    bouton_quitter = bouton("bouton_quitter", QStringLiteral("Ferme fenêtre"), 476);
+
+    Panel_zoom = new QWidget(this);
+    Panel_zoom->setObjectName(QStringLiteral("Panel_zoom"));
+    Panel_zoom->setGeometry(636 - 4, haut_grille, 4, hauteur_rang);
+    BitBtn_zoom_plis = new QPushButton(QStringLiteral("+"), this);
+    BitBtn_zoom_plis->setObjectName(QStringLiteral("BitBtn_zoom_plis"));
+    BitBtn_zoom_plis->setToolTip(QStringLiteral("Zoom +  Carto"));
+    BitBtn_zoom_moins = new QPushButton(QStringLiteral("-"), this);
+    BitBtn_zoom_moins->setObjectName(QStringLiteral("BitBtn_zoom_moins"));
+    BitBtn_zoom_moins->setToolTip(QStringLiteral("Zoom - Carto"));
+    for (QPushButton *b : {BitBtn_zoom_plis, BitBtn_zoom_moins}) {
+        b->setParent(Panel_zoom);
+        b->resize(22, hauteur_rang);
+    }
+    Panel_zoom->setGeometry(8 + 624 - 50, haut_grille, 46, hauteur_rang);
+    BitBtn_zoom_plis->move(0, 0);
+    BitBtn_zoom_moins->move(24, 0);
+    Panel_zoom->raise();
+
+    connect(tableau_listing, &QTableWidget::cellClicked, this, [this](int ligne, int colonne) {
+        if (colonne < 3) {
+            boites::information(message_colonne_inactive);
+            return;
+        }
+        tableau_listingClick(ligne);
+    });
+    connect(BitBtn_zoom_plis, &QPushButton::clicked, this, [this] { BitBtn_zoomClick(1); });
+    connect(BitBtn_zoom_moins, &QPushButton::clicked, this, [this] { BitBtn_zoomClick(2); });
+    connect(bouton_config, &QPushButton::clicked, this, &Tdialogue_listing::bouton_configClick);
+    connect(Bouton_imprime, &QPushButton::clicked, this, &Tdialogue_listing::Bouton_imprimeClick);
+    connect(bouton_excel, &QPushButton::clicked, this, &Tdialogue_listing::bouton_excelClick);
+    connect(bouton_quitter, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void Tdialogue_listing::complete_tableau()
+{
+    source_listing source;
+    source.type_requete = u_cotyva::type_requete;
+    source.tache_estimation = u_cotyva::tache_estimation;
+    source.sections = &u_cotyva::liste_sections;
+    source.feuilles = &u_cotyva::liste_feuilles;
+    source.dossier_annee = dossier_annee_courante();
+    source.tables_prix = tables_prix_;
+    echec = ::complete_tableau(source, contenu);
+    if (contenu.repertoire_vide)
+        boites::information(message_repertoire_vide);
+
+    tableau_listing->clear();
+    tableau_listing->setColumnCount(contenu.nombre_colonnes);
+    tableau_listing->setRowCount(int(contenu.lignes.size()));
+    for (int c = 0; c < contenu.nombre_colonnes; ++c)
+        tableau_listing->setColumnWidth(c, largeurs_colonnes_listing[std::size_t(c)]);
+    for (std::size_t r = 0; r < contenu.lignes.size(); ++r)
+        for (int c = 0; c < contenu.nombre_colonnes; ++c)
+            tableau_listing->setItem(int(r), c, new QTableWidgetItem(contenu.lignes[r].cellules[std::size_t(c)]));
+
+    const int lignes = ListBox_listing->count();
+    const int hauteur_item = ListBox_listing->fontMetrics().height() + 2;
+    const int h = std::min(140, lignes * hauteur_item + 5);
+    ListBox_listing->setGeometry(ListBox_listing->x(), std::max(0, 74 - h / 2), ListBox_listing->width(), h);
+    if (contenu.lignes.size() > 1) {
+        tableau_listing->selectRow(1);
+        tableau_listingClick(1);
+    }
+}
+
+void Tdialogue_listing::tableau_listingClick(int ligne)
+{
+    if (ligne < 0 || std::size_t(ligne) >= contenu.lignes.size() || !contenu.lignes[std::size_t(ligne)].premier)
+        return;
+    Tfenetre_super_zoom *zoom = fenetre_super_zoom;
+    const auto &noeuds = u_cotyva::liste_sections.noeuds;
+    const std::int32_t premier = *contenu.lignes[std::size_t(ligne)].premier;
+    const std::int32_t dernier = contenu.lignes[std::size_t(ligne)].dernier;
+    const auto milieu = std::size_t((premier + dernier) / 2);
+    if (!zoom || milieu >= noeuds.size() || u_cotyva::divide == 0)
+        return;
+    zoom->selection_sections_visibles(noeuds[milieu].x1 / u_cotyva::divide, noeuds[milieu].y1 / u_cotyva::divide);
+    if (zoom->Image_zoom->bitmap.isNull())
+        return;
+    QPainter peintre(&zoom->Image_zoom->bitmap);
+    surligne_lignes_listing(peintre, zoom->vue().transformation(), noeuds, premier, dernier);
+    peintre.end();
+    zoom->Image_zoom->update();
+}
+
+void Tdialogue_listing::BitBtn_zoomClick(int tag)
+{
+    if (fenetre_super_zoom)
+        fenetre_super_zoom->ZoomClick(tag);
+    tableau_listingClick(tableau_listing->currentRow());
+}
+
+void Tdialogue_listing::bouton_configClick()
+{
+    t_fonctions_procedures *outils = u_cotyva::fonctions_procedures;
+    if (outils && !outils->execute_hors_impression([] { return true; }))
+        return;
+    if (configure_imprimante)
+        configure_imprimante();
+}
+
+void Tdialogue_listing::Bouton_imprimeClick()
+{
+    t_fonctions_procedures *outils = u_cotyva::fonctions_procedures;
+    if (outils && !outils->execute_hors_impression([] { return true; }))
+        return;
+    if (imprime_listing)
+        imprime_listing(*this);
+}
+
+QString Tdialogue_listing::chemin_export()
+{
+    return chemins::resout(dossier_annee_courante(), nom_fichier_export);
+}
+
+titres_export Tdialogue_listing::titres() const
+{
+    titres_export t{label_date->text(), Label_annee->text(), Label_caracteristique->text(),
+                    Label_reseau->text(), {}};
+    for (int i = 0; i < ListBox_listing->count(); ++i)
+        t.legende << ListBox_listing->item(i)->text();
+    return t;
+}
+
+void Tdialogue_listing::bouton_excelClick()
+{
+    const QString chemin = chemin_export();
+    const QString legende = chemin + QStringLiteral(" . Ouvrir avec ?");
+    bool openoffice = false;
+    if (choisit_tableur) {
+        if (!choisit_tableur(legende, openoffice))
+            return;
+    } else {
+        Tdialogue_choix_tableur choix(this);
+        choix.setWindowTitle(legende);
+        if (choix.exec() != QDialog::Accepted)
+            return;
+        openoffice = choix.RadioButton_openoffice->isChecked();
+    }
+    QByteArray octets;
+    const std::span<const enreg_commune> communes(u_cotyva::table_communes.data(),
+                                                  std::size_t(std::clamp(u_cotyva::nombre_communes, 0,
+                                                                         int(u_cotyva::table_communes.size()))));
+    if (auto erreur = classeur_listing(contenu, titres(), u_cotyva::type_requete, u_cotyva::tache_estimation,
+                                       communes, octets)) {
+        boites::erreur(*erreur);
+        return;
+    }
+    if (auto erreur = ecrit_classeur(chemin, octets)) {
+        boites::erreur(*erreur);
+        return;
+    }
+    t_fonctions_procedures *outils = u_cotyva::fonctions_procedures;
+    const QString cle = openoffice ? QStringLiteral("scalc") : QStringLiteral("excel");
+    if (!outils || !outils->lance_programme_externe(cle, chemin))
+        boites::erreur(openoffice ? message_lancement_scalc : message_lancement_excel);
+}
+
+void Tdialogue_listing::closeEvent(QCloseEvent *evenement)
+{
+    // The map loses the highlight.
+    if (fenetre_super_zoom && fenetre_super_zoom->isVisible())
+        fenetre_super_zoom->DESSINE_SECTIONS_VISIBLES();
+    QDialog::closeEvent(evenement);
+}
+
+bool Tdialogue_listing::eventFilter(QObject *objet, QEvent *evenement)
+{
+    if (objet == tableau_listing->viewport() && evenement->type() == QEvent::MouseMove) {
+        const int y = static_cast<QMouseEvent *>(evenement)->position().toPoint().y();
+        const int ligne = tableau_listing->rowAt(y);
+        if (ligne >= 0)
+            Panel_zoom->move(Panel_zoom->x(),
+                             tableau_listing->y() + tableau_listing->rowViewportPosition(ligne) + 1);
+    }
+    return QDialog::eventFilter(objet, evenement);
+}
+
+void montre_dialogue_listing(QWidget *parent)
+{
+    const textes_legende legende = legende_du_listing ? legende_du_listing() : textes_legende{};
+    const t_tables_prix_estimation *prix = prix_chaussee_du_listing ? prix_chaussee_du_listing() : nullptr;
+    Tdialogue_listing dialogue(legende, prix, parent);
+    // Left of the zoom map, which the queries window docks at x = 645.
+    dialogue.move(0, parent ? parent->mapToGlobal(QPoint(0, 0)).y() + 50 : 50);
+    dialogue.imprime_listing = impression_listing;
+    dialogue.configure_imprimante = configuration_imprimante_listing;
+    if (dialogue.echec) {
+        boites::erreur(*dialogue.echec);
+        return;
+    }
+    dialogue.exec();
+}

@@ -1,0 +1,79 @@
+#include "queries/export_tableur.h"
+
+#include "platform/texte_windows.h"
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint16_t type_bof = 0x0809;
+constexpr std::uint16_t type_label = 0x0204;
+constexpr std::uint16_t type_number = 0x0203;
+constexpr std::uint16_t type_eof = 0x000A;
+constexpr std::uint16_t feuille_de_calcul = 0x0010;
+
+QByteArray en_windows_1252(const QString &texte)
+{
+    if (auto octets = texte_windows::encode(texte))
+        return *octets;
+    // The export is a view of texts the program read from its own files: one foreign
+    // character must not stop it.
+    QByteArray octets;
+    for (const QChar c : texte)
+        octets += texte_windows::encode(QStringView(&c, 1)).value_or(QByteArray("?"));
+    return octets;
+}
+
+} // namespace
+
+void classeur_biff::mot(std::uint16_t valeur)
+{
+    octets_.append(char(valeur & 0xFF));
+    octets_.append(char(valeur >> 8));
+}
+
+void classeur_biff::entete(std::uint16_t type, std::uint16_t longueur)
+{
+    mot(type);
+    mot(longueur);
+}
+
+void classeur_biff::ecrit_debut_classeur(std::uint16_t version)
+{
+    entete(type_bof, 8);
+    mot(version);
+    mot(feuille_de_calcul);
+    mot(0);
+    mot(0);
+}
+
+void classeur_biff::ecrit_cellule_texte(int colonne, int ligne, const QString &texte)
+{
+    QByteArray octets = en_windows_1252(texte);
+    if (octets.size() > 0xFFFF - 8)
+        octets.truncate(0xFFFF - 8);
+    entete(type_label, std::uint16_t(8 + octets.size()));
+    mot(std::uint16_t(ligne));
+    mot(std::uint16_t(colonne));
+    mot(0); // format index
+    mot(std::uint16_t(octets.size()));
+    octets_.append(octets);
+}
+
+void classeur_biff::ecrit_cellule_nombre(int colonne, int ligne, double valeur)
+{
+    entete(type_number, 14);
+    mot(std::uint16_t(ligne));
+    mot(std::uint16_t(colonne));
+    mot(0);
+    static_assert(std::endian::native == std::endian::little);
+    char bits[sizeof(double)];
+    std::memcpy(bits, &valeur, sizeof bits);
+    octets_.append(bits, sizeof bits);
+}
+
+void classeur_biff::ecrit_fin_classeur()
+{
+    entete(type_eof, 0);
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The listing of a query or of a works budget as a table: one row per run of consecutive
+// sections of one road, sheet, commune and class (or one row per works zone of budget.csv),
+// with per-road (per-group) closing rows and a grand total; and its export as a spreadsheet.
+//
+// Cells are texts as the listing grid shows them in its fixed-pitch font: numbers in a field
+// of 9 characters, columns 3 to 10 filled on the left to (column width div 8) characters.
+
+#include "core/carte_zoom.h"
+#include "core/configuration_base.h"
+#include "core/listes_carte.h"
+#include "queries/tables_prix.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+inline constexpr int colonnes_listing = 12;
+// Design widths of the grid's columns, pixels.
+inline constexpr std::array<int, colonnes_listing> largeurs_colonnes_listing{38, 38, 156, 54, 53, 54,
+                                                                             43, 67, 60, 46, 79, 83};
+extern const std::array<QString, colonnes_listing> entetes_listing;
+inline const QString texte_total_listing = QStringLiteral("Total");
+inline const QString texte_totaux_listing = QStringLiteral("Totaux");
+inline const QString message_repertoire_vide = QStringLiteral("Repertoire vide");
+
+struct ligne_listing
+{
+    std::array<QString, colonnes_listing> cellules;
+    // Record indexes (from 0) of the row's first and last sections; none on the header row.
+    // Separator and total rows carry those of the row above them.
+    std::optional<std::int32_t> premier;
+    std::int32_t dernier = 0;
+};
+
+struct contenu_listing
+{
+    int nombre_colonnes = colonnes_listing;
+    std::vector<ligne_listing> lignes; // [0]: the header row
+    bool repertoire_vide = false;      // sections.dat holds no record: only the header
+};
+
+// The columns a view kind keeps.
+int colonnes_du_listing(std::int32_t type_requete, std::int32_t tache_estimation);
+// A pavement estimation (kind 3, task 5 or 6): dosage, tonnage and cost columns.
+bool listing_chaussee(std::int32_t type_requete, std::int32_t tache_estimation);
+bool listing_budget(std::int32_t type_requete);
+
+// What a listing is built from.
+struct source_listing
+{
+    std::int32_t type_requete = 0;
+    std::int32_t tache_estimation = 0;
+    const t_liste_sections *sections = nullptr; // one node per record, file order
+    const t_liste_feuilles *feuilles = nullptr; // ascending first records
+    QString dossier_annee;                      // ending with "/"
+    // The pavement prices of a pavement estimation: the row of a section's class in the
+    // task's table gives technique, dosage and unit price. nullptr: no prices.
+    const t_tables_prix_estimation *tables_prix = nullptr;
+};
+
+QString message_ligne_budget_incomplete(const QString &chemin, int ligne);
+QString message_ligne_budget_enregistrements(const QString &chemin, int ligne);
+QString message_ligne_budget_nombre(const QString &chemin, int ligne, const QString &champ);
+
+// Fills `tableau` (replaced whole). The message when sections.dat or budget.csv cannot be
+// read, when the file and the section list disagree, or when a line of budget.csv is short,
+// holds a field that is not a number or record indexes outside 0 <= first <= last < the
+// section count; `tableau` then holds only its header row.
+[[nodiscard]] std::optional<QString> complete_tableau(const source_listing &source,
+                                                      contenu_listing &tableau);
+
+// The label of the sheet that holds record `index`: the last sheet whose first record is
+// not above it; empty when none.
+QString libelle_feuille_de(const t_liste_feuilles &feuilles, std::int32_t index);
+
+// The sections of records premier..dernier drawn in red, 12 pixels wide, onto a zoom map
+// drawn with `transformation` (a row of the listing located on the map).
+void surligne_lignes_listing(QPainter &peintre, const transformation_zoom &transformation,
+                             std::span<const maillon_section> noeuds, std::int32_t premier,
+                             std::int32_t dernier);
+
+// ---- spreadsheet export ---------------------------------------------------------------
+
+// The title block of the listing dialog.
+struct titres_export
+{
+    QString date;
+    QString annee;
+    QString caracteristique;
+    QString reseau;
+    QStringList legende;
+};
+
+inline const QString nom_fichier_export = QStringLiteral("CARVOLAN.xls");
+QString message_export_trop_long(qsizetype lignes);
+
+// The workbook of `tableau`: the title block, the column titles, then one row per group
+// row (column 4 a number other than 0). Commune names come from `communes`. The message,
+// and nothing built, when the rows would not fit in the 16-bit row numbers.
+[[nodiscard]] std::optional<QString> classeur_listing(const contenu_listing &tableau,
+                                                      const titres_export &titres,
+                                                      std::int32_t type_requete,
+                                                      std::int32_t tache_estimation,
+                                                      std::span<const enreg_commune> communes,
+                                                      QByteArray &octets);
+
+// Replaces (or creates) the spreadsheet file with `octets`; the message naming it when it
+// cannot be written (the old file then stays as it was).
+[[nodiscard]] std::optional<QString> ecrit_classeur(const QString &chemin, QByteArrayView octets);
+
+// A cell's number: its text without blanks read with "."; 0 when it is not a number.
+double nombre_cellule(const QString &texte);

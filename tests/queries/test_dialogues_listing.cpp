@@ -1,0 +1,255 @@
+#include "queries/D_listin.h"
+#include "queries/D_selection_feuilles.h"
+
+#include "core/D_situer_programme.h"
+#include "core/F_super.h"
+#include "core/U_fonpro.h"
+#include "core/programmes_externes.h"
+#include "platform/fichier_ini.h"
+#include "base_listing.h"
+#include "support/boites_scriptees.h"
+#include "support/lanceur_enregistreur.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using base_listing::annee_listing;
+using base_listing::troncon;
+
+namespace {
+
+std::vector<troncon> deux_voies()
+{
+    troncon a{};
+    troncon b = a;
+    b.pk_debut = 0.1f;
+    b.pk_fin = 0.2f;
+    troncon c = a;
+    c.voie = "VC2";
+    c.insee = "002";
+    return {a, b, c};
+}
+
+class dialogues_listing : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        u_cotyva::fonctions_procedures = &outils;
+        u_cotyva::type_requete = type_vue::criteres_multiples;
+        u_cotyva::chemin_ini_programme = annee.annee.dossier.chemin("carvolan.ini");
+        zoom = std::make_unique<Tfenetre_super_zoom>();
+        fenetre_super_zoom = zoom.get();
+        zoom->show();
+        zoom->resize(600 + largeur_barre_zoom, 450);
+        zoom->initialise_ouverture(20, 50);
+    }
+    void TearDown() override
+    {
+        fenetre_super_zoom = nullptr;
+        zoom.reset();
+    }
+
+    annee_listing annee{deux_voies()};
+    t_fonctions_procedures outils;
+    std::unique_ptr<Tfenetre_super_zoom> zoom;
+};
+
+} // namespace
+
+TEST_F(dialogues_listing, listing_ligne_sur_la_carte_et_export)
+{
+    const textes_legende legende{QStringLiteral("Requête multiple"), QStringLiteral("Réseau (VC+CR)"),
+                                 {QStringLiteral("Répondant"), QStringLiteral("Hors critères")}, {}};
+    Tdialogue_listing dialogue(legende, nullptr);
+    ASSERT_FALSE(dialogue.echec);
+    EXPECT_EQ(dialogue.Label_reseau->text(), u"RESEAU : Réseau (VC+CR)");
+    EXPECT_EQ(dialogue.Label_annee->text(), u"Année : 2020");
+    EXPECT_EQ(dialogue.ListBox_listing->count(), 2);
+    ASSERT_EQ(dialogue.tableau_listing->rowCount(), 10);
+    EXPECT_EQ(dialogue.tableau_listing->columnCount(), 8);
+    EXPECT_EQ(dialogue.tableau_listing->item(1, 5)->text(), u"    0.200");
+
+    // Row 5 (VC2, record 2): the map is centred on it and its section drawn in red.
+    dialogue.tableau_listingClick(5);
+    EXPECT_EQ(zoom->centre_x, 20);
+    EXPECT_EQ(zoom->centre_y, 50);
+    const QPoint milieu = zoom->vue().transformation()(250, 500);
+    EXPECT_EQ(QColor(zoom->Image_zoom->bitmap.pixel(milieu)), QColor(255, 0, 0));
+    dialogue.close();
+    EXPECT_NE(QColor(zoom->Image_zoom->bitmap.pixel(milieu)), QColor(255, 0, 0));
+
+    // The export, opened with the configured spreadsheet.
+    const QString tableur = annee.annee.dossier.ecrit("bin/localc", "#!/bin/sh\n");
+    ASSERT_TRUE(profil_ini::ecrit_chaine(u_cotyva::chemin_ini_programme, u"Embedding", u"scalc", tableur));
+    dialogue.choisit_tableur = [](const QString &titre, bool &openoffice) {
+        EXPECT_TRUE(titre.endsWith(u"/2020/CARVOLAN.xls . Ouvrir avec ?")) << titre.toStdString();
+        openoffice = true;
+        return true;
+    };
+    lanceur_enregistreur lanceur;
+    dialogue.bouton_excelClick();
+    const QString chemin = annee.annee.dossier.chemin("2020/CARVOLAN.xls");
+    EXPECT_TRUE(QFile::exists(chemin));
+    ASSERT_EQ(lanceur.programmes.size(), 1u);
+    EXPECT_EQ(lanceur.programmes[0].arguments, QStringList{chemin});
+
+    // A program that cannot be started.
+    lanceur.reussite = false;
+    boites_scriptees boites;
+    boites.attend(boites::genre::erreur, message_lancement_scalc);
+    dialogue.bouton_excelClick();
+}
+
+TEST_F(dialogues_listing, clic_sur_colonne_inactive)
+{
+    Tdialogue_listing dialogue({}, nullptr);
+    boites_scriptees boites;
+    boites.attend(boites::genre::information, message_colonne_inactive);
+    emit dialogue.tableau_listing->cellClicked(1, 2);
+}
+
+TEST_F(dialogues_listing, selection_cochee_sauvee_et_rouverte)
+{
+    QString fichier = annee.annee.dossier.chemin("2020/choix");
+    {
+        Tdialogue_selection_feuilles dialogue(1, 7); // commune 001: sheet VC2 refused
+        dialogue.show();
+        ASSERT_EQ(dialogue.CheckListBox_feuilles->count(), 2);
+        EXPECT_FALSE(dialogue.CheckListBox_feuilles->item(1)->flags() & Qt::ItemIsEnabled);
+        dialogue.CheckListBox_feuilles->item(0)->setCheckState(Qt::Checked);
+        EXPECT_EQ(u_cotyva::liste_sections.noeuds[1].etat, etat_selection::courante_cochee);
+        dialogue.choisit_fichier = [&](bool enregistrer, const QString &) {
+            EXPECT_TRUE(enregistrer);
+            return fichier;
+        };
+        dialogue.bouton_sauveClick();
+        fichier += QStringLiteral(".slc");
+        EXPECT_EQ(annee.annee.dossier.lit("2020/choix.slc").toHex(),
+                  QByteArray("00000000" "01000000" "02000000" "00000000"));
+
+        // A click on the map on the refused sheet: a beep, no tick.
+        int bips = 0;
+        dialogue.bip = [&] { ++bips; };
+        dialogue.bouton_curseurClick(1);
+        const QPoint sur_vc2 = dialogue.vue.transformation()(250, 500);
+        dialogue.Image_zoomfMouseDown(Qt::LeftButton, sur_vc2);
+        EXPECT_EQ(bips, 1);
+        EXPECT_EQ(u_cotyva::liste_feuilles.noeuds[1].cochee, 0);
+
+        dialogue.bouton_selectionClick(2);
+        EXPECT_EQ(dialogue.CheckListBox_feuilles->item(0)->checkState(), Qt::Unchecked);
+        dialogue.choisit_fichier = [&](bool, const QString &) { return fichier; };
+        dialogue.bouton_ouvrirClick();
+        EXPECT_EQ(dialogue.CheckListBox_feuilles->item(0)->checkState(), Qt::Checked);
+    }
+    // Reopened: the tick is still there.
+    Tdialogue_selection_feuilles dialogue(0, 7);
+    dialogue.show();
+    EXPECT_EQ(dialogue.CheckListBox_feuilles->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(dialogue.CheckListBox_feuilles->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(dialogue.CheckListBox_feuilles->item(1)->flags() & Qt::ItemIsEnabled);
+}
+
+// ---- outside programs ---------------------------------------------------------------------
+
+namespace {
+
+QString executable(const dossier_temporaire &d, const QString &chemin)
+{
+    const QString c = d.ecrit(chemin, "#!/bin/sh\n");
+    QFile::setPermissions(c, QFile::permissions(c) | QFileDevice::ExeOwner);
+    return c;
+}
+
+} // namespace
+
+TEST(programmes_externes, recherche_en_profondeur_et_annulation)
+{
+    dossier_temporaire d;
+    executable(d, "a/localc");
+    executable(d, "a/b/c/soffice");
+    d.ecrit("a/b/libreoffice", "not executable");
+    EXPECT_EQ(cherche_executable(d.chemin("a") + u'/', genre_programme::tableur_openoffice, {}), d.chemin("a/b/c"));
+    int appels = 0;
+    EXPECT_TRUE(cherche_executable(d.chemin("a"), genre_programme::tableur_openoffice, [&] { return ++appels < 2; })
+                    .isEmpty());
+    EXPECT_TRUE(cherche_executable(d.chemin("a"), genre_programme::mapinfo, {}).isEmpty());
+
+    Tdialogue_browse dialogue(genre_programme::tableur_openoffice, {});
+    dialogue.selectionne_dossier(d.chemin("a/b"));
+    EXPECT_TRUE(dialogue.BitBtn_rechercher->isEnabled());
+    EXPECT_FALSE(dialogue.BitBtn_enregistrer->isEnabled()); // not executable: not shown
+    dialogue.BitBtn_rechercherClick();
+    EXPECT_EQ(dialogue.Edit1->text(), d.chemin("a/b/c"));
+    EXPECT_EQ(dialogue.chemin_trouve, d.chemin("a/b/c/soffice"));
+    EXPECT_TRUE(dialogue.BitBtn_enregistrer->isEnabled());
+    EXPECT_FALSE(dialogue.BitBtn_annuler_rechercher->isEnabled());
+}
+
+TEST(programmes_externes, j_ai_de_la_chance)
+{
+    dossier_temporaire d;
+    QDir(d.chemin()).mkpath(QStringLiteral("usr/bin"));
+    EXPECT_TRUE(dossier_de_chance(genre_programme::tableur_openoffice, d.chemin()).isEmpty());
+    const QString soffice = executable(d, "opt/libreoffice7.6/program/soffice");
+    executable(d, "opt/autre/program/rien");
+    EXPECT_EQ(dossier_de_chance(genre_programme::tableur_openoffice, d.chemin()),
+              d.chemin("opt/libreoffice7.6/program"));
+
+    Tdialogue_browse dialogue(genre_programme::tableur_openoffice, {});
+    EXPECT_EQ(dialogue.windowTitle(), u"Situer OPEN OFFICE TABLEUR");
+    dialogue.racine_chance = d.chemin();
+    dialogue.Button_chanceClick();
+    EXPECT_EQ(dialogue.chemin_trouve, soffice);
+    EXPECT_TRUE(dialogue.BitBtn_enregistrer->isEnabled());
+    EXPECT_FALSE(dialogue.Button_chance->isEnabled());
+
+    dossier_temporaire rien;
+    Tdialogue_browse mapinfo(genre_programme::mapinfo, {});
+    mapinfo.racine_chance = rien.chemin();
+    boites_scriptees boites;
+    boites.attend(boites::genre::information, message_pas_de_chance);
+    mapinfo.Button_chanceClick();
+    EXPECT_FALSE(mapinfo.BitBtn_enregistrer->isEnabled());
+}
+
+TEST(programmes_externes, premier_lancement_situe_et_garde_le_programme)
+{
+    dossier_temporaire d;
+    const QString localc = executable(d, "bin/localc");
+    u_cotyva::chemin_ini_programme = d.chemin("carvolan.ini");
+    t_fonctions_procedures outils;
+    std::vector<int> demandes;
+    outils.situe_programme = [&](int genre, const QString &) -> std::optional<QString> {
+        demandes.push_back(genre);
+        return demandes.size() == 1 ? std::optional<QString>(localc) : std::nullopt;
+    };
+    lanceur_enregistreur lanceur;
+    {
+        boites_scriptees boites;
+        boites.attend(boites::genre::information, message_premiere_initialisation("scalc"));
+        EXPECT_TRUE(outils.lance_programme_externe("scalc", "f.xls"));
+    }
+    EXPECT_EQ(profil_ini::lit_chaine(u_cotyva::chemin_ini_programme, u"embedding", u"scalc"), localc);
+    ASSERT_EQ(lanceur.programmes.size(), 1u);
+    EXPECT_EQ(lanceur.programmes[0].chemin, localc);
+    EXPECT_TRUE(outils.lance_programme_externe("scalc", "f.xls")); // kept: not asked again
+    EXPECT_EQ(demandes, std::vector<int>{genre_programme::tableur_openoffice});
+    {
+        // Cancelled: the desktop's default application opens the file.
+        boites_scriptees boites;
+        boites.attend(boites::genre::information, message_premiere_initialisation("excel"));
+        EXPECT_TRUE(outils.lance_programme_externe("excel", "f.xls"));
+    }
+    EXPECT_EQ(lanceur.urls.size(), 1u);
+    EXPECT_EQ(demandes, (std::vector<int>{genre_programme::tableur_openoffice, genre_programme::excel}));
+    u_cotyva::remet_a_zero();
+}
