@@ -136,8 +136,8 @@ void Tdialogue_tables::bouton_okClick()
 {
     const std::vector<defaut_table> defauts = verifie(grille());
     for (const defaut_table &d : defauts) {
-        boites::avertissement(d.message);
         StringGrid_tables->setCurrentCell(d.ligne - 1, 0);
+        boites::avertissement(d.message);
     }
     if (defauts.empty())
         accept();

@@ -159,7 +159,8 @@ std::optional<QString> ecrit(const QString &chemin_configur, const grille_table 
                 ecrite = ecrite && configur.ecrit(d.section, QString::number(++nombre_ecrites), valeur(l));
         }
     } else {
-        ecrite = configur.ecrit(d.section, u"1", u",");
+        const ligne_table &vide = grille.lignes[1];
+        ecrite = configur.ecrit(d.section, u"1", vide.nom + u',' + vide.code);
         for (int r = d.lignes_fixes; r < int(grille.lignes.size()); ++r) {
             const ligne_table &l = grille.lignes[std::size_t(r)];
             if (l.code.isEmpty())
@@ -175,6 +176,10 @@ std::optional<QString> ecrit(const QString &chemin_configur, const grille_table 
 
 std::optional<QString> ecrit_entreprise_vide(const QString &chemin_configur)
 {
+    // A firm already stored under key 1 stays: writing over it would lose it.
+    const QString valeur = profil_ini::lit_chaine(chemin_configur, cles_ini::section_entreprises, u"1");
+    if (!champ(valeur, 0).isEmpty() || !champ(valeur, 1).isEmpty())
+        return std::nullopt;
     if (!profil_ini::ecrit_chaine(chemin_configur, cles_ini::section_entreprises, u"1", u","))
         return message_echec_ecriture(chemin_configur);
     return std::nullopt;

@@ -89,14 +89,14 @@ struct defaut_table
 std::vector<defaut_table> verifie(const grille_table &grille);
 
 // Rewrites the table's section of the configur.ini at `chemin_configur` from the grid in one
-// write. Communes: the coded rows become keys 1..n in row order; firms: key 1 = "," and each
-// coded row r (2..39) key r. Keys the grid no longer holds are removed. `nombre_ecrites`
+// write. Communes: the coded rows become keys 1..n in row order; firms: key 1 = row 1 (the
+// empty firm, ",") and each coded row r (2..39) key r. Keys the grid no longer holds are removed. `nombre_ecrites`
 // gets n (the communes written; the firms written for the other table). The message when
 // the file cannot be written (unchanged on disk then).
 [[nodiscard]] std::optional<QString> ecrit(const QString &chemin_configur,
                                            const grille_table &grille, int &nombre_ecrites);
 
-// Before the firms' table shows: [ENTREPRISES] 1 = ",".
+// Before the firms' table shows: [ENTREPRISES] 1 = ",", unless key 1 holds a firm.
 [[nodiscard]] std::optional<QString> ecrit_entreprise_vide(const QString &chemin_configur);
 
 // The table of `genre` taken from another base's configur.ini `chemin_modele`, every row

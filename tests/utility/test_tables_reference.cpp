@@ -159,6 +159,12 @@ TEST(tables_reference, ecriture_des_communes_et_des_entreprises)
     EXPECT_EQ(contenu(configur, u"ENTREPRISES"), "1=,;2=A,01;4=C,03");
     EXPECT_EQ(contenu(configur, u"LIBELLES"), "NOM COMMUNAUTE=CC");
     EXPECT_EQ(fichier_ini(configur).lit(u"Essai", u"titre"), "Essai");
+
+    // A base whose key 1 holds a real firm keeps it, before the dialog and after OK.
+    const QString reelle = ecrit_configur(dossier, "reelle/configur.ini", "[ENTREPRISES]\r\n1=Colas,01\r\n");
+    ASSERT_FALSE(ecrit_entreprise_vide(reelle));
+    ASSERT_FALSE(ecrit(reelle, charge(fichier_ini(reelle), genre_table::entreprises), n));
+    EXPECT_EQ(contenu(reelle, u"ENTREPRISES"), "1=Colas,01");
 }
 
 TEST(tables_reference, copie_d_un_modele)
