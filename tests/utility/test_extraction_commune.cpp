@@ -19,10 +19,18 @@
 #include "platform/horloge.h"
 #include "platform/texte_windows.h"
 #include "sheets/fichiers_sections.h"
+#include "utility/D_l_comm.h"
+#include "utility/D_nouvea.h"
+#include "utility/F_princi.h"
 #include "utility/extraction_commune.h"
 
 #include <QDir>
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QTimer>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -262,4 +270,56 @@ TEST(extraction_commune, base_extraite_ouverte_par_carvolan)
     EXPECT_EQ(u_cotyva::table_communes[0].nom, deuxieme.nom);
     EXPECT_EQ(qint64(u_cotyva::liste_sections.noeuds.size()), qint64(lues.sections.size()));
     EXPECT_FALSE(fenetre.bouton_requetes->isHidden());
+}
+
+TEST(extraction_commune, commandes_du_menu_fichier)
+{
+    trois_communes base;
+    const QString precedent = QDir::currentPath();
+    QDir::setCurrent(base.dossier.chemin()); // the program folder, with its carvolan.ini
+    u_cotyva::remet_a_zero();
+    horloge::date_fixee date(QDate(2026, 6, 1));
+    {
+        carvodex::Tfenetre_principale fenetre;
+        u_cotyva::chemin_application = base.dossier.chemin("vieille") + u'/';
+        u_cotyva::titre_application = "Vieille";
+        u_cotyva::annee_saisie = "2024";
+        fenetre.montre_application_ouverte();
+        {
+            boites_scriptees boites;
+            boites.attend(boites::genre::information, message_ajout_indisponible);
+            fenetre.menuitem_ajouter_commune->trigger();
+        }
+
+        boites_scriptees boites;
+        boites.attend(boites::genre::information, message_annonce("Beta"))
+            .attend(boites::genre::information, message_rectangle)
+            .attend(boites::genre::information, message_habillages);
+        QTimer::singleShot(0, [&] {
+            auto *liste = fenetre.findChild<carvodex::Tdialogue_liste_communes *>();
+            ASSERT_TRUE(liste);
+            EXPECT_EQ(liste->ListBox_communes->count(), 4);
+            EXPECT_EQ(liste->ListBox_communes->currentRow(), 0);
+            liste->ListBox_communes->setCurrentRow(1);
+            QTimer::singleShot(0, [&] {
+                auto *dialogue = fenetre.findChild<carvodex::Tdialogue_nouveau *>();
+                ASSERT_TRUE(dialogue);
+                EXPECT_EQ(dialogue->Edit_nom_application->text(), "Beta");
+                dialogue->Edit_dossier_parent->setText(base.dossier.chemin());
+                dialogue->Edit_nom_repertoire->setText("beta");
+                dialogue->Bouton_okClick();
+            });
+            liste->accept();
+        });
+        fenetre.menuitem_extraire_commune->trigger();
+        EXPECT_EQ(fenetre.Panel_titre->text(), "Gestion Voirie: Beta");
+        EXPECT_FALSE(fenetre.menuitem_extraire_commune->isEnabled());
+        EXPECT_TRUE(fenetre.menuitem_tables->menuAction()->isEnabled());
+    }
+    EXPECT_EQ(u_cotyva::chemin_application, base.dossier.chemin("beta") + u'/');
+    EXPECT_EQ(u_cotyva::titre_application, "Beta");
+    EXPECT_EQ(titres_applications(applications_inscrites(base.carvolan_ini)), QStringList({"Vieille", "Beta"}));
+    EXPECT_EQ(base.dossier.lit("beta/2026/fichvoie.dat"), "B1\r\nB2\r\nD1\r\n");
+    QDir::setCurrent(precedent);
+    u_cotyva::remet_a_zero();
 }

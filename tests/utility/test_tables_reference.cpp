@@ -9,10 +9,13 @@
 #include "platform/fichier_ini.h"
 #include "platform/texte_windows.h"
 #include "utility/D_tables.h"
+#include "utility/D_nouvea.h"
 #include "utility/F_princi.h"
 #include "utility/tables_reference.h"
 #include "utility/u_carvodex.h"
 
+#include <QDir>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -265,4 +268,39 @@ TEST(tables_reference, dialogue_et_commandes_du_menu_tables)
         fenetre.menuitem_entreprises->trigger();
     }
     EXPECT_EQ(contenu(base.configur, u"ENTREPRISES"), "1=,;2=Colas,01;3=Eiffage,02");
+}
+
+TEST(tables_reference, non_a_la_concatenation_ouvre_la_table_des_communes)
+{
+    u_cotyva::remet_a_zero();
+    u_carvodex::remet_a_zero();
+    dossier_temporaire dossier;
+    const QString precedent = QDir::currentPath();
+    QDir::setCurrent(dossier.chemin());
+    {
+        carvodex::Tfenetre_principale fenetre;
+        boites_scriptees boites;
+        boites.attend(boites::genre::question, nouvelle_application::question_concatenation,
+                      boites::reponse::non);
+        QTimer::singleShot(0, [&] {
+            auto *dialogue = fenetre.findChild<carvodex::Tdialogue_nouveau *>();
+            ASSERT_TRUE(dialogue);
+            dialogue->Edit_nom_application->setText("Neuf");
+            dialogue->Edit_dossier_parent->setText(dossier.chemin());
+            dialogue->Edit_nom_repertoire->setText("neuf");
+            QTimer::singleShot(0, [&] {
+                auto *table = fenetre.findChild<carvodex::Tdialogue_tables *>();
+                ASSERT_TRUE(table);
+                table->StringGrid_tables->item(0, 0)->setText("Arles");
+                table->StringGrid_tables->item(0, 1)->setText("004");
+                table->bouton_okClick();
+            });
+            dialogue->Bouton_okClick();
+        });
+        fenetre.menuitem_nouveau->trigger();
+    }
+    QDir::setCurrent(precedent);
+    EXPECT_EQ(contenu(dossier.chemin("neuf/configur.ini"), u"COMMUNES"), "1=Arles,004");
+    u_cotyva::remet_a_zero();
+    u_carvodex::remet_a_zero();
 }
