@@ -1,6 +1,6 @@
 #include "D_bouton.h"
 
-#include "utility/D_option.h"
+#include "utility/dialogues_configuration.h"
 #include "utility/caracteristiques_terrain.h"
 
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "D_etatac.h"
 
-#include "utility/D_option.h"
+#include "utility/dialogues_configuration.h"
 
 #include <QHBoxLayout>
 #include <QRadioButton>

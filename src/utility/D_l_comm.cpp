@@ -1,5 +1,7 @@
 #include "D_l_comm.h"
 
+#include "utility/dialogues_configuration.h"
+
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -19,22 +21,9 @@ Tdialogue_liste_communes::Tdialogue_liste_communes(const QStringList &noms, QWid
     ListBox_communes->addItems(noms);
     if (!noms.isEmpty())
         ListBox_communes->setCurrentRow(0);
-    bouton_ok = new QPushButton(QStringLiteral("OK"), this);
-    bouton_ok->setObjectName(QStringLiteral("bouton_ok"));
-    bouton_ok->setDefault(true);
-    bouton_annuler = new QPushButton(QStringLiteral("Annuler"), this);
-    bouton_annuler->setObjectName(QStringLiteral("bouton_annuler"));
-
-    auto *boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(bouton_ok);
-    boutons->addWidget(bouton_annuler);
     auto *colonne = new QVBoxLayout(this);
     colonne->addWidget(ListBox_communes);
-    colonne->addLayout(boutons);
-
-    connect(bouton_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bouton_annuler, &QPushButton::clicked, this, &QDialog::reject);
+    colonne->addLayout(boutons_ok_annuler(this, bouton_ok, bouton_annuler));
     connect(ListBox_communes, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 }
 

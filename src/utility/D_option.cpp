@@ -1,8 +1,8 @@
 #include "D_option.h"
 
 #include "utility/caracteristiques_terrain.h"
+#include "utility/dialogues_configuration.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,23 +12,6 @@
 #include <QVBoxLayout>
 
 namespace carvodex {
-
-// The OK and Cancel buttons the three configuration dialogs end with.
-QHBoxLayout *boutons_ok_annuler(QDialog *dialogue, QPushButton *&ok, QPushButton *&annuler)
-{
-    ok = new QPushButton(QStringLiteral("OK"), dialogue);
-    ok->setObjectName(QStringLiteral("bouton_ok"));
-    ok->setDefault(true);
-    annuler = new QPushButton(QStringLiteral("Annuler"), dialogue);
-    annuler->setObjectName(QStringLiteral("bouton_annuler"));
-    QObject::connect(ok, &QPushButton::clicked, dialogue, &QDialog::accept);
-    QObject::connect(annuler, &QPushButton::clicked, dialogue, &QDialog::reject);
-    auto *rangee = new QHBoxLayout;
-    rangee->addStretch();
-    rangee->addWidget(ok);
-    rangee->addWidget(annuler);
-    return rangee;
-}
 
 Tdialogue_options::Tdialogue_options(const QString &libelle, bool libelle_modifiable, bool utilise,
                                      QWidget *parent)

@@ -4,15 +4,11 @@
 
 #include <QDialog>
 
-class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
 namespace carvodex {
-
-// OK and Cancel at the bottom right of a configuration dialog, connected to accept and reject.
-QHBoxLayout *boutons_ok_annuler(QDialog *dialogue, QPushButton *&ok, QPushButton *&annuler);
 
 class Tdialogue_options : public QDialog
 {

@@ -2,9 +2,9 @@
 
 #include "platform/boites.h"
 #include "platform/fichier_ini.h"
+#include "utility/dialogues_configuration.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -45,23 +45,13 @@ Tdialogue_tables::Tdialogue_tables(genre_table genre, const QString &chemin_conf
     bouton_modele = new QPushButton(QStringLiteral("Modèle"), this);
     bouton_modele->setObjectName(QStringLiteral("bouton_modele"));
     bouton_modele->setToolTip(QStringLiteral("Récupère un modèle de configuration"));
-    bouton_ok = new QPushButton(QStringLiteral("OK"), this);
-    bouton_ok->setObjectName(QStringLiteral("bouton_ok"));
-    bouton_ok->setDefault(true);
-    bouton_annuler = new QPushButton(QStringLiteral("Annuler"), this);
-    bouton_annuler->setObjectName(QStringLiteral("bouton_annuler"));
-
-    auto *boutons = new QHBoxLayout;
-    boutons->addWidget(bouton_modele);
-    boutons->addStretch();
-    boutons->addWidget(bouton_ok);
-    boutons->addWidget(bouton_annuler);
+    QHBoxLayout *boutons = boutons_ok_annuler(this, bouton_ok, bouton_annuler, true);
+    boutons->insertWidget(0, bouton_modele);
     auto *colonne = new QVBoxLayout(this);
     colonne->addWidget(StringGrid_tables);
     colonne->addLayout(boutons);
 
     connect(bouton_ok, &QPushButton::clicked, this, &Tdialogue_tables::bouton_okClick);
-    connect(bouton_annuler, &QPushButton::clicked, this, &QDialog::reject);
     connect(bouton_modele, &QPushButton::clicked, this, &Tdialogue_tables::Bouton_modele_iniClick);
     connect(StringGrid_tables, &QTableWidget::cellChanged, this,
             &Tdialogue_tables::StringGrid_tablesSetEditText);
@@ -145,9 +135,8 @@ void Tdialogue_tables::bouton_okClick()
 
 void Tdialogue_tables::Bouton_modele_iniClick()
 {
-    const QString chemin = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Copie d'un modèle de configuration entreprises"), {},
-        QStringLiteral("fichiers configur.ini (configur.ini)"));
+    const QString chemin =
+        choisit_configur_modele(this, QStringLiteral("Copie d'un modèle de configuration entreprises"));
     if (!chemin.isEmpty())
         copie_modele(chemin);
 }

@@ -6,10 +6,10 @@
 #include "utility/D_bouton.h"
 #include "utility/D_etatac.h"
 #include "utility/D_option.h"
+#include "utility/dialogues_configuration.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -292,9 +292,8 @@ void Tfenetre_caracteristiques::CheckBox_ignorer_dependancesClick(bool coche)
 
 void Tfenetre_caracteristiques::Bouton_modele_iniClick()
 {
-    const QString chemin = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Copie d'un modèle de configuration terrain"), {},
-        QStringLiteral("fichiers configur.ini (configur.ini)"));
+    const QString chemin =
+        choisit_configur_modele(this, QStringLiteral("Copie d'un modèle de configuration terrain"));
     if (!chemin.isEmpty())
         copie_modele(chemin);
 }

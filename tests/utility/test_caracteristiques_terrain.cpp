@@ -4,6 +4,7 @@
 
 #include "support/boites_scriptees.h"
 #include "support/dossier_temporaire.h"
+#include "utility/sections_ini.h"
 
 #include "core/configuration_base.h"
 #include "platform/fichier_ini.h"
@@ -26,11 +27,6 @@ using namespace caracteristiques_terrain;
 
 namespace {
 
-QString ecrit_configur(const dossier_temporaire &dossier, const QString &nom, const QString &texte)
-{
-    return dossier.ecrit(nom, texte_windows::encode(texte).value());
-}
-
 const etat_bouton_tablette &bouton(const etat_caracteristiques &e, QStringView nom)
 {
     return e.tablette.boutons[index_bouton_tablette(nom)];
@@ -39,15 +35,6 @@ const etat_bouton_tablette &bouton(const etat_caracteristiques &e, QStringView n
 bool ligne_utilisee(const etat_caracteristiques &e, QStringView nom)
 {
     return e.tablette.lignes[index_ligne_tablette(nom)].visible;
-}
-
-QString contenu(const QString &chemin, QStringView section)
-{
-    const fichier_ini ini(chemin);
-    QStringList cles;
-    for (const QString &cle : ini.cles(section))
-        cles << cle + u'=' + ini.lit(section, cle);
-    return cles.join(u';');
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "support/base_fabriquee.h"
 #include "support/boites_scriptees.h"
 #include "support/dossier_temporaire.h"
+#include "utility/sections_ini.h"
 #include "support/processus_fils.h"
 #include "support/programme_temporaire.h"
 
@@ -107,15 +108,6 @@ struct trois_communes
     QString configur, carvolan_ini;
     source ancienne;
 };
-
-QString contenu(const QString &chemin, QStringView section)
-{
-    const fichier_ini ini(chemin);
-    QStringList cles;
-    for (const QString &cle : ini.cles(section))
-        cles << cle + u'=' + ini.lit(section, cle);
-    return cles.join(u';');
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "support/boites_scriptees.h"
 #include "support/dossier_temporaire.h"
+#include "utility/sections_ini.h"
 
 #include "core/u_cotyva.h"
 #include "platform/fichier_ini.h"
@@ -24,21 +25,7 @@ using namespace tables_reference;
 
 namespace {
 
-QString ecrit_configur(const dossier_temporaire &dossier, const QString &nom, const QString &texte)
-{
-    return dossier.ecrit(nom, texte_windows::encode(texte).value());
-}
-
 // The section's keys and values in file order, "k=v" joined by ";".
-QString contenu(const QString &chemin, QStringView section)
-{
-    const fichier_ini ini(chemin);
-    QStringList cles;
-    for (const QString &cle : ini.cles(section))
-        cles << cle + u'=' + ini.lit(section, cle);
-    return cles.join(u';');
-}
-
 grille_table communes_remplies(std::initializer_list<std::pair<const char *, const char *>> lignes)
 {
     grille_table g = grille_vide(genre_table::communes);
