@@ -3,6 +3,7 @@
 #include "core/cles_ini.h"
 #include "core/fichiers_donnees.h"
 #include "platform/fichier_ini.h"
+#include "utility/champ_virgule.h"
 
 #include <QFileInfo>
 
@@ -12,11 +13,6 @@ namespace {
 
 // Value buffer of a key as the window reads it.
 constexpr int taille_valeur = 129;
-
-QString champ(const QString &texte, int rang)
-{
-    return texte.section(u',', rang, rang);
-}
 
 const bouton_tablette &modele_bouton(int index)
 {
@@ -59,11 +55,6 @@ std::optional<QString> ecrit_valeurs(const QString &chemin, std::initializer_lis
     return std::nullopt;
 }
 
-int index_bouton(QStringView nom)
-{
-    return index_bouton_tablette(nom);
-}
-
 // The shoulder-state buttons in their three-state places, 50 pixels wide, all shown.
 void remet_etat_accotement(configuration_tablette &t)
 {
@@ -78,11 +69,11 @@ void remet_etat_accotement(configuration_tablette &t)
 // The simple option: the first buttons, without caption, give their place to the other two.
 void adapte_accotement(configuration_tablette &t)
 {
-    if (!t.boutons[index_bouton(u"l08c1")].libelle.isEmpty())
+    if (!t.boutons[index_bouton_tablette(u"l08c1")].libelle.isEmpty())
         return;
     adapte_etat_accotement(t);
     for (QStringView nom : {u"l08c1", u"l09c1"})
-        t.boutons[index_bouton(nom)].visible = false;
+        t.boutons[index_bouton_tablette(nom)].visible = false;
 }
 
 } // namespace
@@ -128,12 +119,13 @@ etat_caracteristiques charge(const fichier_ini &configur, const QString &annee_s
 
     for (const QString &cle : configur.cles(cles_ini::section_caracteristiques)) {
         const QString valeur = configur.lit(cles_ini::section_caracteristiques, cle, {}, taille_valeur);
-        const QChar etat_ligne = champ(valeur, 0).isEmpty() ? QChar() : champ(valeur, 0).front();
+        const QString premier = champ_virgule(valeur, 0);
+        const QChar etat_ligne = premier.isEmpty() ? QChar() : premier.front();
         const int rang = index_ligne_tablette(cle);
         // A free row not yet named keeps "Libre", so that the user sees which row it is.
         for (const libelle_libre &l : libelles_libres)
             if (cle == l.cle) {
-                const QString libelle = champ(configur.lit(l.section, l.cle, {}, taille_valeur), 0);
+                const QString libelle = champ_virgule(configur.lit(l.section, l.cle, {}, taille_valeur), 0);
                 if (!libelle.isEmpty())
                     t.lignes[l.rang].libelle = libelle;
             }
@@ -146,12 +138,12 @@ etat_caracteristiques charge(const fichier_ini &configur, const QString &annee_s
     }
 
     for (const QString &cle : configur.cles(cles_ini::section_boutons)) {
-        const int i = index_bouton(cle);
+        const int i = index_bouton_tablette(cle);
         if (i < 0)
             continue;
         const QString valeur = configur.lit(cles_ini::section_boutons, cle, {}, taille_valeur);
-        t.boutons[i].libelle = champ(valeur, 0);
-        t.boutons[i].bulle = champ(valeur, 2);
+        t.boutons[i].libelle = champ_virgule(valeur, 0);
+        t.boutons[i].bulle = champ_virgule(valeur, 2);
     }
     adapte_accotement(t);
     return etat;
@@ -169,7 +161,7 @@ QString libelle_long(const fichier_ini &configur, const etat_caracteristiques &e
 {
     const bouton_tablette &b = modele_bouton(bouton);
     if (configur.contient(cles_ini::section_boutons, b.nom))
-        return champ(configur.lit(cles_ini::section_boutons, b.nom, {}, taille_valeur), 1);
+        return champ_virgule(configur.lit(cles_ini::section_boutons, b.nom, {}, taille_valeur), 1);
     if (b.numero_ligne < nombre_caracteristiques_base && b.colonne <= nombre_libelles_caracteristique)
         return etat.libelles_longs[std::size_t(b.numero_ligne)][std::size_t(b.colonne - 1)];
     return {};
@@ -240,7 +232,7 @@ std::optional<QString> ecrit_etat_accotement(const QString &chemin_configur,
     configuration_tablette &t = etat.tablette;
     remet_etat_accotement(t);
     for (const choix &b : boutons) {
-        etat_bouton_tablette &e = t.boutons[index_bouton(b.nom)];
+        etat_bouton_tablette &e = t.boutons[index_bouton_tablette(b.nom)];
         e.libelle = (simple ? b.libelle_simple : b.libelle).toString();
         e.bulle.clear();
     }
@@ -251,7 +243,7 @@ std::optional<QString> ecrit_etat_accotement(const QString &chemin_configur,
 bool accotement_simple(const fichier_ini &configur)
 {
     return configur.contient(cles_ini::section_boutons, u"l08c1")
-        && champ(configur.lit(cles_ini::section_boutons, u"l08c1"), 0).isEmpty();
+        && champ_virgule(configur.lit(cles_ini::section_boutons, u"l08c1"), 0).isEmpty();
 }
 
 std::optional<QString> ecrit_dependances(const QString &chemin_configur,

@@ -5,6 +5,7 @@
 #include "core/registre_applications.h"
 #include "platform/chemins.h"
 #include "platform/fichier_ini.h"
+#include "utility/champ_virgule.h"
 #include "platform/nombres.h"
 #include "platform/texte_windows.h"
 #include "sheets/fichier_voies.h"
@@ -24,11 +25,6 @@ constexpr int taille_valeur = 256;
 // The general map the frame is fitted to, pixels.
 constexpr double largeur_carte = 1280.0;
 constexpr double hauteur_carte = 870.0;
-
-QString champ(const QString &texte, int rang)
-{
-    return texte.section(u',', rang, rang);
-}
 
 QByteArray octets_code(const QString &code)
 {
@@ -151,7 +147,7 @@ std::vector<commune> communes(const fichier_ini &configur)
         const QString valeur =
             configur.lit(cles_ini::section_communes, QString::number(k), {}, taille_valeur);
         if (!valeur.isEmpty())
-            liste.push_back({champ(valeur, 0), champ(valeur, 1)});
+            liste.push_back({champ_virgule(valeur, 0), champ_virgule(valeur, 1)});
     }
     return liste;
 }

@@ -3,6 +3,7 @@
 #include "core/cles_ini.h"
 #include "core/fichiers_donnees.h"
 #include "platform/fichier_ini.h"
+#include "utility/champ_virgule.h"
 #include "platform/texte_windows.h"
 
 #include <algorithm>
@@ -22,11 +23,6 @@ const description_table entreprises{
     titre_entreprises,
     QStringLiteral("Colonnes: gauche=nom Entreprise,droite=Code Entreprise (2 caractères)"),
     cles_ini::section_entreprises, 40, 2, 10, 2};
-
-QString champ(const QString &texte, int rang)
-{
-    return texte.section(u',', rang, rang);
-}
 
 bool trois_chiffres(const QString &code)
 {
@@ -99,8 +95,8 @@ grille_table charge(const fichier_ini &configur, genre_table genre)
         if (valeur.isEmpty())
             continue;
         ligne_table &l = g.lignes[std::size_t(ligne++)];
-        l.nom = champ(valeur, 0);
-        l.code = champ(valeur, 1);
+        l.nom = champ_virgule(valeur, 0);
+        l.code = champ_virgule(valeur, 1);
         l.code_verrouille = !l.code.isEmpty();
     }
     return g;
@@ -178,7 +174,7 @@ std::optional<QString> ecrit_entreprise_vide(const QString &chemin_configur)
 {
     // A firm already stored under key 1 stays: writing over it would lose it.
     const QString valeur = profil_ini::lit_chaine(chemin_configur, cles_ini::section_entreprises, u"1");
-    if (!champ(valeur, 0).isEmpty() || !champ(valeur, 1).isEmpty())
+    if (!champ_virgule(valeur, 0).isEmpty() || !champ_virgule(valeur, 1).isEmpty())
         return std::nullopt;
     if (!profil_ini::ecrit_chaine(chemin_configur, cles_ini::section_entreprises, u"1", u","))
         return message_echec_ecriture(chemin_configur);
