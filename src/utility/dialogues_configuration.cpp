@@ -27,8 +27,9 @@ QHBoxLayout *boutons_ok_annuler(QDialog *dialogue, QPushButton *&ok, QPushButton
 
 QString choisit_configur_modele(QWidget *parent, const QString &titre)
 {
-    return QFileDialog::getOpenFileName(parent, titre, {},
-                                        QStringLiteral("fichiers configur.ini (configur.ini)"));
+    // Bases copied from elsewhere may spell the name in capitals.
+    return QFileDialog::getOpenFileName(
+        parent, titre, {}, QStringLiteral("fichiers configur.ini (configur.ini CONFIGUR.INI Configur.ini)"));
 }
 
 } // namespace carvodex
