@@ -4,9 +4,11 @@
 
 #include "core/u_cotyva.h"
 #include "platform/programme_qt.h"
+#include "utility/F_caract.h"
 #include "utility/F_carto.h"
 #include "utility/F_princi.h"
 #include "utility/branchement_import.h"
+#include "utility/u_carvodex.h"
 
 #include <QApplication>
 #include <memory>
@@ -20,10 +22,14 @@ int main(int argc, char *argv[])
     auto fenetre = std::make_unique<carvodex::Tfenetre_principale>();
     fenetre->showMaximized();
     fenetre->repaint();
-    // The layer preview lives as long as the program, hidden until a reading shows it. The
-    // tablet configuration window joins it here once it is part of the program.
+    // The layer preview and the tablet configuration live as long as the program, hidden
+    // until their commands show them.
     auto fenetre_carto = std::make_unique<Tfenetre_carto>();
     const carvodex::branchement_import import(*fenetre, *fenetre_carto);
+    auto fenetre_caracteristiques = std::make_unique<carvodex::Tfenetre_caracteristiques>();
+    fenetre->montre_caracteristiques = [&fenetre_caracteristiques] {
+        fenetre_caracteristiques->FormShow(u_carvodex::chemin_configur, u_cotyva::annee_saisie);
+    };
 
     return application.exec();
 }

@@ -14,6 +14,11 @@
 
 namespace carvodex {
 
+QString annee_courante()
+{
+    return QString::number(horloge::aujourd_hui().year()).rightJustified(4, u'0');
+}
+
 Tdialogue_nouveau::Tdialogue_nouveau(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("dialogue_nouveau"));
@@ -69,19 +74,38 @@ void Tdialogue_nouveau::bouton_parcourirClick()
         Edit_dossier_parent->setText(choisi);
 }
 
+void Tdialogue_nouveau::pour_extraction(const QString &titre)
+{
+    extraction_ = true;
+    Edit_nom_application->setText(titre);
+}
+
+void montre_refus(const nouvelle_application::refus &refus)
+{
+    if (refus.genre == boites::genre::avertissement)
+        boites::avertissement(refus.message);
+    else
+        boites::erreur(refus.message);
+}
+
 void Tdialogue_nouveau::Bouton_okClick()
 {
     const nouvelle_application::demande demande{Edit_nom_application->text(),
                                                 Edit_dossier_parent->text(),
                                                 Edit_nom_repertoire->text()};
-    const QString annee = QString::number(horloge::aujourd_hui().year()).rightJustified(4, u'0');
+    if (extraction_) {
+        if (const auto refus = nouvelle_application::verifie(u_cotyva::chemin_ini_programme, demande)) {
+            montre_refus(*refus);
+            return;
+        }
+        demande_ = demande;
+        accept();
+        return;
+    }
     const nouvelle_application::resultat r =
-        nouvelle_application::cree(u_cotyva::chemin_ini_programme, demande, annee);
+        nouvelle_application::cree(u_cotyva::chemin_ini_programme, demande, annee_courante());
     if (r.refuse) {
-        if (r.refuse->genre == boites::genre::avertissement)
-            boites::avertissement(r.refuse->message);
-        else
-            boites::erreur(r.refuse->message);
+        montre_refus(*r.refuse);
         return;
     }
     creee_ = r.creee;

@@ -16,6 +16,11 @@ class QPushButton;
 
 namespace carvodex {
 
+// The current calendar year, four digits: the year folder of a base made today.
+QString annee_courante();
+// The box of a refusal: a warning or an error, as its kind says.
+void montre_refus(const nouvelle_application::refus &refus);
+
 class Tdialogue_nouveau : public QDialog
 {
     Q_OBJECT
@@ -33,6 +38,11 @@ public:
     // The base made by OK; none before, or after a refusal.
     const std::optional<nouvelle_application::application_creee> &creee() const { return creee_; }
 
+    // For the commune extraction: the title field holds `titre`, and OK only checks what was
+    // typed and keeps it (demande_acceptee), the extraction making the base.
+    void pour_extraction(const QString &titre);
+    const std::optional<nouvelle_application::demande> &demande_acceptee() const { return demande_; }
+
     // Checks and makes the base; on success it becomes the open base and the dialog closes
     // with OK.
     void Bouton_okClick();
@@ -40,6 +50,8 @@ public:
 
 private:
     std::optional<nouvelle_application::application_creee> creee_;
+    bool extraction_ = false;
+    std::optional<nouvelle_application::demande> demande_;
 };
 
 } // namespace carvodex

@@ -10,9 +10,15 @@
 #include "platform/programme_qt.h"
 #include "platform/barre_boutons.h"
 #include "platform/boites.h"
+#include "platform/chemins.h"
+#include "platform/curseurs.h"
+#include "platform/fichier_ini.h"
 #include "platform/nombres.h"
 #include "utility/D_fichie.h"
+#include "utility/D_l_comm.h"
 #include "utility/D_nouvea.h"
+#include "utility/D_tables.h"
+#include "utility/extraction_commune.h"
 #include "utility/nouvelle_application.h"
 #include "utility/suppression_application.h"
 #include "utility/u_carvodex.h"
@@ -42,6 +48,12 @@ constexpr int largeur_bouton = 212;
 // Inside Panel_carvolan: around the texts, and between the name and "(Utilitaires)".
 constexpr int marge_panel_carvolan = 14;
 constexpr int ecart_utilitaires = 16;
+
+// The open base's configur.ini, its name matched without regard to case.
+QString configur_application_ouverte()
+{
+    return chemins::resout(u_cotyva::chemin_application, cles_ini::fichier_base.toString());
+}
 
 QAction *ajoute_entree(QMenu *menu, const char *nom, const QString &texte)
 {
@@ -156,7 +168,10 @@ void Tfenetre_principale::cree_menus()
     connect(menuitem_Ouvrir, &QAction::triggered, this, &Tfenetre_principale::menuitem_OuvrirClick);
     connect(menuitem_Supprimer, &QAction::triggered, this, &Tfenetre_principale::menuitem_SupprimerClick);
     connect(menuitem_quitter, &QAction::triggered, this, &Tfenetre_principale::menuitem_quitterClick);
-    // The commune extraction and addition are connected here once they exist.
+    connect(menuitem_extraire_commune, &QAction::triggered, this,
+            &Tfenetre_principale::menuitem_extraire_communeClick);
+    connect(menuitem_ajouter_commune, &QAction::triggered, this,
+            &Tfenetre_principale::menuitem_ajouter_communeClick);
 
     PopupMenu_configuration = new QMenu(this);
     PopupMenu_configuration->setObjectName(QStringLiteral("PopupMenu_configuration"));
@@ -184,7 +199,12 @@ void Tfenetre_principale::cree_menus()
                                          QStringLiteral("&Entreprises ..."));
     menuitem_caracteristiques = ajoute_entree(menuitem_tables, "menuitem_caracteristiques",
                                               QStringLiteral("&Caractéristiques terrain ..."));
-    // The reference tables and the tablet configuration are connected here once they exist.
+    connect(menuitem_maitres_ouvrages, &QAction::triggered, this,
+            &Tfenetre_principale::menuitem_MaitresdOuvragesClick);
+    connect(menuitem_entreprises, &QAction::triggered, this,
+            &Tfenetre_principale::menuitem_EntreprisesClick);
+    connect(menuitem_caracteristiques, &QAction::triggered, this,
+            &Tfenetre_principale::menuitem_CaracteristiquesterrainClick);
 
     menuitem_Supprimer->setEnabled(false);
     menuitem_extraire_commune->setEnabled(false);
@@ -262,8 +282,105 @@ void Tfenetre_principale::menuitem_nouveauClick()
         if (const std::optional<QString> echec =
                 nouvelle_application::accepte_concatenation(u_carvodex::chemin_configur))
             boites::erreur(*echec);
+    } else {
+        menuitem_MaitresdOuvragesClick();
     }
-    // On No the communes table of the new base opens here once it exists.
+}
+
+void Tfenetre_principale::ouvre_table(int genre)
+{
+    using namespace tables_reference;
+    const auto g = static_cast<genre_table>(genre);
+    u_carvodex::chemin_configur = configur_application_ouverte();
+    const QString &configur = u_carvodex::chemin_configur;
+    if (g == genre_table::entreprises) {
+        if (const std::optional<QString> echec = ecrit_entreprise_vide(configur)) {
+            boites::erreur(*echec);
+            return;
+        }
+    }
+    Tdialogue_tables dialogue_tables(g, configur, this);
+    int ecrites = 0;
+    if (dialogue_tables.exec() == QDialog::Accepted) {
+        if (const std::optional<QString> echec = ecrit(configur, dialogue_tables.grille(), ecrites)) {
+            boites::erreur(*echec);
+            return;
+        }
+    }
+    if (g == genre_table::communes && ecrites == 0)
+        boites::avertissement(message_codification_obligatoire);
+}
+
+void Tfenetre_principale::menuitem_MaitresdOuvragesClick()
+{
+    ouvre_table(int(tables_reference::genre_table::communes));
+}
+
+void Tfenetre_principale::menuitem_EntreprisesClick()
+{
+    ouvre_table(int(tables_reference::genre_table::entreprises));
+}
+
+void Tfenetre_principale::menuitem_CaracteristiquesterrainClick()
+{
+    u_carvodex::chemin_configur = configur_application_ouverte();
+    if (montre_caracteristiques)
+        montre_caracteristiques();
+}
+
+void Tfenetre_principale::menuitem_extraire_communeClick()
+{
+    using namespace extraction_commune;
+    const source ancienne{
+        chemins::resout(u_cotyva::chemin_application, u_cotyva::annee_saisie) + u'/',
+        configur_application_ouverte(), u_cotyva::titre_application};
+    const std::vector<commune> liste = communes(fichier_ini(ancienne.chemin_configur));
+    QStringList noms;
+    for (const commune &c : liste)
+        noms << c.nom;
+    Tdialogue_liste_communes dialogue_liste_communes(noms, this);
+    if (dialogue_liste_communes.exec() != QDialog::Accepted || noms.isEmpty())
+        return;
+    const QString nom = dialogue_liste_communes.choisie();
+    const commune choisie{nom, code_commune(liste, nom).value_or(QString())};
+
+    sections_commune lues;
+    std::optional<QString> erreur;
+    {
+        const sablier_programme sablier;
+        erreur = lit_sections_commune(ancienne.dossier_annee, choisie, lues);
+    }
+    if (erreur) {
+        boites::erreur(*erreur);
+        return;
+    }
+
+    menuitem_extraire_commune->setEnabled(false);
+    Tdialogue_nouveau dialogue_nouveau(this);
+    dialogue_nouveau.pour_extraction(nom);
+    boites::information(message_annonce(nom));
+    if (dialogue_nouveau.exec() != QDialog::Accepted || !dialogue_nouveau.demande_acceptee())
+        return;
+    const nouvelle_application::demande demande = *dialogue_nouveau.demande_acceptee();
+    const sablier_programme sablier;
+    const resultat r = extrait(u_cotyva::chemin_ini_programme, ancienne, choisie, lues, demande,
+                               annee_courante(),
+                               [](const QString &message) { boites::information(message); });
+    if (r.refuse) {
+        montre_refus(*r.refuse);
+        return;
+    }
+    u_carvodex::dossier_nouvelle_application = nouvelle_application::dossier_demande(demande);
+    u_carvodex::chemin_configur = r.creee->chemin_configur;
+    u_cotyva::chemin_application = r.creee->chemin_application;
+    u_cotyva::titre_application = r.creee->titre;
+    u_cotyva::annee_saisie = r.creee->annee;
+    montre_application_creee();
+}
+
+void Tfenetre_principale::menuitem_ajouter_communeClick()
+{
+    boites::information(extraction_commune::message_ajout_indisponible);
 }
 
 void Tfenetre_principale::menuitem_OuvrirClick()

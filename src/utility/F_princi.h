@@ -69,6 +69,15 @@ public:
     void menuitem_SupprimerClick();
     void menuitem_quitterClick();
     void menuitem_importClick(int type_couche);
+    // The reference tables of the open base; the communes' also after "Non" to the
+    // concatenation question of a new base.
+    void menuitem_MaitresdOuvragesClick();
+    void menuitem_EntreprisesClick();
+    // Shows the tablet configuration window (main_carvodex plugs it in). Empty: nothing.
+    std::function<void()> montre_caracteristiques;
+    void menuitem_CaracteristiquesterrainClick();
+    void menuitem_extraire_communeClick();
+    void menuitem_ajouter_communeClick();
 
     // Menu states (see the .cpp for the table they follow).
     void montre_application_creee();
@@ -88,6 +97,7 @@ private:
     void dispose_panel_carvolan();
     void centre_panel_carvolan();
     void active_outils(bool actifs);
+    void ouvre_table(int genre);
 };
 
 } // namespace carvodex
