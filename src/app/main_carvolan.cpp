@@ -4,14 +4,43 @@
 #include "core/F_princi.h"
 #include "core/F_super.h"
 #include "core/u_cotyva.h"
+#include "queries/D_progra.h"
 #include "queries/F_requet.h"
 #include "sheets/F_saisie.h"
 #include "sheets/branchement_saisie.h"
 #include "platform/programme_qt.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QDir>
 #include <memory>
+
+namespace {
+
+// The main window's "Etiquettes travaux" entries open a label set over the query map; a limit
+// of a label is picked through the entry window in consultation.
+void branche_etiquettes_travaux()
+{
+    for (QAction *entree : fenetre_principale->MenuItem_Etiquettes_travaux->actions())
+        QObject::connect(entree, &QAction::triggered, fenetre_principale, [entree] {
+            ouvre_programme_etiquettes(entree->data().toInt());
+            if (!dialogue_programme)
+                return;
+            dialogue_programme->consulte_limite = [](std::int32_t motif) {
+                if (!fenetre_saisie)
+                    return;
+                fenetre_saisie->montre_consultation(motif);
+                fenetre_saisie->ComboBox_voies->setEnabled(false);
+            };
+        });
+    fenetre_saisie->termine_choix_etiquette = [](std::int32_t motif) {
+        if (dialogue_programme)
+            dialogue_programme->termine_choix_limite(motif, fenetre_saisie->consultee.section);
+    };
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -40,6 +69,7 @@ int main(int argc, char *argv[])
             fenetre_saisie->montre_consultation(motif::section_choisie);
     };
     // The sectioning dialog is created here once it exists.
+    branche_etiquettes_travaux();
 
     QApplication::restoreOverrideCursor();
     const int code = application.exec();
