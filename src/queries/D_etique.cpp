@@ -79,6 +79,7 @@ Tdialogue_etiquettes::Tdialogue_etiquettes(QWidget *parent) : QDialog(parent)
     StringGrid_devis->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background: yellow; }"));
     StringGrid_devis->verticalHeader()->hide();
+    StringGrid_devis->setTextElideMode(Qt::ElideNone);
     StringGrid_devis->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     StringGrid_devis->horizontalHeader()->setFixedHeight(hauteur_ligne);
     StringGrid_devis->verticalHeader()->setDefaultSectionSize(hauteur_ligne);
@@ -104,7 +105,8 @@ Tdialogue_etiquettes::Tdialogue_etiquettes(QWidget *parent) : QDialog(parent)
             }
             StringGrid_devis->setItem(l, c, item);
         }
-    StringGrid_devis->setGeometry(8, 40, 572, 16 * hauteur_ligne + 2);
+    StringGrid_devis->setStyleSheet(QStringLiteral("QTableWidget::item { padding: 0px 1px; }"));
+    StringGrid_devis->setGeometry(8, 40, 572, 13 * hauteur_ligne + 2);
     StringGrid_devis->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(StringGrid_devis, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (!remplissage_)
@@ -124,7 +126,7 @@ Tdialogue_etiquettes::Tdialogue_etiquettes(QWidget *parent) : QDialog(parent)
         PopupMenu_lignes->popup(StringGrid_devis->viewport()->mapToGlobal(p));
     });
 
-    const int haut_totaux = 40 + 16 * hauteur_ligne + 2 + 4;
+    const int haut_totaux = 40 + 13 * hauteur_ligne + 2 + 24;
     Label_ht_titre = new QLabel(QStringLiteral("Total H.T."), this);
     Label_ht_titre->setGeometry(300, haut_totaux - 20, 110, 18);
     Label_ht = libelle_montant(this, courier, QRect(420, haut_totaux - 20, 150, 18));
@@ -134,8 +136,6 @@ Tdialogue_etiquettes::Tdialogue_etiquettes(QWidget *parent) : QDialog(parent)
     Label_ttc_titre = new QLabel(QStringLiteral("Total T.T.C."), this);
     Label_ttc_titre->setGeometry(300, haut_totaux + 16, 110, 18);
     Label_ttc = libelle_montant(this, courier, QRect(420, haut_totaux + 16, 150, 18));
-    // The grid takes the room above the totals.
-    StringGrid_devis->setFixedHeight(haut_totaux - 20 - 40 - 4);
 
     bouton_ok = new QPushButton(QStringLiteral("OK"), this);
     bouton_ok->setGeometry(20, 340, 80, 28);

@@ -213,7 +213,6 @@ un_panel *Tdialogue_programme::cree_panneau(int numero, QPoint position)
         requetes_.Image_carto->update();
     };
     panneau->double_clic = [this](un_panel &p) { configure_etiquette(p.numero); };
-    colore(*panneau, argent);
     remplit_panneau(*panneau);
     panneau->move(position);
     panneau->show();
@@ -236,9 +235,9 @@ void Tdialogue_programme::selectionne(un_panel &panneau)
 {
     if (programme.etiquette_courante > 0 && std::size_t(programme.etiquette_courante) <= panneaux_etiquettes.size())
         if (un_panel *ancien = panneaux_etiquettes[std::size_t(programme.etiquette_courante - 1)])
-            colore(*ancien, argent);
+            ancien->colore(argent);
     programme.etiquette_courante = panneau.numero;
-    colore(panneau, jaune_selection);
+    panneau.colore(jaune_selection);
     panneau.raise();
     Panel_etiquette->show();
     Label_numero->setText(QString::number(panneau.numero));
@@ -250,6 +249,8 @@ void Tdialogue_programme::selectionne(un_panel &panneau)
 void Tdialogue_programme::dessine_renvois(QPainter &peintre) const
 {
     peintre.save();
+    // White in exclusive-or: the lines show over any colour of the map.
+    peintre.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     peintre.setPen(QPen(Qt::white, 1));
     const std::int32_t divide = std::max(u_cotyva::divide, 1);
     for (const un_panel *p : panneaux_etiquettes) {
@@ -416,6 +417,9 @@ void Tdialogue_programme::configure_etiquette(int numero)
     un_panel *p = panneaux_etiquettes.at(std::size_t(numero - 1));
     enreg_etiquette &e = programme.place(numero).etiquette;
     dialogue_etiquettes->remplit_etiquette(e);
+    const QRect ecran = screen() ? screen()->geometry() : QRect(0, 0, 1280, 1024);
+    dialogue_etiquettes->adjustSize();
+    dialogue_etiquettes->move(ecran.center() - dialogue_etiquettes->rect().center());
     dialogue_etiquettes->exec();
     dialogue_etiquettes->stocke(e);
     p->etiquette = e;
@@ -476,9 +480,11 @@ void ouvre_programme_etiquettes(int tag)
         return;
     }
     dialogue_programme = barre;
-    barre->show();
     fenetre_requetes->barre_outils->setEnabled(false);
     fenetre_requetes->show();
     if (fenetre_principale)
         fenetre_principale->hide();
+    // Over the queries window, even where no window manager keeps it on top.
+    barre->show();
+    barre->raise();
 }

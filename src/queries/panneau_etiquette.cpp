@@ -29,10 +29,12 @@ QLabel *libelle_blanc(QWidget *parent, Qt::Alignment alignement)
     return l;
 }
 
-QFont police_points(const QFont &base, int points)
+// The layout's font sizes are taken as pixels, so that text keeps to the rows it is given
+// whatever the screen's resolution.
+QFont police_pixels(const QFont &base, int pixels)
 {
     QFont f = base;
-    f.setPointSize(std::max(points, 1));
+    f.setPixelSize(std::max(pixels, 1));
     return f;
 }
 
@@ -41,8 +43,10 @@ QFont police_points(const QFont &base, int points)
 un_panel::un_panel(int numero_panneau, bool sans, QWidget *parent)
     : QFrame(parent), numero(numero_panneau), sans_devis(sans)
 {
+    setObjectName(QStringLiteral("panneau_etiquette"));
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
+    colore(qRgb(0xC0, 0xC0, 0xC0));
     setCursor(Qt::PointingHandCursor);
     setToolTip(QStringLiteral("Double clic pour configurer"));
 
@@ -52,8 +56,13 @@ un_panel::un_panel(int numero_panneau, bool sans, QWidget *parent)
     grille->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grille->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grille->setFrameShape(QFrame::NoFrame);
+    // The mouse goes to the panel through the grid, its viewport included.
     grille->setAttribute(Qt::WA_TransparentForMouseEvents);
+    grille->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents);
     grille->setFocusPolicy(Qt::NoFocus);
+    grille->setTextElideMode(Qt::ElideNone);
+    grille->setShowGrid(true);
+    grille->setStyleSheet(QStringLiteral("QTableWidget::item { padding: 0px; }"));
     for (int c = 0; c < 6; ++c) {
         auto *entete = new QTableWidgetItem(entetes[c]);
         entete->setBackground(Qt::yellow);
@@ -78,6 +87,13 @@ un_panel::un_panel(int numero_panneau, bool sans, QWidget *parent)
         libelles_totaux[i]->setText(textes_totaux[i]);
         montants[i] = libelle_blanc(this, Qt::AlignRight);
     }
+}
+
+void un_panel::colore(QRgb couleur)
+{
+    // A style sheet, as the map's scroll area styles its children.
+    setStyleSheet(QStringLiteral("QFrame#panneau_etiquette { background: %1; border: 1px solid black; }")
+                      .arg(QColor(couleur).name()));
 }
 
 void un_panel::remplit(double taux_tva)
@@ -106,8 +122,9 @@ void un_panel::dispose(int taille, int taille_police)
     resize(d.panneau);
     titre->setText(d.titre_affiche);
     titre->setGeometry(d.titre);
-    titre->setFont(police_points(font(), d.police_titre));
-    libelle_numero->setFont(police_points(font(), d.police_numero));
+    titre->setFont(police_pixels(font(), d.police_titre));
+    // Kept within its row: larger, it would cover the quote's totals.
+    libelle_numero->setFont(police_pixels(font(), std::min(d.police_numero, d.numero.height())));
     grille->setVisible(d.avec_devis);
     libelle_numero->setVisible(d.avec_devis);
     for (int i = 0; i < 3; ++i) {
@@ -116,7 +133,7 @@ void un_panel::dispose(int taille, int taille_police)
     }
     if (!d.avec_devis)
         return;
-    const QFont police_grille = police_points(grille->font(), d.police_grille);
+    const QFont police_grille = police_pixels(grille->font(), d.police_grille);
     grille->setFont(police_grille);
     grille->setGeometry(d.grille);
     for (int c = 0; c < 6; ++c)

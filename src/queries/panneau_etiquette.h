@@ -36,6 +36,8 @@ public:
     std::function<void(un_panel &)> relache;
     std::function<void(un_panel &)> double_clic;
 
+    // Background: silver, yellow while it is the current label.
+    void colore(QRgb couleur);
     // Title, quote grid and totals from `etiquette`.
     void remplit(double taux_tva);
     // Lays the panel out for size factor `taille` (fonts from the quote dialog's grid size).
