@@ -254,7 +254,7 @@ void Tdialogue_programme::dessine_renvois(QPainter &peintre) const
     peintre.setPen(QPen(Qt::white, 1));
     const std::int32_t divide = std::max(u_cotyva::divide, 1);
     for (const un_panel *p : panneaux_etiquettes) {
-        if (!p || !p->isVisible() || p->en_deplacement || !voie_connue(p->etiquette))
+        if (!p || p->isHidden() || p->en_deplacement || !voie_connue(p->etiquette))
             continue;
         const QPoint centre(p->x() + p->width() / 2, p->y() + p->height() / 2);
         peintre.drawLine(centre, QPoint(p->etiquette.x_debut_travaux / divide, p->etiquette.y_debut_travaux / divide));
@@ -298,7 +298,7 @@ void Tdialogue_programme::rafraichit()
     if (programme.etiquette_courante <= 0)
         return;
     for (const un_panel *p : panneaux_etiquettes)
-        if (p && p->isVisible())
+        if (p && !p->isHidden())
             DESSINE_ROUTE_ETIQUETTE(p->numero, p->etiquette.couleur, p->etiquette.epaisseur);
     const enreg_etiquette &e = programme.place(programme.etiquette_courante).etiquette;
     Label_surface->setText(texte_surface_etiquette(e));
@@ -319,7 +319,7 @@ void Tdialogue_programme::bouton_nouveauClick()
 void Tdialogue_programme::ComboBox_voiesChange()
 {
     const int n = programme.etiquette_courante;
-    if (n <= 0 || !panneaux_etiquettes[std::size_t(n - 1)]->isVisible())
+    if (n <= 0 || !programme.place(n).montree)
         return;
     efface_troncon(n);
     const auto code = texte_windows::encode(ComboBox_voies->currentText());
@@ -373,7 +373,7 @@ void Tdialogue_programme::termine_choix_limite(std::int32_t motif, const enreg_s
 void Tdialogue_programme::bouton_effaceClick()
 {
     const int n = programme.etiquette_courante;
-    if (n <= 0 || !panneaux_etiquettes[std::size_t(n - 1)]->isVisible())
+    if (n <= 0 || !programme.place(n).montree)
         return;
     if (!boites::question(QStringLiteral("Détruire Etiquette: ") + QString::number(n) + QStringLiteral(" ?")))
         return;
@@ -408,7 +408,7 @@ void Tdialogue_programme::menu_zoomclick(int taille)
 {
     programme.taille_etiquette = std::clamp(taille, 1, 3);
     for (un_panel *p : panneaux_etiquettes)
-        if (p && p->isVisible())
+        if (p && !p->isHidden())
             remplit_panneau(*p);
 }
 
