@@ -9,15 +9,45 @@
 #include "queries/D_apercu.h"
 #include "queries/D_listin.h"
 #include "queries/D_selection_feuilles.h"
+#include "queries/D_progra.h"
 #include "queries/F_requet.h"
 #include "queries/composants_criteres.h"
 #include "sheets/F_saisie.h"
 #include "sheets/branchement_saisie.h"
 #include "platform/programme_qt.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QMenu>
 #include <QDir>
 #include <memory>
+
+namespace {
+
+// The main window's "Etiquettes travaux" entries open a label set over the query map; a limit
+// of a label is picked through the entry window in consultation.
+void branche_etiquettes_travaux()
+{
+    for (QAction *entree : fenetre_principale->MenuItem_Etiquettes_travaux->actions())
+        QObject::connect(entree, &QAction::triggered, fenetre_principale, [entree] {
+            ouvre_programme_etiquettes(entree->data().toInt());
+            if (!dialogue_programme)
+                return;
+            dialogue_programme->consulte_limite = [](std::int32_t motif) {
+                if (!fenetre_saisie)
+                    return;
+                fenetre_saisie->montre_consultation(motif);
+                fenetre_saisie->ComboBox_voies->setEnabled(false);
+            };
+        });
+    fenetre_saisie->termine_choix_etiquette = [](std::int32_t motif) {
+        if (dialogue_programme)
+            dialogue_programme->termine_choix_limite(motif, fenetre_saisie->consultee.section);
+    };
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -51,6 +81,7 @@ int main(int argc, char *argv[])
     if (u_cotyva::fonctions_procedures)
         u_cotyva::fonctions_procedures->situe_programme = situe_programme_externe;
     // The sectioning dialog is created here once it exists.
+    branche_etiquettes_travaux();
 
     QApplication::restoreOverrideCursor();
     const int code = application.exec();

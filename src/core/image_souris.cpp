@@ -19,6 +19,8 @@ void t_image_souris::paintEvent(QPaintEvent *)
     peintre.fillRect(rect(), Qt::white);
     if (!image().isNull())
         peintre.drawImage(0, 0, image());
+    if (dessine_dessus)
+        dessine_dessus(peintre);
 }
 
 void t_image_souris::mousePressEvent(QMouseEvent *evenement)

@@ -11,6 +11,8 @@
 class QLabel;
 struct maillon_section;
 
+class QPainter;
+
 class t_image_souris : public QWidget
 {
     Q_OBJECT
@@ -23,6 +25,8 @@ public:
     std::function<void(Qt::MouseButton, QPoint)> souris_relachee;
     // The mouse has left the picture.
     std::function<void()> souris_sortie;
+    // Drawn over the picture at each paint (lines that must not become part of it).
+    std::function<void(QPainter &)> dessine_dessus;
 
 protected:
     // The picture to show; may be null.
