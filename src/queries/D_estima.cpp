@@ -206,7 +206,7 @@ void Tdialogue_requetes_estimations::cree_grilles()
         return g;
     };
     StringGrid_dependances = grille("StringGrid_dependances", 4, 4, {36, 170, 130, 100}, false);
-    StringGrid_chaussee = grille("StringGrid_chaussee", 6, 13, {36, 105, 105, 100, 70, 70}, true);
+    StringGrid_chaussee = grille("StringGrid_chaussee", 6, 13, {36, 100, 100, 90, 66, 90}, true);
     StringGrid_dependances->move(236, 128);
     StringGrid_chaussee->move(236, 130);
     StringGrid_chaussee->hide();

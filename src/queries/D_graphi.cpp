@@ -63,6 +63,8 @@ QListWidget *liste_legende(QWidget *parent, const char *nom)
     // The panel under it is what the mouse drags.
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     l->setUniformItemSizes(true);
+    // A line longer than its list is cut, as fixed-width lines are.
+    l->setTextElideMode(Qt::ElideNone);
     return l;
 }
 
@@ -204,7 +206,7 @@ void Tdialogue_graphique::complete_Graphique()
     Label_caracteristique->setText(legende.titre);
     Label_reseau->setText(legende.reseau);
     label_voie->setText(legende.voie);
-    Label_total->move(c.gauche_total, haut_total);
+    Label_total->setGeometry(c.gauche_total, haut_total, width() - c.gauche_total - 4, 28);
     Label_total->setText(c.total);
 
     graphique_barres g = c.graphique;

@@ -43,10 +43,11 @@ Tdialogue_groupe::Tdialogue_groupe(QWidget *parent) : QDialog(parent)
 void Tdialogue_groupe::cree_composants()
 {
     Label_annee = etiquette_dialogue(QStringLiteral("Label_annee"), QString(), this, 8, 10);
-    LisTE_communes = liste_deroulante(QStringLiteral("LisTE_communes"), this, {90, 6, 190, 24});
-    liste_reseaux = liste_deroulante(QStringLiteral("liste_reseaux"), this, {286, 6, 170, 24});
-    Label_voie = etiquette_dialogue(QStringLiteral("Label_voie"), QStringLiteral("Voie :"), this, 464, 10);
-    LISTE_voies = liste_deroulante(QStringLiteral("LISTE_voies"), this, {506, 6, 100, 24});
+    Label_annee->resize(86, 18);
+    LisTE_communes = liste_deroulante(QStringLiteral("LisTE_communes"), this, {96, 6, 170, 24});
+    liste_reseaux = liste_deroulante(QStringLiteral("liste_reseaux"), this, {272, 6, 160, 24});
+    Label_voie = etiquette_dialogue(QStringLiteral("Label_voie"), QStringLiteral("Voie :"), this, 440, 10);
+    LISTE_voies = liste_deroulante(QStringLiteral("LISTE_voies"), this, {482, 6, 124, 24});
 
     const char *noms[] = {"graphe1", "GRAPHE2", "graphe3", "graphe4"};
     const QString bulles[] = {QStringLiteral("1er quadrant"), QStringLiteral("2 ème quadrant"),
@@ -110,7 +111,8 @@ void Tdialogue_groupe::showEvent(QShowEvent *evenement)
     for (int k = 0; k < u_cotyva::nombre_caracteristiques; ++k) {
         QAction *item = PopupMenu_caracteristiques->addAction(u_cotyva::noms_caracteristiques[std::size_t(k)]);
         item->setData(k);
-        item->setEnabled(!u_cotyva::noms_caracteristiques[std::size_t(k)].isEmpty());
+        // A characteristic the base does not use has no name and nothing to chart.
+        item->setVisible(!u_cotyva::noms_caracteristiques[std::size_t(k)].isEmpty());
         connect(item, &QAction::triggered, this, [this, k] { choisit_caracteristique(quadrant_courant, k); });
     }
 }

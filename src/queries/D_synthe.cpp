@@ -94,6 +94,23 @@ private:
     int gauche_;
 };
 
+// The corner above the structure states and left of the surface states (StringGrid_entete).
+class coin_synthese : public QWidget
+{
+public:
+    coin_synthese(QWidget *parent, double coeff_pixels) : QWidget(parent), coeff_pixels_(coeff_pixels)
+    {
+        setObjectName(QStringLiteral("StringGrid_entete"));
+        setGeometry(0, 0, 86, 70);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    double coeff_pixels_;
+};
+
 Tdialogue_synthese::Tdialogue_synthese(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("dialogue_synthese"));
@@ -107,6 +124,7 @@ Tdialogue_synthese::Tdialogue_synthese(QWidget *parent) : QDialog(parent)
     cree_composants();
     // FormCreate
     coeff_pixels = 96.0 / logicalDpiY();
+    (new coin_synthese(this, coeff_pixels))->raise();
     move(0, 0);
     type_vue = vue_synthese::pourcent_km;
     remplit_listes_filtres(LisTE_communes, nullptr, LISTE_voies, dialogue_requetes_simples, 2);
@@ -127,17 +145,13 @@ void Tdialogue_synthese::cree_composants()
     const QPoint places[] = {{gauche_tables, haut_tables},
                              {gauche_tables_droite, haut_tables},
                              {gauche_tables, haut_tables_bas},
-                             {gauche_tables_droite + 0, haut_tables_bas}};
+                             {gauche_tables_droite, haut_tables_bas}};
     for (int c = 1; c <= 4; ++c) {
         auto *g = new grille_synthese(this, c, c <= 2, c % 2 == 1);
         g->setObjectName(QString::fromLatin1(noms[c - 1]));
-        // The right tables' data cells line up with the left ones' header-less columns.
-        g->move(places[c - 1] + QPoint(0, c <= 2 ? 0 : 0));
+        g->move(places[c - 1]);
         grilles[std::size_t(c - 1)] = g;
     }
-    // The tables without a header row start level with the data rows of those with one.
-    grilles[1]->move(gauche_tables_droite, haut_tables);
-    grilles[3]->move(gauche_tables_droite, haut_tables_bas);
 
     auto *groupe = new QButtonGroup(this);
     const auto vue = [&](const char *nom, const QString &texte, const QString &bulle, int tag) {
@@ -333,8 +347,22 @@ void Tdialogue_synthese::paintEvent(QPaintEvent *evenement)
 {
     QDialog::paintEvent(evenement);
     QPainter p(this);
-    // The corner: surface states above its diagonal, structure states below.
-    const QRect coin(0, 0, 86, 70);
+    // The names of the categories, upright along the tables.
+    p.setFont(arial(14.0 * coeff_pixels));
+    const QPoint places[] = {{1, 240}, {330, 240}, {1, 450}, {330, 450}};
+    for (int c = 1; c <= 4; ++c) {
+        p.save();
+        p.translate(places[c - 1]);
+        p.rotate(-90.0);
+        p.drawText(0, p.fontMetrics().ascent(), u_cotyva::libelles_caracteristiques[0][std::size_t(c - 1)]);
+        p.restore();
+    }
+}
+
+void coin_synthese::paintEvent(QPaintEvent *)
+{
+    // Surface states above the diagonal, structure states below.
+    QPainter p(this);
     p.setPen(Qt::NoPen);
     p.setBrush(citron);
     p.drawPolygon(QPolygon({QPoint(0, 0), QPoint(86, 0), QPoint(86, 70)}));
@@ -342,7 +370,7 @@ void Tdialogue_synthese::paintEvent(QPaintEvent *evenement)
     p.drawPolygon(QPolygon({QPoint(0, 0), QPoint(0, 70), QPoint(86, 70)}));
     p.setPen(Qt::black);
     p.drawLine(0, 0, 86, 70);
-    p.setFont(arial(9.0 * coeff_pixels));
+    p.setFont(arial(9.0 * coeff_pixels_));
     const auto incline = [&](int x, int y, const QString &texte) {
         p.save();
         p.translate(x, y);
@@ -354,15 +382,4 @@ void Tdialogue_synthese::paintEvent(QPaintEvent *evenement)
     incline(34, 0, QStringLiteral("SURFACE"));
     incline(8, 10, QStringLiteral("STRUCTURE"));
     incline(10, 35, QStringLiteral("ETAT"));
-
-    // The names of the categories, upright along the tables.
-    p.setFont(arial(14.0 * coeff_pixels));
-    const QPoint places[] = {{1, 240}, {330, 240}, {1, 450}, {330, 450}};
-    for (int c = 1; c <= 4; ++c) {
-        p.save();
-        p.translate(places[c - 1]);
-        p.rotate(-90.0);
-        p.drawText(0, p.fontMetrics().ascent(), u_cotyva::libelles_caracteristiques[0][std::size_t(c - 1)]);
-        p.restore();
-    }
 }

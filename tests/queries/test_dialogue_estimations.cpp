@@ -31,12 +31,21 @@ protected:
         return Tdialogue_requetes_estimations::texte_cellule(g, colonne, ligne);
     }
 
+    // The cell editor open in `g`, if any (a closed one may linger until it is deleted).
+    static QLineEdit *ouverte(QTableWidget *g)
+    {
+        for (QLineEdit *e : g->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    }
+
     // Types `texte` into the cell's editor, then Enter.
     static void saisit(QTableWidget *g, int colonne, int ligne, const QString &texte)
     {
         g->setCurrentCell(ligne, colonne);
         g->editItem(g->item(ligne, colonne));
-        auto *edition = g->findChild<QLineEdit *>();
+        QLineEdit *edition = ouverte(g);
         ASSERT_NE(edition, nullptr);
         edition->clear();
         QTest::keyClicks(edition, texte);
@@ -45,9 +54,10 @@ protected:
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         // A text that is not yet a number stays in its editor: given up.
-        if (auto *reste = g->findChild<QLineEdit *>(); reste && reste->isVisible()) {
+        if (QLineEdit *reste = ouverte(g)) {
             QTest::keyClick(reste, Qt::Key_Escape);
             QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
 
