@@ -4,6 +4,7 @@
 // the firm classes from the first firm shown. Shared by the query pass and the grouped
 // charts, which class the records alike.
 
+#include "core/U_fonpro.h"
 #include "core/u_cotyva.h"
 #include "sheets/enreg_section.h"
 
@@ -121,6 +122,34 @@ inline int position_age(int k)
 {
     return 17 + 2 * (k - 16);
 }
+
+// The bounds a record's network character and commune code must lie strictly between, for
+// network choice `reseau` (0..7) and commune choice `commune` (0: all), by the program's
+// helper object, or by one of its own before the program has one.
+struct bornes_filtres
+{
+    QByteArray reseau_bas, reseau_haut, commune_basse, commune_haute;
+
+    bornes_filtres(std::int32_t reseau, std::int32_t commune)
+    {
+        std::optional<t_fonctions_procedures> propre;
+        const t_fonctions_procedures *fp = u_cotyva::fonctions_procedures;
+        if (fp == nullptr)
+            fp = &propre.emplace();
+        fp->bornes_classe(reseau, reseau_bas, reseau_haut);
+        fp->bornes_commune(commune, commune_basse, commune_haute);
+    }
+
+    bool reseau_retenu(const enreg_section &s) const
+    {
+        const char c = s.code_etats.caracteres[0];
+        return entre(QByteArrayView(&c, 1), reseau_bas, reseau_haut);
+    }
+    bool commune_retenue(const enreg_section &s) const
+    {
+        return entre(s.code_insee.octets(), commune_basse, commune_haute);
+    }
+};
 
 // A record's width as the classes read it: brought to the hundredth of a metre, ties to even.
 inline float largeur_au_centieme(float largeur)

@@ -48,7 +48,6 @@ QString message_prix_non_numerique(std::int32_t tache, int ligne, const QString 
 namespace {
 
 using namespace classes_sections;
-using octets = QByteArrayView;
 
 bool correspond_une_classe(const classes_requete &t, const enreg_section &s, float largeur, int k, int c)
 {
@@ -216,13 +215,7 @@ std::optional<QString> execute_requete(const criteres_requete &cr, const QString
     if ((type == 0 || type == 1) && (k < 0 || k >= u_cotyva::nombre_caracteristiques))
         return message_caracteristique_inconnue(k);
 
-    std::optional<t_fonctions_procedures> propre;
-    const t_fonctions_procedures *fp = u_cotyva::fonctions_procedures;
-    if (fp == nullptr)
-        fp = &propre.emplace();
-    QByteArray reseau_bas, reseau_haut, commune_basse, commune_haute;
-    fp->bornes_classe(cr.reseau, reseau_bas, reseau_haut);
-    fp->bornes_commune(cr.commune, commune_basse, commune_haute);
+    const bornes_filtres bornes(cr.reseau, cr.commune);
 
     // Computed apart and put in place only once the whole file has been read.
     std::vector<peinture> peintures(liste.noeuds.size());
@@ -249,10 +242,7 @@ std::optional<QString> execute_requete(const criteres_requete &cr, const QString
             if (cr.selection_voies_active ? noeud.etat < 2
                                           : (cr.voie != 0 && !egal(s.voie.octets(), cr.nom_voie)))
                 continue;
-            const char code_reseau = position(s, 1);
-            if (!entre(octets(&code_reseau, 1), reseau_bas, reseau_haut))
-                continue;
-            if (!entre(s.code_insee.octets(), commune_basse, commune_haute))
+            if (!bornes.reseau_retenu(s) || !bornes.commune_retenue(s))
                 continue;
 
             const double longueur = s.longueur_km();

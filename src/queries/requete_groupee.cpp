@@ -1,6 +1,5 @@
 #include "queries/requete_groupee.h"
 
-#include "core/U_fonpro.h"
 #include "core/u_cotyva.h"
 #include "queries/classes_sections.h"
 #include "sheets/fichiers_sections.h"
@@ -12,13 +11,7 @@ std::optional<QString> requete_simple_groupe(const criteres_groupes &cr, const Q
                                              std::vector<totaux_groupes> &resultats)
 {
     resultats.assign(caracteristiques.size(), totaux_groupes{});
-    std::optional<t_fonctions_procedures> propre;
-    const t_fonctions_procedures *fp = u_cotyva::fonctions_procedures;
-    if (fp == nullptr)
-        fp = &propre.emplace();
-    QByteArray reseau_bas, reseau_haut, commune_basse, commune_haute;
-    fp->bornes_classe(cr.reseau, reseau_bas, reseau_haut);
-    fp->bornes_commune(cr.commune, commune_basse, commune_haute);
+    const bornes_filtres bornes(cr.reseau, cr.commune);
     const classes_requete t(cr.largeur_reference, cr.annee_reference, cr.premiere_entreprise);
 
     std::vector<totaux_groupes> totaux(caracteristiques.size());
@@ -29,10 +22,7 @@ std::optional<QString> requete_simple_groupe(const criteres_groupes &cr, const Q
             for (const enreg_section &s : bloc) {
                 if (cr.voie != 0 && !egal(s.voie.octets(), cr.nom_voie))
                     continue;
-                const char code_reseau = position(s, 1);
-                if (!entre(QByteArrayView(&code_reseau, 1), reseau_bas, reseau_haut))
-                    continue;
-                if (!entre(s.code_insee.octets(), commune_basse, commune_haute))
+                if (!bornes.reseau_retenu(s) || !bornes.commune_retenue(s))
                     continue;
                 const double longueur = s.longueur_km();
                 const float largeur = largeur_au_centieme(s.largeur);

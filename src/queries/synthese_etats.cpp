@@ -1,6 +1,5 @@
 #include "queries/synthese_etats.h"
 
-#include "core/U_fonpro.h"
 #include "core/fichiers_donnees.h"
 #include "core/u_cotyva.h"
 #include "platform/chemins.h"
@@ -20,21 +19,14 @@ namespace {
 class selection_synthese
 {
 public:
-    explicit selection_synthese(const filtre_synthese &f) : filtre_(f)
-    {
-        std::optional<t_fonctions_procedures> propre;
-        const t_fonctions_procedures *fp = u_cotyva::fonctions_procedures;
-        if (fp == nullptr)
-            fp = &propre.emplace();
-        fp->bornes_commune(f.commune, commune_basse_, commune_haute_);
-    }
+    explicit selection_synthese(const filtre_synthese &f) : filtre_(f), bornes_(0, f.commune) {}
 
     // Network category 1..4 of a retained record, 0 for a record left out.
     int categorie(const enreg_section &s) const
     {
         if (!filtre_.toutes_voies && !egal(s.voie.octets(), filtre_.voie))
             return 0;
-        if (!entre(s.code_insee.octets(), commune_basse_, commune_haute_))
+        if (!bornes_.commune_retenue(s))
             return 0;
         const char c = position(s, 1);
         return c >= '1' && c <= '4' ? c - '0' : 0;
@@ -42,8 +34,7 @@ public:
 
 private:
     const filtre_synthese &filtre_;
-    QByteArray commune_basse_;
-    QByteArray commune_haute_;
+    bornes_filtres bornes_;
 };
 
 constexpr int position_surface = 3;
