@@ -175,6 +175,7 @@ void Tdialogue_requetes_estimations::cree_grilles()
         g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         g->setSelectionMode(QAbstractItemView::SingleSelection);
+        g->setTextElideMode(Qt::ElideNone);
         g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                            | QAbstractItemView::AnyKeyPressed);
         g->setItemDelegate(new delegue_prix(chaussee, this, g));
@@ -206,7 +207,7 @@ void Tdialogue_requetes_estimations::cree_grilles()
         return g;
     };
     StringGrid_dependances = grille("StringGrid_dependances", 4, 4, {36, 170, 130, 100}, false);
-    StringGrid_chaussee = grille("StringGrid_chaussee", 6, 13, {36, 100, 100, 90, 66, 90}, true);
+    StringGrid_chaussee = grille("StringGrid_chaussee", 6, 13, {36, 100, 100, 86, 70, 86}, true);
     StringGrid_dependances->move(236, 128);
     StringGrid_chaussee->move(236, 130);
     StringGrid_chaussee->hide();
