@@ -2,9 +2,12 @@
 #include "queries/graphique_statistiques.h"
 #include "queries/requete_groupee.h"
 
+#include "core/U_fonpro.h"
 #include "core/u_cotyva.h"
 #include "fixture_requetes.h"
 #include "queries/D_graphi.h"
+#include "queries/D_groupe.h"
+#include <QPushButton>
 #include "queries/composant_graphique.h"
 
 #include <QFrame>
@@ -233,4 +236,35 @@ TEST(graphique_statistiques, panneau_garde_sa_place)
     d.complete_Graphique();
     EXPECT_EQ(d.PANEL_LEGENDE->x(), 400);
     u_cotyva::remet_a_zero();
+}
+
+// The firms' "+" moves the first firm shown by one and redraws the charts: a section's firm
+// moves down one bar.
+TEST(graphique_groupe, pages_des_entreprises)
+{
+    std::vector<section_essai> s(2);
+    s[0].etats = etats("E2", 23);
+    s[1].etats = etats("E3", 23);
+    s[1].longueur = 0.2;
+    requete_essai r(s);
+    for (int i = 0; i < 12; ++i)
+        u_cotyva::table_entreprises[std::size_t(i)] = {QStringLiteral("F%1").arg(i + 1),
+                                                      QByteArray("E") + QByteArray::number(i + 1, 16).toUpper()};
+    u_cotyva::nombre_entreprises = 12;
+    u_cotyva::noms_caracteristiques[19] = QStringLiteral("ENTREPRISES");
+    u_cotyva::couleurs_epaisseurs = table_couleurs_defaut();
+    t_fonctions_procedures().charge_libelles_entreprises();
+    Tdialogue_groupe d;
+    d.choisit_caracteristique(1, 19);
+    const auto valeurs = [&d] { return d.graphes[0]->graphique().series[0].valeurs; };
+    ASSERT_GE(valeurs().size(), 3u);
+    ATTEND_PROCHE(valeurs()[1], 0.1);
+    ATTEND_PROCHE(valeurs()[2], 0.2);
+    d.Bouton_entreprise_plus->click();
+    EXPECT_EQ(u_cotyva::premiere_entreprise, 1);
+    ATTEND_PROCHE(valeurs()[0], 0.1);
+    ATTEND_PROCHE(valeurs()[1], 0.2);
+    EXPECT_EQ(d.graphes[0]->graphique().etiquettes[0], QStringLiteral("F2"));
+    d.Bouton_entreprise_moins->click();
+    EXPECT_EQ(u_cotyva::premiere_entreprise, 0);
 }
