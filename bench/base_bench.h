@@ -4,9 +4,12 @@
 
 #include "outils_bench.h"
 #include "core/chargement_base.h"
+#include "core/configuration_base.h"
 #include "core/u_cotyva.h"
 #include "fabrique_base.h"
 #include "queries/palette_couleurs.h"
+
+#include <QDir>
 
 #include <QTemporaryDir>
 #include <chrono>
@@ -50,6 +53,20 @@ public:
             echec(rs.message);
         if (auto e = memorise_dessin_texte(1, 4))
             echec(*e);
+    }
+
+    // Opens the base as the opening leaves it: configuration current, sections and sheets in
+    // memory.
+    void ouvre() const
+    {
+        u_cotyva::chemin_application = dossier.path() + u'/';
+        u_cotyva::annee_courante = parametres.annee;
+        const chargement_configuration c = charge_configuration_base(
+            QDir(dossier.path()).filePath(QStringLiteral("configur.ini")), parametres.titre,
+            u_cotyva::couches_plan_general);
+        rend_courante(c.configuration);
+        if (const resultat_chargement rs = memorise_dessin_gps(); rs.etat != resultat_chargement::issue::charge)
+            echec(rs.message);
     }
 
     QTemporaryDir dossier;

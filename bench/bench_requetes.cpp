@@ -43,21 +43,10 @@ using outils_bench::option;
 int main(int argc, char **argv)
 {
     const base_bench base(argc, argv, 1'000);
-    const parametres_fabrique &p = base.parametres;
     const bilan_fabrique &b = base.bilan;
-    const QTemporaryDir &dossier = base.dossier;
     const int passes = static_cast<int>(option(argc, argv, "--passes", 7));
 
-    // The base open as the opening leaves it: configuration current, sections and sheets in
-    // memory.
-    u_cotyva::chemin_application = dossier.path() + u'/';
-    u_cotyva::annee_courante = p.annee;
-    const chargement_configuration c = charge_configuration_base(
-        QDir(dossier.path()).filePath(QStringLiteral("configur.ini")), p.titre,
-        u_cotyva::couches_plan_general);
-    rend_courante(c.configuration);
-    if (const resultat_chargement rs = memorise_dessin_gps(); rs.etat != resultat_chargement::issue::charge)
-        echec(rs.message);
+    base.ouvre();
 
     const std::vector<maillon_feuille> &feuilles = u_cotyva::liste_feuilles.noeuds;
     if (feuilles.size() < 2)

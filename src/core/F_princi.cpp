@@ -16,6 +16,8 @@
 #include "platform/curseurs.h"
 #include "platform/nombres.h"
 #include "platform/programme_qt.h"
+#include "queries/D_estima.h"
+#include "queries/D_graphi.h"
 #include "queries/D_multip.h"
 #include "queries/D_simple.h"
 #include "queries/branchement_budget.h"
@@ -293,8 +295,8 @@ void TFenetre_Principale::bouton_requetesClick()
     const sablier_programme sablier;
     u_cotyva::caracteristique_requete = 0;
     u_cotyva::selection_voies_active = false;
-    // The windows of the queries mode, freed by the queries window's quit button. The
-    // estimation, budget, legend and chart windows join them here once they exist.
+    // The windows of the queries mode, freed by the queries window's quit button. The budget
+    // and legend windows join them here once they exist.
     delete dialogue_requetes_simples;
     delete dialogue_requetes_multiples;
     dialogue_requetes_simples = new Tdialogue_requetes_simples(this);
@@ -302,6 +304,10 @@ void TFenetre_Principale::bouton_requetesClick()
     dialogue_requetes_multiples = new Tdialogue_requetes_multiples(this, dialogue_requetes_simples);
     dialogue_requetes_simples->dialogue_multiple = dialogue_requetes_multiples;
     cree_fenetres_legende_budget(this);
+    delete dialogue_requetes_estimations;
+    dialogue_requetes_estimations = new Tdialogue_requetes_estimations(this);
+    delete dialogue_graphique;
+    dialogue_graphique = new Tdialogue_graphique(this);
     if (fenetre_super_zoom)
         fenetre_super_zoom->mode_zoom = mode_zoom_carte::plan_requetes;
     u_cotyva::type_requete = type_vue::aucune;

@@ -1,5 +1,7 @@
 #include "queries/F_legend.h"
 
+#include "queries/D_graphi.h"
+
 #include "core/u_cotyva.h"
 #include "queries/D_coulep.h"
 #include "queries/D_multip.h"
@@ -310,8 +312,8 @@ void Tfenetre_legende::BitBtn_couleur_epaisseurClick()
     if (type >= type_vue::toutes_classes && type <= type_vue::feuille_route && requetes) {
         if (requetes->lit_fichier_pour_requetes()) {
             complete_legende();
-            if (requetes->complete_Graphique)
-                requetes->complete_Graphique();
+            if (dialogue_graphique)
+                dialogue_graphique->complete_Graphique();
         }
     } else if ((type == type_vue::budget_six_ans || type == type_vue::budget_un_an) && relance_proposition) {
         relance_proposition(type == type_vue::budget_six_ans);

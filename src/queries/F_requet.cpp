@@ -13,7 +13,11 @@
 #include "platform/imprimantes.h"
 #include "platform/programme_qt.h"
 #include "queries/D_apercu.h"
+#include "queries/D_estima.h"
+#include "queries/D_graphi.h"
+#include "queries/D_groupe.h"
 #include "queries/D_multip.h"
+#include "queries/D_synthe.h"
 #include "queries/D_simple.h"
 #include "queries/branchement_budget.h"
 #include "queries/classes_criteres.h"
@@ -295,6 +299,9 @@ criteres_requete Tfenetre_requetes::criteres_courants() const
     c.et = criteres_et;
     c.debut_feuille = debut_feuille_requete;
     c.fin_feuille = fin_feuille_requete;
+    c.tache_estimation = u_cotyva::tache_estimation;
+    if (dialogue_requetes_estimations)
+        c.tables_prix_estimation = dialogue_requetes_estimations->tables_prix_estimation;
     return c;
 }
 
@@ -336,6 +343,22 @@ void Tfenetre_requetes::dessine_requetes()
         active_outils_carte_web();
 }
 
+void Tfenetre_requetes::copie_image_vers_apercu(QWidget &fenetre)
+{
+    if (!imprimantes::une_installee()) {
+        boites::erreur(message_pas_d_imprimante);
+        return;
+    }
+    const std::int32_t type = u_cotyva::type_requete;
+    u_cotyva::type_requete = type_vue::copie_fenetre;
+    // The window's own drawing rather than the screen under it: nothing that covers it
+    // comes along.
+    const QImage image = fenetre.grab().toImage();
+    if (montre_apercu_image)
+        montre_apercu_image(image);
+    u_cotyva::type_requete = type;
+}
+
 bool Tfenetre_requetes::execute_et_dessine(bool graphique)
 {
     if (!lit_fichier_pour_requetes())
@@ -343,8 +366,8 @@ bool Tfenetre_requetes::execute_et_dessine(bool graphique)
     dessine_requetes();
     if (complete_legende)
         complete_legende();
-    if (graphique && complete_Graphique)
-        complete_Graphique();
+    if (graphique && dialogue_graphique)
+        dialogue_graphique->complete_Graphique();
     return true;
 }
 
@@ -433,8 +456,28 @@ void Tfenetre_requetes::bouton_droit_sourisClick()
 
 void Tfenetre_requetes::MenuItem_manuellesClick()
 {
-    if (montre_estimations)
-        montre_estimations();
+    Tdialogue_requetes_estimations *dialogue = dialogue_requetes_estimations;
+    if (!dialogue)
+        return;
+    const int resultat = dialogue->exec();
+    if (resultat != QDialog::Accepted && resultat != resultat_toutes_taches)
+        return;
+    u_cotyva::type_requete = type_vue::estimation;
+    u_cotyva::selection_voies_active = dialogue->selection_active != 0;
+    u_cotyva::trait_fin = dialogue->CheckBox_trait->isChecked();
+    dialogue->memorise_tables();
+    const bool toutes = resultat == resultat_toutes_taches;
+    if (toutes)
+        u_cotyva::totaux_taches = {};
+    u_cotyva::tache_estimation = toutes ? taches::toutes : dialogue->tache_choisie();
+    unite_requete = 1;
+    u_cotyva::commune_requete = dialogue->LisTE_communes->currentIndex();
+    reseau_requete = dialogue->liste_reseaux->currentIndex();
+    voie_requete = dialogue->LISTE_voies->currentIndex();
+    nom_voie_requete = octets_voie_requete(dialogue->LISTE_voies->currentText());
+    execute_et_dessine(false);
+    bouton_graphique->hide();
+    bouton_listing->setVisible(!toutes);
 }
 
 void Tfenetre_requetes::MenuItem_budgetClick()
@@ -445,8 +488,8 @@ void Tfenetre_requetes::MenuItem_budgetClick()
 
 void Tfenetre_requetes::MenuItem_syntheseClick()
 {
-    if (montre_synthese)
-        montre_synthese();
+    Tdialogue_synthese dialogue(this);
+    dialogue.exec();
 }
 
 void Tfenetre_requetes::MenuItem_Simples_regroupeesClick()
@@ -456,8 +499,8 @@ void Tfenetre_requetes::MenuItem_Simples_regroupeesClick()
         u_cotyva::fonctions_procedures->charge_libelles_structure();
     }
     fixe_libelle_age_6(true);
-    if (montre_simples_regroupees)
-        montre_simples_regroupees();
+    Tdialogue_groupe dialogue(this);
+    dialogue.exec();
 }
 
 void Tfenetre_requetes::MenuItem_anomalies_cartoClick()
@@ -482,8 +525,8 @@ void Tfenetre_requetes::bouton_legendeClick()
 
 void Tfenetre_requetes::bouton_graphiqueClick()
 {
-    if (montre_graphique)
-        montre_graphique();
+    if (dialogue_graphique)
+        dialogue_graphique->exec();
 }
 
 void Tfenetre_requetes::bouton_listingClick()
@@ -549,8 +592,10 @@ void Tfenetre_requetes::bouton_quitterClick()
     dialogue_requetes_simples = nullptr;
     delete dialogue_requetes_multiples;
     dialogue_requetes_multiples = nullptr;
-    // The estimation, chart and budget dialogs and the legend window go with them once they
-    // exist.
+    delete dialogue_requetes_estimations;
+    dialogue_requetes_estimations = nullptr;
+    delete dialogue_graphique;
+    dialogue_graphique = nullptr;
     if (montre_legende)
         montre_legende(false);
     libere_fenetres_legende_budget();

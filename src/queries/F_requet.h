@@ -108,16 +108,12 @@ public:
     // The legend fills itself from the totals after each query, and is shown or hidden.
     std::function<void()> complete_legende;
     std::function<void(bool montre)> montre_legende;
-    // The chart fills itself after the queries that have one.
-    std::function<void()> complete_Graphique;
     // Modal windows opened from the toolbar and the menus.
-    std::function<void()> montre_graphique;
     std::function<void()> montre_listing;
     std::function<void()> montre_apercu;
-    std::function<void()> montre_estimations;
     std::function<void()> montre_budget;
-    std::function<void()> montre_synthese;
-    std::function<void()> montre_simples_regroupees;
+    // The print preview showing `image` as its statistics picture (view kind 6).
+    std::function<void(const QImage &image)> montre_apercu_image;
     // Opens the field-entry window in consultation on the section of u_cotyva::section_lue,
     // u_cotyva::fichier_sections and fichier_commentaires positioned on it. Without one the
     // files are closed again.
@@ -137,6 +133,9 @@ public:
     void requete_feuille();
     // The query colours onto the general map, and onto the zoom map when it is shown.
     void dessine_requetes();
+    // A picture of `fenetre` (synthesis, grouped charts, budget) into the print preview, in
+    // view kind 6 for the time of the preview; "Pas d'imprimante installée" without printer.
+    void copie_image_vers_apercu(QWidget &fenetre);
 
     // ---- handlers ------------------------------------------------------------------------------
     void bouton_simplesClick();

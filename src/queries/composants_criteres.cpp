@@ -62,7 +62,8 @@ t_dialogue_criteres::t_dialogue_criteres(QWidget *parent) : QDialog(parent)
     connect(bouton_ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-QStringList t_dialogue_criteres::remplit_filtres(const t_dialogue_criteres *source, int seuil_commune)
+QStringList remplit_listes_filtres(QComboBox *communes, QComboBox *reseaux, QComboBox *voies,
+                                   const t_dialogue_criteres *source, int seuil_commune)
 {
     const auto items = [](const QComboBox *liste) {
         QStringList textes;
@@ -72,22 +73,30 @@ QStringList t_dialogue_criteres::remplit_filtres(const t_dialogue_criteres *sour
     };
     QStringList codes;
     if (source) {
-        LisTE_communes->addItems(items(source->LisTE_communes));
-        liste_reseaux->addItems(items(source->liste_reseaux));
+        communes->addItems(items(source->LisTE_communes));
+        if (reseaux)
+            reseaux->addItems(items(source->liste_reseaux));
         codes = items(source->LISTE_voies).mid(1);
     } else {
-        LisTE_communes->addItems(liste_communes_requete(u_cotyva::nom_communaute, u_cotyva::table_communes,
-                                                        u_cotyva::nombre_communes));
-        liste_reseaux->addItems(liste_reseaux_requete(u_cotyva::libelle_reseau_communal,
-                                                      u_cotyva::libelles_caracteristiques));
+        communes->addItems(liste_communes_requete(u_cotyva::nom_communaute, u_cotyva::table_communes,
+                                                  u_cotyva::nombre_communes));
+        if (reseaux)
+            reseaux->addItems(liste_reseaux_requete(u_cotyva::libelle_reseau_communal,
+                                                    u_cotyva::libelles_caracteristiques));
         codes = u_cotyva::fonctions_procedures ? u_cotyva::fonctions_procedures->liste_voies()
                                                : t_fonctions_procedures().liste_voies();
     }
-    LISTE_voies->addItems(liste_voies_requete(codes));
-    LisTE_communes->setCurrentIndex(commune_preselectionnee(u_cotyva::nombre_communes, seuil_commune));
-    liste_reseaux->setCurrentIndex(0);
-    LISTE_voies->setCurrentIndex(0);
+    voies->addItems(liste_voies_requete(codes));
+    communes->setCurrentIndex(commune_preselectionnee(u_cotyva::nombre_communes, seuil_commune));
+    if (reseaux)
+        reseaux->setCurrentIndex(0);
+    voies->setCurrentIndex(0);
     return codes;
+}
+
+QStringList t_dialogue_criteres::remplit_filtres(const t_dialogue_criteres *source, int seuil_commune)
+{
+    return remplit_listes_filtres(LisTE_communes, liste_reseaux, LISTE_voies, source, seuil_commune);
 }
 
 void t_dialogue_criteres::SpeedButton_selection_feuillesClick()

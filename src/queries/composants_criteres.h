@@ -34,6 +34,15 @@ QPushButton *bouton_dialogue(const QString &nom, const QString &texte, QWidget *
 // `nom` may be empty for a label nothing refers to.
 QLabel *etiquette_dialogue(const QString &nom, const QString &texte, QWidget *parent, int x, int y);
 
+class t_dialogue_criteres;
+
+// Fills the commune, network and road lists of a query dialog: copied from `source` when
+// there is one, otherwise from the open base (fichvoie.dat read once); `reseaux` may be
+// null. First items chosen, except the single commune of a base with fewer than
+// `seuil_commune` communes. Returns the road codes (without "TOUT").
+QStringList remplit_listes_filtres(QComboBox *communes, QComboBox *reseaux, QComboBox *voies,
+                                   const t_dialogue_criteres *source, int seuil_commune);
+
 // Shows the sheet-selection dialog for commune index `commune` and network choice `reseau`,
 // modally over `parent`; true when the user confirmed a selection. Empty until that dialog
 // exists, which counts as a cancelled selection.
@@ -66,9 +75,7 @@ public:
 protected:
     explicit t_dialogue_criteres(QWidget *parent);
 
-    // Fills the three lists: copied from `source` when there is one, otherwise from the open
-    // base (fichvoie.dat read once); first items chosen, except the single commune of a base
-    // with fewer than `seuil_commune` communes. Returns the road codes (without "TOUT").
+    // The three lists by remplit_listes_filtres().
     QStringList remplit_filtres(const t_dialogue_criteres *source, int seuil_commune);
     // "Tri..." button and road list as selection_active says, when the dialog comes up again.
     void adapte_selection_feuilles();

@@ -1,5 +1,7 @@
 #include "queries/moteur_requetes.h"
 
+#include "queries/classes_sections.h"
+
 #include "core/U_fonpro.h"
 #include "core/chargement_base.h"
 #include "core/u_cotyva.h"
@@ -45,137 +47,7 @@ QString message_prix_non_numerique(std::int32_t tache, int ligne, const QString 
 
 namespace {
 
-using octets = QByteArrayView;
-
-// Byte at position p (from 1) of code_etats, read from the buffer as it stands.
-char position(const enreg_section &s, int p)
-{
-    return s.code_etats.caracteres[p - 1];
-}
-
-// Up to two characters from position p, within the string's length.
-QByteArray deux_caracteres(const enreg_section &s, int p)
-{
-    const QByteArrayView v = s.code_etats.octets();
-    return p - 1 >= v.size() ? QByteArray() : v.sliced(p - 1, std::min<qsizetype>(2, v.size() - (p - 1))).toByteArray();
-}
-
-bool egal(octets a, octets b)
-{
-    return compare_codes(a, b) == 0;
-}
-
-bool entre(octets valeur, octets inferieure, octets superieure)
-{
-    return compare_codes(valeur, inferieure) > 0 && compare_codes(valeur, superieure) < 0;
-}
-
-bool chiffre_egal(const enreg_section &s, int p, int valeur)
-{
-    // One character against the digit of `valeur`: no allocation per record.
-    return valeur >= 0 && valeur <= 9 && position(s, p) == char('0' + valeur);
-}
-
-// A commune code (at most 3 bytes) as one number, its length in the top byte: two codes
-// give equal numbers exactly when they are the same bytes.
-std::uint32_t cle_commune(octets code)
-{
-    std::uint32_t cle = std::uint32_t(std::min<qsizetype>(code.size(), 3)) << 24;
-    for (qsizetype i = 0; i < code.size() && i < 3; ++i)
-        cle |= std::uint32_t(std::uint8_t(code[i])) << (8 * (2 - i));
-    return cle;
-}
-
-// The tables built once before the loop.
-struct classes_requete
-{
-    // annees[i] is the text of year class i (1..10): Y + 2 - i.
-    std::array<QByteArray, 11> annees;
-    // entreprises[i] is the code of firm class i (1..10); nullopt: matches nothing.
-    std::array<std::optional<QByteArray>, 11> entreprises;
-    // Width class bounds in extended precision from the single W.
-    long double w = 0.0L;
-
-    explicit classes_requete(const criteres_requete &c)
-    {
-        w = static_cast<long double>(c.largeur_reference);
-        for (int i = 1; i <= 10; ++i) {
-            annees[i] = QByteArray::number(c.annee_reference + 2 - i);
-            const int numero = c.premiere_entreprise + i; // from 1
-            if (numero >= 1 && numero <= u_cotyva::nombre_entreprises && numero <= nombre_max_entreprises)
-                entreprises[i] = u_cotyva::table_entreprises[numero - 1].code;
-        }
-    }
-
-    // Width class 1..6 of w (already brought to the hundredth).
-    int classe_largeur(float largeur) const
-    {
-        const long double l = largeur;
-        if (l >= w + 2.0L)
-            return 1;
-        for (int i = 2; i <= 5; ++i)
-            if (l >= w + (5 - i) * 0.5L && l < w + (6 - i) * 0.5L)
-                return i;
-        if (l < w)
-            return 6;
-        return 0;
-    }
-
-    bool entreprise(const enreg_section &s, int i) const
-    {
-        return entreprises[i] && egal(deux_caracteres(s, 23), *entreprises[i]);
-    }
-};
-
-// The year text of the two age characters at position p: "19" + s above "50" or blank.
-QByteArray annee(const enreg_section &s, int p)
-{
-    const QByteArray deux = deux_caracteres(s, p);
-    const bool dix_neuf = compare_codes(deux, "50") > 0 || deux == "  ";
-    return (dix_neuf ? QByteArrayLiteral("19") : QByteArrayLiteral("20")) + deux;
-}
-
-// Year class test: class 1 is Y + 1 and later, `derniere` is annees[derniere] and earlier,
-// the classes between one year each.
-bool classe_annee(const classes_requete &t, const QByteArray &a, int i, int derniere)
-{
-    if (i == 1)
-        return compare_codes(a, t.annees[1]) >= 0;
-    if (i == derniere)
-        return compare_codes(a, t.annees[derniere]) <= 0;
-    return egal(a, t.annees[i]);
-}
-
-int position_age(int k)
-{
-    return 17 + 2 * (k - 16);
-}
-
-// Class 1..n of kind 0 for characteristic k, 0 when none.
-int classe_toutes(const classes_requete &t, const enreg_section &s, float largeur, int k)
-{
-    if (k == 3)
-        return t.classe_largeur(largeur);
-    if (k >= 16 && k <= 18) {
-        const QByteArray a = annee(s, position_age(k));
-        for (int i = 1; i <= 10; ++i)
-            if (classe_annee(t, a, i, 10))
-                return i;
-        return 0;
-    }
-    if (k == 19) {
-        for (int i = 1; i <= 10; ++i)
-            if (t.entreprise(s, i))
-                return i;
-        return 0;
-    }
-    const int p = k >= 20 ? k + 5 : k + 1;
-    const int n = (k == 1 || k == 4) ? 8 : 6;
-    for (int i = 1; i <= n; ++i)
-        if (chiffre_egal(s, p, i))
-            return i;
-    return 0;
-}
+using namespace classes_sections;
 
 bool correspond_une_classe(const classes_requete &t, const enreg_section &s, float largeur, int k, int c)
 {
@@ -334,7 +206,7 @@ std::optional<QString> execute_requete(const criteres_requete &cr, const QString
         return message_liste_desaccordee(dossier_annee + nom_fichier_sections, lecteur.nombre(),
                                          nombre_noeuds);
 
-    const classes_requete t(cr);
+    const classes_requete t(cr.largeur_reference, cr.annee_reference, cr.premiere_entreprise);
     // The per-commune totals of the one-class view compare every record with the communes
     // table: the codes are turned into numbers once.
     std::vector<std::uint32_t> cles_communes;
@@ -344,13 +216,7 @@ std::optional<QString> execute_requete(const criteres_requete &cr, const QString
     if ((type == 0 || type == 1) && (k < 0 || k >= u_cotyva::nombre_caracteristiques))
         return message_caracteristique_inconnue(k);
 
-    std::optional<t_fonctions_procedures> propre;
-    const t_fonctions_procedures *fp = u_cotyva::fonctions_procedures;
-    if (fp == nullptr)
-        fp = &propre.emplace();
-    QByteArray reseau_bas, reseau_haut, commune_basse, commune_haute;
-    fp->bornes_classe(cr.reseau, reseau_bas, reseau_haut);
-    fp->bornes_commune(cr.commune, commune_basse, commune_haute);
+    const bornes_filtres bornes(cr.reseau, cr.commune);
 
     // Computed apart and put in place only once the whole file has been read.
     std::vector<peinture> peintures(liste.noeuds.size());
@@ -378,22 +244,19 @@ std::optional<QString> execute_requete(const criteres_requete &cr, const QString
             if (cr.selection_voies_active ? noeud.etat < 2
                                           : (cr.voie != 0 && !egal(s.voie.octets(), cr.nom_voie)))
                 continue;
-            const char code_reseau = position(s, 1);
-            if (!entre(octets(&code_reseau, 1), reseau_bas, reseau_haut))
-                continue;
-            if (!entre(s.code_insee.octets(), commune_basse, commune_haute))
+            if (!bornes.reseau_retenu(s) || !bornes.commune_retenue(s))
                 continue;
 
             const double longueur = s.longueur_km();
             totaux[70] += longueur;
             totaux[71] += noeud.surface;
             p.couleur = index_retenu_sans_classe;
-            s.largeur = float(std::nearbyint(double(s.largeur) * 100.0) / 100.0);
+            s.largeur = largeur_au_centieme(s.largeur);
             const double valeur = cr.unite == 1 ? longueur : noeud.surface;
 
             switch (type) {
             case 0: {
-                const int i = classe_toutes(t, s, s.largeur, k);
+                const int i = classe_caracteristique(t, s, s.largeur, k, 10);
                 if (i > 0) {
                     p = classe(k, i - 1);
                     totaux[std::size_t(i - 1)] += k >= 20 ? longueur : valeur;

@@ -5,6 +5,7 @@
 #include "core/fichiers_donnees.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"
+#include "platform/texte_windows.h"
 
 namespace {
 
@@ -57,6 +58,27 @@ QString message_virgule_table(int groupe, int ligne)
                           "de la ligne enregistrée : retirez-la avant de sauvegarder.")
         .arg(ligne)
         .arg(cles_ini::sections_tables_prix[std::size_t(groupe - 1)]);
+}
+
+std::optional<QString> refus_saisie_prix(champ_prix champ, QStringView texte)
+{
+    switch (champ) {
+    case champ_prix::technique:
+        if (texte.contains(u',') || texte.contains(u'\r') || texte.contains(u'\n'))
+            return message_technique_virgule;
+        if (!texte_windows::encodable(texte))
+            return message_technique_caractere;
+        return std::nullopt;
+    case champ_prix::dosage:
+        if (texte.trimmed().isEmpty() || lit_nombre_prix(texte))
+            return std::nullopt;
+        return message_dosage_non_numerique;
+    case champ_prix::prix:
+        if (lit_nombre_prix(texte))
+            return std::nullopt;
+        return message_prix_saisi_non_numerique;
+    }
+    return std::nullopt;
 }
 
 namespace {

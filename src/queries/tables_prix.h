@@ -117,6 +117,21 @@ inline constexpr int sauvegarde = 2;
 } // namespace mode_tables
 
 QString message_texte_table_non_enregistrable(int groupe, int ligne);
+
+// The fields of a row the user types.
+enum class champ_prix { technique, dosage, prix };
+inline const QString message_technique_virgule =
+    QStringLiteral("Une technique ne peut contenir ni virgule ni retour à la ligne.");
+inline const QString message_technique_caractere =
+    QStringLiteral("La technique contient un caractère qui ne peut pas être enregistré.");
+inline const QString message_dosage_non_numerique =
+    QStringLiteral("Le dosage doit être un nombre écrit avec un point décimal (exemple : 0.08), ou rester vide.");
+inline const QString message_prix_saisi_non_numerique =
+    QStringLiteral("Le prix unitaire doit être un nombre écrit avec un point décimal (exemple : 12.50).");
+// Why a text typed into a field is refused, nullopt when it is taken: a comma or a line break
+// in a technique would shift the stored row's fields (and a wrong price would be read back),
+// and prices and dosages are checked as they are typed rather than when an estimation runs.
+std::optional<QString> refus_saisie_prix(champ_prix champ, QStringView texte);
 QString message_virgule_table(int groupe, int ligne);
 
 // Loads (modes 0 and 1) or saves (mode 2) the four tables of network `reseau` from or into

@@ -13,6 +13,10 @@
 #include "queries/D_simple.h"
 #include "queries/feuille_requete.h"
 #include "support/base_fabriquee.h"
+#include "queries/D_estima.h"
+#include "queries/D_graphi.h"
+#include <QRadioButton>
+#include <QTableWidget>
 #include "support/boites_scriptees.h"
 #include "support/dossier_temporaire.h"
 #include "support/octets_enreg.h"
@@ -384,6 +388,8 @@ TEST_F(fenetre_requetes_essai, entree_et_sortie_du_mode_requetes)
 
         ASSERT_NE(dialogue_requetes_simples, nullptr);
         ASSERT_NE(dialogue_requetes_multiples, nullptr);
+        ASSERT_NE(dialogue_requetes_estimations, nullptr);
+        ASSERT_NE(dialogue_graphique, nullptr);
         EXPECT_EQ(dialogue_requetes_simples->parent(), &principale);
         EXPECT_EQ(dialogue_requetes_simples->dialogue_multiple, dialogue_requetes_multiples);
         EXPECT_EQ(u_cotyva::type_requete, type_vue::aucune);
@@ -401,10 +407,44 @@ TEST_F(fenetre_requetes_essai, entree_et_sortie_du_mode_requetes)
         fenetre->bouton_quitterClick();
         EXPECT_EQ(dialogue_requetes_simples, nullptr);
         EXPECT_EQ(dialogue_requetes_multiples, nullptr);
+        EXPECT_EQ(dialogue_requetes_estimations, nullptr);
+        EXPECT_EQ(dialogue_graphique, nullptr);
         EXPECT_TRUE(principale.isVisible());
         EXPECT_FALSE(fenetre->isVisible());
     }
     fenetre_principale = nullptr;
+}
+
+// "Manuelles ...": the dialog's task and tables run the estimation; all tasks fill the
+// per-task sums and hide the listing, one task colours the map and offers the listing; the
+// legend is filled after each.
+TEST_F(fenetre_requetes_essai, estimation_depuis_le_menu)
+{
+    boites_scriptees aucune_boite;
+    auto *d = new Tdialogue_requetes_estimations(fenetre.get());
+    dialogue_requetes_estimations = d;
+    int legendes = 0;
+    fenetre->complete_legende = [&legendes] { ++legendes; };
+    for (int r = 1; r <= 3; ++r)
+        d->StringGrid_dependances->item(r, 3)->setText(QStringLiteral("2.00"));
+    QTimer::singleShot(0, d, [d] { d->done(resultat_toutes_taches); });
+    fenetre->MenuItem_manuellesClick();
+    EXPECT_EQ(u_cotyva::type_requete, type_vue::estimation);
+    EXPECT_EQ(u_cotyva::tache_estimation, taches::toutes);
+    EXPECT_GT(u_cotyva::totaux_taches[0][0], 0.0);
+    EXPECT_NEAR(u_cotyva::totaux_taches[0][2], 2.0 * u_cotyva::totaux_taches[0][0], 1e-9);
+    EXPECT_TRUE(fenetre->bouton_listing->isHidden());
+    EXPECT_TRUE(fenetre->bouton_graphique->isHidden());
+    EXPECT_EQ(legendes, 1);
+
+    d->Radio_Bouton_structure->click();
+    QTimer::singleShot(0, d, &QDialog::accept);
+    fenetre->MenuItem_manuellesClick();
+    EXPECT_EQ(u_cotyva::tache_estimation, taches::structure);
+    EXPECT_FALSE(fenetre->bouton_listing->isHidden());
+    EXPECT_GT(u_cotyva::total_general, 0.0);
+    EXPECT_EQ(legendes, 2);
+    delete d;
 }
 
 // The toolbar's buttons keep their places whatever appears; each popup opens under its own
