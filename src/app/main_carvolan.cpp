@@ -7,6 +7,7 @@
 #include "queries/F_requet.h"
 #include "sheets/F_saisie.h"
 #include "sheets/branchement_saisie.h"
+#include "sheets/branchement_tablette.h"
 #include "platform/programme_qt.h"
 
 #include <QApplication>
@@ -26,7 +27,7 @@ int main(int argc, char *argv[])
     fenetre_principale = fenetre.get();
     // Hidden until a window that uses it shows it; "Quitter" closes it, which frees it.
     fenetre_super_zoom = new Tfenetre_super_zoom;
-    // The web-map tool window and the entry tablet are created here once they exist.
+    // The web-map tool window is created here once it exists.
     fenetre->showMaximized();
     fenetre->repaint();
     // Hidden until "Requêtes " shows it; "Quitter" closes it, which frees it.
@@ -35,11 +36,12 @@ int main(int argc, char *argv[])
     // closes it, which frees it.
     fenetre_saisie = new Tfenetre_saisie;
     branche_fenetre_feuille(*fenetre_saisie);
+    // The entry tablet and the sectioning dialog, owned by the entry window's tablet link.
+    new t_saisie_tablette(*fenetre_saisie);
     fenetre_requetes->MONTRE_FENETRE_SAISIE = [] {
         if (fenetre_saisie)
             fenetre_saisie->montre_consultation(motif::section_choisie);
     };
-    // The sectioning dialog is created here once it exists.
 
     QApplication::restoreOverrideCursor();
     const int code = application.exec();

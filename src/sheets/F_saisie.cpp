@@ -871,6 +871,8 @@ void Tfenetre_saisie::type_saisie_Click(int tag)
     case 5:
         Bouton_configure_fenetre->hide();
         mode_origine_fin = true;
+        if (cree_origine_fin)
+            cree_origine_fin();
         break;
     default:
         break;

@@ -206,6 +206,8 @@ public:
     // The origin and end panel: the chosen range (rows from 1) and its release.
     std::function<std::optional<std::pair<int, int>>()> plage_origine_fin;
     std::function<void()> libere_origine_fin;
+    // Created by the choice of the range mode, placed and filled for the sheet loaded.
+    std::function<void()> cree_origine_fin;
     // The web-map tool window, shown again after a consultation from the query map.
     std::function<void()> montre_outils_carte_web;
     // A works label's limit was being picked (motif 2 or 3): the label takes the consulted
