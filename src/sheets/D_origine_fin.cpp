@@ -12,12 +12,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -160,14 +158,6 @@ void Tdialogue_origine_fin::COUPURE_SECTION(coupure_plage quelle)
     CHANGEMENT_SECTIONNEMENT();
     selectionne(apres_coupure(*avant, quelle, rangs_avant, u_cotyva::nombre_sections));
     origine ? LISTE_ORIGINECHANGE() : LISTE_FINCHANGE();
-}
-
-void Tdialogue_origine_fin::showEvent(QShowEvent *evenement)
-{
-    QWidget::showEvent(evenement);
-    const QScreen *ecran = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (ecran)
-        resize(std::max(taille_panneau.width(), ecran->geometry().width() - x()), height());
 }
 
 void Tdialogue_origine_fin::closeEvent(QCloseEvent *evenement)

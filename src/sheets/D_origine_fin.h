@@ -18,6 +18,8 @@ class QPushButton;
 class QToolButton;
 class Tfenetre_Feuille;
 
+// Kept at its built width: stretched to the screen's right edge it would cover the sheet
+// window's header and the top of its legend, whose clicks are the point of the mode.
 class Tdialogue_origine_fin : public QWidget
 {
     Q_OBJECT
@@ -53,7 +55,6 @@ public:
     void COUPURE_SECTION(coupure_plage quelle);
 
 protected:
-    void showEvent(QShowEvent *evenement) override;
     void closeEvent(QCloseEvent *evenement) override;
 
 private:

@@ -389,6 +389,9 @@ void t_saisie_tablette::cree_origine_fin()
         const QScreen *ecran = QGuiApplication::primaryScreen();
         zoom->setGeometry(geometrie_zoom_saisie(zoom_origine_fin, ecran ? ecran->geometry().size() : QSize(1280, 1024)));
         zoom->selection_sections_visibles(zoom->centre_x, zoom->centre_y);
+        // The sheet window's strip stays over the map that now reaches the screen's edge.
+        if (QWidget *feuille = saisie_.fenetre_feuille())
+            feuille->raise();
     }
     origine_fin_->move(place_origine_fin);
     origine_fin_->montre_groupes(u_cotyva::feuille_chargee);
