@@ -120,28 +120,25 @@ void Tdialogue_origine_fin::CHANGEMENT_SECTIONNEMENT()
 
 void Tdialogue_origine_fin::LISTE_ORIGINECHANGE()
 {
-    const std::optional<plage_rangs> p = plage();
-    if (!p)
-        return;
-    const plage_rangs choisie = choisit_origine({p->origine, p->fin}, p->origine);
-    selectionne(choisie);
-    if (prend_rang)
-        prend_rang(choisie.origine);
-    if (adapte_dessin)
-        adapte_dessin(true);
+    change_liste(true);
 }
 
 void Tdialogue_origine_fin::LISTE_FINCHANGE()
 {
+    change_liste(false);
+}
+
+void Tdialogue_origine_fin::change_liste(bool origine)
+{
     const std::optional<plage_rangs> p = plage();
     if (!p)
         return;
-    const plage_rangs choisie = choisit_fin({p->origine, p->fin}, p->fin);
+    const plage_rangs choisie = origine ? choisit_origine(*p, p->origine) : choisit_fin(*p, p->fin);
     selectionne(choisie);
     if (prend_rang)
-        prend_rang(choisie.fin);
+        prend_rang(origine ? choisie.origine : choisie.fin);
     if (adapte_dessin)
-        adapte_dessin(false);
+        adapte_dessin(origine);
 }
 
 void Tdialogue_origine_fin::COUPURE_SECTION(coupure_plage quelle)

@@ -59,6 +59,8 @@ protected:
 
 private:
     void selectionne(plage_rangs plage);
+    // The origin (true) or the end list changed.
+    void change_liste(bool origine);
 };
 
 class Tdialogue_largeur : public QDialog

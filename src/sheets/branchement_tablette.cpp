@@ -119,6 +119,21 @@ t_saisie_tablette::~t_saisie_tablette()
     delete tablette_;
 }
 
+Tdialogue_tablette &t_saisie_tablette::tablette()
+{
+    return *tablette_;
+}
+
+Tdialogue_sectionnement &t_saisie_tablette::sectionnement()
+{
+    return *sectionnement_;
+}
+
+Tdialogue_origine_fin *t_saisie_tablette::origine_fin() const
+{
+    return origine_fin_.data();
+}
+
 void t_saisie_tablette::branche_feuille(Tfenetre_Feuille &feuille)
 {
     feuille.origine_fin = [this] {
@@ -180,9 +195,8 @@ bool t_saisie_tablette::eventFilter(QObject *objet, QEvent *evenement)
 void t_saisie_tablette::prepare_consultation()
 {
     Tdialogue_tablette &t = *tablette_;
-    t.marques = {};
+    debut_enregistrement();
     t.colore_boutons();
-    t.etat_tablette = texte_etat_tablette(t.enfonces());
     for (QFrame *ligne : t.lignes)
         ligne->setEnabled(false);
     for (QToolButton *b : {t.bouton_precedent, t.bouton_suivant}) {
@@ -270,6 +284,18 @@ void t_saisie_tablette::largeur_Click(int tag)
     saisie_.section_en_cours.largeur = largeur_apres(saisie_.section_en_cours.largeur, tag);
     tablette_->Edit_largeur->setText(texte_largeur(saisie_.section_en_cours.largeur));
     PROFIL3d();
+}
+
+void t_saisie_tablette::debut_enregistrement()
+{
+    Tdialogue_tablette &t = *tablette_;
+    for (int i = 0; i < nombre_boutons_tablette; ++i)
+        if (t.marques[std::size_t(i)]) {
+            t.marques[std::size_t(i)] = false;
+            t.etat_tablette[i] = '0';
+        }
+    for (QLineEdit *l : {t.Edit_EX_ANNEE, t.Edit_ex_entreprise, t.Edit_ex_curage_gauche, t.Edit_ex_curage_droite})
+        l->hide();
 }
 
 void t_saisie_tablette::PROFIL3d()

@@ -32,9 +32,9 @@ public:
     explicit t_saisie_tablette(Tfenetre_saisie &saisie);
     ~t_saisie_tablette() override;
 
-    Tdialogue_tablette &tablette() { return *tablette_; }
-    Tdialogue_sectionnement &sectionnement() { return *sectionnement_; }
-    Tdialogue_origine_fin *origine_fin() const { return origine_fin_; }
+    Tdialogue_tablette &tablette();
+    Tdialogue_sectionnement &sectionnement();
+    Tdialogue_origine_fin *origine_fin() const;
 
     // ---- what the recording cycle plugs in -----------------------------------------------
     // Stores, cuts and moves by case: 4 store the row before a previous/next move, 5 the manual
@@ -58,6 +58,9 @@ public:
     void bouton_suivantClick();
     void bouton_coupe_sectionClick();
     void PROFIL3d();
+    // A recording starts: no button stands for a previous survey any more and the
+    // previous-survey read-outs are hidden.
+    void debut_enregistrement();
     // The picture of the profile box, as last painted.
     const QImage &image_profil() const { return profil_; }
 
