@@ -114,6 +114,9 @@ t_saisie_tablette::t_saisie_tablette(Tfenetre_saisie &saisie) : QObject(&saisie)
 
 t_saisie_tablette::~t_saisie_tablette()
 {
+    // The entry window may be going already: the tablet no longer tells it that it goes.
+    if (tablette_)
+        QObject::disconnect(tablette_, nullptr, &saisie_, nullptr);
     delete origine_fin_;
     delete sectionnement_;
     delete tablette_;
