@@ -71,7 +71,11 @@ t_saisie_tablette::t_saisie_tablette(Tfenetre_saisie &saisie) : QObject(&saisie)
     t.bouton_precedentClick = [this] { bouton_precedentClick(); };
     t.bouton_suivantClick = [this] { bouton_suivantClick(); };
     t.bouton_coupe_sectionClick = [this] { bouton_coupe_sectionClick(); };
-    t.bouton_presse = [this] { controle(); };
+    // The tick reads the tablet only while recording or consulting; a tap then is read at once.
+    t.bouton_presse = [this] {
+        if (u_cotyva::mode_consultation || !saisie_.bouton_fin_enregistrement->isHidden())
+            controle();
+    };
 
     saisie_.controle = [this] { controle(); };
     saisie_.traduit_listes = [this] { traduit_listes(); };
