@@ -14,6 +14,7 @@
 #include "queries/composants_criteres.h"
 #include "sheets/F_saisie.h"
 #include "sheets/branchement_saisie.h"
+#include "sheets/branchement_tablette.h"
 #include "platform/programme_qt.h"
 
 #include <QAction>
@@ -62,7 +63,7 @@ int main(int argc, char *argv[])
     fenetre_principale = fenetre.get();
     // Hidden until a window that uses it shows it; "Quitter" closes it, which frees it.
     fenetre_super_zoom = new Tfenetre_super_zoom;
-    // The web-map tool window and the entry tablet are created here once they exist.
+    // The web-map tool window is created here once it exists.
     fenetre->showMaximized();
     fenetre->repaint();
     // Hidden until "Requêtes " shows it; "Quitter" closes it, which frees it.
@@ -72,6 +73,8 @@ int main(int argc, char *argv[])
     // closes it, which frees it.
     fenetre_saisie = new Tfenetre_saisie;
     branche_fenetre_feuille(*fenetre_saisie);
+    // The entry tablet and the sectioning dialog, owned by the entry window's tablet link.
+    new t_saisie_tablette(*fenetre_saisie);
     fenetre_requetes->MONTRE_FENETRE_SAISIE = [] {
         if (fenetre_saisie)
             fenetre_saisie->montre_consultation(motif::section_choisie);
@@ -80,7 +83,6 @@ int main(int argc, char *argv[])
     ouvre_selection_feuilles = ouvre_dialogue_selection_feuilles;
     if (u_cotyva::fonctions_procedures)
         u_cotyva::fonctions_procedures->situe_programme = situe_programme_externe;
-    // The sectioning dialog is created here once it exists.
     branche_etiquettes_travaux();
 
     QApplication::restoreOverrideCursor();

@@ -13,6 +13,7 @@
 #include "sheets/D_feuill.h"
 #include "sheets/fichiers_sections.h"
 #include "sheets/operations_feuille.h"
+#include "sheets/traduction_codes.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -224,17 +225,10 @@ void Tfenetre_Feuille::cree_composants()
 
 void Tfenetre_Feuille::remplit_listes_bandes()
 {
-    // Years of the surface and ditches: none, then the last two digits of the 100 years from
-    // this one downwards; firms in table order; structures after a blank.
-    liste_annees->addItem(QStringLiteral("  "));
-    const int annee = horloge::aujourd_hui().year();
-    for (int a = annee; a > annee - 100; --a)
-        liste_annees->addItem(QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0')));
-    LISTE_ENTREPRISES->addItem(QStringLiteral(" "));
-    for (int e = 0; e < std::min<int>(u_cotyva::nombre_entreprises, nombre_max_entreprises); ++e) {
-        const QString &nom = u_cotyva::table_entreprises[std::size_t(e)].nom;
-        LISTE_ENTREPRISES->addItem(nom.isEmpty() ? QStringLiteral(" ") : nom);
-    }
+    // The entry tablet's lists: years of the surface and ditches, firms in table order.
+    liste_annees->addItems(annees_tablette(horloge::aujourd_hui().year()));
+    for (int e = 0; e < std::min<int>(u_cotyva::nombre_entreprises, nombre_max_entreprises); ++e)
+        LISTE_ENTREPRISES->addItem(u_cotyva::table_entreprises[std::size_t(e)].nom);
     liste_structures->addItem(QStringLiteral(" "));
     for (int v = 0; v < 8; ++v) {
         const QString &libelle = u_cotyva::libelles_caracteristiques[4][std::size_t(v)];
