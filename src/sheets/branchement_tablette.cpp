@@ -1,4 +1,5 @@
 #include "sheets/branchement_tablette.h"
+#include "sheets/cycle_enregistrement.h"
 
 #include "core/F_super.h"
 #include "core/u_cotyva.h"
@@ -28,11 +29,6 @@ namespace {
 // Where the range mode puts the zoom map and its panel.
 constexpr QPoint zoom_origine_fin{383, 295};
 constexpr QPoint place_origine_fin{383, 52};
-
-bool mode_appareil()
-{
-    return u_cotyva::mode_gps_odometre || u_cotyva::mode_gps_seul || u_cotyva::mode_odometre;
-}
 
 std::span<const enreg_entreprise> entreprises()
 {
@@ -325,12 +321,8 @@ void t_saisie_tablette::dessine_profil_dans_tampon()
 void t_saisie_tablette::apres_deplacement()
 {
     const enreg_section &s = saisie_.section_en_cours;
-    if (saisie_.place_gps) {
-        saisie_.place_gps(s.x_fin, s.y_fin);
-    } else {
-        u_cotyva::x_gps = s.x_fin;
-        u_cotyva::y_gps = s.y_fin;
-    }
+    u_cotyva::x_gps = s.x_fin;
+    u_cotyva::y_gps = s.y_fin;
 }
 
 void t_saisie_tablette::bouton_precedentClick()
