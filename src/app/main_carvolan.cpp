@@ -11,6 +11,7 @@
 #include "queries/D_selection_feuilles.h"
 #include "queries/D_progra.h"
 #include "queries/F_requet.h"
+#include "queries/branchement_requetes.h"
 #include "queries/composants_criteres.h"
 #include "sheets/F_saisie.h"
 #include "sheets/branchement_saisie.h"
@@ -35,6 +36,7 @@ void branche_etiquettes_travaux()
             ouvre_programme_etiquettes(entree->data().toInt());
             if (!dialogue_programme)
                 return;
+            dialogue_programme->montre_apercu = [] { montre_apercu_requete(fenetre_requetes); };
             dialogue_programme->consulte_limite = [](std::int32_t motif) {
                 if (!fenetre_saisie)
                     return;
@@ -84,6 +86,7 @@ int main(int argc, char *argv[])
     if (u_cotyva::fonctions_procedures)
         u_cotyva::fonctions_procedures->situe_programme = situe_programme_externe;
     branche_etiquettes_travaux();
+    branche_fenetres_requetes();
 
     QApplication::restoreOverrideCursor();
     const int code = application.exec();

@@ -21,6 +21,7 @@
 #include "queries/D_multip.h"
 #include "queries/D_simple.h"
 #include "queries/branchement_budget.h"
+#include "queries/branchement_requetes.h"
 #include "queries/F_requet.h"
 #include "queries/palette_couleurs.h"
 #include "sheets/D_com.h"
@@ -308,6 +309,7 @@ void TFenetre_Principale::bouton_requetesClick()
     dialogue_requetes_estimations = new Tdialogue_requetes_estimations(this);
     delete dialogue_graphique;
     dialogue_graphique = new Tdialogue_graphique(this);
+    branche_dialogues_requetes();
     if (fenetre_super_zoom)
         fenetre_super_zoom->mode_zoom = mode_zoom_carte::plan_requetes;
     u_cotyva::type_requete = type_vue::aucune;

@@ -457,8 +457,8 @@ void TDialogue_budget::Bouton_enregistre_configurationClick()
 
 void TDialogue_budget::Bouton_apercuClick()
 {
-    if (copie_image_vers_apercu)
-        copie_image_vers_apercu(this);
+    if (fenetre_requetes)
+        fenetre_requetes->copie_image_vers_apercu(*this);
 }
 
 void TDialogue_budget::bouton_parametresClick()

@@ -53,10 +53,6 @@ public:
     QPushButton *Bouton_apercu = nullptr;
     QPushButton *bouton_quitter = nullptr;
 
-    // The print preview of this dialog's picture (the queries window's screen copy); empty
-    // until the preview exists.
-    std::function<void(QWidget *fenetre)> copie_image_vers_apercu;
-
     textes_budget textes() const;
     QLineEdit *champ(int tag) const { return champs[std::size_t(tag - 1)]; }
 

@@ -4,6 +4,7 @@
 
 #include "core/u_cotyva.h"
 #include "queries/D_coulep.h"
+#include "queries/D_estima.h"
 #include "queries/D_multip.h"
 #include "queries/D_simple.h"
 #include "queries/F_requet.h"
@@ -192,11 +193,11 @@ entree_legende Tfenetre_legende::entree_courante() const
         e.resume_multiple = m->Memo_resume->toPlainText().split(u'\n');
         filtres(*m);
     }
-    if (e.type_requete == type_vue::estimation && criteres_estimation)
-        if (const std::optional<criteres_estimation_legende> est = criteres_estimation()) {
-            e.filtres = est->filtres;
-            e.tables = est->tables;
-        }
+    if (const Tdialogue_requetes_estimations *est = dialogue_requetes_estimations;
+        est && e.type_requete == type_vue::estimation) {
+        filtres(*est);
+        e.tables = est->tables_prix_estimation;
+    }
     return e;
 }
 

@@ -55,9 +55,6 @@ public:
     QListWidget *ListBox_legende = nullptr;
     QLabel *label_totaux = nullptr;
 
-    // The estimation dialog's filters and price tables for a kind-3 legend; without it the
-    // summary has no state labels, techniques nor prices.
-    std::function<std::optional<criteres_estimation_legende>()> criteres_estimation;
     // Runs the works proposal again (six years or one) after a colours change of its rows.
     std::function<void(bool six_ans)> relance_proposition;
 

@@ -345,18 +345,7 @@ void Tfenetre_requetes::dessine_requetes()
 
 void Tfenetre_requetes::copie_image_vers_apercu(QWidget &fenetre)
 {
-    if (!imprimantes::une_installee()) {
-        boites::erreur(message_pas_d_imprimante);
-        return;
-    }
-    const std::int32_t type = u_cotyva::type_requete;
-    u_cotyva::type_requete = type_vue::copie_fenetre;
-    // The window's own drawing rather than the screen under it: nothing that covers it
-    // comes along.
-    const QImage image = fenetre.grab().toImage();
-    if (montre_apercu_image)
-        montre_apercu_image(image);
-    u_cotyva::type_requete = type;
+    montre_apercu_copie(&fenetre);
 }
 
 bool Tfenetre_requetes::execute_et_dessine(bool graphique)
@@ -577,11 +566,6 @@ void Tfenetre_requetes::Bouton_apercuClick()
     }
     if (montre_apercu)
         montre_apercu();
-}
-
-void Tfenetre_requetes::copie_image_vers_apercu(QWidget *fenetre)
-{
-    montre_apercu_copie(fenetre);
 }
 
 void Tfenetre_requetes::bouton_quitterClick()

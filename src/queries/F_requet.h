@@ -112,8 +112,6 @@ public:
     std::function<void()> montre_listing;
     std::function<void()> montre_apercu;
     std::function<void()> montre_budget;
-    // The print preview showing `image` as its statistics picture (view kind 6).
-    std::function<void(const QImage &image)> montre_apercu_image;
     // Opens the field-entry window in consultation on the section of u_cotyva::section_lue,
     // u_cotyva::fichier_sections and fichier_commentaires positioned on it. Without one the
     // files are closed again.
@@ -162,9 +160,6 @@ public:
     void Image_cartoMouseMove(QPoint position);
     // The mouse has left the map, or the queries mode ends: no position, no bubble.
     void efface_position_souris();
-
-    // A calling window (synthesis, grouped charts, budget) copied into the print preview.
-    void copie_image_vers_apercu(QWidget *fenetre);
 
     // Sets up the zoom window for the query map.
     void prepare_fenetre_zoom();

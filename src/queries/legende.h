@@ -32,13 +32,6 @@ struct filtres_legende
     QString voie; // the road list's text; "Tri." replaces it under a sheet selection
 };
 
-// The estimation dialog's side of a kind-3 legend: its filters and price tables.
-struct criteres_estimation_legende
-{
-    filtres_legende filtres;
-    t_tables_prix_estimation tables;
-};
-
 // Everything a legend is built from.
 struct entree_legende
 {
