@@ -1,5 +1,6 @@
 #include "queries/D_listin.h"
 #include "queries/D_selection_feuilles.h"
+#include "queries/branchement_requetes.h"
 
 #include "core/D_situer_programme.h"
 #include "core/F_super.h"
@@ -9,6 +10,10 @@
 #include "base_listing.h"
 #include "support/boites_scriptees.h"
 #include "support/lanceur_enregistreur.h"
+#include "support/outils_poppler.h"
+#include "platform/imprimantes.h"
+
+#include <QPrinter>
 
 #include <QDir>
 #include <QFile>
@@ -106,6 +111,31 @@ TEST_F(dialogues_listing, listing_ligne_sur_la_carte_et_export)
     boites_scriptees boites;
     boites.attend(boites::genre::erreur, message_lancement_scalc);
     dialogue.bouton_excelClick();
+}
+
+TEST_F(dialogues_listing, impression_vers_un_pdf)
+{
+    SAUTE_SANS_OUTIL("pdftotext");
+    branche_fenetres_requetes();
+    const textes_legende legende{QStringLiteral("Requête multiple"), QStringLiteral("Réseau (VC+CR)"),
+                                 {QStringLiteral("Répondant")}, {}};
+    Tdialogue_listing dialogue(legende, nullptr);
+    dialogue.imprime_listing = impression_listing;
+    QPrinter &imprimante = imprimantes::imprimante();
+    imprimante.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = annee.annee.dossier.chemin("listing.pdf");
+    imprimante.setOutputFileName(pdf);
+    const auto dialogue_avant = imprimantes::dialogue_impression;
+    imprimantes::dialogue_impression = [](QPrinter &) { return true; };
+    dialogue.Bouton_imprimeClick();
+    imprimantes::dialogue_impression = dialogue_avant;
+
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(pages_pdf(lance_outil(QStringLiteral("pdfinfo"), {pdf})), 1);
+    const QString texte = lance_outil(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(texte.contains(u"Répondant")) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(u"VC2")) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(u"Totaux")) << texte.toStdString();
 }
 
 TEST_F(dialogues_listing, clic_sur_colonne_inactive)
