@@ -23,7 +23,7 @@ constexpr int largeur_entete_listing = 640;
 std::optional<impression::fenetre_a_imprimer> legende_a_imprimer()
 {
     const Tfenetre_legende *l = fenetre_legende;
-    if (!l || !l->isVisible())
+    if (!l)
         return std::nullopt;
     impression::fenetre_a_imprimer f;
     f.taille_client = l->size();
@@ -45,8 +45,9 @@ std::optional<impression::fenetre_a_imprimer> legende_a_imprimer()
 std::optional<impression::fenetre_a_imprimer> graphique_a_imprimer()
 {
     Tdialogue_graphique *g = dialogue_graphique;
-    if (!g || !g->isVisible())
+    if (!g)
         return std::nullopt;
+    g->ensurePolished();
     impression::fenetre_a_imprimer f;
     f.taille_client = g->size();
     impression::element_fenetre image;
