@@ -11,6 +11,9 @@
 //   zoom_proche <ms> ms      the zoom map at 3 m a pixel in a 1280 x 870 image, centred on the
 //                            middle of the base: visible list rebuilt, then redrawn
 //   zoom_large <ms> ms       the same with the whole base in the image
+//   premiere_image <ms> ms   what opening the base costs before the general map shows: the
+//                            layers, sections and dressing loaded, then the general map
+//                            drawn with nothing kept from the redraws before
 
 #include "core/U_fonpro.h"
 #include "core/carte_generale.h"
@@ -97,9 +100,21 @@ int main(int argc, char **argv)
     const double zoom_base = std::min(double(image.width()) / b.maxix, double(image.height()) / b.maxiy);
     const double large = mesure(passes, zoom_sur(zoom_base));
 
+    const double premiere = mesure(passes, [] {
+        if (auto e = memorise_dessin_ign())
+            echec(*e);
+        if (const resultat_chargement rs = memorise_dessin_gps(); rs.etat != resultat_chargement::issue::charge)
+            echec(rs.message);
+        if (auto e = memorise_dessin_texte(1, 4))
+            echec(*e);
+        oublie_textes_carte_generale();
+        dessine_carte_generale();
+    });
+
     std::printf("carte_generale %.1f ms\n", generale);
     std::printf("zoom_proche %.1f ms\n", proche);
     std::printf("zoom_large %.1f ms\n", large);
+    std::printf("premiere_image %.1f ms\n", premiere);
     std::fprintf(stderr,
                  "(%lld sections, %lld segments, divide %d, carte %d x %d; zoom proche %.2f: %zu "
                  "sections visibles; zoom large %.3f: %zu; témoin %d)\n",

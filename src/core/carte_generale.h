@@ -36,6 +36,12 @@ inline constexpr int points_max_requetes = 20000;
 // colours; the commune, place and road names.
 void dessine_carte_generale();
 
+// The names and symbols are kept as overlays from one redraw to the next, and written again
+// only when what they depend on changes (dressing lists, fonts and their coefficient, flags,
+// frame, symbol palette). This drops the overlays: the next redraw writes the texts, as the
+// first redraw of a newly opened base does.
+void oublie_textes_carte_generale();
+
 // Creates u_cotyva::image_carto at its size (white) when it is null or of another size or
 // format; otherwise leaves it as it is.
 void prepare_image_carto();

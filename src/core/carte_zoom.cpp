@@ -50,14 +50,14 @@ rectangle_metres metres_de_l_ecran(const vue_zoom &vue, double gauche, double ha
 }
 
 // Positions, ascending, of the nodes of `noeuds` that may lie in `zone` and pass `garde`:
-// the grid's candidates when it is up to date for `noeuds`, otherwise every node.
+// the grid's candidates when there is one up to date for `noeuds`, otherwise every node.
 template <class Noeud, class Garde>
 std::vector<std::uint32_t> selection_en_ordre(std::span<const Noeud> noeuds,
-                                              const grille_extremites<Noeud> &grille,
+                                              const grille_extremites<Noeud> *grille,
                                               const rectangle_metres &zone, Garde &&garde)
 {
     std::vector<std::uint32_t> choisis;
-    if (!grille.construite_pour(noeuds)) {
+    if (!grille || !grille->construite_pour(noeuds)) {
         for (std::size_t k = 0; k < noeuds.size(); ++k)
             if (garde(noeuds[k]))
                 choisis.push_back(static_cast<std::uint32_t>(k));
@@ -66,7 +66,7 @@ std::vector<std::uint32_t> selection_en_ordre(std::span<const Noeud> noeuds,
     // The grid gives cells in space order and a node once per cell it crosses: one bit per
     // node puts them back in list order, each once, without sorting.
     std::vector<std::uint64_t> marques((noeuds.size() + 63) / 64, 0);
-    grille.parcourt_rectangle(zone.x_min, zone.y_min, zone.x_max, zone.y_max,
+    grille->parcourt_rectangle(zone.x_min, zone.y_min, zone.x_max, zone.y_max,
                               [&](std::uint32_t k) { marques[k >> 6] |= std::uint64_t{1} << (k & 63); });
     for (std::size_t m = 0; m < marques.size(); ++m) {
         std::uint64_t mot = marques[m];
@@ -137,12 +137,6 @@ QPen crayon_epais(const QColor &couleur, int largeur)
 } // namespace
 
 // ---- the view ------------------------------------------------------------------------------
-
-int transformation_zoom::pixel(double metres, double pixels_par_metre, std::int32_t decalage)
-{
-    const double p = std::trunc(metres * pixels_par_metre) + double(decalage);
-    return static_cast<int>(std::clamp(p, -pixel_limite, pixel_limite));
-}
 
 bool vue_zoom::utilisable() const
 {
@@ -234,7 +228,7 @@ std::vector<std::uint32_t> sections_visibles(const t_liste_sections &sections, c
         return p.x() >= gauche && p.x() < droite && p.y() >= haut && p.y() < bas;
     };
     const rectangle_metres zone = metres_de_l_ecran(vue, gauche, haut, droite, bas);
-    return selection_en_ordre(std::span<const maillon_section>(sections.noeuds), sections.grille, zone,
+    return selection_en_ordre(std::span<const maillon_section>(sections.noeuds), &sections.grille, zone,
                               [&](const maillon_section &n) {
                                   return dedans(n.x1, n.y1) || dedans(n.x2, n.y2);
                               });
@@ -305,7 +299,7 @@ void dessine_couches_zoom(QPainter &peintre, const vue_zoom &vue,
         const std::size_t k = std::size_t(c.type - 1);
         const std::span<const maillon_couche> segments(couches[k]);
         const std::vector<std::uint32_t> choisis = selection_en_ordre(
-            segments, couches.grilles[k], zone, [&](const maillon_couche &s) { return zone.rencontre_boite(s); });
+            segments, couches.grille(k), zone, [&](const maillon_couche &s) { return zone.rencontre_boite(s); });
         peintre.setPen(QPen(couleur_windows(c.couleur), 1, c.style));
         trace_couches::options_trace options = trace_couches::options_couche(c.type);
         options.points_max = points_max_zoom;

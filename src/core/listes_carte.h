@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -122,6 +123,13 @@ public:
     {
         return construite_ && noeuds.data() == source_ && noeuds.size() == nombre_;
     }
+    // Lets an index built over a copy of `noeuds` serve `noeuds` themselves (same nodes,
+    // same order: nothing is checked but their number).
+    void rattache(std::span<const Noeud> noeuds)
+    {
+        if (construite_ && noeuds.size() == nombre_)
+            source_ = noeuds.data();
+    }
     // Size of the index, every level together: registrations of a node in a cell, and cells.
     std::size_t entrees() const;
     std::size_t cellules() const;
@@ -190,16 +198,35 @@ using grille_sections = grille_extremites<maillon_section>;
 using grille_segments = grille_extremites<maillon_couche>;
 
 // The four map layers: listes_couches_ign[k - 1] holds layer kind k (type_couche), in file
-// order, and grilles[k - 1] its index for the zoom map.
+// order, and grille(k - 1) its index for the zoom map.
 struct t_listes_couches_ign : std::array<std::vector<maillon_couche>, nombre_couches_ign>
 {
-    std::array<grille_segments, nombre_couches_ign> grilles{};
+    t_listes_couches_ign() = default;
+    // A copy holds the same segments elsewhere: the index built so far comes along, but it
+    // is not the copy's (grille() walks it whole), and a build still under way is not shared.
+    t_listes_couches_ign(const t_listes_couches_ign &autre);
+    t_listes_couches_ign &operator=(const t_listes_couches_ign &autre);
+    t_listes_couches_ign(t_listes_couches_ign &&) = default;
+    t_listes_couches_ign &operator=(t_listes_couches_ign &&) = default;
 
     // To be called by whoever builds or changes the layers, once they are complete: the
-    // loader after each rebuild. A layer without an up-to-date index is still drawn right,
-    // by walking every segment; changing a segment's ends in place without calling it again
-    // leaves a stale index that loses segments.
+    // loader after each rebuild. The index is built from a copy of the segments by a worker
+    // thread, so that the loading does not wait for it; the segments themselves are never
+    // touched by it. A layer without an up-to-date index is still drawn right, by walking
+    // every segment; changing a segment's ends in place without calling it again leaves a
+    // stale index that loses segments.
     void indexe();
+    // The index of layer kind k + 1 when it is up to date for the layer's segments; nullptr
+    // while the worker is still at it (unless `attendre`, which waits for it) and when the
+    // segments changed without indexe().
+    const grille_segments *grille(std::size_t k, bool attendre = false) const;
+
+private:
+    struct chantier_grilles; // shared by the lists and the worker until it is taken in
+    void prend_chantier(bool attendre) const;
+
+    mutable std::array<grille_segments, nombre_couches_ign> grilles_{};
+    mutable std::shared_ptr<chantier_grilles> chantier_;
 };
 
 struct t_liste_sections

@@ -1,0 +1,160 @@
+// The general map keeps its texts from one redraw to the next: every redraw must still be
+// the picture that writing everything afresh gives, pixel for pixel, whatever changed in
+// between (sections' colours, dressing, flags, fonts, frame).
+
+#include "core/carte_generale.h"
+
+#include "core/U_fonpro.h"
+#include "core/chargement_base.h"
+#include "core/cles_ini.h"
+#include "core/u_cotyva.h"
+#include "platform/chemins.h"
+#include "platform/fichier_ini.h"
+#include "platform/remplissage.h"
+#include "platform/trace_image.h"
+#include "queries/palette_couleurs.h"
+#include "support/base_fabriquee.h"
+#include "support/boites_scriptees.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// The map drawn step by step, every text written straight onto it: the drawing the kept
+// overlays must reproduce.
+QImage carte_ecrite_a_neuf()
+{
+    prepare_image_carto();
+    QImage &image = u_cotyva::image_carto;
+    image.fill(Qt::white);
+    {
+        traceur_image cadre(image, qRgb(0, 0, 0));
+        const int d = image.width() - 1, b = image.height() - 1;
+        const QPoint coins[] = {{0, 0}, {d, 0}, {d, b}, {0, b}, {0, 0}};
+        cadre.drawPolyline(coins, 5);
+    }
+    const std::pair<int, int> optionnelles[] = {{type_couche::hydrographie, couche::hydro_ign},
+                                                {type_couche::libre, couche::libre_ign},
+                                                {type_couche::routes, couche::routes_ign}};
+    for (const auto &[type, drapeau] : optionnelles)
+        if (u_cotyva::couches_plan_general[drapeau])
+            dessine_couche_ign(type);
+    dessine_couche_ign(type_couche::frontieres);
+    remplit_jusqu_a_bordure(image, QPoint(1, 1), qRgb(0, 0, 0), couleur_exterieur_commune.rgb());
+    ecrit_textes(type_habillage::symboles, type_habillage::symboles);
+    dessine_requetes_carte_generale();
+    ecrit_textes(type_habillage::communes, type_habillage::voies);
+    return image;
+}
+
+qint64 pixels_differents(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    qint64 n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += (a.pixel(x, y) | 0xFF000000u) != (b.pixel(x, y) | 0xFF000000u);
+    return n;
+}
+
+} // namespace
+
+TEST(carte_generale_gardee, chaque_dessin_comme_ecrit_a_neuf)
+{
+    u_cotyva::remet_a_zero();
+    base_fabriquee base;
+    const bilan_fabrique &b = base.bilan();
+    t_fonctions_procedures outils;
+    boites_scriptees aucune_boite;
+    u_cotyva::fonctions_procedures = &outils;
+    u_cotyva::chemin_application = base.chemin() + u'/';
+    u_cotyva::annee_courante = base.parametres().annee;
+    u_cotyva::limite_x = b.limite_x;
+    u_cotyva::limite_y = b.limite_y;
+    u_cotyva::divide = b.divide;
+    u_cotyva::couches_plan_general.fill(true);
+    copie_palette();
+    ASSERT_FALSE(memorise_dessin_ign());
+    ASSERT_EQ(memorise_dessin_gps().etat, resultat_chargement::issue::charge);
+    ASSERT_FALSE(memorise_dessin_texte(1, 4));
+    auto &voies = u_cotyva::listes_habillage[type_habillage::voies - 1];
+    auto &symboles = u_cotyva::listes_habillage[type_habillage::symboles - 1];
+    ASSERT_FALSE(voies.empty());
+    ASSERT_FALSE(symboles.empty());
+    oublie_textes_carte_generale();
+
+    fichier_ini configur(chemins::resout(u_cotyva::chemin_application, cles_ini::fichier_base.toString()));
+    const QString section_voies = cles_ini::sections_habillage[type_habillage::voies - 1].toString();
+
+    // Each step changes what the map shows, then the map is drawn twice (the second time
+    // from what the first kept) and compared with the map written afresh.
+    struct Etape
+    {
+        const char *nom;
+        std::function<void()> change;
+    };
+    const Etape etapes[] = {
+        {"premier dessin", [] {}},
+        {"sections recoloriees", [] {
+             for (std::size_t k = 0; k < u_cotyva::liste_sections.noeuds.size(); k += 3)
+                 u_cotyva::liste_sections.noeuds[k].indice_couleur = 4;
+         }},
+        {"nom de voie deplace et renomme", [&] {
+             voies.front().X += 40 * b.divide;
+             voies.front().texte.affecte("RUE NOUVELLE");
+         }},
+        {"symbole recolore", [&] { symboles.front().couleur = std::uint8_t((symboles.front().couleur + 5) % 28); }},
+        {"noms des voies caches", [] { u_cotyva::couches_plan_general[couche::textes_voies] = false; }},
+        {"noms des voies remontres", [] { u_cotyva::couches_plan_general[couche::textes_voies] = true; }},
+        {"fonte des voies changee", [&] {
+             ASSERT_TRUE(configur.ecrit(section_voies, cles_ini::cle_fonte, QStringLiteral("Arial,15,1,0,0,0,255")));
+         }},
+        {"coefficient des voies change", [&] {
+             ASSERT_TRUE(configur.ecrit(section_voies, cles_ini::cle_coeff_fonte, QStringLiteral("1.5")));
+         }},
+        {"cadre decale", [] { u_cotyva::limite_x += 3 * u_cotyva::divide; }},
+    };
+    for (const Etape &e : etapes) {
+        e.change();
+        const QImage attendue = carte_ecrite_a_neuf();
+        u_cotyva::image_carto.fill(Qt::white);
+        dessine_carte_generale();
+        EXPECT_EQ(pixels_differents(u_cotyva::image_carto, attendue), 0) << e.nom;
+        u_cotyva::image_carto.fill(Qt::black);
+        dessine_carte_generale();
+        EXPECT_EQ(pixels_differents(u_cotyva::image_carto, attendue), 0) << e.nom << ", redessinee";
+    }
+    u_cotyva::remet_a_zero();
+}
+
+// A generated base of a whole community keeps its borders inside the frame: the outside of
+// the communes is one region that the fill covers right round the map.
+TEST(carte_generale_gardee, exterieur_d_une_grande_base_rempli_tout_autour)
+{
+    u_cotyva::remet_a_zero();
+    parametres_fabrique p = petite_base();
+    p.sections = 30000;
+    p.segments = 60000;
+    base_fabriquee base(p);
+    const bilan_fabrique &b = base.bilan();
+    ASSERT_GE(b.divide, 20);
+    u_cotyva::limite_x = b.limite_x;
+    u_cotyva::limite_y = b.limite_y;
+    u_cotyva::divide = b.divide;
+    ASSERT_FALSE(lit_couches_ign(b.dossier_annee, b.limite_x, b.limite_y, u_cotyva::listes_couches_ign));
+    dessine_carte_generale();
+    const QImage &image = u_cotyva::image_carto;
+    const QRgb vert = couleur_exterieur_commune.rgb();
+    // Every pixel two pixels inside the map's edges is outside the communes.
+    for (int x = 2; x < b.maxix - 2; ++x)
+        for (const int y : {2, b.maxiy - 3})
+            ASSERT_EQ(image.pixel(x, y), vert) << x << ", " << y;
+    for (int y = 2; y < b.maxiy - 2; ++y)
+        for (const int x : {2, b.maxix - 3})
+            ASSERT_EQ(image.pixel(x, y), vert) << x << ", " << y;
+    u_cotyva::remet_a_zero();
+}
