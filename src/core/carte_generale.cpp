@@ -166,18 +166,32 @@ std::vector<fonte_couche> charge_fontes(t_fonctions_procedures &outils, int a, i
 }
 
 // Writes the layers of `fontes` with `peintre`; returns the number of oriented fonts made.
+// `par_fonte`: the names of a layer are written angle by angle and size by size rather than
+// in list order. They share one opaque colour and no antialiasing, so the order changes no
+// pixel, while each turned glyph is then rendered once instead of once per text: the
+// painter keeps the glyphs of only a few angles at a time. Symbols, each in its colour,
+// keep their order.
 int ecrit_couches(QPainter &peintre, t_fonctions_procedures &outils,
-                  const std::vector<fonte_couche> &fontes)
+                  const std::vector<fonte_couche> &fontes, bool par_fonte = false)
 {
     const std::int32_t divide = u_cotyva::divide;
     int crees = 0;
+    std::vector<const maillon_habillage *> ordre;
     for (const fonte_couche &f : fontes) {
         outils.fonte_travail = f.fonte;
         outils.couleur_fonte_travail = f.couleur;
         u_cotyva::coeff_fonte_courant = f.coefficient;
         const bool symboles = f.type == type_habillage::symboles;
+        ordre.clear();
+        for (const maillon_habillage &objet : u_cotyva::listes_habillage[f.type - 1])
+            ordre.push_back(&objet);
+        if (par_fonte && !symboles)
+            std::stable_sort(ordre.begin(), ordre.end(), [](const maillon_habillage *a, const maillon_habillage *b) {
+                return cle_fonte_habillage(*a) < cle_fonte_habillage(*b);
+            });
         const maillon_habillage *precedent = nullptr;
-        for (const maillon_habillage &objet : u_cotyva::listes_habillage[f.type - 1]) {
+        for (const maillon_habillage *pointe : ordre) {
+            const maillon_habillage &objet = *pointe;
             if (!precedent || objet.angle != precedent->angle || objet.taille != precedent->taille) {
                 const qint64 hauteur = nombres::arrondi(objet.taille * f.coefficient);
                 QFont fonte = outils.cree_fonte_orientee(
@@ -244,7 +258,7 @@ void ecrit_textes_par_calque(int a, int b)
     if (!calque.a_jour(cle, carte.size())) {
         QPainter peintre(&calque.image());
         regle_peintre_textes(peintre);
-        ecrit_couches(peintre, *outils, fontes);
+        ecrit_couches(peintre, *outils, fontes, true);
         peintre.end();
         calque.termine();
     }

@@ -1,6 +1,7 @@
 #include "carte_zoom.h"
 
 #include "core/U_fonpro.h"
+#include "core/calque_textes.h"
 #include "core/trace_couches.h"
 #include "core/u_cotyva.h"
 #include "platform/nombres.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -91,13 +93,6 @@ int drapeau_habillage(int type)
     }
 }
 
-// Angle, then size, of a dressing object, by value: a packed node's fields are never bound
-// to a reference, which their place in memory may not suit.
-std::uint32_t cle_fonte(const maillon_habillage &h)
-{
-    return std::uint32_t{h.angle} << 16 | h.taille;
-}
-
 QColor couleur_palette(const palette &couleurs, int indice)
 {
     return index_palette_valide(indice) ? couleurs[std::size_t(indice)] : QColor(Qt::black);
@@ -132,6 +127,48 @@ QPen crayon_epais(const QColor &couleur, int largeur)
 {
     // Wide lines end and join round, as the maps always drew them.
     return QPen(couleur, largeur, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+// The layers of a view on a white image, as dessine_couches_zoom() draws them. The last
+// picture is kept: a redraw of the same view over the same layers (a query recolouring the
+// sections, the layer dialog) copies it instead of drawing every segment again.
+void pose_couches_zoom(QImage &image, const vue_zoom &vue, const t_listes_couches_ign &couches,
+                       const drapeaux_couches &drapeaux)
+{
+    struct fond_couches
+    {
+        cle_calque cle;
+        QImage image;
+    };
+    static fond_couches fond;
+    const std::uint64_t generation = couches.generation();
+    cle_calque cle;
+    cle.ajoute(generation);
+    cle.ajoute(&couches);
+    for (const int drapeau : {couche::routes_ign, couche::hydro_ign, couche::libre_ign})
+        cle.ajoute(drapeaux[std::size_t(drapeau)]);
+    cle.ajoute(vue.zoom);
+    cle.ajoute(vue.divide);
+    cle.ajoute(vue.centre_x);
+    cle.ajoute(vue.centre_y);
+    cle.ajoute(vue.largeur);
+    cle.ajoute(vue.hauteur);
+    const bool gardee = generation != 0 && fond.cle.octets() == cle.octets()
+                        && fond.image.size() == image.size() && fond.image.format() == image.format()
+                        && fond.image.bytesPerLine() == image.bytesPerLine();
+    if (gardee) {
+        std::memcpy(image.bits(), fond.image.constBits(), std::size_t(image.sizeInBytes()));
+        return;
+    }
+    {
+        QPainter peintre(&image);
+        peintre.setRenderHint(QPainter::Antialiasing, false);
+        dessine_couches_zoom(peintre, vue, couches, drapeaux);
+    }
+    if (generation != 0) {
+        fond.cle = std::move(cle);
+        fond.image = image.copy();
+    }
 }
 
 } // namespace
@@ -259,10 +296,10 @@ void dessine_carte_zoom(QImage &image, const vue_zoom &vue, const contenu_zoom &
     image.fill(Qt::white);
     if (!vue.utilisable() || image.isNull())
         return;
+    if (contenu.couches)
+        pose_couches_zoom(image, vue, *contenu.couches, contenu.drapeaux);
     QPainter peintre(&image);
     peintre.setRenderHint(QPainter::Antialiasing, false);
-    if (contenu.couches)
-        dessine_couches_zoom(peintre, vue, *contenu.couches, contenu.drapeaux);
     if (contenu.drapeaux[couche::symboles])
         dessine_textes_zoom(peintre, vue, contenu, type_habillage::symboles);
     if (contenu.couleurs)
@@ -397,7 +434,7 @@ void dessine_textes_zoom(QPainter &peintre, const vue_zoom &vue, const contenu_z
         // turned glyph is drawn once per redraw instead of once per text: the painter keeps
         // the glyphs of only a few angles at a time.
         std::stable_sort(places.begin(), places.end(), [](const texte_place &a, const texte_place &b) {
-            return cle_fonte(*a.objet) < cle_fonte(*b.objet);
+            return cle_fonte_habillage(*a.objet) < cle_fonte_habillage(*b.objet);
         });
     }
 

@@ -1,5 +1,6 @@
 #include "listes_carte.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <limits>
 #include <mutex>
@@ -233,12 +234,27 @@ t_listes_couches_ign &t_listes_couches_ign::operator=(const t_listes_couches_ign
         autre.prend_chantier(false);
         grilles_ = autre.grilles_;
         chantier_.reset();
+        generation_ = 0;
     }
     return *this;
 }
 
+std::uint64_t t_listes_couches_ign::generation() const
+{
+    for (std::size_t k = 0; k < size(); ++k)
+        if (sources_[k] != (*this)[k].data() || tailles_[k] != (*this)[k].size())
+            return 0;
+    return generation_;
+}
+
 void t_listes_couches_ign::indexe()
 {
+    static std::atomic<std::uint64_t> generations{0};
+    generation_ = ++generations;
+    for (std::size_t k = 0; k < size(); ++k) {
+        sources_[k] = (*this)[k].data();
+        tailles_[k] = (*this)[k].size();
+    }
     for (grille_segments &g : grilles_)
         g.vide();
     auto chantier = std::make_shared<chantier_grilles>();

@@ -87,6 +87,14 @@ struct maillon_habillage
 
 #pragma pack(pop)
 
+// Angle, then size, of a dressing object as one number that orders them: the texts of
+// one font follow one another. By value: a packed node's fields are never bound to a
+// reference, which their place in memory may not suit.
+inline std::uint32_t cle_fonte_habillage(const maillon_habillage &h)
+{
+    return std::uint32_t{h.angle} << 16 | h.taille;
+}
+
 static_assert(sizeof(maillon_habillage) == octets_utiles_habillage);
 static_assert(offsetof(maillon_habillage, texte) == offsetof(enreg_habillage, texte));
 static_assert(offsetof(maillon_habillage, couleur) == offsetof(enreg_habillage, couleur));
@@ -221,9 +229,19 @@ struct t_listes_couches_ign : std::array<std::vector<maillon_couche>, nombre_cou
     // segments changed without indexe().
     const grille_segments *grille(std::size_t k, bool attendre = false) const;
 
+    // A number that indexe() gives these very segments, never the same twice; 0 when
+    // indexe() was not called since the lists were built, copied or replaced. A picture
+    // drawn from the layers stays right while it does not change (same contract as the
+    // index: changing segments in place calls for indexe()).
+    std::uint64_t generation() const;
+
 private:
     struct chantier_grilles; // shared by the lists and the worker until it is taken in
     void prend_chantier(bool attendre) const;
+
+    std::uint64_t generation_ = 0;
+    std::array<const maillon_couche *, nombre_couches_ign> sources_{};
+    std::array<std::size_t, nombre_couches_ign> tailles_{};
 
     mutable std::array<grille_segments, nombre_couches_ign> grilles_{};
     mutable std::shared_ptr<chantier_grilles> chantier_;

@@ -1,8 +1,9 @@
-// The general map keeps its texts from one redraw to the next: every redraw must still be
-// the picture that writing everything afresh gives, pixel for pixel, whatever changed in
-// between (sections' colours, dressing, flags, fonts, frame).
+// The maps keep what they drew from one redraw to the next (the general map its texts, the
+// zoom map its layers): every redraw must still be the picture that drawing everything
+// afresh gives, pixel for pixel, whatever changed in between.
 
 #include "core/carte_generale.h"
+#include "core/carte_zoom.h"
 
 #include "core/U_fonpro.h"
 #include "core/chargement_base.h"
@@ -157,4 +158,77 @@ TEST(carte_generale_gardee, exterieur_d_une_grande_base_rempli_tout_autour)
         for (const int x : {2, b.maxix - 3})
             ASSERT_EQ(image.pixel(x, y), vert) << x << ", " << y;
     u_cotyva::remet_a_zero();
+}
+
+TEST(carte_zoom_gardee, chaque_dessin_comme_dessine_a_neuf)
+{
+    u_cotyva::remet_a_zero();
+    copie_palette();
+    base_fabriquee base;
+    const bilan_fabrique &b = base.bilan();
+    t_listes_couches_ign couches;
+    t_liste_sections sections;
+    t_liste_feuilles feuilles;
+    ASSERT_FALSE(lit_couches_ign(b.dossier_annee, b.limite_x, b.limite_y, couches));
+    ASSERT_EQ(lit_sections_feuilles(b.dossier_annee, b.limite_x, b.limite_y, sections, feuilles).etat,
+              resultat_chargement::issue::charge);
+    ASSERT_NE(couches.generation(), 0u);
+
+    auto vue = [&](double zoom, int cx, int cy) {
+        vue_zoom v;
+        v.zoom = zoom;
+        v.divide = b.divide;
+        v.centre_x = cx;
+        v.centre_y = cy;
+        v.largeur = 400;
+        v.hauteur = 300;
+        return v;
+    };
+    const vue_zoom entiere = vue(std::min(400.0 / b.maxix, 300.0 / b.maxiy), b.maxix / 2, b.maxiy / 2);
+    const vue_zoom proche = vue(b.divide / 3.0, b.maxix / 3, b.maxiy / 2);
+    drapeaux_couches drapeaux{true, true, true, true, true, true, true};
+    // `a_neuf`: a copy of the layers, which nothing may keep a picture of.
+    auto dessin = [&](const vue_zoom &v, const t_listes_couches_ign &lesquelles) {
+        const std::vector<std::uint32_t> visibles = sections_visibles(sections, v);
+        contenu_zoom c;
+        c.couches = &lesquelles;
+        c.sections = sections.noeuds;
+        c.visibles = visibles;
+        c.drapeaux = drapeaux;
+        c.couleurs = &u_cotyva::palette_couleurs;
+        QImage image(v.largeur, v.hauteur, QImage::Format_RGB32);
+        dessine_carte_zoom(image, v, c);
+        return image;
+    };
+
+    struct Etape
+    {
+        const char *nom;
+        const vue_zoom &v;
+        std::function<void()> change;
+    };
+    const Etape etapes[] = {
+        {"premier dessin", entiere, [] {}},
+        {"meme vue", entiere, [] {}},
+        {"sections recoloriees", entiere, [&] {
+             for (std::size_t k = 0; k < sections.noeuds.size(); k += 2)
+                 sections.noeuds[k].indice_couleur = 4;
+         }},
+        {"routes cachees", entiere, [&] { drapeaux[couche::routes_ign] = false; }},
+        {"vue proche", proche, [] {}},
+        {"retour a la vue entiere", entiere, [] {}},
+        {"segments deplaces puis indexes", entiere, [&] {
+             for (auto &couche : couches)
+                 for (maillon_couche &s : couche)
+                     s.x1 += 50 * b.divide;
+             couches.indexe();
+         }},
+    };
+    for (const Etape &e : etapes) {
+        e.change();
+        const t_listes_couches_ign a_neuf = couches;
+        ASSERT_EQ(a_neuf.generation(), 0u);
+        const QImage attendue = dessin(e.v, a_neuf);
+        EXPECT_TRUE(dessin(e.v, couches) == attendue) << e.nom;
+    }
 }
