@@ -100,7 +100,11 @@ int main(int argc, char **argv)
     const double zoom_base = std::min(double(image.width()) / b.maxix, double(image.height()) / b.maxiy);
     const double large = mesure(passes, zoom_sur(zoom_base));
 
-    const double premiere = mesure(passes, [] {
+    // Each opening starts the building of the layers' index in the background; the next
+    // opening is timed once it has ended, as a user opens one base at a time.
+    std::vector<double> durees_premiere;
+    for (int passe = 0; passe <= passes; ++passe) {
+        const auto debut = std::chrono::steady_clock::now();
         if (auto e = memorise_dessin_ign())
             echec(*e);
         if (const resultat_chargement rs = memorise_dessin_gps(); rs.etat != resultat_chargement::issue::charge)
@@ -109,7 +113,12 @@ int main(int argc, char **argv)
             echec(*e);
         oublie_textes_carte_generale();
         dessine_carte_generale();
-    });
+        const auto fin = std::chrono::steady_clock::now();
+        u_cotyva::listes_couches_ign.grille(0, true);
+        if (passe > 0)
+            durees_premiere.push_back(std::chrono::duration<double, std::milli>(fin - debut).count());
+    }
+    const double premiere = outils_bench::mediane(durees_premiere);
 
     std::printf("carte_generale %.1f ms\n", generale);
     std::printf("zoom_proche %.1f ms\n", proche);

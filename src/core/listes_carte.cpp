@@ -213,7 +213,6 @@ template class grille_extremites<maillon_couche>;
 
 struct t_listes_couches_ign::chantier_grilles
 {
-    std::array<std::vector<maillon_couche>, nombre_couches_ign> copie;
     std::array<grille_segments, nombre_couches_ign> grilles;
     std::mutex verrou;
     std::condition_variable fin;
@@ -249,6 +248,14 @@ std::uint64_t t_listes_couches_ign::generation() const
 
 void t_listes_couches_ign::indexe()
 {
+    auto copie = std::make_shared<segments_couches>();
+    for (std::size_t k = 0; k < size(); ++k)
+        (*copie)[k] = (*this)[k];
+    indexe([copie] { return std::move(*copie); });
+}
+
+void t_listes_couches_ign::indexe(std::function<segments_couches()> relit)
+{
     static std::atomic<std::uint64_t> generations{0};
     generation_ = ++generations;
     for (std::size_t k = 0; k < size(); ++k) {
@@ -258,16 +265,16 @@ void t_listes_couches_ign::indexe()
     for (grille_segments &g : grilles_)
         g.vide();
     auto chantier = std::make_shared<chantier_grilles>();
-    for (std::size_t k = 0; k < size(); ++k)
-        chantier->copie[k] = (*this)[k];
     chantier_ = chantier;
-    std::thread([chantier] {
+    std::thread([chantier, relit = std::move(relit)] {
         // Layer segments are short and many: a few per cell keeps the index small and quick
         // to build, and a view still reads little more than what it shows.
         constexpr double segments_par_cellule = 8.0;
-        for (std::size_t k = 0; k < chantier->copie.size(); ++k)
-            chantier->grilles[k].construit(chantier->copie[k], segments_par_cellule);
-        chantier->copie = {};
+        {
+            const segments_couches segments = relit();
+            for (std::size_t k = 0; k < segments.size(); ++k)
+                chantier->grilles[k].construit(segments[k], segments_par_cellule);
+        }
         std::lock_guard verrou(chantier->verrou);
         chantier->fini = true;
         chantier->fin.notify_all();

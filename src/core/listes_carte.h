@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -224,6 +225,11 @@ struct t_listes_couches_ign : std::array<std::vector<maillon_couche>, nombre_cou
     // every segment; changing a segment's ends in place without calling it again leaves a
     // stale index that loses segments.
     void indexe();
+    // The same, the worker taking the segments from `relit` instead of a copy made here:
+    // `relit` must give these very segments (the loader reads the files again), and a layer
+    // it gives with another number of segments gets no index.
+    using segments_couches = std::array<std::vector<maillon_couche>, nombre_couches_ign>;
+    void indexe(std::function<segments_couches()> relit);
     // The index of layer kind k + 1 when it is up to date for the layer's segments; nullptr
     // while the worker is still at it (unless `attendre`, which waits for it) and when the
     // segments changed without indexe().
