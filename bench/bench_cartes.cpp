@@ -70,12 +70,16 @@ int main(int argc, char **argv)
     outils.fonte_travail = QFont(QStringLiteral("Arial"));
     outils.fonte_travail.setPixelSize(13);
     u_cotyva::fonctions_procedures = &outils;
-    if (auto e = memorise_dessin_ign())
-        echec(*e);
-    if (const resultat_chargement rs = memorise_dessin_gps(); rs.etat != resultat_chargement::issue::charge)
-        echec(rs.message);
-    if (auto e = memorise_dessin_texte(1, 4))
-        echec(*e);
+    // The base loaded into memory as its opening loads it.
+    const auto charge = [] {
+        if (auto e = memorise_dessin_ign())
+            echec(*e);
+        if (const resultat_chargement rs = memorise_dessin_gps(); rs.etat != resultat_chargement::issue::charge)
+            echec(rs.message);
+        if (auto e = memorise_dessin_texte(1, 4))
+            echec(*e);
+    };
+    charge();
 
     const double generale = mesure(passes, [] { dessine_carte_generale(); });
 
@@ -105,12 +109,7 @@ int main(int argc, char **argv)
     std::vector<double> durees_premiere;
     for (int passe = 0; passe <= passes; ++passe) {
         const auto debut = std::chrono::steady_clock::now();
-        if (auto e = memorise_dessin_ign())
-            echec(*e);
-        if (const resultat_chargement rs = memorise_dessin_gps(); rs.etat != resultat_chargement::issue::charge)
-            echec(rs.message);
-        if (auto e = memorise_dessin_texte(1, 4))
-            echec(*e);
+        charge();
         oublie_textes_carte_generale();
         dessine_carte_generale();
         const auto fin = std::chrono::steady_clock::now();

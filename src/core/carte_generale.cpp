@@ -304,7 +304,7 @@ void dessine_requetes_carte_generale(bool filtre_choisi)
     dessine_passe_sections(traceur, passe::couleurs, u_cotyva::trait_fin);
 }
 
-void dessine_carte_generale()
+void dessine_fond_carte_generale()
 {
     prepare_image_carto();
     QImage &image = u_cotyva::image_carto;
@@ -324,7 +324,13 @@ void dessine_carte_generale()
     dessine_couche_ign(type_couche::frontieres);
 
     remplit_jusqu_a_bordure(image, QPoint(1, 1), qRgb(0, 0, 0), couleur_exterieur_commune.rgb());
+}
 
+void dessine_carte_generale()
+{
+    dessine_fond_carte_generale();
+    if (!base_ouverte())
+        return;
     ecrit_textes_par_calque(type_habillage::symboles, type_habillage::symboles);
     dessine_requetes_carte_generale();
     ecrit_textes_par_calque(type_habillage::communes, type_habillage::voies);

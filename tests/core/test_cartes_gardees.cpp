@@ -11,8 +11,6 @@
 #include "core/u_cotyva.h"
 #include "platform/chemins.h"
 #include "platform/fichier_ini.h"
-#include "platform/remplissage.h"
-#include "platform/trace_image.h"
 #include "queries/palette_couleurs.h"
 #include "support/base_fabriquee.h"
 #include "support/boites_scriptees.h"
@@ -28,27 +26,11 @@ namespace {
 // overlays must reproduce.
 QImage carte_ecrite_a_neuf()
 {
-    prepare_image_carto();
-    QImage &image = u_cotyva::image_carto;
-    image.fill(Qt::white);
-    {
-        traceur_image cadre(image, qRgb(0, 0, 0));
-        const int d = image.width() - 1, b = image.height() - 1;
-        const QPoint coins[] = {{0, 0}, {d, 0}, {d, b}, {0, b}, {0, 0}};
-        cadre.drawPolyline(coins, 5);
-    }
-    const std::pair<int, int> optionnelles[] = {{type_couche::hydrographie, couche::hydro_ign},
-                                                {type_couche::libre, couche::libre_ign},
-                                                {type_couche::routes, couche::routes_ign}};
-    for (const auto &[type, drapeau] : optionnelles)
-        if (u_cotyva::couches_plan_general[drapeau])
-            dessine_couche_ign(type);
-    dessine_couche_ign(type_couche::frontieres);
-    remplit_jusqu_a_bordure(image, QPoint(1, 1), qRgb(0, 0, 0), couleur_exterieur_commune.rgb());
+    dessine_fond_carte_generale();
     ecrit_textes(type_habillage::symboles, type_habillage::symboles);
     dessine_requetes_carte_generale();
     ecrit_textes(type_habillage::communes, type_habillage::voies);
-    return image;
+    return u_cotyva::image_carto;
 }
 
 qint64 pixels_differents(const QImage &a, const QImage &b)
