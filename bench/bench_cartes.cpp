@@ -11,6 +11,9 @@
 //   zoom_proche <ms> ms      the zoom map at 3 m a pixel in a 1280 x 870 image, centred on the
 //                            middle of the base: visible list rebuilt, then redrawn
 //   zoom_large <ms> ms       the same with the whole base in the image
+//   premiere_image <ms> ms   what opening the base costs before the general map shows: the
+//                            layers, sections and dressing loaded, then the general map
+//                            drawn with nothing kept from the redraws before
 
 #include "core/U_fonpro.h"
 #include "core/carte_generale.h"
@@ -67,12 +70,16 @@ int main(int argc, char **argv)
     outils.fonte_travail = QFont(QStringLiteral("Arial"));
     outils.fonte_travail.setPixelSize(13);
     u_cotyva::fonctions_procedures = &outils;
-    if (auto e = memorise_dessin_ign())
-        echec(*e);
-    if (const resultat_chargement rs = memorise_dessin_gps(); rs.etat != resultat_chargement::issue::charge)
-        echec(rs.message);
-    if (auto e = memorise_dessin_texte(1, 4))
-        echec(*e);
+    // The base loaded into memory as its opening loads it.
+    const auto charge = [] {
+        if (auto e = memorise_dessin_ign())
+            echec(*e);
+        if (const resultat_chargement rs = memorise_dessin_gps(); rs.etat != resultat_chargement::issue::charge)
+            echec(rs.message);
+        if (auto e = memorise_dessin_texte(1, 4))
+            echec(*e);
+    };
+    charge();
 
     const double generale = mesure(passes, [] { dessine_carte_generale(); });
 
@@ -97,9 +104,25 @@ int main(int argc, char **argv)
     const double zoom_base = std::min(double(image.width()) / b.maxix, double(image.height()) / b.maxiy);
     const double large = mesure(passes, zoom_sur(zoom_base));
 
+    // Each opening starts the building of the layers' index in the background; the next
+    // opening is timed once it has ended, as a user opens one base at a time.
+    std::vector<double> durees_premiere;
+    for (int passe = 0; passe <= passes; ++passe) {
+        const auto debut = std::chrono::steady_clock::now();
+        charge();
+        oublie_textes_carte_generale();
+        dessine_carte_generale();
+        const auto fin = std::chrono::steady_clock::now();
+        u_cotyva::listes_couches_ign.grille(0, true);
+        if (passe > 0)
+            durees_premiere.push_back(std::chrono::duration<double, std::milli>(fin - debut).count());
+    }
+    const double premiere = outils_bench::mediane(durees_premiere);
+
     std::printf("carte_generale %.1f ms\n", generale);
     std::printf("zoom_proche %.1f ms\n", proche);
     std::printf("zoom_large %.1f ms\n", large);
+    std::printf("premiere_image %.1f ms\n", premiere);
     std::fprintf(stderr,
                  "(%lld sections, %lld segments, divide %d, carte %d x %d; zoom proche %.2f: %zu "
                  "sections visibles; zoom large %.3f: %zu; témoin %d)\n",

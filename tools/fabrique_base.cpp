@@ -23,8 +23,12 @@
 
 namespace {
 
-// Room left around the territory in the map frame, metres.
+// Room left around the territory in the map frame: at least this many metres, and at
+// least marge_pixels pixels of the general map, so that the outer border, which wanders
+// up to 150 m off the territory's edge, never touches the frame and the outside of the
+// communes is one region at every size, as on a real base.
 constexpr int marge_cadre = 200;
+constexpr int marge_pixels = 12;
 // The general map fits the queries window's picture.
 constexpr int largeur_carte = 1280;
 constexpr int hauteur_carte = 870;
@@ -54,12 +58,16 @@ std::vector<table_fabrique> tables_entreprises(int communes)
 // smallest whole number of metres per pixel that fits the general map's picture.
 void calcule_cadre(const territoire_fabrique &t, bilan_fabrique &bilan)
 {
-    const int largeur = t.xmax - t.xmin + 2 * marge_cadre;
-    const int hauteur = t.ymax - t.ymin + 2 * marge_cadre;
-    bilan.limite_x = t.xmin - marge_cadre;
-    bilan.limite_y = t.ymax + marge_cadre;
-    bilan.divide = std::max({1, (largeur + largeur_carte - 1) / largeur_carte,
-                             (hauteur + hauteur_carte - 1) / hauteur_carte});
+    auto metres_par_pixel = [](int largeur, int hauteur) {
+        return std::max({1, (largeur + largeur_carte - 1) / largeur_carte,
+                         (hauteur + hauteur_carte - 1) / hauteur_carte});
+    };
+    const int marge = std::max(marge_cadre, marge_pixels * metres_par_pixel(t.xmax - t.xmin, t.ymax - t.ymin));
+    const int largeur = t.xmax - t.xmin + 2 * marge;
+    const int hauteur = t.ymax - t.ymin + 2 * marge;
+    bilan.limite_x = t.xmin - marge;
+    bilan.limite_y = t.ymax + marge;
+    bilan.divide = metres_par_pixel(largeur, hauteur);
     // configur.ini keeps halves: the program's map is twice the half.
     bilan.maxix = largeur / bilan.divide / 2 * 2;
     bilan.maxiy = hauteur / bilan.divide / 2 * 2;

@@ -1,6 +1,7 @@
 #include "core/carte_generale.h"
 
 #include "core/U_fonpro.h"
+#include "core/calque_textes.h"
 #include "core/trace_couches.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
@@ -33,6 +34,14 @@ constexpr std::array<std::pair<int, int>, 3> couches_optionnelles{{
     {type_couche::libre, couche::libre_ign},
     {type_couche::routes, couche::routes_ign},
 }};
+
+// The painter settings of the map's texts on any picture.
+void regle_peintre_textes(QPainter &peintre)
+{
+    peintre.setRenderHint(QPainter::Antialiasing, false);
+    peintre.setRenderHint(QPainter::TextAntialiasing, false);
+    peintre.setBackgroundMode(Qt::TransparentMode);
+}
 
 bool base_ouverte()
 {
@@ -111,9 +120,7 @@ void ouvre_peintre_carto(QPainter &peintre)
 {
     prepare_image_carto();
     peintre.begin(&u_cotyva::image_carto);
-    peintre.setRenderHint(QPainter::Antialiasing, false);
-    peintre.setRenderHint(QPainter::TextAntialiasing, false);
-    peintre.setBackgroundMode(Qt::TransparentMode);
+    regle_peintre_textes(peintre);
 }
 
 void dessine_couche_ign(int k)
@@ -129,31 +136,70 @@ void dessine_couche_ign(int k)
                                   trace_couches::options_couche(k));
 }
 
-int ecrit_textes(int a, int b)
+namespace {
+
+// A dressing layer's font as its settings gave it, kept so that the layer can be written
+// again without reading them twice.
+struct fonte_couche
 {
-    t_fonctions_procedures *outils = u_cotyva::fonctions_procedures;
-    if (!outils || !base_ouverte())
-        return 0;
-    const std::int32_t divide = u_cotyva::divide;
-    int fontes = 0;
-    QPainter peintre;
-    ouvre_peintre_carto(peintre);
+    int type;
+    QFont fonte;
+    QColor couleur;
+    double coefficient;
+};
+
+// The fonts of the layers a..b whose flags are set, loaded in order as the writing loads
+// them (a malformed key is shown in a warning box). The helper object and
+// coeff_fonte_courant are left with the last one, as the writing leaves them.
+std::vector<fonte_couche> charge_fontes(t_fonctions_procedures &outils, int a, int b)
+{
+    std::vector<fonte_couche> fontes;
     for (int t = std::max(a, 1); t <= std::min(b, nombre_types_habillage); ++t) {
         if (!u_cotyva::couches_plan_general[drapeaux_habillage[t - 1]])
             continue;
-        if (const std::optional<QString> message = outils->charge_fonte_habillage(t))
+        if (const std::optional<QString> message = outils.charge_fonte_habillage(t))
             boites::avertissement(*message);
-        const bool symboles = t == type_habillage::symboles;
+        fontes.push_back({t, outils.fonte_travail, outils.couleur_fonte_travail,
+                          u_cotyva::coeff_fonte_courant});
+    }
+    return fontes;
+}
+
+// Writes the layers of `fontes` with `peintre`; returns the number of oriented fonts made.
+// `par_fonte`: the names of a layer are written angle by angle and size by size rather than
+// in list order. They share one opaque colour and no antialiasing, so the order changes no
+// pixel, while each turned glyph is then rendered once instead of once per text: the
+// painter keeps the glyphs of only a few angles at a time. Symbols, each in its colour,
+// keep their order.
+int ecrit_couches(QPainter &peintre, t_fonctions_procedures &outils,
+                  const std::vector<fonte_couche> &fontes, bool par_fonte = false)
+{
+    const std::int32_t divide = u_cotyva::divide;
+    int crees = 0;
+    std::vector<const maillon_habillage *> ordre;
+    for (const fonte_couche &f : fontes) {
+        outils.fonte_travail = f.fonte;
+        outils.couleur_fonte_travail = f.couleur;
+        u_cotyva::coeff_fonte_courant = f.coefficient;
+        const bool symboles = f.type == type_habillage::symboles;
+        ordre.clear();
+        for (const maillon_habillage &objet : u_cotyva::listes_habillage[f.type - 1])
+            ordre.push_back(&objet);
+        if (par_fonte && !symboles)
+            std::stable_sort(ordre.begin(), ordre.end(), [](const maillon_habillage *a, const maillon_habillage *b) {
+                return cle_fonte_habillage(*a) < cle_fonte_habillage(*b);
+            });
         const maillon_habillage *precedent = nullptr;
-        for (const maillon_habillage &objet : u_cotyva::listes_habillage[t - 1]) {
+        for (const maillon_habillage *pointe : ordre) {
+            const maillon_habillage &objet = *pointe;
             if (!precedent || objet.angle != precedent->angle || objet.taille != precedent->taille) {
-                const qint64 hauteur = nombres::arrondi(objet.taille * u_cotyva::coeff_fonte_courant);
-                QFont fonte = outils->cree_fonte_orientee(
+                const qint64 hauteur = nombres::arrondi(objet.taille * f.coefficient);
+                QFont fonte = outils.cree_fonte_orientee(
                     std::int16_t(std::clamp<qint64>(hauteur, -0x7FFF, 0x7FFF)));
                 fonte.setStyleStrategy(QFont::NoAntialias);
                 peintre.setFont(fonte);
-                peintre.setPen(outils->couleur_fonte_travail);
-                ++fontes;
+                peintre.setPen(f.couleur);
+                ++crees;
             }
             precedent = &objet;
             if (symboles && index_palette_valide(objet.couleur))
@@ -165,13 +211,83 @@ int ecrit_textes(int a, int b)
             constexpr std::int32_t limite = trace_couches::pixel_limite;
             if (x < -limite || x > limite || y < -limite || y > limite)
                 continue;
-            const QPoint position(x, y);
-            t_fonctions_procedures::dessine_texte_oriente(peintre, position,
+            t_fonctions_procedures::dessine_texte_oriente(peintre, QPoint(x, y),
                                                           std::int16_t(objet.angle),
                                                           objet.texte.texte());
         }
     }
-    return fontes;
+    return crees;
+}
+
+// The symbols' overlay and the names' overlay of the general map.
+calque_textes &calque_general(int premier_type)
+{
+    static calque_textes symboles, noms;
+    return premier_type == type_habillage::symboles ? symboles : noms;
+}
+
+// ecrit_textes(a, b) by way of an overlay kept while nothing the texts depend on changes.
+void ecrit_textes_par_calque(int a, int b)
+{
+    t_fonctions_procedures *outils = u_cotyva::fonctions_procedures;
+    if (!outils || !base_ouverte())
+        return;
+    const std::vector<fonte_couche> fontes = charge_fontes(*outils, a, b);
+    if (fontes.empty())
+        return;
+    QImage &carte = u_cotyva::image_carto;
+    cle_calque cle;
+    cle.ajoute(u_cotyva::divide);
+    cle.ajoute(u_cotyva::limite_x);
+    cle.ajoute(u_cotyva::limite_y);
+    for (const fonte_couche &f : fontes) {
+        cle.ajoute(f.type);
+        const QByteArray fonte = f.fonte.toString().toUtf8();
+        cle.ajoute(fonte.size());
+        cle.ajoute_octets(fonte.constData(), std::size_t(fonte.size()));
+        cle.ajoute(f.couleur.rgba());
+        cle.ajoute(f.coefficient);
+        const auto &objets = u_cotyva::listes_habillage[f.type - 1];
+        cle.ajoute(objets.size());
+        cle.ajoute_octets(objets.data(), objets.size() * sizeof(maillon_habillage));
+        if (f.type == type_habillage::symboles)
+            for (const QColor &c : u_cotyva::copie_palette_couleurs)
+                cle.ajoute(c.rgba());
+    }
+    calque_textes &calque = calque_general(a);
+    if (!calque.a_jour(cle, carte.size())) {
+        QPainter peintre(&calque.image());
+        regle_peintre_textes(peintre);
+        ecrit_couches(peintre, *outils, fontes, true);
+        peintre.end();
+        calque.termine();
+    }
+    if (calque.net()) {
+        calque.compose(carte);
+        return;
+    }
+    QPainter peintre;
+    ouvre_peintre_carto(peintre);
+    ecrit_couches(peintre, *outils, fontes);
+}
+
+} // namespace
+
+void oublie_textes_carte_generale()
+{
+    for (const int premier : {type_habillage::symboles, type_habillage::communes})
+        calque_general(premier).oublie();
+}
+
+int ecrit_textes(int a, int b)
+{
+    t_fonctions_procedures *outils = u_cotyva::fonctions_procedures;
+    if (!outils || !base_ouverte())
+        return 0;
+    const std::vector<fonte_couche> fontes = charge_fontes(*outils, a, b);
+    QPainter peintre;
+    ouvre_peintre_carto(peintre);
+    return ecrit_couches(peintre, *outils, fontes);
 }
 
 void dessine_requetes_carte_generale(bool filtre_choisi)
@@ -188,7 +304,7 @@ void dessine_requetes_carte_generale(bool filtre_choisi)
     dessine_passe_sections(traceur, passe::couleurs, u_cotyva::trait_fin);
 }
 
-void dessine_carte_generale()
+void dessine_fond_carte_generale()
 {
     prepare_image_carto();
     QImage &image = u_cotyva::image_carto;
@@ -208,8 +324,14 @@ void dessine_carte_generale()
     dessine_couche_ign(type_couche::frontieres);
 
     remplit_jusqu_a_bordure(image, QPoint(1, 1), qRgb(0, 0, 0), couleur_exterieur_commune.rgb());
+}
 
-    ecrit_textes(type_habillage::symboles, type_habillage::symboles);
+void dessine_carte_generale()
+{
+    dessine_fond_carte_generale();
+    if (!base_ouverte())
+        return;
+    ecrit_textes_par_calque(type_habillage::symboles, type_habillage::symboles);
     dessine_requetes_carte_generale();
-    ecrit_textes(type_habillage::communes, type_habillage::voies);
+    ecrit_textes_par_calque(type_habillage::communes, type_habillage::voies);
 }

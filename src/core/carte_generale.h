@@ -35,6 +35,14 @@ inline constexpr int points_max_requetes = 20000;
 // frame (a border left open lets the green in); the symbols; the sections in their query
 // colours; the commune, place and road names.
 void dessine_carte_generale();
+// Its first steps: the white picture in its frame, the layers and the fill of the outside.
+void dessine_fond_carte_generale();
+
+// The names and symbols are kept as overlays from one redraw to the next, and written again
+// only when what they depend on changes (dressing lists, fonts and their coefficient, flags,
+// frame, symbol palette). This drops the overlays: the next redraw writes the texts, as the
+// first redraw of a newly opened base does.
+void oublie_textes_carte_generale();
 
 // Creates u_cotyva::image_carto at its size (white) when it is null or of another size or
 // format; otherwise leaves it as it is.

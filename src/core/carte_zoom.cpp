@@ -1,6 +1,7 @@
 #include "carte_zoom.h"
 
 #include "core/U_fonpro.h"
+#include "core/calque_textes.h"
 #include "core/trace_couches.h"
 #include "core/u_cotyva.h"
 #include "platform/nombres.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -50,14 +52,14 @@ rectangle_metres metres_de_l_ecran(const vue_zoom &vue, double gauche, double ha
 }
 
 // Positions, ascending, of the nodes of `noeuds` that may lie in `zone` and pass `garde`:
-// the grid's candidates when it is up to date for `noeuds`, otherwise every node.
+// the grid's candidates when there is one up to date for `noeuds`, otherwise every node.
 template <class Noeud, class Garde>
 std::vector<std::uint32_t> selection_en_ordre(std::span<const Noeud> noeuds,
-                                              const grille_extremites<Noeud> &grille,
+                                              const grille_extremites<Noeud> *grille,
                                               const rectangle_metres &zone, Garde &&garde)
 {
     std::vector<std::uint32_t> choisis;
-    if (!grille.construite_pour(noeuds)) {
+    if (!grille || !grille->construite_pour(noeuds)) {
         for (std::size_t k = 0; k < noeuds.size(); ++k)
             if (garde(noeuds[k]))
                 choisis.push_back(static_cast<std::uint32_t>(k));
@@ -66,7 +68,7 @@ std::vector<std::uint32_t> selection_en_ordre(std::span<const Noeud> noeuds,
     // The grid gives cells in space order and a node once per cell it crosses: one bit per
     // node puts them back in list order, each once, without sorting.
     std::vector<std::uint64_t> marques((noeuds.size() + 63) / 64, 0);
-    grille.parcourt_rectangle(zone.x_min, zone.y_min, zone.x_max, zone.y_max,
+    grille->parcourt_rectangle(zone.x_min, zone.y_min, zone.x_max, zone.y_max,
                               [&](std::uint32_t k) { marques[k >> 6] |= std::uint64_t{1} << (k & 63); });
     for (std::size_t m = 0; m < marques.size(); ++m) {
         std::uint64_t mot = marques[m];
@@ -89,13 +91,6 @@ int drapeau_habillage(int type)
     case type_habillage::voies: return couche::textes_voies;
     default: return couche::symboles;
     }
-}
-
-// Angle, then size, of a dressing object, by value: a packed node's fields are never bound
-// to a reference, which their place in memory may not suit.
-std::uint32_t cle_fonte(const maillon_habillage &h)
-{
-    return std::uint32_t{h.angle} << 16 | h.taille;
 }
 
 QColor couleur_palette(const palette &couleurs, int indice)
@@ -134,15 +129,51 @@ QPen crayon_epais(const QColor &couleur, int largeur)
     return QPen(couleur, largeur, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
+// The layers of a view on a white image, as dessine_couches_zoom() draws them. The last
+// picture is kept: a redraw of the same view over the same layers (a query recolouring the
+// sections, the layer dialog) copies it instead of drawing every segment again.
+void pose_couches_zoom(QImage &image, const vue_zoom &vue, const t_listes_couches_ign &couches,
+                       const drapeaux_couches &drapeaux)
+{
+    struct fond_couches
+    {
+        cle_calque cle;
+        QImage image;
+    };
+    static fond_couches fond;
+    const std::uint64_t generation = couches.generation();
+    cle_calque cle;
+    cle.ajoute(generation);
+    cle.ajoute(&couches);
+    for (const int drapeau : {couche::routes_ign, couche::hydro_ign, couche::libre_ign})
+        cle.ajoute(drapeaux[std::size_t(drapeau)]);
+    cle.ajoute(vue.zoom);
+    cle.ajoute(vue.divide);
+    cle.ajoute(vue.centre_x);
+    cle.ajoute(vue.centre_y);
+    cle.ajoute(vue.largeur);
+    cle.ajoute(vue.hauteur);
+    const bool gardee = generation != 0 && fond.cle.octets() == cle.octets()
+                        && fond.image.size() == image.size() && fond.image.format() == image.format()
+                        && fond.image.bytesPerLine() == image.bytesPerLine();
+    if (gardee) {
+        std::memcpy(image.bits(), fond.image.constBits(), std::size_t(image.sizeInBytes()));
+        return;
+    }
+    {
+        QPainter peintre(&image);
+        peintre.setRenderHint(QPainter::Antialiasing, false);
+        dessine_couches_zoom(peintre, vue, couches, drapeaux);
+    }
+    if (generation != 0) {
+        fond.cle = std::move(cle);
+        fond.image = image.copy();
+    }
+}
+
 } // namespace
 
 // ---- the view ------------------------------------------------------------------------------
-
-int transformation_zoom::pixel(double metres, double pixels_par_metre, std::int32_t decalage)
-{
-    const double p = std::trunc(metres * pixels_par_metre) + double(decalage);
-    return static_cast<int>(std::clamp(p, -pixel_limite, pixel_limite));
-}
 
 bool vue_zoom::utilisable() const
 {
@@ -234,7 +265,7 @@ std::vector<std::uint32_t> sections_visibles(const t_liste_sections &sections, c
         return p.x() >= gauche && p.x() < droite && p.y() >= haut && p.y() < bas;
     };
     const rectangle_metres zone = metres_de_l_ecran(vue, gauche, haut, droite, bas);
-    return selection_en_ordre(std::span<const maillon_section>(sections.noeuds), sections.grille, zone,
+    return selection_en_ordre(std::span<const maillon_section>(sections.noeuds), &sections.grille, zone,
                               [&](const maillon_section &n) {
                                   return dedans(n.x1, n.y1) || dedans(n.x2, n.y2);
                               });
@@ -266,10 +297,10 @@ void dessine_carte_zoom(QImage &image, const vue_zoom &vue, const contenu_zoom &
     image.fill(Qt::white);
     if (!vue.utilisable() || image.isNull())
         return;
+    if (contenu.couches)
+        pose_couches_zoom(image, vue, *contenu.couches, contenu.drapeaux);
     QPainter peintre(&image);
     peintre.setRenderHint(QPainter::Antialiasing, false);
-    if (contenu.couches)
-        dessine_couches_zoom(peintre, vue, *contenu.couches, contenu.drapeaux);
     if (contenu.drapeaux[couche::symboles])
         dessine_textes_zoom(peintre, vue, contenu, type_habillage::symboles);
     if (dessine_sections)
@@ -308,7 +339,7 @@ void dessine_couches_zoom(QPainter &peintre, const vue_zoom &vue,
         const std::size_t k = std::size_t(c.type - 1);
         const std::span<const maillon_couche> segments(couches[k]);
         const std::vector<std::uint32_t> choisis = selection_en_ordre(
-            segments, couches.grilles[k], zone, [&](const maillon_couche &s) { return zone.rencontre_boite(s); });
+            segments, couches.grille(k), zone, [&](const maillon_couche &s) { return zone.rencontre_boite(s); });
         peintre.setPen(QPen(couleur_windows(c.couleur), 1, c.style));
         trace_couches::options_trace options = trace_couches::options_couche(c.type);
         options.points_max = points_max_zoom;
@@ -406,7 +437,7 @@ void dessine_textes_zoom(QPainter &peintre, const vue_zoom &vue, const contenu_z
         // turned glyph is drawn once per redraw instead of once per text: the painter keeps
         // the glyphs of only a few angles at a time.
         std::stable_sort(places.begin(), places.end(), [](const texte_place &a, const texte_place &b) {
-            return cle_fonte(*a.objet) < cle_fonte(*b.objet);
+            return cle_fonte_habillage(*a.objet) < cle_fonte_habillage(*b.objet);
         });
     }
 

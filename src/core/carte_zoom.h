@@ -14,6 +14,7 @@
 
 #include "core/configuration_base.h"
 #include "core/listes_carte.h"
+#include "core/trace_couches.h"
 #include "platform/fichier_type.h"
 #include "queries/palette_couleurs.h"
 #include "sheets/enreg_section.h"
@@ -22,6 +23,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -49,7 +51,18 @@ struct transformation_zoom
     std::int32_t decalage_x = 0;
     std::int32_t decalage_y = 0;
 
-    static int pixel(double metres, double pixels_par_metre, std::int32_t decalage);
+    static int pixel(double metres, double pixels_par_metre, std::int32_t decalage)
+    {
+        // trunc() and the offset in whole numbers: the same value as in doubles, which hold
+        // these exactly, for a fraction of the cost on every end of every segment.
+        constexpr std::int64_t limite = trace_couches::pixel_limite;
+        const double v = metres * pixels_par_metre;
+        if (!(v > -1e15))
+            return int(-limite);
+        if (v > 1e15)
+            return int(limite);
+        return int(std::clamp<std::int64_t>(static_cast<std::int64_t>(v) + decalage, -limite, limite));
+    }
     QPoint operator()(std::int32_t x, std::int32_t y) const
     {
         return {pixel(x, pixels_par_metre, decalage_x), pixel(y, pixels_par_metre, decalage_y)};

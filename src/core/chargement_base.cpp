@@ -176,24 +176,56 @@ QString dossier_annee_courante()
     return chemin_annee(u_cotyva::chemin_application, u_cotyva::annee_courante);
 }
 
+namespace {
+
+// A layer's records with their ends converted to map-relative metres.
+void convertit_couche(std::span<const enreg_segment_couche> segments, std::int32_t limite_x,
+                      std::int32_t limite_y, std::vector<maillon_couche> &liste)
+{
+    liste.clear();
+    liste.reserve(segments.size());
+    for (const enreg_segment_couche &s : segments)
+        liste.push_back({difference_enveloppee(s.X1, limite_x), difference_enveloppee(limite_y, s.Y1),
+                         difference_enveloppee(s.X2, limite_x), difference_enveloppee(limite_y, s.Y2), s.attribut});
+}
+
+// The layers read again for their index, in the background: nothing is created or reported;
+// a file that cannot be read whole gives an empty layer (which then gets no index).
+t_listes_couches_ign::segments_couches relit_couches(const QString &dossier_annee, std::int32_t limite_x,
+                                                     std::int32_t limite_y)
+{
+    t_listes_couches_ign::segments_couches relues;
+    std::vector<enreg_segment_couche> segments;
+    for (int type = 1; type <= nombre_couches_ign; ++type) {
+        fichier_type<enreg_segment_couche> fichier;
+        if (!fichier.ouvre(chemin_couche(dossier_annee, type), mode_fichier::lecture))
+            continue;
+        segments.resize(std::size_t(fichier.nombre()));
+        if (fichier.lit_bloc(segments) == qint64(segments.size()))
+            convertit_couche(segments, limite_x, limite_y, relues[std::size_t(type - 1)]);
+    }
+    return relues;
+}
+
+} // namespace
+
 std::optional<QString> lit_couches_ign(const QString &dossier_annee, std::int32_t limite_x,
                                        std::int32_t limite_y, t_listes_couches_ign &listes,
                                        QStringList *avertissements)
 {
-    t_listes_couches_ign nouvelles;
+    t_listes_couches_ign::segments_couches lues;
     std::vector<enreg_segment_couche> segments;
     QStringList lus;
     for (int type = 1; type <= nombre_couches_ign; ++type) {
         if (auto erreur = lit_couche(dossier_annee, type, segments, &lus))
             return erreur;
-        std::vector<maillon_couche> &liste = nouvelles[std::size_t(type - 1)];
-        liste.reserve(segments.size());
-        for (const enreg_segment_couche &s : segments)
-            liste.push_back({difference_enveloppee(s.X1, limite_x), difference_enveloppee(limite_y, s.Y1),
-                             difference_enveloppee(s.X2, limite_x), difference_enveloppee(limite_y, s.Y2), s.attribut});
+        convertit_couche(segments, limite_x, limite_y, lues[std::size_t(type - 1)]);
     }
-    listes = std::move(nouvelles);
-    listes.indexe();
+    for (std::size_t k = 0; k < lues.size(); ++k)
+        listes[k] = std::move(lues[k]);
+    // The index is built from the files read again in the background rather than from a copy
+    // made here, which the loading would wait for.
+    listes.indexe([dossier_annee, limite_x, limite_y] { return relit_couches(dossier_annee, limite_x, limite_y); });
     if (avertissements)
         *avertissements += lus;
     return std::nullopt;

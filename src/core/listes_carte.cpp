@@ -1,6 +1,10 @@
 #include "listes_carte.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 template <class Noeud>
@@ -207,11 +211,97 @@ void grille_extremites<Noeud>::range_niveau(niveau &niv, std::span<const Noeud> 
 template class grille_extremites<maillon_section>;
 template class grille_extremites<maillon_couche>;
 
+struct t_listes_couches_ign::chantier_grilles
+{
+    std::array<grille_segments, nombre_couches_ign> grilles;
+    std::mutex verrou;
+    std::condition_variable fin;
+    bool fini = false;
+};
+
+t_listes_couches_ign::t_listes_couches_ign(const t_listes_couches_ign &autre)
+    : std::array<std::vector<maillon_couche>, nombre_couches_ign>(autre)
+{
+    autre.prend_chantier(false);
+    grilles_ = autre.grilles_;
+}
+
+t_listes_couches_ign &t_listes_couches_ign::operator=(const t_listes_couches_ign &autre)
+{
+    if (this != &autre) {
+        std::array<std::vector<maillon_couche>, nombre_couches_ign>::operator=(autre);
+        autre.prend_chantier(false);
+        grilles_ = autre.grilles_;
+        chantier_.reset();
+        generation_ = 0;
+    }
+    return *this;
+}
+
+std::uint64_t t_listes_couches_ign::generation() const
+{
+    for (std::size_t k = 0; k < size(); ++k)
+        if (sources_[k] != (*this)[k].data() || tailles_[k] != (*this)[k].size())
+            return 0;
+    return generation_;
+}
+
 void t_listes_couches_ign::indexe()
 {
-    // Layer segments are short and many: a few per cell keeps the index small and quick to
-    // build, and a view still reads little more than what it shows.
-    constexpr double segments_par_cellule = 8.0;
+    auto copie = std::make_shared<segments_couches>();
     for (std::size_t k = 0; k < size(); ++k)
-        grilles[k].construit((*this)[k], segments_par_cellule);
+        (*copie)[k] = (*this)[k];
+    indexe([copie] { return std::move(*copie); });
+}
+
+void t_listes_couches_ign::indexe(std::function<segments_couches()> relit)
+{
+    static std::atomic<std::uint64_t> generations{0};
+    generation_ = ++generations;
+    for (std::size_t k = 0; k < size(); ++k) {
+        sources_[k] = (*this)[k].data();
+        tailles_[k] = (*this)[k].size();
+    }
+    for (grille_segments &g : grilles_)
+        g.vide();
+    auto chantier = std::make_shared<chantier_grilles>();
+    chantier_ = chantier;
+    std::thread([chantier, relit = std::move(relit)] {
+        // Layer segments are short and many: a few per cell keeps the index small and quick
+        // to build, and a view still reads little more than what it shows.
+        constexpr double segments_par_cellule = 8.0;
+        {
+            const segments_couches segments = relit();
+            for (std::size_t k = 0; k < segments.size(); ++k)
+                chantier->grilles[k].construit(segments[k], segments_par_cellule);
+        }
+        std::lock_guard verrou(chantier->verrou);
+        chantier->fini = true;
+        chantier->fin.notify_all();
+    }).detach();
+}
+
+void t_listes_couches_ign::prend_chantier(bool attendre) const
+{
+    if (!chantier_)
+        return;
+    std::unique_lock verrou(chantier_->verrou);
+    if (attendre)
+        chantier_->fin.wait(verrou, [this] { return chantier_->fini; });
+    if (!chantier_->fini)
+        return;
+    for (std::size_t k = 0; k < size(); ++k) {
+        grilles_[k] = std::move(chantier_->grilles[k]);
+        grilles_[k].rattache((*this)[k]);
+    }
+    verrou.unlock();
+    chantier_.reset();
+}
+
+const grille_segments *t_listes_couches_ign::grille(std::size_t k, bool attendre) const
+{
+    prend_chantier(attendre);
+    if (k >= size() || !grilles_[k].construite_pour((*this)[k]))
+        return nullptr;
+    return &grilles_[k];
 }

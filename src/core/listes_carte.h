@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -89,6 +91,14 @@ struct maillon_habillage
 
 #pragma pack(pop)
 
+// Angle, then size, of a dressing object as one number that orders them: the texts of
+// one font follow one another. By value: a packed node's fields are never bound to a
+// reference, which their place in memory may not suit.
+inline std::uint32_t cle_fonte_habillage(const maillon_habillage &h)
+{
+    return std::uint32_t{h.angle} << 16 | h.taille;
+}
+
 static_assert(sizeof(maillon_habillage) == octets_utiles_habillage);
 static_assert(offsetof(maillon_habillage, texte) == offsetof(enreg_habillage, texte));
 static_assert(offsetof(maillon_habillage, couleur) == offsetof(enreg_habillage, couleur));
@@ -124,6 +134,13 @@ public:
     bool construite_pour(std::span<const Noeud> noeuds) const
     {
         return construite_ && noeuds.data() == source_ && noeuds.size() == nombre_;
+    }
+    // Lets an index built over a copy of `noeuds` serve `noeuds` themselves (same nodes,
+    // same order: nothing is checked but their number).
+    void rattache(std::span<const Noeud> noeuds)
+    {
+        if (construite_ && noeuds.size() == nombre_)
+            source_ = noeuds.data();
     }
     // Size of the index, every level together: registrations of a node in a cell, and cells.
     std::size_t entrees() const;
@@ -193,16 +210,50 @@ using grille_sections = grille_extremites<maillon_section>;
 using grille_segments = grille_extremites<maillon_couche>;
 
 // The four map layers: listes_couches_ign[k - 1] holds layer kind k (type_couche), in file
-// order, and grilles[k - 1] its index for the zoom map.
+// order, and grille(k - 1) its index for the zoom map.
 struct t_listes_couches_ign : std::array<std::vector<maillon_couche>, nombre_couches_ign>
 {
-    std::array<grille_segments, nombre_couches_ign> grilles{};
+    t_listes_couches_ign() = default;
+    // A copy holds the same segments elsewhere: the index built so far comes along, but it
+    // is not the copy's (grille() walks it whole), and a build still under way is not shared.
+    t_listes_couches_ign(const t_listes_couches_ign &autre);
+    t_listes_couches_ign &operator=(const t_listes_couches_ign &autre);
+    t_listes_couches_ign(t_listes_couches_ign &&) = default;
+    t_listes_couches_ign &operator=(t_listes_couches_ign &&) = default;
 
     // To be called by whoever builds or changes the layers, once they are complete: the
-    // loader after each rebuild. A layer without an up-to-date index is still drawn right,
-    // by walking every segment; changing a segment's ends in place without calling it again
-    // leaves a stale index that loses segments.
+    // loader after each rebuild. The index is built from a copy of the segments by a worker
+    // thread, so that the loading does not wait for it; the segments themselves are never
+    // touched by it. A layer without an up-to-date index is still drawn right, by walking
+    // every segment; changing a segment's ends in place without calling it again leaves a
+    // stale index that loses segments.
     void indexe();
+    // The same, the worker taking the segments from `relit` instead of a copy made here:
+    // `relit` must give these very segments (the loader reads the files again), and a layer
+    // it gives with another number of segments gets no index.
+    using segments_couches = std::array<std::vector<maillon_couche>, nombre_couches_ign>;
+    void indexe(std::function<segments_couches()> relit);
+    // The index of layer kind k + 1 when it is up to date for the layer's segments; nullptr
+    // while the worker is still at it (unless `attendre`, which waits for it) and when the
+    // segments changed without indexe().
+    const grille_segments *grille(std::size_t k, bool attendre = false) const;
+
+    // A number that indexe() gives these very segments, never the same twice; 0 when
+    // indexe() was not called since the lists were built, copied or replaced. A picture
+    // drawn from the layers stays right while it does not change (same contract as the
+    // index: changing segments in place calls for indexe()).
+    std::uint64_t generation() const;
+
+private:
+    struct chantier_grilles; // shared by the lists and the worker until it is taken in
+    void prend_chantier(bool attendre) const;
+
+    std::uint64_t generation_ = 0;
+    std::array<const maillon_couche *, nombre_couches_ign> sources_{};
+    std::array<std::size_t, nombre_couches_ign> tailles_{};
+
+    mutable std::array<grille_segments, nombre_couches_ign> grilles_{};
+    mutable std::shared_ptr<chantier_grilles> chantier_;
 };
 
 struct t_liste_sections

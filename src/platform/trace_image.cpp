@@ -110,12 +110,24 @@ void traceur_image::parcourt(QPoint a, QPoint b, int marge, Plot &&plot) const
     if (t0 > t1)
         return;
 
-    // Offset at t0 as quotient and remainder of (2 t d + D) / 2D; 128 bits because t and d
-    // may each approach 2^32.
+    // Offset at t0 as quotient and remainder of (2 t d + D) / 2D. A line that starts inside
+    // needs no division (t0 = 0); a clipped one needs 128 bits only when t and d both
+    // approach 2^32.
     const std::int64_t deux_D = 2 * D;
-    const __int128 numerateur = __int128(2) * t0 * d + D;
-    std::int64_t petit = petit_depart + pas_petit * std::int64_t(numerateur / deux_D);
-    std::int64_t reste = std::int64_t(numerateur % deux_D);
+    std::int64_t petit = petit_depart;
+    std::int64_t reste = D;
+    if (t0 > 0) {
+        constexpr std::int64_t borne_64 = std::int64_t{1} << 30;
+        if (t0 < borne_64 && d < borne_64) {
+            const std::int64_t numerateur = 2 * t0 * d + D;
+            petit += pas_petit * (numerateur / deux_D);
+            reste = numerateur % deux_D;
+        } else {
+            const __int128 numerateur = __int128(2) * t0 * d + D;
+            petit += pas_petit * std::int64_t(numerateur / deux_D);
+            reste = std::int64_t(numerateur % deux_D);
+        }
+    }
     std::int64_t grand = grand_depart + pas_grand * t0;
 
     for (std::int64_t t = t0; t <= t1; ++t) {
@@ -142,6 +154,15 @@ void traceur_image::ligne(QPoint a, QPoint b)
         parcourt(a, b, rayon_, [this](std::int64_t x, std::int64_t y) { tampon(x, y); });
         return;
     }
+    // At a wide view most lines join two neighbouring pixels or stay on one: their pixels
+    // are their ends.
+    const std::int64_t ecart_x = std::int64_t(b.x()) - a.x();
+    const std::int64_t ecart_y = std::int64_t(b.y()) - a.y();
+    if (ecart_x >= -1 && ecart_x <= 1 && ecart_y >= -1 && ecart_y <= 1) {
+        point(a);
+        point(b);
+        return;
+    }
     uchar *const bits = bits_;
     const qsizetype pas = pas_ligne_;
     const QRgb c = couleur_;
@@ -152,10 +173,28 @@ void traceur_image::ligne(QPoint a, QPoint b)
 
 void traceur_image::drawPolyline(const QPoint *points, int nombre)
 {
-    if (nombre == 1)
-        point(points[0]);
-    for (int i = 1; i < nombre; ++i)
-        ligne(points[i - 1], points[i]);
+    if (nombre <= 0)
+        return;
+    // Every pixel is written in the one colour and pen, so a pixel written twice is
+    // written once: a point that repeats the one before adds nothing (its line is that
+    // point, already plotted as the previous line's end), and neither does a line that
+    // repeats the line two back (a border traced forward, back and forward).
+    // The last three distinct points kept, newest first; `gardes` of them are set.
+    QPoint q1 = points[0], q2, q3;
+    int gardes = 1;
+    for (int i = 1; i < nombre; ++i) {
+        const QPoint p = points[i];
+        if (p == q1)
+            continue;
+        if (!(gardes >= 3 && q1 == q3 && p == q2))
+            ligne(q1, p);
+        q3 = q2;
+        q2 = q1;
+        q1 = p;
+        gardes = std::min(gardes + 1, 3);
+    }
+    if (gardes == 1)
+        point(q1);
 }
 
 void traceur_image::drawPoints(const QPoint *points, int nombre)

@@ -129,3 +129,60 @@ TEST(trace_image, coordonnees_extremes)
             EXPECT_EQ(image.pixel(x, y) == noir, x == y) << x << "," << y;
     }
 }
+
+namespace {
+
+// The pixels of a one-pixel line by the rule above, walked step by step: the reference for
+// the shortcuts taken on short lines, repeated points and lines traced back and forth.
+void ligne_de_reference(QImage &image, QPoint a, QPoint b)
+{
+    const int dx = b.x() - a.x(), dy = b.y() - a.y();
+    const int D = std::max(std::abs(dx), std::abs(dy));
+    for (int t = 0; t <= D; ++t) {
+        // a + round_half_up(t * delta / D) on each axis (exact on the longer one).
+        auto decalage = [&](int delta) {
+            if (D == 0)
+                return 0;
+            const int signe = delta < 0 ? -1 : 1;
+            return signe * ((2 * t * std::abs(delta) + D) / (2 * D));
+        };
+        const QPoint p(a.x() + decalage(dx), a.y() + decalage(dy));
+        if (image.rect().contains(p))
+            image.setPixel(p, noir);
+    }
+}
+
+} // namespace
+
+TEST(trace_image, polylignes_comme_leurs_lignes_une_a_une)
+{
+    std::mt19937 alea(11);
+    for (int i = 0; i < 3000; ++i) {
+        // Short lines as a wide view gives them, and long ones partly outside.
+        const int etendue = i % 2 == 0 ? 3 : 120;
+        std::uniform_int_distribution<int> coord(-etendue / 3, etendue);
+        std::vector<QPoint> points;
+        const int nombre = 1 + int(alea() % 7);
+        for (int k = 0; k < nombre; ++k) {
+            if (k >= 1 && alea() % 4 == 0)
+                points.push_back(points[std::size_t(k) - (k >= 2 && alea() % 2 ? 2 : 1)]);
+            else
+                points.emplace_back(coord(alea) + 10, coord(alea) + 10);
+        }
+        const int largeur = i % 5 == 0 ? int(1 + alea() % 5) : 1;
+        QImage polyligne = blanche(60, 50), lignes = blanche(60, 50);
+        traceur_image traceur(polyligne, noir);
+        traceur.epaisseur(largeur);
+        traceur.drawPolyline(points.data(), int(points.size()));
+        traceur_image une_a_une(lignes, noir);
+        une_a_une.epaisseur(largeur);
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            const QPoint debut = points[k == 0 ? 0 : k - 1];
+            if (largeur > 1)
+                une_a_une.ligne(debut, points[k]);
+            else
+                ligne_de_reference(lignes, debut, points[k]);
+        }
+        ASSERT_EQ(polyligne, lignes) << i;
+    }
+}
