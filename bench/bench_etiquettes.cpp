@@ -38,14 +38,7 @@ int main(int argc, char **argv)
 
     t_fonctions_procedures outils;
     u_cotyva::fonctions_procedures = &outils;
-    u_cotyva::chemin_application = base.dossier.path() + u'/';
-    u_cotyva::annee_courante = base.parametres.annee;
-    const chargement_configuration c = charge_configuration_base(
-        QDir(base.dossier.path()).filePath(QStringLiteral("configur.ini")), base.parametres.titre,
-        u_cotyva::couches_plan_general);
-    rend_courante(c.configuration);
-    if (const resultat_chargement rs = memorise_dessin_gps(); rs.etat != resultat_chargement::issue::charge)
-        outils_bench::echec(rs.message);
+    base.ouvre();
     copie_palette();
     Tfenetre_super_zoom zoom;
     fenetre_super_zoom = &zoom;

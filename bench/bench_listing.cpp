@@ -29,16 +29,9 @@ using outils_bench::option;
 int main(int argc, char **argv)
 {
     const base_bench base(argc, argv, 1'000);
-    const parametres_fabrique &p = base.parametres;
     const int passes = static_cast<int>(option(argc, argv, "--passes", 7));
 
-    u_cotyva::chemin_application = base.dossier.path() + u'/';
-    u_cotyva::annee_courante = p.annee;
-    const chargement_configuration c = charge_configuration_base(
-        QDir(base.dossier.path()).filePath(QStringLiteral("configur.ini")), p.titre, u_cotyva::couches_plan_general);
-    rend_courante(c.configuration);
-    if (const resultat_chargement rs = memorise_dessin_gps(); rs.etat != resultat_chargement::issue::charge)
-        echec(rs.message);
+    base.ouvre();
 
     criteres_requete requete;
     requete.type_requete = type_vue::criteres_multiples;

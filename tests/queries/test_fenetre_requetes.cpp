@@ -119,12 +119,7 @@ protected:
     {
         u_cotyva::remet_a_zero();
         u_cotyva::fonctions_procedures = &outils;
-        u_cotyva::chemin_application = base.chemin() + u'/';
-        u_cotyva::annee_courante = base.parametres().annee;
-        const chargement_configuration c = charge_configuration_base(
-            QDir(base.chemin()).filePath(QStringLiteral("configur.ini")), base.parametres().titre,
-            u_cotyva::couches_plan_general);
-        rend_courante(c.configuration);
+        base.rend_courante();
         ASSERT_EQ(memorise_dessin_gps().etat, resultat_chargement::issue::charge);
         copie_palette();
         dessine_carte_generale();

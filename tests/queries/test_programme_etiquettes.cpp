@@ -30,13 +30,8 @@ protected:
     {
         u_cotyva::remet_a_zero();
         u_cotyva::fonctions_procedures = &outils;
-        u_cotyva::chemin_application = base.chemin() + u'/';
-        u_cotyva::annee_courante = base.parametres().annee;
         u_cotyva::taux_tva = 20.0;
-        const chargement_configuration c = charge_configuration_base(
-            QDir(base.chemin()).filePath(QStringLiteral("configur.ini")), base.parametres().titre,
-            u_cotyva::couches_plan_general);
-        rend_courante(c.configuration);
+        base.rend_courante();
         copie_palette();
         zoom = std::make_unique<Tfenetre_super_zoom>();
         fenetre_super_zoom = zoom.get();

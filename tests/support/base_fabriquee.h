@@ -3,8 +3,12 @@
 // need a realistic base rather than a few records: several communes and firms, roads in
 // several sheets, the four layers and the four dressing layers.
 
+#include "core/configuration_base.h"
+#include "core/u_cotyva.h"
 #include "dossier_temporaire.h"
 #include "fabrique_base.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +40,18 @@ public:
     const parametres_fabrique &parametres() const { return parametres_; }
     // What the generator wrote, file by file.
     const bilan_fabrique &bilan() const { return bilan_; }
+
+    // The base made the program's open base, as the opening leaves it before the sections
+    // are loaded: folder, year and its configuration current.
+    void rend_courante() const
+    {
+        u_cotyva::chemin_application = chemin() + u'/';
+        u_cotyva::annee_courante = parametres_.annee;
+        const chargement_configuration c = charge_configuration_base(
+            QDir(chemin()).filePath(QStringLiteral("configur.ini")), parametres_.titre,
+            u_cotyva::couches_plan_general);
+        ::rend_courante(c.configuration);
+    }
 
 private:
     dossier_temporaire dossier_;
