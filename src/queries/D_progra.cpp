@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QToolButton>
 
 Tdialogue_programme *dialogue_programme = nullptr;
@@ -157,14 +158,17 @@ repere_carte Tdialogue_programme::repere() const
 
 bool Tdialogue_programme::voie_connue(const enreg_etiquette &e) const
 {
-    return !e.voie.octets().isEmpty() && ComboBox_voies->findText(e.voie.texte()) >= 0;
+    return !e.voie.octets().isEmpty() && voies_.contains(e.voie.texte());
 }
 
 bool Tdialogue_programme::FormShow()
 {
     const sablier_programme sablier;
-    if (u_cotyva::fonctions_procedures)
-        ComboBox_voies->addItems(u_cotyva::fonctions_procedures->liste_voies());
+    if (u_cotyva::fonctions_procedures) {
+        const QStringList voies = u_cotyva::fonctions_procedures->liste_voies();
+        ComboBox_voies->addItems(voies);
+        voies_ = QSet<QString>(voies.begin(), voies.end());
+    }
     requetes_.ScrollBox_image->horizontalScrollBar()->setValue(0);
     requetes_.ScrollBox_image->verticalScrollBar()->setValue(0);
     const resultat_chargement charge = memorise_dessin_gps();

@@ -8,6 +8,7 @@
 #include "queries/programme_etiquettes.h"
 #include "sheets/enreg_section.h"
 
+#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -100,6 +101,7 @@ private:
     Tfenetre_requetes &requetes_;
     fichier_type<enreg_section> sections_;
     QString dossier_annee_;
+    QSet<QString> voies_; // the road list's codes, looked up at every paint
 };
 
 // The toolbar while a label set is open (nullptr otherwise).

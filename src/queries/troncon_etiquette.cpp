@@ -57,10 +57,14 @@ troncon_etiquette calcule_troncon(enreg_etiquette &e, fichier_type<enreg_section
         return troncon;
     troncon.voie_trouvee = true;
 
+    // The road's run read in order, through the file's buffer.
     std::vector<enreg_section> de_la_voie;
     enreg_section s{};
-    for (qint64 i = premier; i < sections.nombre() && sections.lit(i, s) && meme_voie(s, e); ++i)
-        de_la_voie.push_back(s);
+    if (sections.positionne(premier))
+        while (sections.lit_suivant(s) && meme_voie(s, e))
+            de_la_voie.push_back(s);
+    if (de_la_voie.empty())
+        return troncon;
 
     if (e.pk_debut == 0.0f && e.pk_fin == 0.0f) {
         limite_depuis_section(e, de_la_voie.front(), true, repere);
@@ -96,9 +100,9 @@ qint64 section_de_limite(const enreg_etiquette &e, fichier_type<enreg_section> &
     if (premier < 0)
         return -1;
     enreg_section s{};
-    for (qint64 i = premier; i < sections.nombre() && sections.lit(i, s) && meme_voie(s, e); ++i) {
-        if (debut ? s.pk_debut == e.pk_debut : s.pk_fin == e.pk_fin)
-            return i;
-    }
+    if (sections.positionne(premier))
+        for (qint64 i = premier; sections.lit_suivant(s) && meme_voie(s, e); ++i)
+            if (debut ? s.pk_debut == e.pk_debut : s.pk_fin == e.pk_fin)
+                return i;
     return premier;
 }
