@@ -53,6 +53,25 @@ protected:
         base_feuilles::TearDown();
     }
 
+    // Mode 4, sheet A1 01 opened through the sheet menu, its recording started.
+    void enregistre_par_section()
+    {
+        saisie.show();
+        saisie.type_saisie_Click(4);
+        auto *feuille = qobject_cast<Tfenetre_Feuille *>(saisie.fenetre_feuille());
+        ASSERT_NE(feuille, nullptr);
+        feuille->charge_batterie = [] { return std::optional<int>(); };
+        execute_dialogue_feuilles = [this] {
+            charge_a1_01();
+            return true;
+        };
+        saisie.MenuItem_ouvrir->trigger();
+        execute_dialogue_feuilles = nullptr;
+        ASSERT_FALSE(saisie.bouton_debute_enregistrement->isHidden());
+        saisie.bouton_debute_enregistrementClick();
+        ASSERT_FALSE(saisie.bouton_fin_enregistrement->isHidden());
+    }
+
     Tdialogue_tablette &t() { return lien->tablette(); }
     QToolButton *bouton(QStringView nom) { return t().boutons[std::size_t(index_bouton_tablette(nom))]; }
     char code(int p) const { return code_a(saisie.section_en_cours, p); }
@@ -68,8 +87,14 @@ protected:
 
 TEST_F(tablette_saisie, toucher_les_boutons_ecrit_les_codes)
 {
+    // Outside a recording a tap is not read (the tablet then only shows in the layout dialog).
     charge_a1_01();
     saisie.section_en_cours = u_cotyva::tableau_sections[0];
+    bouton(u"l04c3")->click();
+    EXPECT_EQ(code(5), '0');
+    bouton(u"l04c3")->click();
+
+    enregistre_par_section();
     struct Cas { QStringView bouton; char position_5; };
     const Cas cas[] = {{u"l04c3", '3'}, {u"l04c4", '4'}, {u"l04c4", '0'}};
     for (const Cas &c : cas) {
