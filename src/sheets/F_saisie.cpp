@@ -1257,9 +1257,8 @@ void Tfenetre_saisie::Timer_focusTimer()
 {
     if (!mode_appareil())
         return;
-    if (focus_tablette) {
-        focus_tablette();
-    } else if (tablette && tablette->fenetre().isVisible() && !tablette->fenetre().isActiveWindow()) {
+    if (tablette && tablette->fenetre().isVisible() && !tablette->fenetre().isActiveWindow()) {
         tablette->fenetre().activateWindow();
+        tablette->fenetre().setFocus();
     }
 }

@@ -181,8 +181,6 @@ public:
     std::function<void()> feuille_apercu;
     // The entry tablet, owned by main() (nullptr until it exists).
     t_tablette_disposee *tablette = nullptr;
-    // The tablet focus, run by Timer_focus in the device modes.
-    std::function<void()> focus_tablette;
     // The tablet's buttons of a recording: `enregistrement` true at its start (cut button
     // shown, previous and next in mode 4, previous-survey marks cleared), false at the reset
     // (previous, next and cut hidden).

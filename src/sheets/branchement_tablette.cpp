@@ -92,12 +92,6 @@ t_saisie_tablette::t_saisie_tablette(Tfenetre_saisie &saisie) : QObject(&saisie)
                              tablette_->Edit_ex_curage_droite})
             l->hide();
     };
-    saisie_.focus_tablette = [this] {
-        if (mode_appareil() && tablette_->isVisible() && !tablette_->isActiveWindow()) {
-            tablette_->activateWindow();
-            tablette_->setFocus();
-        }
-    };
     saisie_.montre_origine_fin = [this] { cree_origine_fin(); };
     saisie_.libere_origine_fin = [this] { libere_origine_fin(); };
     saisie_.cache_origine_fin = [this](bool panneau) {
