@@ -13,6 +13,7 @@
 #include "queries/F_requet.h"
 #include "queries/branchement_requetes.h"
 #include "queries/composants_criteres.h"
+#include "queries/troncon_etiquette.h"
 #include "sheets/F_saisie.h"
 #include "sheets/branchement_saisie.h"
 #include "sheets/branchement_tablette.h"
@@ -28,22 +29,32 @@
 namespace {
 
 // The main window's "Etiquettes travaux" entries open a label set over the query map; a limit
-// of a label is picked through the entry window in consultation.
-void branche_etiquettes_travaux()
+// of a label is picked through the entry window in consultation, the tablet stepping only
+// along the label's road.
+void branche_etiquettes_travaux(t_saisie_tablette &tablette)
 {
     for (QAction *entree : fenetre_principale->MenuItem_Etiquettes_travaux->actions())
-        QObject::connect(entree, &QAction::triggered, fenetre_principale, [entree] {
+        QObject::connect(entree, &QAction::triggered, fenetre_principale, [entree, &tablette] {
             ouvre_programme_etiquettes(entree->data().toInt());
             if (!dialogue_programme)
                 return;
             dialogue_programme->montre_apercu = [] { montre_apercu_requete(fenetre_requetes); };
-            dialogue_programme->consulte_limite = [](std::int32_t motif) {
+            dialogue_programme->consulte_limite = [&tablette](std::int32_t motif) {
                 if (!fenetre_saisie)
                     return;
+                tablette.relache_boutons();
                 fenetre_saisie->montre_consultation(motif);
                 fenetre_saisie->ComboBox_voies->setEnabled(false);
             };
         });
+    tablette.limite_etiquette_refusee = [](const enreg_section &section, bool precedent) {
+        if (!dialogue_programme || !fenetre_saisie)
+            return false;
+        const int n = dialogue_programme->programme.etiquette_courante;
+        return n > 0
+               && limite_refusee(dialogue_programme->programme.place(n).etiquette, section,
+                                 fenetre_saisie->motif_consultation, precedent);
+    };
     fenetre_saisie->termine_choix_etiquette = [](std::int32_t motif) {
         if (dialogue_programme)
             dialogue_programme->termine_choix_limite(motif, fenetre_saisie->consultee.section);
@@ -76,7 +87,7 @@ int main(int argc, char *argv[])
     fenetre_saisie = new Tfenetre_saisie;
     branche_fenetre_feuille(*fenetre_saisie);
     // The entry tablet and the sectioning dialog, owned by the entry window's tablet link.
-    new t_saisie_tablette(*fenetre_saisie);
+    auto *tablette = new t_saisie_tablette(*fenetre_saisie);
     fenetre_requetes->MONTRE_FENETRE_SAISIE = [] {
         if (fenetre_saisie)
             fenetre_saisie->montre_consultation(motif::section_choisie);
@@ -85,7 +96,7 @@ int main(int argc, char *argv[])
     ouvre_selection_feuilles = ouvre_dialogue_selection_feuilles;
     if (u_cotyva::fonctions_procedures)
         u_cotyva::fonctions_procedures->situe_programme = situe_programme_externe;
-    branche_etiquettes_travaux();
+    branche_etiquettes_travaux(*tablette);
     branche_fenetres_requetes();
 
     QApplication::restoreOverrideCursor();

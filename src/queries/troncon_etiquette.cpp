@@ -106,3 +106,16 @@ qint64 section_de_limite(const enreg_etiquette &e, fichier_type<enreg_section> &
                 return i;
     return premier;
 }
+
+bool limite_refusee(const enreg_etiquette &e, const enreg_section &section, int motif, bool precedent)
+{
+    if (!meme_voie(section, e))
+        return true;
+    if (e.pk_debut == 0.0f && e.pk_fin == 0.0f)
+        return false;
+    if (motif == 3 && precedent)
+        return section.pk_debut < e.pk_debut;
+    if (motif == 2 && !precedent)
+        return section.pk_fin > e.pk_fin;
+    return false;
+}

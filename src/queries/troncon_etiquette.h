@@ -34,3 +34,10 @@ void limite_depuis_section(enreg_etiquette &etiquette, const enreg_section &sect
 // road has no section.
 qint64 section_de_limite(const enreg_etiquette &etiquette, fichier_type<enreg_section> &sections,
                          qint64 premier, bool debut);
+
+// Stepping through the records to pick the label's start (motif 2) or end (3) in the entry
+// window: whether `section` is refused, being on another road, or, while picking the end and
+// moving back (`precedent`), starting before the label's start, or, while picking the start
+// and moving on, ending past the label's end. A label still covering the whole road (both
+// PKs 0) bounds nothing but the road.
+bool limite_refusee(const enreg_etiquette &etiquette, const enreg_section &section, int motif, bool precedent);

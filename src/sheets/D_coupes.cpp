@@ -35,11 +35,3 @@ Tdialogue_coupe_section::Tdialogue_coupe_section(const enreg_section &rang, QWid
     colonne->addWidget(boutons);
     Edit_pk_coupure->setFocus();
 }
-
-std::optional<float> Tdialogue_coupe_section::coupure() const
-{
-    const std::optional<double> metres = nombres::lit_reel(Edit_pk_coupure->text().trimmed());
-    if (!metres)
-        return std::nullopt;
-    return float(*metres / 1000.0);
-}

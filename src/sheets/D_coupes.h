@@ -5,7 +5,6 @@
 #include "sheets/enreg_section.h"
 
 #include <QDialog>
-#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -26,7 +25,4 @@ public:
     QLabel *label_Mini = nullptr;
     QLineEdit *Edit_pk_coupure = nullptr;
     QLabel *label_maxi = nullptr;
-
-    // The cut typed, km; none when it is not a number.
-    std::optional<float> coupure() const;
 };

@@ -63,6 +63,9 @@ private:
     void change_liste(bool origine);
 };
 
+// The width panel's caption at the end of a new sheet.
+inline const QString titre_fin_voie = QStringLiteral("Fin voie");
+
 class Tdialogue_largeur : public QDialog
 {
     Q_OBJECT

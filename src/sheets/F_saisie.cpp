@@ -252,8 +252,8 @@ public:
     {
         f_.Timer_focus->stop();
         f_.Timer_serie->stop();
-        if (u_cotyva::mode_origine_fin && f_.libere_origine_fin)
-            f_.libere_origine_fin();
+        if (u_cotyva::mode_origine_fin && f_.cache_origine_fin)
+            f_.cache_origine_fin(true);
     }
     void relance_tic() override { f_.Timer_serie->start(); }
     void demande_largeur_fin() override
@@ -839,7 +839,7 @@ bool Tfenetre_saisie::lit_premiere_section()
         charge_section_courante();
         cycle_->place_depart_nouvelle();
     }
-    montre_section_lue();
+    montre_section_lue(true);
     return cycle_->verifie_position_depart();
 }
 
@@ -883,11 +883,11 @@ void Tfenetre_saisie::feuille_prete(bool nouvelle)
     Timer_focus->start();
 }
 
-void Tfenetre_saisie::montre_section_lue()
+void Tfenetre_saisie::montre_section_lue(bool premiere)
 {
     using namespace u_cotyva;
     if (montre_section_tablette)
-        montre_section_tablette();
+        montre_section_tablette(premiere);
     Edit_commune->clear();
     const QByteArrayView code = section_en_cours.code_insee.octets();
     for (std::int32_t c = 0; c < nombre_communes; ++c)
@@ -1100,6 +1100,8 @@ void Tfenetre_saisie::mise_a_zero()
             champ->setText(QStringLiteral(" "));
         ComboBox_voies->setCurrentIndex(-1);
         mode_feuille.clear();
+        if (mode_origine_fin && cache_origine_fin)
+            cache_origine_fin(false);
     }
     if (!mode_origine_fin)
         Bouton_configure_fenetre->show();
@@ -1255,9 +1257,8 @@ void Tfenetre_saisie::Timer_focusTimer()
 {
     if (!mode_appareil())
         return;
-    if (focus_tablette) {
-        focus_tablette();
-    } else if (tablette && tablette->fenetre().isVisible() && !tablette->fenetre().isActiveWindow()) {
+    if (tablette && tablette->fenetre().isVisible() && !tablette->fenetre().isActiveWindow()) {
         tablette->fenetre().activateWindow();
+        tablette->fenetre().setFocus();
     }
 }

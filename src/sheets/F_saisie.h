@@ -181,8 +181,6 @@ public:
     std::function<void()> feuille_apercu;
     // The entry tablet, owned by main() (nullptr until it exists).
     t_tablette_disposee *tablette = nullptr;
-    // The tablet focus, run by Timer_focus in the device modes.
-    std::function<void()> focus_tablette;
     // The tablet's buttons of a recording: `enregistrement` true at its start (cut button
     // shown, previous and next in mode 4, previous-survey marks cleared), false at the reset
     // (previous, next and cut hidden).
@@ -199,12 +197,17 @@ public:
     // and the tablet set from them.
     std::function<void()> traduit_listes;
     std::function<void()> controle;
-    std::function<void()> montre_section_tablette;
+    // section_en_cours shown on the tablet and the profile; `premiere` (the first row read
+    // for a recording or a consultation) first clears the lists' selection.
+    std::function<void(bool premiere)> montre_section_tablette;
     // The sectioning dialog, shown modally.
     std::function<void()> montre_sectionnement;
     // The origin and end panel: the chosen range (rows from 1) and its release.
     std::function<std::optional<std::pair<int, int>>()> plage_origine_fin;
     std::function<void()> libere_origine_fin;
+    // The origin and end panel hidden (`panneau`: the end of a recording), or only its two
+    // groups (a reset without sheet).
+    std::function<void(bool panneau)> cache_origine_fin;
     // The range mode chosen: the origin and end panel created and placed, the zoom window
     // moved under it, its lists filled when a sheet is loaded.
     std::function<void()> montre_origine_fin;
@@ -295,7 +298,7 @@ private:
     // Runs a sheet operation of the menu; a done operation resets the entry state.
     template <typename Operation>
     void operation_feuille(Operation operation);
-    void montre_section_lue();
+    void montre_section_lue(bool premiere = false);
     // Row section_courante into section_en_cours and its comment, nothing shown.
     void charge_section_courante();
     // The zoom map's road, river and free layers offered for the drive.

@@ -4,6 +4,7 @@
 #include "core/F_super.h"
 #include "core/u_cotyva.h"
 #include "platform/horloge.h"
+#include "sheets/D_coupes.h"
 #include "sheets/D_origine_fin.h"
 #include "sheets/D_sectio.h"
 #include "sheets/D_tablette.h"
@@ -75,7 +76,15 @@ t_saisie_tablette::t_saisie_tablette(Tfenetre_saisie &saisie) : QObject(&saisie)
 
     saisie_.controle = [this] { controle(); };
     saisie_.traduit_listes = [this] { traduit_listes(); };
-    saisie_.montre_section_tablette = [this] { lit_section(); };
+    saisie_.montre_section_tablette = [this](bool premiere) {
+        if (premiere)
+            tablette_->choisit(choix_listes{});
+        lit_section();
+    };
+    saisie_.prepare_tablette = [this](bool enregistrement) { prepare(enregistrement); };
+    saisie_.active_suivant_tablette = [this] { tablette_->bouton_suivant->setEnabled(true); };
+    saisie_.demande_coupure = [this] { return demande_coupure(); };
+    saisie_.demande_largeur_fin = [this] { demande_largeur_fin(); };
     saisie_.montre_sectionnement = [this] {
         sectionnement_->adapte_a(*tablette_);
         sectionnement_->exec();
@@ -83,14 +92,16 @@ t_saisie_tablette::t_saisie_tablette(Tfenetre_saisie &saisie) : QObject(&saisie)
                              tablette_->Edit_ex_curage_droite})
             l->hide();
     };
-    saisie_.focus_tablette = [this] {
-        if (mode_appareil() && tablette_->isVisible() && !tablette_->isActiveWindow()) {
-            tablette_->activateWindow();
-            tablette_->setFocus();
-        }
-    };
     saisie_.montre_origine_fin = [this] { cree_origine_fin(); };
     saisie_.libere_origine_fin = [this] { libere_origine_fin(); };
+    saisie_.cache_origine_fin = [this](bool panneau) {
+        if (!origine_fin_)
+            return;
+        if (panneau)
+            origine_fin_->hide();
+        else
+            origine_fin_->montre_groupes(false);
+    };
     saisie_.plage_origine_fin = [this]() -> std::optional<std::pair<int, int>> {
         if (!origine_fin_)
             return std::nullopt;
@@ -277,7 +288,12 @@ void t_saisie_tablette::traduit_listes()
 {
     Tdialogue_tablette &t = *tablette_;
     ::traduit_listes(saisie_.section_en_cours, t.choix(), t.annees(), entreprises());
-    const QString commentaire = t.Edit_commentaire->text().left(30);
+    prend_commentaire();
+}
+
+void t_saisie_tablette::prend_commentaire()
+{
+    const QString commentaire = tablette_->Edit_commentaire->text().left(30);
     if (!saisie_.commentaire_en_cours.commentaire.affecte_texte(commentaire))
         saisie_.commentaire_en_cours.commentaire.affecte(commentaire.toLatin1());
 }
@@ -299,6 +315,55 @@ void t_saisie_tablette::debut_enregistrement()
         }
     for (QLineEdit *l : {t.Edit_EX_ANNEE, t.Edit_ex_entreprise, t.Edit_ex_curage_gauche, t.Edit_ex_curage_droite})
         l->hide();
+}
+
+void t_saisie_tablette::prepare(bool enregistrement)
+{
+    using namespace u_cotyva;
+    Tdialogue_tablette &t = *tablette_;
+    const bool defilement = enregistrement && mode_par_section;
+    t.bouton_precedent->setVisible(defilement);
+    t.bouton_suivant->setVisible(defilement);
+    t.bouton_precedent->setEnabled(section_courante != 1);
+    t.bouton_suivant->setEnabled(section_courante != nombre_sections);
+    t.bouton_coupe_section->setVisible(enregistrement);
+    if (enregistrement)
+        debut_enregistrement();
+    else if (!feuille_chargee)
+        t.Edit_commentaire->setText(QStringLiteral(" "));
+}
+
+std::optional<QString> t_saisie_tablette::demande_coupure()
+{
+    const int r = u_cotyva::section_courante;
+    if (!rang_existe(r))
+        return std::nullopt;
+    Tdialogue_coupe_section dialogue(u_cotyva::tableau_sections[std::size_t(r - 1)], &saisie_);
+    if (dialogue.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialogue.Edit_pk_coupure->text().trimmed();
+}
+
+void t_saisie_tablette::demande_largeur_fin()
+{
+    Tdialogue_largeur dialogue(&saisie_);
+    dialogue.setWindowTitle(titre_fin_voie);
+    dialogue.Edit_largeur->setText(tablette_->Edit_largeur->text());
+    dialogue.change_largeur = [this](int tag) {
+        largeur_Click(tag);
+        return tablette_->Edit_largeur->text();
+    };
+    dialogue.change_commentaire = [this](const QString &texte) { tablette_->Edit_commentaire->setText(texte); };
+    dialogue.exec();
+    prend_commentaire();
+}
+
+void t_saisie_tablette::relache_boutons()
+{
+    Tdialogue_tablette &t = *tablette_;
+    t.enfonce(boutons_enfonces{});
+    t.etat_tablette.fill('0');
+    t.colore_boutons();
 }
 
 void t_saisie_tablette::PROFIL3d()
@@ -344,8 +409,7 @@ void t_saisie_tablette::bouton_suivantClick()
 void t_saisie_tablette::deplace_rang(int pas)
 {
     using namespace u_cotyva;
-    if (enregistre_table)
-        enregistre_table(4);
+    saisie_.ENREGISTRE_TABLE(4);
     section_courante += pas;
     saisie_.lit_section_courante();
     apres_deplacement();
@@ -384,8 +448,7 @@ void t_saisie_tablette::bouton_coupe_sectionClick()
 {
     using namespace u_cotyva;
     if (mode_par_section || mode_origine_fin) {
-        if (enregistre_table)
-            enregistre_table(5);
+        saisie_.ENREGISTRE_TABLE(5);
         return;
     }
     if (!mode_appareil())
@@ -393,8 +456,7 @@ void t_saisie_tablette::bouton_coupe_sectionClick()
     const float coupure = float(lecture_odometre.toDouble() / 1000.0);
     if (coupe_appareil_possible(coupure, saisie_.section_en_cours.pk_debut, saisie_.section_en_cours.pk_fin)) {
         QApplication::beep();
-        if (enregistre_table)
-            enregistre_table(2);
+        saisie_.ENREGISTRE_TABLE(2);
     }
 }
 
@@ -406,10 +468,7 @@ void t_saisie_tablette::cree_origine_fin()
     origine_fin_ = new Tdialogue_origine_fin(&saisie_);
     origine_fin_->prend_rang = [this](int r) { prend_rang(r); };
     origine_fin_->adapte_dessin = [this](bool origine) { adapte_dessin(origine); };
-    origine_fin_->coupe_manuelle = [this] {
-        if (enregistre_table)
-            enregistre_table(5);
-    };
+    origine_fin_->coupe_manuelle = [this] { saisie_.ENREGISTRE_TABLE(5); };
     if (Tfenetre_super_zoom *zoom = fenetre_super_zoom) {
         const QScreen *ecran = QGuiApplication::primaryScreen();
         zoom->setGeometry(geometrie_zoom_saisie(zoom_origine_fin, ecran ? ecran->geometry().size() : QSize(1280, 1024)));

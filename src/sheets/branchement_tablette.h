@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class Tdialogue_origine_fin;
@@ -36,10 +37,7 @@ public:
     Tdialogue_sectionnement &sectionnement();
     Tdialogue_origine_fin *origine_fin() const;
 
-    // ---- what the recording cycle plugs in -----------------------------------------------
-    // Stores, cuts and moves by case: 4 store the row before a previous/next move, 5 the manual
-    // cut (which asks where), 2 the cut at the odometer's reading.
-    std::function<void(int cas)> enregistre_table;
+    // ---- what the works labels plug in ----------------------------------------------------
     // Picking a works label's limit in consultation: whether the record shown must be refused
     // (another road, or the wrong side of the other limit); `precedent` for the previous button.
     std::function<bool(const enreg_section &, bool precedent)> limite_etiquette_refusee;
@@ -61,6 +59,16 @@ public:
     // A recording starts: no button stands for a previous survey any more and the
     // previous-survey read-outs are hidden.
     void debut_enregistrement();
+    // The buttons of a recording: at its start (`enregistrement`) the previous-survey marks
+    // cleared, the cut button shown and in mode 4 previous and next; at the reset all three
+    // hidden.
+    void prepare(bool enregistrement);
+    // The cut dialog on row section_courante: the metres typed, nullopt when cancelled.
+    std::optional<QString> demande_coupure();
+    // End of a new sheet: the width and comment of its last piece ("Fin voie").
+    void demande_largeur_fin();
+    // Every button released, as a works label's limit pick starts.
+    void relache_boutons();
     // The picture of the profile box, as last painted.
     const QImage &image_profil() const { return profil_; }
 
@@ -81,6 +89,8 @@ private:
     void adapte_dessin(bool origine);
     void branche_feuille(Tfenetre_Feuille &feuille);
     void dessine_profil_dans_tampon();
+    // The tablet's comment into the comment being entered.
+    void prend_commentaire();
 
     Tfenetre_saisie &saisie_;
     QPointer<Tdialogue_tablette> tablette_;

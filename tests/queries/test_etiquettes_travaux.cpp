@@ -419,3 +419,36 @@ TEST(etiquettes_travaux, enregistrement_refuse_ne_change_rien)
         QStringLiteral("Écriture impossible de %1 : les étiquettes n'ont pas été enregistrées.")
             .arg(QDir::toNativeSeparators(d.chemin("h_ETIQU2.dat")))));
 }
+
+// Stepping through the records to pick a limit: the label's road only, and the picked limit
+// never past the other one.
+TEST(etiquettes_travaux, limite_choisie_sur_la_voie_et_du_bon_cote)
+{
+    enreg_etiquette e = nouvelle_etiquette();
+    e.voie.affecte("A1");
+    e.pk_debut = 1.0f;
+    e.pk_fin = 2.0f;
+    const auto section = [](QByteArrayView voie, float debut, float fin) {
+        enreg_section s{};
+        s.voie.affecte(voie);
+        s.pk_debut = debut;
+        s.pk_fin = fin;
+        return s;
+    };
+    struct Cas { enreg_section s; int motif; bool precedent; bool refusee; };
+    const Cas cas[] = {
+        {section("B2", 1.0f, 1.5f), 2, true, true},    // another road
+        {section("A1", 0.5f, 1.0f), 3, true, true},    // end picked before the start
+        {section("A1", 1.0f, 1.5f), 3, true, false},
+        {section("A1", 0.5f, 1.0f), 2, true, false},   // the start may move back
+        {section("A1", 2.0f, 2.5f), 2, false, true},   // start picked past the end
+        {section("A1", 1.5f, 2.0f), 2, false, false},
+        {section("A1", 2.0f, 2.5f), 3, false, false},  // the end may move on
+    };
+    for (const Cas &c : cas)
+        EXPECT_EQ(limite_refusee(e, c.s, c.motif, c.precedent), c.refusee)
+            << c.s.pk_debut << ' ' << c.motif << ' ' << c.precedent;
+    e.pk_debut = e.pk_fin = 0.0f; // still the whole road
+    EXPECT_FALSE(limite_refusee(e, section("A1", 5.0f, 6.0f), 2, false));
+    EXPECT_TRUE(limite_refusee(e, section("B2", 5.0f, 6.0f), 2, false));
+}

@@ -6,6 +6,7 @@
 
 #include "core/F_super.h"
 #include "platform/horloge.h"
+#include "sheets/D_coupes.h"
 #include "sheets/D_origine_fin.h"
 #include "sheets/D_sectio.h"
 #include "sheets/D_tablette.h"
@@ -13,17 +14,22 @@
 #include "sheets/F_saisie.h"
 #include "sheets/branchement_saisie.h"
 #include "sheets/branchement_tablette.h"
+#include "sheets/cycle_enregistrement.h"
+#include "sheets/fichiers_sections.h"
 #include "support/boites_scriptees.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -53,6 +59,25 @@ protected:
         base_feuilles::TearDown();
     }
 
+    // Mode 4, sheet A1 01 opened through the sheet menu, its recording started.
+    void enregistre_par_section()
+    {
+        saisie.show();
+        saisie.type_saisie_Click(4);
+        auto *feuille = qobject_cast<Tfenetre_Feuille *>(saisie.fenetre_feuille());
+        ASSERT_NE(feuille, nullptr);
+        feuille->charge_batterie = [] { return std::optional<int>(); };
+        execute_dialogue_feuilles = [this] {
+            charge_a1_01();
+            return true;
+        };
+        saisie.MenuItem_ouvrir->trigger();
+        execute_dialogue_feuilles = nullptr;
+        ASSERT_FALSE(saisie.bouton_debute_enregistrement->isHidden());
+        saisie.bouton_debute_enregistrementClick();
+        ASSERT_FALSE(saisie.bouton_fin_enregistrement->isHidden());
+    }
+
     Tdialogue_tablette &t() { return lien->tablette(); }
     QToolButton *bouton(QStringView nom) { return t().boutons[std::size_t(index_bouton_tablette(nom))]; }
     char code(int p) const { return code_a(saisie.section_en_cours, p); }
@@ -68,8 +93,14 @@ protected:
 
 TEST_F(tablette_saisie, toucher_les_boutons_ecrit_les_codes)
 {
+    // Outside a recording a tap is not read (the tablet then only shows in the layout dialog).
     charge_a1_01();
     saisie.section_en_cours = u_cotyva::tableau_sections[0];
+    bouton(u"l04c3")->click();
+    EXPECT_EQ(code(5), '0');
+    bouton(u"l04c3")->click();
+
+    enregistre_par_section();
     struct Cas { QStringView bouton; char position_5; };
     const Cas cas[] = {{u"l04c3", '3'}, {u"l04c4", '4'}, {u"l04c4", '0'}};
     for (const Cas &c : cas) {
@@ -89,6 +120,98 @@ TEST_F(tablette_saisie, toucher_les_boutons_ecrit_les_codes)
     EXPECT_EQ(t().Edit_largeur->text(), "-1.0");
     t().SB_largeur_plus_dec->click();
     EXPECT_EQ(t().Edit_largeur->text(), "-0.9");
+}
+
+// A sheet recorded by hand: taps on the tablet, a cut, previous and next, a tap read by the
+// tick, then the end's save; the saved rows read back onto the tablet give the same codes.
+TEST_F(tablette_saisie, feuille_saisie_par_section_sauvee_puis_relue)
+{
+    enregistre_par_section();
+    EXPECT_TRUE(t().isVisible());
+    EXPECT_FALSE(saisie.fenetre_feuille()->isVisible());
+    EXPECT_TRUE(t().bouton_precedent->isVisible());
+    EXPECT_FALSE(t().bouton_precedent->isEnabled());
+    EXPECT_TRUE(t().bouton_suivant->isEnabled());
+    EXPECT_TRUE(t().bouton_coupe_section->isVisible());
+
+    // Row 1: a bank on the left changes the profile.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&saisie));
+    saisie.paintbox_profil->repaint();
+    const QImage profil_avant = lien->image_profil();
+    ASSERT_FALSE(profil_avant.isNull());
+    bouton(u"l04c3")->click();
+    bouton(u"l10c2")->click();
+    saisie.paintbox_profil->repaint();
+    EXPECT_NE(lien->image_profil(), profil_avant);
+
+    // Cut at 250 m: row 1 becomes 0 - 0.25 and a row 0.25 - 0.5 follows.
+    QTimer::singleShot(0, [] {
+        auto *dialogue = qobject_cast<Tdialogue_coupe_section *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialogue, nullptr);
+        EXPECT_EQ(dialogue->label_maxi->text(), "Maxi :      500");
+        dialogue->Edit_pk_coupure->setText(QStringLiteral("250"));
+        dialogue->accept();
+    });
+    t().bouton_coupe_section->click();
+    ASSERT_EQ(u_cotyva::nombre_sections, 3);
+    EXPECT_EQ(u_cotyva::tableau_sections[0].pk_fin, 0.25f);
+    EXPECT_EQ(u_cotyva::tableau_sections[1].pk_debut, 0.25f);
+    t().bouton_suivant->click();
+    EXPECT_EQ(u_cotyva::section_courante, 2);
+    EXPECT_TRUE(t().bouton_precedent->isEnabled());
+    bouton(u"l04c4")->click();
+    t().Edit_commentaire->setText(QStringLiteral("carrefour"));
+    t().bouton_suivant->click();
+    EXPECT_FALSE(t().bouton_suivant->isEnabled());
+
+    // Row 3: a button put down without a tap is read by the tick.
+    bouton(u"l02c2")->setChecked(true);
+    EXPECT_EQ(code(3), '0');
+    saisie.Timer_serieTimer();
+    EXPECT_EQ(code(3), '2');
+    t().bouton_precedent->click();
+    EXPECT_EQ(code(5), '4');
+    EXPECT_EQ(t().Edit_commentaire->text(), "carrefour");
+    t().bouton_suivant->click();
+    EXPECT_TRUE(bouton(u"l02c2")->isChecked());
+
+    std::vector<enreg_section> attendues(u_cotyva::tableau_sections.begin(), u_cotyva::tableau_sections.begin() + 3);
+    attendues[2] = saisie.section_en_cours;
+    {
+        boites_scriptees boites;
+        boites.attend(boites::genre::question, textes_cycle::sauvegarder, boites::reponse::oui);
+        saisie.bouton_fin_enregistrementClick(true);
+    }
+    EXPECT_TRUE(saisie.bouton_fin_enregistrement->isHidden());
+    EXPECT_FALSE(t().isVisible());
+
+    std::vector<enreg_section> sauvees;
+    ASSERT_EQ(parcourt_sections(dossier().chemin(QStringLiteral("2020")), false,
+                                [&](qint64, std::span<const enreg_section> s, std::span<const enreg_commentaire>) {
+                                    for (const enreg_section &e : s)
+                                        if (e.voie.octets() == "A1" && e.feuille.octets() == "01")
+                                            sauvees.push_back(e);
+                                    return true;
+                                }),
+              std::nullopt);
+    ASSERT_EQ(sauvees.size(), attendues.size());
+    for (std::size_t k = 0; k < sauvees.size(); ++k) {
+        EXPECT_EQ(QByteArray(sauvees[k].code_etats.caracteres, 27), QByteArray(attendues[k].code_etats.caracteres, 27))
+            << k;
+        EXPECT_EQ(sauvees[k].pk_fin, attendues[k].pk_fin) << k;
+        // Shown on the tablet and read back by two ticks' readings, the codes stay.
+        saisie.section_en_cours = sauvees[k];
+        lien->lit_section();
+        lien->controle();
+        lien->controle();
+        EXPECT_EQ(QByteArray(saisie.section_en_cours.code_etats.caracteres, 27),
+                  QByteArray(sauvees[k].code_etats.caracteres, 27))
+            << k;
+    }
+    EXPECT_EQ(code_a(sauvees[0], 5), '3');
+    EXPECT_EQ(code_a(sauvees[0], 11), '2');
+    EXPECT_EQ(code_a(sauvees[1], 5), '4');
+    EXPECT_EQ(code_a(sauvees[2], 3), '2');
 }
 
 TEST_F(tablette_saisie, une_ligne_montree_puis_relue)
@@ -233,8 +356,39 @@ TEST_F(tablette_saisie, plage_entre_origine_et_fin)
     EXPECT_EQ(QByteArray(u_cotyva::tableau_sections[1].code_etats.caracteres + 16, 2), "26");
     EXPECT_EQ(QByteArray(u_cotyva::tableau_sections[0].code_etats.caracteres + 16, 2), "  ");
 
+    // The end hides the panel, which stays for the next sheet; without a sheet its groups hide.
+    {
+        boites_scriptees boites;
+        boites.attend(boites::genre::question, textes_cycle::sauvegarder, boites::reponse::non);
+        saisie.bouton_fin_enregistrementClick(true);
+    }
+    ASSERT_EQ(lien->origine_fin(), panneau);
+    EXPECT_FALSE(panneau->isVisible());
+    EXPECT_TRUE(panneau->Groupe_debut->isHidden());
+    EXPECT_TRUE(panneau->groupe_Fin->isHidden());
+
     saisie.type_saisie_Click(4);
     EXPECT_EQ(lien->origine_fin(), nullptr);
+}
+
+// "Fin voie": the width buttons and the comment typed go to the last piece.
+TEST_F(tablette_saisie, largeur_et_commentaire_de_fin_de_voie)
+{
+    saisie.section_en_cours.largeur = 4.0f;
+    t().Edit_largeur->setText(QStringLiteral("4.0"));
+    QTimer::singleShot(0, [] {
+        auto *dialogue = qobject_cast<Tdialogue_largeur *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialogue, nullptr);
+        EXPECT_EQ(dialogue->windowTitle(), titre_fin_voie);
+        EXPECT_EQ(dialogue->Edit_largeur->text(), "4.0");
+        dialogue->SB_plus_dec->click();
+        EXPECT_EQ(dialogue->Edit_largeur->text(), "4.1");
+        QTest::keyClicks(dialogue->Edit_commentaire, QStringLiteral("impasse"));
+        dialogue->accept();
+    });
+    saisie.demande_largeur_fin();
+    EXPECT_FLOAT_EQ(saisie.section_en_cours.largeur, 4.1f);
+    EXPECT_EQ(saisie.commentaire_en_cours.commentaire.texte(), "impasse");
 }
 
 // Pictures of the tablet (built width and enlarged), the profile and the range panel, for a
