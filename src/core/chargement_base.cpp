@@ -16,7 +16,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <sys/mman.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,17 +31,6 @@ QString message_remplacement_interrompu(const QString &marqueur)
 {
     return QStringLiteral("Le remplacement de sections.dat et commenta.dat a été interrompu (%1 présent).")
         .arg(QDir::toNativeSeparators(marqueur));
-}
-
-// Opens the typed file `chemin` for reading, creating it empty when it is missing.
-template <typename T>
-std::optional<QString> ouvre_ou_cree(fichier_type<T> &fichier, const QString &chemin)
-{
-    if (auto erreur = cree_si_absent(chemin))
-        return erreur;
-    if (!fichier.ouvre(chemin, mode_fichier::lecture))
-        return message_ouverture_impossible(chemin);
-    return std::nullopt;
 }
 
 // Nothing is wrong with the pair of section files, or the damage found. Only the counts of
@@ -178,15 +172,41 @@ QString dossier_annee_courante()
 
 namespace {
 
-// A layer's records with their ends converted to map-relative metres.
-void convertit_couche(std::span<const enreg_segment_couche> segments, std::int32_t limite_x,
+// Reserves room for `nombre` elements, asking the system to back the storage with huge pages:
+// a list of millions of segments filled right away then costs a few dozen page faults rather
+// than one per 4 KiB. Only the whole huge pages inside the storage are concerned, and a
+// refusal (huge pages off) changes nothing but the speed.
+template <typename T>
+void reserve_en_grandes_pages(std::vector<T> &liste, std::size_t nombre)
+{
+    liste.reserve(nombre);
+    if (liste.capacity() == 0)
+        return;
+    constexpr std::uintptr_t grande_page = std::uintptr_t(2) << 20;
+    const auto debut = (reinterpret_cast<std::uintptr_t>(liste.data()) + grande_page - 1) & ~(grande_page - 1);
+    const auto fin = reinterpret_cast<std::uintptr_t>(liste.data() + liste.capacity()) & ~(grande_page - 1);
+    if (fin > debut)
+        madvise(reinterpret_cast<void *>(debut), fin - debut, MADV_HUGEPAGE);
+}
+
+// The records of the open layer `fichier`, from its current position, appended to `liste` with
+// their ends converted to map-relative metres. The file is read in blocks that stay in the
+// processor's cache, so its records are never held whole. false when a read fails or the file
+// gets shorter than it was when opened.
+bool convertit_couche(fichier_type<enreg_segment_couche> &fichier, std::int32_t limite_x,
                       std::int32_t limite_y, std::vector<maillon_couche> &liste)
 {
-    liste.clear();
-    liste.reserve(segments.size());
-    for (const enreg_segment_couche &s : segments)
-        liste.push_back({difference_enveloppee(s.X1, limite_x), difference_enveloppee(limite_y, s.Y1),
-                         difference_enveloppee(s.X2, limite_x), difference_enveloppee(limite_y, s.Y2), s.attribut});
+    const std::size_t nombre = std::size_t(fichier.nombre());
+    reserve_en_grandes_pages(liste, liste.size() + nombre);
+    std::vector<enreg_segment_couche> tampon(std::min<std::size_t>(nombre, 4096));
+    const std::size_t attendus = liste.size() + nombre;
+    qint64 lus = 0;
+    while ((lus = fichier.lit_bloc(tampon)) > 0)
+        for (const enreg_segment_couche &s : std::span(tampon).first(std::size_t(lus)))
+            liste.push_back({difference_enveloppee(s.X1, limite_x), difference_enveloppee(limite_y, s.Y1),
+                             difference_enveloppee(s.X2, limite_x), difference_enveloppee(limite_y, s.Y2),
+                             s.attribut});
+    return lus == 0 && liste.size() == attendus;
 }
 
 // The layers read again for their index, in the background: nothing is created or reported;
@@ -195,14 +215,12 @@ t_listes_couches_ign::segments_couches relit_couches(const QString &dossier_anne
                                                      std::int32_t limite_y)
 {
     t_listes_couches_ign::segments_couches relues;
-    std::vector<enreg_segment_couche> segments;
     for (int type = 1; type <= nombre_couches_ign; ++type) {
         fichier_type<enreg_segment_couche> fichier;
-        if (!fichier.ouvre(chemin_couche(dossier_annee, type), mode_fichier::lecture))
-            continue;
-        segments.resize(std::size_t(fichier.nombre()));
-        if (fichier.lit_bloc(segments) == qint64(segments.size()))
-            convertit_couche(segments, limite_x, limite_y, relues[std::size_t(type - 1)]);
+        std::vector<maillon_couche> &relue = relues[std::size_t(type - 1)];
+        if (fichier.ouvre(chemin_couche(dossier_annee, type), mode_fichier::lecture)
+            && !convertit_couche(fichier, limite_x, limite_y, relue))
+            relue.clear();
     }
     return relues;
 }
@@ -213,13 +231,33 @@ std::optional<QString> lit_couches_ign(const QString &dossier_annee, std::int32_
                                        std::int32_t limite_y, t_listes_couches_ign &listes,
                                        QStringList *avertissements)
 {
-    t_listes_couches_ign::segments_couches lues;
-    std::vector<enreg_segment_couche> segments;
-    QStringList lus;
-    for (int type = 1; type <= nombre_couches_ign; ++type) {
-        if (auto erreur = lit_couche(dossier_annee, type, segments, &lus))
+    std::array<fichier_type<enreg_segment_couche>, nombre_couches_ign> fichiers;
+    for (std::size_t k = 0; k < fichiers.size(); ++k)
+        if (auto erreur = ouvre_ou_cree(fichiers[k], chemin_couche(dossier_annee, int(k) + 1)))
             return erreur;
-        convertit_couche(segments, limite_x, limite_y, lues[std::size_t(type - 1)]);
+    // The layers are independent files: a large one is converted by a thread of its own,
+    // beside the others; a small one is not worth the thread's start.
+    constexpr qint64 segments_par_fil = 1 << 16;
+    t_listes_couches_ign::segments_couches lues;
+    std::array<bool, nombre_couches_ign> converties{};
+    auto convertit = [&](std::size_t k) {
+        converties[k] = convertit_couche(fichiers[k], limite_x, limite_y, lues[k]);
+    };
+    {
+        std::vector<std::jthread> convertisseurs;
+        for (std::size_t k = 0; k < fichiers.size(); ++k) {
+            if (fichiers[k].nombre() >= segments_par_fil)
+                convertisseurs.emplace_back(convertit, k);
+            else
+                convertit(k);
+        }
+    }
+    QStringList lus;
+    for (std::size_t k = 0; k < fichiers.size(); ++k) {
+        if (!converties[k])
+            return message_erreur_lecture(fichiers[k].chemin());
+        if (auto avertissement = avertissement_partie_ignoree(fichiers[k]))
+            lus.push_back(*avertissement);
     }
     for (std::size_t k = 0; k < lues.size(); ++k)
         listes[k] = std::move(lues[k]);

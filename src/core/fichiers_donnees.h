@@ -45,6 +45,18 @@ std::optional<QString> avertissement_partie_ignoree(const fichier_type<T> &fichi
                                   fichier.taille_enreg);
 }
 
+// Opens the typed file `chemin` for reading, creating it empty when it is missing. The
+// message to show when it can be neither created nor opened.
+template <typename T>
+[[nodiscard]] std::optional<QString> ouvre_ou_cree(fichier_type<T> &fichier, const QString &chemin)
+{
+    if (auto erreur = cree_si_absent(chemin))
+        return erreur;
+    if (!fichier.ouvre(chemin, mode_fichier::lecture))
+        return message_ouverture_impossible(chemin);
+    return std::nullopt;
+}
+
 // Every whole record of the typed file `chemin`, in one read straight into
 // `enregistrements`, which is replaced only on success. A missing file is created empty
 // first. A trailing part of a record is ignored and its warning added to `avertissements`
@@ -54,11 +66,9 @@ template <typename T>
                                                          std::vector<T> &enregistrements,
                                                          QStringList *avertissements = nullptr)
 {
-    if (auto erreur = cree_si_absent(chemin))
-        return erreur;
     fichier_type<T> fichier;
-    if (!fichier.ouvre(chemin, mode_fichier::lecture))
-        return message_ouverture_impossible(chemin);
+    if (auto erreur = ouvre_ou_cree(fichier, chemin))
+        return erreur;
     const std::optional<QString> avertissement = avertissement_partie_ignoree(fichier);
     std::vector<T> lus(static_cast<std::size_t>(fichier.nombre()));
     if (fichier.lit_bloc(lus) != static_cast<qint64>(lus.size()))

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <unistd.h>
@@ -140,6 +141,39 @@ TEST_F(chargement, couches_en_coordonnees_de_carte)
     EXPECT_EQ(u_cotyva::listes_couches_ign[type_couche::libre - 1].size(), 1u);
     EXPECT_TRUE(u_cotyva::listes_couches_ign[type_couche::frontieres - 1].empty());
     EXPECT_TRUE(u_cotyva::listes_couches_ign[type_couche::hydrographie - 1].empty());
+}
+
+// Layers large enough to be read beside each other, over many blocks, each converted whole
+// and in file order, with the warnings in the order of the layers.
+TEST_F(chargement, grandes_couches_entieres_dans_l_ordre)
+{
+    auto couche = [](std::int32_t nombre, std::int32_t graine) {
+        std::vector<enreg_segment_couche> segments(std::size_t(nombre), enreg_segment_couche{});
+        for (std::int32_t i = 0; i < nombre; ++i)
+            segments[std::size_t(i)] = {limite_x + i, limite_y - graine, limite_x - i, limite_y + i * 3,
+                                        std::int16_t(i)};
+        return segments;
+    };
+    const std::array<std::vector<enreg_segment_couche>, nombre_couches_ign> ecrites{
+        couche(70001, 1), couche(3, 2), couche(65536, 3), couche(131073, 4)};
+    for (std::size_t k = 0; k < ecrites.size(); ++k)
+        ecrit(fichiers_couches_ign[k].toString(), octets_de(ecrites[k]) + (k % 2 == 0 ? "\x1A" : ""));
+
+    QStringList avertissements;
+    ASSERT_FALSE(memorise_dessin_ign(&avertissements));
+    EXPECT_EQ(avertissements, (QStringList{message_partie_ignoree(chemin("fron_ign.qnv"), 1, 18),
+                                           message_partie_ignoree(chemin("hydr_ign.qnv"), 1, 18)}));
+    for (std::size_t k = 0; k < ecrites.size(); ++k) {
+        const auto &lue = u_cotyva::listes_couches_ign[k];
+        ASSERT_EQ(lue.size(), ecrites[k].size()) << k;
+        for (std::size_t i = 0; i < lue.size(); ++i) {
+            const enreg_segment_couche &s = ecrites[k][i];
+            const maillon_couche &m = lue[i];
+            ASSERT_TRUE(m.x1 == s.X1 - limite_x && m.y1 == limite_y - s.Y1 && m.x2 == s.X2 - limite_x
+                        && m.y2 == limite_y - s.Y2 && m.attribut == s.attribut)
+                << k << ' ' << i;
+        }
+    }
 }
 
 // A layer that cannot be read leaves all four layers as they were.
