@@ -22,6 +22,29 @@ QString message_liste_desaccordee(const QString &chemin, qint64 enregistrements,
         .arg(noeuds);
 }
 
+std::optional<QString> parcourt_sections_liste(const QString &dossier_annee, const t_liste_sections &liste,
+                                               const traitement_section &traite,
+                                               const std::function<void(qint64 lus, qint64 nombre)> &progression)
+{
+    const auto noeuds = qint64(liste.noeuds.size());
+    return parcourt_sections(
+        dossier_annee, false,
+        [&](qint64 premier, std::span<const enreg_section> bloc, std::span<const enreg_commentaire>) {
+            for (std::size_t n = 0; n < bloc.size(); ++n) {
+                const qint64 index = premier + qint64(n);
+                traite(index, bloc[n], liste.noeuds[std::size_t(index)]);
+            }
+            if (progression)
+                progression(premier + qint64(bloc.size()), noeuds);
+            return true;
+        },
+        [&](qint64 nombre) -> std::optional<QString> {
+            if (nombre != noeuds)
+                return message_liste_desaccordee(dossier_annee + nom_fichier_sections, nombre, noeuds);
+            return std::nullopt;
+        });
+}
+
 QString message_type_requete_inconnu(std::int32_t type)
 {
     return QStringLiteral("Type de requête inconnu : %1").arg(type);

@@ -10,11 +10,13 @@
 #include "core/listes_carte.h"
 #include "queries/palette_couleurs.h"
 #include "queries/tables_prix.h"
+#include "sheets/enreg_section.h"
 
 #include <QByteArray>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // End mark of criteres_multiples.
@@ -63,6 +65,14 @@ struct resultat_requete
 
 // The number of records of sections.dat in `dossier_annee` differs from the section list's.
 QString message_liste_desaccordee(const QString &chemin, qint64 enregistrements, qint64 noeuds);
+
+// Every record of the year's sections.dat in file order with its node of the section list
+// (node n for record n), the list checked against the file first (message_liste_desaccordee).
+// `progression`, when given, sees the records read so far and their number after each block.
+using traitement_section = std::function<void(qint64 index, const enreg_section &s, const maillon_section &noeud)>;
+[[nodiscard]] std::optional<QString> parcourt_sections_liste(
+    const QString &dossier_annee, const t_liste_sections &liste, const traitement_section &traite,
+    const std::function<void(qint64 lus, qint64 nombre)> &progression = {});
 QString message_type_requete_inconnu(std::int32_t type);
 QString message_caracteristique_inconnue(std::int32_t k);
 QString message_tache_inconnue(std::int32_t tache);

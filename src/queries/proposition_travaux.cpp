@@ -352,32 +352,19 @@ std::optional<echec_proposition> propose_travaux(const parametres_proposition &p
                                                  t_liste_sections &liste, resultat_proposition &resultat)
 {
     const auto erreur = [](const QString &message) { return echec_proposition{message, false}; };
-    lecteur_sections lecteur;
-    if (auto e = lecteur.ouvre(dossier_annee, false))
-        return erreur(*e);
-    const auto nombre = qint64(liste.noeuds.size());
-    if (lecteur.nombre() != nombre)
-        return erreur(message_liste_desaccordee(dossier_annee + nom_fichier_sections, lecteur.nombre(), nombre));
-
     // The scan's colours: outside (13) or retained (14), put in place only at the end.
     std::vector<std::uint8_t> couleurs(liste.noeuds.size(), index_hors_requete);
     std::vector<std::uint8_t> epaisseurs(liste.noeuds.size(), 2);
     constructeur_zones constructeur(p);
-    std::vector<enreg_section> bloc(capacite_feuille);
-    qint64 index = 0;
-    for (;;) {
-        qsizetype lus = 0;
-        if (auto e = lecteur.lit_bloc(bloc, {}, lus))
-            return erreur(*e);
-        if (lus == 0)
-            break;
-        for (qsizetype k = 0; k < lus; ++k, ++index)
-            if (constructeur.ajoute(bloc[std::size_t(k)], liste.noeuds[std::size_t(index)], std::int32_t(index)))
+    const auto echec_lecture = parcourt_sections_liste(
+        dossier_annee, liste,
+        [&](qint64 index, const enreg_section &s, const maillon_section &noeud) {
+            if (constructeur.ajoute(s, noeud, std::int32_t(index)))
                 couleurs[std::size_t(index)] = index_retenu_sans_classe;
-        if (p.progression)
-            p.progression(index, nombre);
-    }
-    lecteur.ferme();
+        },
+        p.progression);
+    if (echec_lecture)
+        return erreur(*echec_lecture);
 
     const auto peint = [&] {
         for (std::size_t n = 0; n < liste.noeuds.size(); ++n) {

@@ -73,35 +73,21 @@ std::optional<QString> mesure_budget(const QString &dossier_annee, const t_liste
                                      const QByteArray &commune_basse, const QByteArray &commune_haute,
                                      metre_budget &metre)
 {
-    lecteur_sections lecteur;
-    if (auto erreur = lecteur.ouvre(dossier_annee, false))
-        return erreur;
-    const auto nombre_noeuds = qint64(liste.noeuds.size());
-    if (lecteur.nombre() != nombre_noeuds)
-        return message_liste_desaccordee(dossier_annee + nom_fichier_sections, lecteur.nombre(), nombre_noeuds);
-
     metre_budget m;
-    std::vector<enreg_section> bloc(capacite_feuille);
-    qsizetype index = 0;
-    for (;;) {
-        qsizetype lus = 0;
-        if (auto erreur = lecteur.lit_bloc(bloc, {}, lus))
-            return erreur;
-        if (lus == 0)
-            break;
-        for (qsizetype r = 0; r < lus; ++r, ++index) {
-            const enreg_section &s = bloc[std::size_t(r)];
+    const auto erreur = parcourt_sections_liste(
+        dossier_annee, liste, [&](qint64, const enreg_section &s, const maillon_section &noeud) {
             const QByteArrayView insee = s.code_insee.octets();
             if (compare_codes(insee, commune_basse) <= 0 || compare_codes(insee, commune_haute) >= 0)
-                continue;
+                return;
             const char reseau = s.code_etats.caracteres[0];
             if (reseau < '1' || reseau > '4')
-                continue;
+                return;
             const std::size_t c = std::size_t(reseau - '1');
-            m.surfaces[c] += liste.noeuds[std::size_t(index)].surface * 1000.0;
+            m.surfaces[c] += noeud.surface * 1000.0;
             m.longueurs[c] += s.longueur_km();
-        }
-    }
+        });
+    if (erreur)
+        return erreur;
     metre = m;
     return std::nullopt;
 }

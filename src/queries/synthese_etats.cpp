@@ -63,18 +63,11 @@ std::optional<QString> parcourt(const QString &dossier_annee,
 std::optional<QString> REQUETE_SYNTHESE(const filtre_synthese &filtre, const QString &dossier_annee,
                                         const t_liste_sections &liste, resultat_synthese &resultat)
 {
-    {
-        // The surfaces come from the section list, node n for record n.
-        lecteur_sections lecteur;
-        if (auto erreur = lecteur.ouvre(dossier_annee, false))
-            return erreur;
-        if (lecteur.nombre() != qint64(liste.noeuds.size()))
-            return message_liste_desaccordee(dossier_annee + nom_fichier_sections, lecteur.nombre(),
-                                             qint64(liste.noeuds.size()));
-    }
     const selection_synthese selection(filtre);
     resultat_synthese r;
-    const auto erreur = parcourt(dossier_annee, [&](qint64 index, const enreg_section &s) {
+    // The surfaces come from the section list, node n for record n.
+    const auto erreur = parcourt_sections_liste(dossier_annee, liste, [&](qint64, const enreg_section &s,
+                                                                          const maillon_section &noeud) {
         const int c = selection.categorie(s);
         if (c == 0)
             return;
@@ -89,7 +82,7 @@ std::optional<QString> REQUETE_SYNTHESE(const filtre_synthese &filtre, const QSt
             return;
         cellule_synthese &cellule = r.matrice[std::size_t(c - 1)][std::size_t(surface - '1')][std::size_t(structure - '1')];
         cellule.longueur += s.longueur_km();
-        cellule.surface += liste.noeuds[std::size_t(index)].surface;
+        cellule.surface += noeud.surface;
     });
     if (erreur)
         return erreur;

@@ -208,13 +208,6 @@ struct ligne_sections
 
 std::optional<QString> parcourt_listing(const source_listing &source, constructeur &c)
 {
-    const t_liste_sections &liste = *source.sections;
-    lecteur_sections lecteur;
-    if (auto erreur = lecteur.ouvre(source.dossier_annee, false))
-        return erreur;
-    if (lecteur.nombre() != qint64(liste.noeuds.size()))
-        return message_liste_desaccordee(source.dossier_annee + nom_fichier_sections, lecteur.nombre(),
-                                         qint64(liste.noeuds.size()));
     const bool chaussee = listing_chaussee(source.type_requete, source.tache_estimation);
     const bool surfaces = chaussee || source.type_requete == type_vue::criteres_multiples;
 
@@ -252,19 +245,11 @@ std::optional<QString> parcourt_listing(const source_listing &source, constructe
         l = {s, s.pk_fin, i, noeud.indice_couleur, noeud.classe, 0.0};
     };
 
-    std::vector<enreg_section> bloc(capacite_feuille);
-    qint64 index = 0;
-    for (;;) {
-        qsizetype lus = 0;
-        if (auto erreur = lecteur.lit_bloc(bloc, {}, lus))
-            return erreur;
-        if (lus == 0)
-            break;
-        for (qsizetype r = 0; r < lus; ++r, ++index) {
-            const maillon_section &noeud = liste.noeuds[std::size_t(index)];
+    const auto erreur = parcourt_sections_liste(
+        source.dossier_annee, *source.sections,
+        [&](qint64 index, const enreg_section &s, const maillon_section &noeud) {
             if (noeud.indice_couleur == index_hors_requete || noeud.indice_couleur == index_retenu_sans_classe)
-                continue;
-            const enreg_section &s = bloc[std::size_t(r)];
+                return;
             const auto i = std::int32_t(index);
             if (!c.en_cours()) {
                 commence(s, noeud, i);
@@ -288,8 +273,9 @@ std::optional<QString> parcourt_listing(const source_listing &source, constructe
             l.pk_fin = s.pk_fin;
             l.dernier = i;
             l.surface += noeud.surface * 1000.0;
-        }
-    }
+        });
+    if (erreur)
+        return erreur;
     if (c.en_cours())
         remplit();
     return std::nullopt;

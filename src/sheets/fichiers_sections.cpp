@@ -105,11 +105,15 @@ std::optional<QString> lecteur_sections::lit_bloc(std::span<enreg_section> secti
 }
 
 std::optional<QString> parcourt_sections(const QString &dossier_annee, bool avec_commentaires,
-                                         const traitement_bloc &traite)
+                                         const traitement_bloc &traite,
+                                         const std::function<std::optional<QString>(qint64 nombre)> &verifie_nombre)
 {
     lecteur_sections lecteur;
     if (auto erreur = lecteur.ouvre(dossier_annee, avec_commentaires))
         return erreur;
+    if (verifie_nombre)
+        if (auto erreur = verifie_nombre(lecteur.nombre()))
+            return erreur;
     std::vector<enreg_section> sections(capacite_feuille);
     std::vector<enreg_commentaire> commentaires(avec_commentaires ? capacite_feuille : 0);
     for (;;) {

@@ -74,10 +74,11 @@ using traitement_bloc = std::function<bool(qint64 premier, std::span<const enreg
 // Every record of the year's sections.dat (and commenta.dat) in file order, in blocks of
 // capacite_feuille records held in buffers of its own. nullopt when the files were read to
 // their end or `traite` stopped; otherwise the message of ouvre() or lit_bloc(), possibly
-// after some blocks were handed over.
-[[nodiscard]] std::optional<QString> parcourt_sections(const QString &dossier_annee,
-                                                       bool avec_commentaires,
-                                                       const traitement_bloc &traite);
+// after some blocks were handed over. `verifie_nombre`, when given, sees the number of
+// records once the files are open and before any read: a message from it stops the scan.
+[[nodiscard]] std::optional<QString> parcourt_sections(
+    const QString &dossier_annee, bool avec_commentaires, const traitement_bloc &traite,
+    const std::function<std::optional<QString>(qint64 nombre)> &verifie_nombre = {});
 
 // Reads sheet `feuille` of road `voie` into `rangs` and `rangs_commentaires` (row 1 first),
 // looking from record `depart` on: the position of the road's first record (position_voie),
