@@ -54,6 +54,21 @@ std::vector<std::pair<int, int>> colonnes(const QImage &image, int y, QColor cou
     return runs;
 }
 
+// The statistics dialog shown for an all-classes query whose legend has two lines.
+void montre_deux_classes(Tdialogue_graphique &d)
+{
+    u_cotyva::remet_a_zero();
+    u_cotyva::couleurs_epaisseurs = table_couleurs_defaut();
+    d.legende_courante = [] {
+        texte_legende l;
+        l.titre = QStringLiteral("STRUCTURE");
+        l.lignes = QStringList{QStringLiteral("Bon"), QStringLiteral("Moyen")};
+        return l;
+    };
+    d.show();
+    u_cotyva::type_requete = type_vue::toutes_classes;
+}
+
 QImage rendu(const graphique_barres &g, QSize taille = {400, 300})
 {
     QImage image(taille, QImage::Format_RGB32);
@@ -212,16 +227,8 @@ TEST(graphique_statistiques, panneau_ramene_dedans)
 // changes.
 TEST(graphique_statistiques, panneau_garde_sa_place)
 {
-    u_cotyva::remet_a_zero();
-    u_cotyva::couleurs_epaisseurs = table_couleurs_defaut();
     Tdialogue_graphique d;
-    d.legende_courante = [] {
-        texte_legende l;
-        l.lignes = QStringList{QStringLiteral("Bon"), QStringLiteral("Moyen")};
-        return l;
-    };
-    d.show();
-    u_cotyva::type_requete = type_vue::toutes_classes;
+    montre_deux_classes(d);
     d.complete_Graphique();
     EXPECT_EQ(d.PANEL_LEGENDE->x(), 410);
     EXPECT_EQ(d.Chart->graphique().nombre_barres(), 2);
@@ -279,17 +286,8 @@ TEST(graphique_groupe, pages_des_entreprises)
 // lists, and none of the dialog's buttons.
 TEST(graphique_statistiques, imprime_sans_les_boutons)
 {
-    u_cotyva::remet_a_zero();
-    u_cotyva::couleurs_epaisseurs = table_couleurs_defaut();
     Tdialogue_graphique d;
-    d.legende_courante = [] {
-        texte_legende l;
-        l.titre = QStringLiteral("STRUCTURE");
-        l.lignes = QStringList{QStringLiteral("Bon"), QStringLiteral("Moyen")};
-        return l;
-    };
-    d.show();
-    u_cotyva::type_requete = type_vue::toutes_classes;
+    montre_deux_classes(d);
     u_cotyva::totaux_requete[0] = 2.0;
     u_cotyva::totaux_requete[1] = 1.0;
     d.complete_Graphique();

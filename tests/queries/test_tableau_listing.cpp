@@ -341,6 +341,22 @@ std::vector<troncon> troncons_accentues()
 
 } // namespace
 
+// What a reader finds in the export, one row a line, cells joined by "|", numbers in their
+// shortest form.
+const QStringList lignes_classeur_essai = {
+    QStringLiteral("Date du jour : 17/12/2026|||||||"),
+    QStringLiteral("Année : 2020|||||||"),
+    QStringLiteral("Requête multiple|||||||"),
+    QStringLiteral("RESEAU : Réseau (VC+CR)|||||||"),
+    QStringLiteral("|||||||"),
+    QStringLiteral("Coût € répondant|||||||"),
+    QStringLiteral("Hors critères|||||||"),
+    QStringLiteral("|||||||"),
+    QStringLiteral("|||||||"),
+    QStringLiteral("MAITRE OUVRAGE|VOIE|LIBELLE|KM DEBUT|KM FIN|LONGUEUR(km)|LARGEUR(m)|SURFACE(m2)"),
+    QStringLiteral("Évreux|VÉ1|VÉ1 feuille 01|0|0.1|0.1|5|500"),
+    QStringLiteral("|VÉ1|VÉ1 feuille 01|0.1|0.35|0.25|2|500")};
+
 // An independent reader (xlrd) opens the export with no encoding given: the code page comes
 // from the file, texts decoded from Windows-1252, numbers equal.
 TEST(export_tableur, relu_par_xlrd)
@@ -354,23 +370,14 @@ TEST(export_tableur, relu_par_xlrd)
                   QStringLiteral("import sys,xlrd\n"
                                  "s=xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
                                  "for r in range(s.nrows):\n"
-                                 " print('|'.join(repr(c.value) for c in s.row(r)))\n"),
+                                 " print('|'.join('%g' % c.value if c.ctype == xlrd.XL_CELL_NUMBER else c.value"
+                                 " for c in s.row(r)))\n"),
                   chemin});
     ASSERT_TRUE(python.waitForFinished(30000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     EXPECT_EQ(python.readAllStandardError(), QByteArray());
-    const QStringList lignes = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n');
-    ASSERT_GE(lignes.size(), 13);
-    EXPECT_TRUE(lignes[0].startsWith(u"'Date du jour : 17/12/2026'"));
-    EXPECT_TRUE(lignes[1].startsWith(u"'Année : 2020'"));
-    EXPECT_TRUE(lignes[2].startsWith(u"'Requête multiple'"));
-    EXPECT_TRUE(lignes[3].startsWith(u"'RESEAU : Réseau (VC+CR)'"));
-    EXPECT_TRUE(lignes[5].startsWith(u"'Coût € répondant'"));
-    EXPECT_TRUE(lignes[6].startsWith(u"'Hors critères'"));
-    EXPECT_EQ(lignes[9], u"'MAITRE OUVRAGE'|'VOIE'|'LIBELLE'|'KM DEBUT'|'KM FIN'|'LONGUEUR(km)'|'LARGEUR(m)'|'SURFACE(m2)'");
-    EXPECT_EQ(lignes[10], u"'Évreux'|'VÉ1'|'VÉ1 feuille 01'|0.0|0.1|0.1|5.0|500.0");
-    EXPECT_EQ(lignes[11], u"''|'VÉ1'|'VÉ1 feuille 01'|0.1|0.35|0.25|2.0|500.0");
-    EXPECT_TRUE(lignes[12].isEmpty());
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+              lignes_classeur_essai);
 }
 
 // Gnumeric's reader takes every cell of the export, texts included, without a complaint.
@@ -384,8 +391,8 @@ TEST(export_tableur, relu_par_gnumeric)
 
     QProcess ssconvert;
     ssconvert.start(QStringLiteral("ssconvert"),
-                    {QStringLiteral("--export-type=Gnumeric_stf:stf_assistant"),
-                     QStringLiteral("-O"), QStringLiteral("separator=| quoting-mode=never format=preserve locale=C charset=UTF-8"),
+                    {QStringLiteral("--export-type=Gnumeric_stf:stf_assistant"), QStringLiteral("-O"),
+                     QStringLiteral("separator=| quoting-mode=never format=preserve locale=C charset=UTF-8"),
                      chemin, texte});
     ASSERT_TRUE(ssconvert.waitForFinished(60000));
     ASSERT_EQ(ssconvert.exitCode(), 0) << ssconvert.readAllStandardError().toStdString();
@@ -393,17 +400,7 @@ TEST(export_tableur, relu_par_gnumeric)
     EXPECT_FALSE(messages.contains(u"corrupted")) << messages.toStdString();
     QFile f(texte);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QStringList lignes = QString::fromUtf8(f.readAll()).split(u'\n');
-    ASSERT_GE(lignes.size(), 12) << lignes.join(u'\n').toStdString();
-    EXPECT_EQ(lignes[0], u"Date du jour : 17/12/2026|||||||");
-    EXPECT_EQ(lignes[1], u"Année : 2020|||||||");
-    EXPECT_EQ(lignes[2], u"Requête multiple|||||||");
-    EXPECT_EQ(lignes[3], u"RESEAU : Réseau (VC+CR)|||||||");
-    EXPECT_EQ(lignes[5], u"Coût € répondant|||||||");
-    EXPECT_EQ(lignes[6], u"Hors critères|||||||");
-    EXPECT_EQ(lignes[9], u"MAITRE OUVRAGE|VOIE|LIBELLE|KM DEBUT|KM FIN|LONGUEUR(km)|LARGEUR(m)|SURFACE(m2)");
-    EXPECT_EQ(lignes[10], u"Évreux|VÉ1|VÉ1 feuille 01|0|0.1|0.1|5|500");
-    EXPECT_EQ(lignes[11], u"|VÉ1|VÉ1 feuille 01|0.1|0.35|0.25|2|500");
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts), lignes_classeur_essai);
 }
 
 // The spreadsheet file and a selection file on a full disk and in a read-only folder: the
