@@ -11,7 +11,7 @@ paquets=(
   zlib1g-dev
   libgtest-dev libgmock-dev
   gdal-bin python3 python3-ezdxf python3-xlrd
-  poppler-utils imagemagick
+  poppler-utils imagemagick gnumeric
   fonts-liberation
   xvfb xauth
   locales

@@ -220,9 +220,11 @@ std::vector<std::vector<ligne_placee>> plan_listing(const tableau_listing &t, do
     return pages;
 }
 
+// The grid's left position is the page's margin, kept on both sides so that the last
+// column stays on the page.
 double scale_listing(const tableau_listing &t, int largeur_sortie)
 {
-    int g = 0;
+    int g = 2 * std::max(0, t.position.x());
     for (const int w : t.largeurs)
         g += w + t.epaisseur_grille;
     return double(largeur_sortie) / std::max(g, largeur_mini_listing);
@@ -617,7 +619,7 @@ void moteur_impression::imprime_ligne_listing(const tableau_listing &t, int r, d
     const bool fixe = r < t.lignes_fixes;
     const bool total = ligne.size() > 4 && ligne[4] == u" Total";
     int gauche = t.position.x();
-    const QFontMetrics mesure(p.font(), p.device());
+    const int marge = arrondi_pixel(scale);
     for (std::size_t c = 0; c < t.largeurs.size(); ++c) {
         const int droite = gauche + t.largeurs[c] + t.epaisseur_grille;
         const int haut = r * t.hauteur_ligne - decalage;
@@ -650,7 +652,12 @@ void moteur_impression::imprime_ligne_listing(const tableau_listing &t, int r, d
             if (texte_cellule.startsWith(u'_') || texte_cellule.startsWith(u'-'))
                 couleur = Qt::black;
             p.setPen(texte(couleur));
-            p.drawText(QPoint(arrondi_pixel(cellule.left() + scale), arrondi_pixel(cellule.top() + scale) + mesure.ascent()),
+            // Figures are filled on the left to line up and are wider than their column:
+            // shown from their right end, as on screen. Every text stays inside its cell,
+            // so that the next cell's fill cannot cover it.
+            const bool a_droite = c >= 3 && !fixe;
+            p.drawText(cellule.adjusted(marge, marge, -marge, 0),
+                       (a_droite ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine,
                        texte_cellule);
         }
         gauche = droite;

@@ -13,6 +13,7 @@
 #include "support/outils_poppler.h"
 #include "platform/imprimantes.h"
 
+#include <QApplication>
 #include <QPrinter>
 
 #include <QDir>
@@ -127,11 +128,18 @@ TEST_F(dialogues_listing, impression_vers_un_pdf)
     imprimante.setOutputFileName(pdf);
     const auto dialogue_avant = imprimantes::dialogue_impression;
     imprimantes::dialogue_impression = [](QPrinter &) { return true; };
+    const QString nom_avant = QApplication::applicationName();
+    QApplication::setApplicationName(QStringLiteral("CARVOLAN"));
     dialogue.Bouton_imprimeClick();
+    QApplication::setApplicationName(nom_avant);
     imprimantes::dialogue_impression = dialogue_avant;
 
     ASSERT_TRUE(QFile::exists(pdf));
-    EXPECT_EQ(pages_pdf(lance_outil(QStringLiteral("pdfinfo"), {pdf})), 1);
+    const QString info = lance_outil(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_EQ(pages_pdf(info), 1);
+    // The print job is named after the program, not after the dialog.
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Impression CARVOLAN sections\\n"))))
+        << info.toStdString();
     const QString texte = lance_outil(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(texte.contains(u"Répondant")) << texte.toStdString();
     EXPECT_TRUE(texte.contains(u"VC2")) << texte.toStdString();
