@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
 
 #include <zlib.h>
 
@@ -132,40 +131,28 @@ std::optional<QByteArray> decomprime_zlib(QByteArrayView flux, std::int64_t plaf
 
 // ---- volumes ------------------------------------------------------------------------------
 
-namespace {
-
-bool disque_amovible(const QByteArray &peripherique)
-{
-    // "/dev/sdb1" -> /sys/block/sdb/removable; a partition's disk is the name less its digits
-    // ("nvme0n1p1" and "mmcblk0p1" keep their "p" suffix form).
-    QString nom = QFileInfo(QString::fromLocal8Bit(peripherique)).fileName();
-    for (QString essai = nom; !essai.isEmpty(); essai.chop(1)) {
-        QFile f(QStringLiteral("/sys/block/") + essai + QStringLiteral("/removable"));
-        if (f.open(QIODevice::ReadOnly))
-            return f.readAll().trimmed() == "1";
-    }
-    return false;
-}
-
-std::vector<volume_amovible> volumes(bool amovibles_seuls)
+std::vector<volume_amovible> volumes_offerts(const std::vector<enreg_montage> &montages, bool tous)
 {
     std::vector<volume_amovible> liste;
-    const QString racine_systeme = QStorageInfo::root().rootPath();
-    for (const QStorageInfo &v : QStorageInfo::mountedVolumes()) {
-        if (!v.isValid() || !v.isReady() || v.rootPath() == racine_systeme)
+    for (const enreg_montage &m : montages) {
+        if (!m.lisible || m.racine == u"/")
             continue;
-        if (amovibles_seuls ? !disque_amovible(v.device())
-                            : (v.isReadOnly() || !v.device().startsWith("/dev/")))
+        if (tous ? (m.lecture_seule || !m.peripherique.startsWith("/dev/")) : !m.amovible_sys)
             continue;
-        liste.push_back({avec_barre(v.rootPath()), v.name()});
+        liste.push_back({avec_barre(m.racine), m.libelle});
     }
     return liste;
 }
 
-} // namespace
+std::vector<volume_amovible> volumes_systeme::amovibles() const
+{
+    return volumes_offerts(montages_systeme(), false);
+}
 
-std::vector<volume_amovible> volumes_systeme::amovibles() const { return volumes(true); }
-std::vector<volume_amovible> volumes_systeme::tous() const { return volumes(false); }
+std::vector<volume_amovible> volumes_systeme::tous() const
+{
+    return volumes_offerts(montages_systeme(), true);
+}
 
 QString ligne_volume(const volume_amovible &v)
 {

@@ -8,6 +8,8 @@
 // only then is each overwritten file kept as its ".BTX" sibling and the new files renamed
 // into place. A refusal or a damaged stream leaves the hard disk as it was.
 
+#include "platform/volumes.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -57,7 +59,11 @@ public:
     virtual std::vector<volume_amovible> tous() const = 0;
 };
 
-// Mounted volumes from the system: QStorageInfo, and /sys/block/<disk>/removable.
+// The volumes offered among `montages`: the removable ones, or with `tous` every one a key
+// the system does not report as removable could be, in the order given.
+std::vector<volume_amovible> volumes_offerts(const std::vector<enreg_montage> &montages, bool tous);
+
+// Mounted volumes from the system (platform/volumes.h).
 class volumes_systeme : public fournisseur_volumes
 {
 public:
