@@ -131,15 +131,42 @@ std::optional<QByteArray> decomprime_zlib(QByteArrayView flux, std::int64_t plaf
 
 // ---- volumes ------------------------------------------------------------------------------
 
+namespace {
+
+// What a mounted volume is worth to the drive lists.
+enum class genre_lecteur { aucun, fixe, amovible, disque_ram };
+
+// /media and /run/media are where the system mounts what is plugged in (and where a RAM disk
+// meant for a copy is put by hand); a tmpfs anywhere else is the system's own scratch space.
+bool sous_medias(const QString &racine)
+{
+    return racine.startsWith(u"/media/") || racine.startsWith(u"/run/media/");
+}
+
+genre_lecteur genre_volume(const enreg_montage &m)
+{
+    if (!m.lisible || m.racine == u"/")
+        return genre_lecteur::aucun;
+    if (m.type_fs == "tmpfs" || m.type_fs == "ramfs")
+        return sous_medias(m.racine) ? genre_lecteur::disque_ram : genre_lecteur::aucun;
+    if (!m.peripherique.startsWith("/dev/"))
+        return genre_lecteur::aucun;
+    if (m.amovible_sys || sous_medias(m.racine))
+        return genre_lecteur::amovible;
+    return genre_lecteur::fixe;
+}
+
+} // namespace
+
 std::vector<volume_amovible> volumes_offerts(const std::vector<enreg_montage> &montages, bool tous)
 {
     std::vector<volume_amovible> liste;
     for (const enreg_montage &m : montages) {
-        if (!m.lisible || m.racine == u"/")
-            continue;
-        if (tous ? (m.lecture_seule || !m.peripherique.startsWith("/dev/")) : !m.amovible_sys)
-            continue;
-        liste.push_back({avec_barre(m.racine), m.libelle});
+        const genre_lecteur g = genre_volume(m);
+        const bool offert = g == genre_lecteur::amovible || g == genre_lecteur::disque_ram
+                            || (tous && g == genre_lecteur::fixe && !m.lecture_seule);
+        if (offert)
+            liste.push_back({avec_barre(m.racine), m.libelle});
     }
     return liste;
 }

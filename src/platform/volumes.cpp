@@ -4,6 +4,10 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <blkid/blkid.h>
+
+#include <memory>
+
 namespace {
 
 bool disque_amovible(const QByteArray &peripherique)
@@ -19,7 +23,27 @@ bool disque_amovible(const QByteArray &peripherique)
     return false;
 }
 
+struct libere_sonde
+{
+    void operator()(blkid_struct_probe *sonde) const { blkid_free_probe(sonde); }
+};
+
 } // namespace
+
+QString libelle_peripherique(const QByteArray &peripherique)
+{
+    const std::unique_ptr<blkid_struct_probe, libere_sonde> sonde(
+        blkid_new_probe_from_filename(peripherique.constData()));
+    if (!sonde)
+        return {};
+    blkid_probe_enable_superblocks(sonde.get(), 1);
+    blkid_probe_set_superblocks_flags(sonde.get(), BLKID_SUBLKS_LABEL);
+    const char *libelle = nullptr;
+    if (blkid_do_safeprobe(sonde.get()) != 0
+        || blkid_probe_lookup_value(sonde.get(), "LABEL", &libelle, nullptr) != 0 || !libelle)
+        return {};
+    return QString::fromUtf8(libelle);
+}
 
 std::vector<enreg_montage> montages_systeme()
 {
@@ -32,7 +56,10 @@ std::vector<enreg_montage> montages_systeme()
         m.libelle = v.name();
         m.lisible = v.isValid() && v.isReady();
         m.lecture_seule = v.isReadOnly();
-        m.amovible_sys = m.peripherique.startsWith("/dev/") && disque_amovible(m.peripherique);
+        const bool bloc = m.peripherique.startsWith("/dev/");
+        if (m.libelle.isEmpty() && bloc && m.lisible)
+            m.libelle = libelle_peripherique(m.peripherique);
+        m.amovible_sys = bloc && disque_amovible(m.peripherique);
         montages.push_back(std::move(m));
     }
     return montages;

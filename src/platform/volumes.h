@@ -18,5 +18,11 @@ struct enreg_montage
     bool amovible_sys = false; // the removable flag of its disk in /sys/block
 };
 
-// Every mounted volume, from QStorageInfo and /sys/block/<disk>/removable.
+// Every mounted volume, from QStorageInfo and /sys/block/<disk>/removable. The label is the
+// system's (/dev/disk/by-label, kept by udev) or, where udev keeps none, read from the
+// device's own superblock when the device can be read.
 std::vector<enreg_montage> montages_systeme();
+
+// The label in the file system on `peripherique` (a device or an image file); empty when it
+// has none, when the file system is not recognised or when the device cannot be read.
+QString libelle_peripherique(const QByteArray &peripherique);
