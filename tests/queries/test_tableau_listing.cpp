@@ -412,6 +412,8 @@ TEST(export_tableur, ecritures_refusees)
     const QString selection = d.ecrit("annee/choix.slc", "ancienne");
     t_liste_feuilles feuilles;
     feuilles.noeuds.push_back({QStringLiteral("VC1"), 0, "001", "1", 1});
+    t_liste_sections sections;
+    const selection_feuilles feuilles_cochees(sections, feuilles);
     for (const conditions_fils &conditions : {disque_plein, utilisateur_ordinaire}) {
         std::optional<dossier_lecture_seule> lecture_seule;
         if (conditions.sans_privileges)
@@ -420,7 +422,7 @@ TEST(export_tableur, ecritures_refusees)
             d.chemin(), [&] { return reponse(ecrit_classeur(classeur, QByteArray(4096, 'x'))); },
             message_echec_ecriture(classeur), conditions));
         EXPECT_TRUE(ecriture_refusee(
-            d.chemin(), [&] { return reponse(enregistre_selection(selection, feuilles)); },
+            d.chemin(), [&] { return reponse(enregistre_selection(selection, feuilles_cochees)); },
             message_echec_ecriture(selection), conditions));
     }
 }
