@@ -39,6 +39,7 @@ QString message_croisement(const QString &voie, const QString &projet, const QSt
 // character that cannot be seen (a control character, DEL) is named by its code instead.
 inline constexpr QStringView champ_nom_voie = u"Nom de voie";
 inline constexpr QStringView champ_nom_feuille = u"Nom feuille";
+inline constexpr QStringView champ_commentaire = u"Commentaire";
 QString message_caractere_interdit(QStringView caractere, QStringView champ = champ_nom_voie);
 // A PK field whose text is not a number of metres; `libelle` is the field's caption
 // without its colon ("PK début").
