@@ -649,7 +649,6 @@ void moteur_impression::print_un_tableau(const grille_etiquette &g, QPoint origi
     p.setFont(g.fonte);
     // One size for every cell: the widest amount a cell takes fits its column.
     ajuste_texte(QStringLiteral("9999999"), cellule(3, 0).adjusted(0, 0, -1, -1));
-    const QFontMetrics mesure(p.font(), p.device());
     const int marge = std::max(1, arrondi_pixel(scale_));
     for (std::size_t r = 0; r < g.hauteurs.size(); ++r)
         for (std::size_t c = 0; c < g.largeurs.size(); ++c) {
@@ -662,11 +661,10 @@ void moteur_impression::print_un_tableau(const grille_etiquette &g, QPoint origi
             if (texte.isEmpty())
                 continue;
             p.setPen(Qt::black);
-            const int haut = cadre.top() + mesure.ascent();
-            if (c >= 3)
-                p.drawText(QPoint(cadre.right() - marge - mesure.horizontalAdvance(texte), haut), texte);
-            else
-                p.drawText(QPoint(cadre.left() + marge, haut), texte);
+            // Kept to its cell, as the grid shows it: an amount wider than its column would
+            // cover the quantity beside it.
+            const QRect place = cadre.adjusted(marge, 0, -marge, 0);
+            p.drawText(place, int(c >= 3 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop, texte);
         }
 }
 
