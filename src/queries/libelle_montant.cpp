@@ -6,6 +6,8 @@
 libelle_montant::libelle_montant(QWidget *parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A pixel of background either side: the digits never touch the box's edges.
+    setContentsMargins(1, 0, 1, 0);
 }
 
 QFont libelle_montant::police_affichee() const

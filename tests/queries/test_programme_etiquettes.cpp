@@ -13,6 +13,7 @@
 #include "queries/F_requet.h"
 #include "queries/palette_couleurs.h"
 #include "queries/panneau_etiquette.h"
+#include "encre_libelle.h"
 #include "support/base_fabriquee.h"
 #include "support/boites_scriptees.h"
 #include "support/outils_poppler.h"
@@ -284,21 +285,6 @@ TEST(panneau_etiquette, chaque_ligne_du_devis_se_voit_a_chaque_taille)
         EXPECT_LT(p.grille->geometry().bottom(), p.montants[0]->geometry().top()) << "taille " << taille;
     }
 }
-
-namespace {
-
-// Leftmost column of a widget's picture holding a dark pixel (text ink), -1 when none.
-int premiere_colonne_encree(QWidget &w)
-{
-    const QImage image = w.grab().toImage();
-    for (int x = 0; x < image.width(); ++x)
-        for (int y = 0; y < image.height(); ++y)
-            if (qGray(image.pixel(x, y)) < 96)
-                return x;
-    return -1;
-}
-
-} // namespace
 
 // An amount wider than its label is drawn smaller rather than cut on the left: on the
 // label panels and in the quote dialog.
