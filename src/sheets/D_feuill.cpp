@@ -516,7 +516,10 @@ void Tdialogue_feuilles::bouton_choix_cartoClick()
         return;
     zoom->hide();
     zoom->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    zoom->setWindowState(zoom->windowState() | Qt::WindowMaximized);
+    // The whole screen as a maximised window has it; a window manager may refuse to maximise
+    // a borderless tool window, and without one nothing maximises at all.
+    if (const QScreen *ecran = zoom->screen() ? zoom->screen() : QGuiApplication::primaryScreen())
+        zoom->setGeometry(ecran->availableGeometry());
     zoom->mode_zoom = mode_zoom_carte::choix_feuille;
     const QList<QWidget *> outils = {zoom->bouton_curseur1,   zoom->bouton_curseur2,
                                      zoom->bouton_zoom_plus,  zoom->Bouton_zoom_moins,

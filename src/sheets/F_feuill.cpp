@@ -118,7 +118,9 @@ bool un_scrollbox_schema::eventFilter(QObject *objet, QEvent *evenement)
 }
 
 Tfenetre_Feuille::Tfenetre_Feuille(QWidget *proprietaire)
-    : QWidget(proprietaire, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    // A tool window of its owner: kept over it by any window manager, with a title but no
+    // button that could minimise it out of reach.
+    : QWidget(proprietaire, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       dessin_(largeur_dessin, hauteur_dessin, QImage::Format_RGB32),
       legende_(largeur_legende, hauteur_dessin, QImage::Format_RGB32)
 {
