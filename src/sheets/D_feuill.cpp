@@ -529,9 +529,12 @@ void Tdialogue_feuilles::bouton_choix_cartoClick()
     for (QWidget *outil : outils)
         outil->show();
     zoom->Image_zoom->setEnabled(true);
-    zoom->DESSINE_SECTIONS_VISIBLES();
-    // The window opens in move mode when shown; it is shown here for a pick.
-    QTimer::singleShot(0, zoom, [zoom] { zoom->bouton_curseurClick(curseur_selection); });
+    // The window opens in move mode when shown; it is shown here for a pick, its image at the
+    // whole screen's size, which it takes only once shown.
+    QTimer::singleShot(0, zoom, [zoom] {
+        zoom->bouton_curseurClick(curseur_selection);
+        zoom->selection_sections_visibles(zoom->centre_x, zoom->centre_y);
+    });
     const int resultat = zoom->exec();
     if (resultat == resultat_zoom_oui)
         retour_bouton_choix_cartoClick();

@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTimer>
 #include <clocale>
 #include <functional>
@@ -118,6 +119,7 @@ TEST_F(fenetres_x11, carte_et_feuille_restent_sur_la_saisie)
     ASSERT_NE(feuille(), nullptr);
     EXPECT_EQ(proprietaire_x11(*feuille()), static_cast<unsigned long>(saisie.winId()));
     EXPECT_EQ(proprietaire_x11(zoom), static_cast<unsigned long>(saisie.winId()));
+    EXPECT_FALSE(minimisable_x11(*feuille()));
     // Clicks on the entry window, which a window manager answers by raising it.
     for (const QPoint clic : {QPoint(100, 600), QPoint(300, 200)}) {
         clic_x11(clic);
@@ -127,6 +129,27 @@ TEST_F(fenetres_x11, carte_et_feuille_restent_sur_la_saisie)
         EXPECT_GE(r_saisie, 0);
         EXPECT_GT(rang_x11(pile, zoom), r_saisie) << clic.x() << "," << clic.y();
         EXPECT_GT(rang_x11(pile, *feuille()), rang_x11(pile, zoom)) << clic.x() << "," << clic.y();
+    }
+}
+
+TEST_F(fenetres_x11, feuille_minimisee_ou_agrandie_revient_a_sa_place)
+{
+    const QRect place = feuille()->geometry();
+    const std::function<void()> actions[] = {
+        // The window manager's minimise, as from its title bar.
+        [this] {
+            QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("windowminimize"), QString::number(feuille()->winId())});
+        },
+        [this] { feuille()->setWindowState(Qt::WindowMaximized); },
+    };
+    for (const auto &action : actions) {
+        action();
+        laisse_passer(800);
+        EXPECT_TRUE(attend([&] { return feuille()->isVisible() && feuille()->windowState() == Qt::WindowNoState; }));
+        EXPECT_EQ(feuille()->geometry(), place);
+        const std::vector<unsigned long> pile = pile_x11(gestionnaire);
+        EXPECT_GT(rang_x11(pile, *feuille()), rang_x11(pile, saisie));
     }
 }
 

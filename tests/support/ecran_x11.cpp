@@ -147,6 +147,16 @@ unsigned long proprietaire_x11(const QWidget &fenetre)
     return ids.empty() ? 0 : ids.front();
 }
 
+bool minimisable_x11(const QWidget &fenetre)
+{
+    const std::string commande = "xprop -id " + std::to_string(fenetre.winId()) + " _MOTIF_WM_HINTS 2>/dev/null";
+    const std::vector<unsigned long> champs = identifiants(QString::fromStdString(sortie(commande)));
+    constexpr unsigned long indique_fonctions = 1, toutes = 1, minimiser = 8;
+    if (champs.size() < 2 || !(champs[0] & indique_fonctions))
+        return true;
+    return (champs[1] & toutes) || (champs[1] & minimiser);
+}
+
 void clic_x11(QPoint ecran)
 {
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),

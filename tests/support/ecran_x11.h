@@ -39,6 +39,9 @@ int rang_x11(const std::vector<unsigned long> &pile, unsigned long id);
 // The window `fenetre`'s WM_TRANSIENT_FOR, 0 when it has none.
 unsigned long proprietaire_x11(const QWidget &fenetre);
 
+// Whether a window manager may minimise `fenetre`, by its _MOTIF_WM_HINTS functions.
+bool minimisable_x11(const QWidget &fenetre);
+
 // A left click at a screen point, and the activation of a window, by xdotool; both wait until
 // X has done them.
 void clic_x11(QPoint ecran);
