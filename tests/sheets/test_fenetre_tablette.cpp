@@ -59,8 +59,8 @@ protected:
         base_feuilles::TearDown();
     }
 
-    // Mode 4, sheet A1 01 opened through the sheet menu, its recording started.
-    void enregistre_par_section()
+    // Mode 4, sheet A1 01 opened through the sheet menu.
+    void ouvre_par_section()
     {
         saisie.show();
         saisie.type_saisie_Click(4);
@@ -74,6 +74,12 @@ protected:
         saisie.MenuItem_ouvrir->trigger();
         execute_dialogue_feuilles = nullptr;
         ASSERT_FALSE(saisie.bouton_debute_enregistrement->isHidden());
+    }
+
+    // The same, its recording started.
+    void enregistre_par_section()
+    {
+        ouvre_par_section();
         saisie.bouton_debute_enregistrementClick();
         ASSERT_FALSE(saisie.bouton_fin_enregistrement->isHidden());
     }
@@ -393,17 +399,7 @@ TEST_F(tablette_saisie, largeur_et_commentaire_de_fin_de_voie)
 
 TEST_F(tablette_saisie, changement_de_mode_efface_lectures_profil_et_tablette)
 {
-    saisie.show();
-    saisie.type_saisie_Click(4);
-    auto *feuille = qobject_cast<Tfenetre_Feuille *>(saisie.fenetre_feuille());
-    ASSERT_NE(feuille, nullptr);
-    feuille->charge_batterie = [] { return std::optional<int>(); };
-    execute_dialogue_feuilles = [this] {
-        charge_a1_01();
-        return true;
-    };
-    saisie.MenuItem_ouvrir->trigger();
-    execute_dialogue_feuilles = nullptr;
+    ouvre_par_section();
     // What a drive left: a fix, a width, a button down.
     saisie.Edit_x->setText(QStringLiteral("600123"));
     saisie.Edit_note->setText(QStringLiteral("1.2"));

@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <clocale>
 #include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -64,6 +65,18 @@ void pendant_la_fenetre_modale(const std::function<bool(QWidget *)> &pret, const
         sonde->deleteLater();
     });
     sonde->start();
+}
+
+// Whether X stacks `fenetre` over every window of `dessous`; the one it is not over, when not.
+::testing::AssertionResult au_dessus(const QWidget &fenetre, std::initializer_list<const QWidget *> dessous)
+{
+    const std::vector<unsigned long> pile = pile_x11(gestionnaire);
+    const int r = rang_x11(pile, fenetre);
+    for (const QWidget *autre : dessous)
+        if (r < 0 || r <= rang_x11(pile, *autre))
+            return ::testing::AssertionFailure() << fenetre.objectName().toStdString() << " sous "
+                                                 << autre->objectName().toStdString();
+    return ::testing::AssertionSuccess();
 }
 
 class fenetres_x11 : public base_feuilles
@@ -168,15 +181,8 @@ TEST_F(fenetres_x11, chaque_question_s_ouvre_sur_toutes_les_fenetres)
         pendant_la_fenetre_modale([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
                                   [&](QWidget *boite) {
                                       vue = true;
-                                      const std::vector<unsigned long> pile = pile_x11(gestionnaire);
-                                      const int r = rang_x11(pile, *boite);
-                                      EXPECT_GE(r, 0);
-                                      for (const QWidget *dessous : {static_cast<QWidget *>(&saisie),
-                                                                     static_cast<QWidget *>(&zoom),
-                                                                     static_cast<QWidget *>(feuille())})
-                                          EXPECT_GT(r, rang_x11(pile, *dessous))
-                                              << dessous->objectName().toStdString() << " actif "
-                                              << active->objectName().toStdString();
+                                      EXPECT_TRUE(au_dessus(*boite, {&saisie, &zoom, feuille()}))
+                                          << "actif " << active->objectName().toStdString();
                                   });
         (void)boites::question(QStringLiteral("Fin enregistrement ?"));
         EXPECT_TRUE(vue);
@@ -195,11 +201,7 @@ TEST_F(fenetres_x11, dialogue_des_feuilles_sur_le_panneau_du_mode_5)
     pendant_la_fenetre_modale([](QWidget *w) { return qobject_cast<Tdialogue_feuilles *>(w) != nullptr; },
                               [&](QWidget *dialogue) {
                                   vu = true;
-                                  const std::vector<unsigned long> pile = pile_x11(gestionnaire);
-                                  const int r = rang_x11(pile, *dialogue);
-                                  for (const QWidget *dessous : {panneau, static_cast<QWidget *>(&zoom),
-                                                                 static_cast<QWidget *>(feuille())})
-                                      EXPECT_GT(r, rang_x11(pile, *dessous)) << dessous->objectName().toStdString();
+                                  EXPECT_TRUE(au_dessus(*dialogue, {panneau, &zoom, feuille()}));
                               });
     saisie.MenuItem_ouvrir->trigger();
     EXPECT_TRUE(vu);
