@@ -13,7 +13,7 @@ paquets=(
   gdal-bin python3 python3-ezdxf python3-xlrd
   poppler-utils imagemagick gnumeric
   fonts-liberation
-  xvfb xauth
+  xvfb xauth openbox xdotool x11-utils
   locales
 )
 
