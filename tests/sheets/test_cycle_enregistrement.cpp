@@ -410,8 +410,9 @@ TEST_F(cycle_essai, depart_loin_du_debut_d_une_feuille_ouverte)
         cycle.debute_enregistrement();
         EXPECT_EQ(ecran.en_cours, continuer);
         EXPECT_EQ(u_cotyva::feuille_chargee, continuer);
-        if (continuer)
+        if (continuer) {
             EXPECT_EQ(champs.section_en_cours.x_debut, x_de(0.0) + 15);
+        }
     }
     EXPECT_EQ(textes_cycle::position_differente(1, -2, 300, 4),
               "Votre position diffère de l'originale\r\rOriginale : x=1          y=-2         \r"
