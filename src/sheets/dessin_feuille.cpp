@@ -330,9 +330,8 @@ trace_feuille dessine_feuille(QImage &image, std::span<enreg_section> rangs,
             const int h0 = demi_hauteur(s.largeur);
             const int h1 = demi_hauteur(i + 1 < rangs.size() ? rangs[i + 1].largeur : s.largeur);
             if (bd.position_droite == 0) {
-                int v = valeur_code(code_a(s, bd.position));
-                if (b == 0)
-                    v = code_a(s, 2) != '0' ? classe_largeur(s.largeur, reference) : 0;
+                const int v = bd.position == 0 ? (code_a(s, 2) != '0' ? classe_largeur(s.largeur, reference) : 0)
+                                               : valeur_code(code_a(s, bd.position));
                 haut.ajoute(x0, x1, centre, h0, h1, -1, 1, couleur_valeur(bd.k, v));
             } else {
                 haut.ajoute(x0, x1, centre, h0, h1, -1, 0, couleur_valeur(bd.k, valeur_code(code_a(s, bd.position))));
