@@ -328,7 +328,9 @@ trace_feuille dessine_feuille(QImage &image, std::span<enreg_section> rangs,
             const enreg_section &s = rangs[i];
             const int x0 = x_de(s.pk_debut), x1 = x_de(s.pk_fin);
             const int h0 = demi_hauteur(s.largeur);
-            const int h1 = demi_hauteur(i + 1 < rangs.size() ? rangs[i + 1].largeur : s.largeur);
+            // Not a conditional over the two fields: that binds a reference to a packed field.
+            const enreg_section &suivante = i + 1 < rangs.size() ? rangs[i + 1] : s;
+            const int h1 = demi_hauteur(suivante.largeur);
             if (bd.position_droite == 0) {
                 const int v = bd.position == 0 ? (code_a(s, 2) != '0' ? classe_largeur(s.largeur, reference) : 0)
                                                : valeur_code(code_a(s, bd.position));

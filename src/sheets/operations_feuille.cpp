@@ -264,8 +264,12 @@ constexpr std::pair<int, int> cotes_echanges[] = {{6, 7},   {8, 9},   {10, 11}, 
 
 void retourne_rang(enreg_section &s)
 {
-    std::swap(s.x_debut, s.x_fin);
-    std::swap(s.y_debut, s.y_fin);
+    // Not std::swap: it takes references, and the record's fields are packed.
+    const enreg_section avant = s;
+    s.x_debut = avant.x_fin;
+    s.x_fin = avant.x_debut;
+    s.y_debut = avant.y_fin;
+    s.y_fin = avant.y_debut;
     for (const auto &[gauche, droite] : cotes_echanges)
         std::swap(s.code_etats.caracteres[gauche], s.code_etats.caracteres[droite]);
 }

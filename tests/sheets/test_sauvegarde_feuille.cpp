@@ -7,6 +7,7 @@
 #include "sheets/modes_feuille.h"
 #include "sheets/traces_gps.h"
 #include "support/boites_scriptees.h"
+#include "support/champ_packe.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -182,10 +183,10 @@ TEST(sauvegarde_feuille, rangs_courts_retires_et_voisins_joints)
     const auto &t = u_cotyva::tableau_sections;
     EXPECT_EQ(u_cotyva::tableau_commentaires[1].commentaire.octets(), "c2");
     EXPECT_EQ(u_cotyva::tableau_commentaires[2].commentaire.octets(), "c5");
-    EXPECT_EQ(t[1].pk_debut, t[0].pk_fin);
-    EXPECT_EQ(t[1].x_debut, t[0].x_fin);
+    EXPECT_EQ(valeur_de(t[1].pk_debut), valeur_de(t[0].pk_fin));
+    EXPECT_EQ(valeur_de(t[1].x_debut), valeur_de(t[0].x_fin));
     EXPECT_NEAR(t[1].longueur_km(), 2.0 - 1.0, 1e-6);
-    EXPECT_EQ(t[2].pk_debut, t[1].pk_fin);
+    EXPECT_EQ(valeur_de(t[2].pk_debut), valeur_de(t[1].pk_fin));
     EXPECT_EQ(signatures(base.lit())[6], "B/01:c0");
     EXPECT_EQ(base.lit().sections.size(), 15u);
 
@@ -197,8 +198,8 @@ TEST(sauvegarde_feuille, rangs_courts_retires_et_voisins_joints)
     u_cotyva::nombre_sections = 2;
     ASSERT_TRUE(SAUVEGARDE(modes_feuille::nouvelle).enregistree());
     ASSERT_EQ(u_cotyva::nombre_sections, 1);
-    EXPECT_EQ(u_cotyva::tableau_sections[0].pk_debut, 0.0f);
-    EXPECT_EQ(u_cotyva::tableau_sections[0].x_debut, x_de(0));
+    EXPECT_EQ(valeur_de(u_cotyva::tableau_sections[0].pk_debut), 0.0f);
+    EXPECT_EQ(valeur_de(u_cotyva::tableau_sections[0].x_debut), x_de(0));
 }
 
 TEST(sauvegarde_feuille, age_des_fosses_efface_quand_le_fosse_est_busé_ou_comblé)
@@ -477,12 +478,12 @@ TEST(sauvegarde_feuille, trace_gps_ecrite_et_fermee_avant_la_fusion)
     ASSERT_EQ(lit_trace_gps(chemin, trace), std::nullopt);
     ASSERT_EQ(trace.size(), 4u);
     EXPECT_EQ(trace[0].x, x_de(2));
-    EXPECT_EQ(trace[0].hdop, 2.5f); // the rest of point 2
-    EXPECT_EQ(trace[0].pk_metres, 2000.0f);
+    EXPECT_EQ(valeur_de(trace[0].hdop), 2.5f); // the rest of point 2
+    EXPECT_EQ(valeur_de(trace[0].pk_metres), 2000.0f);
     EXPECT_EQ(trace[1].x, 1001);
     EXPECT_EQ(trace[3].x, x_de(5));
-    EXPECT_EQ(trace[3].hdop, 3.5f);
-    EXPECT_EQ(trace[3].pk_metres, 5000.0f);
+    EXPECT_EQ(valeur_de(trace[3].hdop), 3.5f);
+    EXPECT_EQ(valeur_de(trace[3].pk_metres), 5000.0f);
     EXPECT_EQ(points.size(), 3u);
 
     // A save that does not go through leaves the trace it had replaced, or none.
