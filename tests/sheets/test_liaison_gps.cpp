@@ -170,7 +170,7 @@ TEST_F(liaison_gps_pty, points_ajoutes_remplaces_et_retires)
     ailleurs.latitude = "4851.4000";
     fix_a(10, ailleurs);
     EXPECT_EQ(pk_des_points(), (std::vector<float>{0, 10}));
-    EXPECT_EQ(liaison.points_gps().back().y, position_de(ailleurs).y());
+    EXPECT_EQ(valeur_de(liaison.points_gps().back().y), position_de(ailleurs).y());
 
     // The same reading twice: one point, with the second position.
     fix_gps plus_loin;
@@ -180,7 +180,7 @@ TEST_F(liaison_gps_pty, points_ajoutes_remplaces_et_retires)
     fix_a(10, plus_loin);
     ASSERT_EQ(pk_des_points(), (std::vector<float>{0, 10}));
     const enreg_point_gps dernier = liaison.points_gps().back();
-    EXPECT_EQ(dernier.y, position_de(plus_loin).y());
+    EXPECT_EQ(valeur_de(dernier.y), position_de(plus_loin).y());
     EXPECT_EQ(valeur_de(dernier.hdop), 2.5f);
     EXPECT_EQ(dernier.qualite, '2');
 

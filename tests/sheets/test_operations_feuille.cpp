@@ -179,7 +179,7 @@ TEST(operations_feuille, couper_en_deux_au_bout_d_un_rang_ou_dedans)
         EXPECT_EQ(pks_trace(*chemin_trace_gps(base.annee(), "AB", "04")), c.apres);
         std::vector<enreg_point_gps> seconde;
         ASSERT_EQ(lit_trace_gps(*chemin_trace_gps(base.annee(), "AB", "04"), seconde), std::nullopt);
-        EXPECT_EQ(seconde.front().x, x_de(double(fin_premiere.pk_fin)));
+        EXPECT_EQ(valeur_de(seconde.front().x), x_de(double(fin_premiere.pk_fin)));
         EXPECT_EQ(seconde.front().qualite, '2');
     }
 }
@@ -234,8 +234,8 @@ TEST(operations_feuille, changer_le_sens_de_trois_rangs_et_de_leur_trace)
     std::vector<enreg_point_gps> points;
     ASSERT_EQ(lit_trace_gps(trace, points), std::nullopt);
     EXPECT_EQ(pks_trace(trace), (std::vector<float>{2000, 3000, 4500, 4900, 5000}));
-    EXPECT_EQ(points.front().x, 4);
-    EXPECT_EQ(points.back().x, 0);
+    EXPECT_EQ(valeur_de(points.front().x), 4);
+    EXPECT_EQ(valeur_de(points.back().x), 0);
 
     // No: nothing changes.
     base.charge("AB", "02");

@@ -477,11 +477,11 @@ TEST(sauvegarde_feuille, trace_gps_ecrite_et_fermee_avant_la_fusion)
     std::vector<enreg_point_gps> trace;
     ASSERT_EQ(lit_trace_gps(chemin, trace), std::nullopt);
     ASSERT_EQ(trace.size(), 4u);
-    EXPECT_EQ(trace[0].x, x_de(2));
+    EXPECT_EQ(valeur_de(trace[0].x), x_de(2));
     EXPECT_EQ(valeur_de(trace[0].hdop), 2.5f); // the rest of point 2
     EXPECT_EQ(valeur_de(trace[0].pk_metres), 2000.0f);
-    EXPECT_EQ(trace[1].x, 1001);
-    EXPECT_EQ(trace[3].x, x_de(5));
+    EXPECT_EQ(valeur_de(trace[1].x), 1001);
+    EXPECT_EQ(valeur_de(trace[3].x), x_de(5));
     EXPECT_EQ(valeur_de(trace[3].hdop), 3.5f);
     EXPECT_EQ(valeur_de(trace[3].pk_metres), 5000.0f);
     EXPECT_EQ(points.size(), 3u);
