@@ -360,7 +360,7 @@ TEST(etiquettes_travaux, creneaux_effacement_presse_papier_et_limite)
     EXPECT_EQ(valeur_de(programme.place(5).etiquette.lignes[0].prix_unitaire), 0.0f);
     ASSERT_TRUE(programme.colle(5));
     EXPECT_EQ(valeur_de(programme.place(5).etiquette.lignes[0].prix_unitaire), 7.0f);
-    EXPECT_EQ(programme.place(5).etiquette.lignes[0].quantite, 0.0f); // quantities stay
+    EXPECT_EQ(valeur_de(programme.place(5).etiquette.lignes[0].quantite), 0.0f); // quantities stay
 }
 
 TEST(etiquettes_travaux, ouverture_et_enregistrement_d_un_jeu)
