@@ -8,12 +8,12 @@ paquets=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-charts-dev qt6-serialport-dev libgl-dev
   qt6-translations-l10n
   libproj-dev proj-bin proj-data
-  zlib1g-dev
+  zlib1g-dev libblkid-dev e2fsprogs
   libgtest-dev libgmock-dev
   gdal-bin python3 python3-ezdxf python3-xlrd
-  poppler-utils imagemagick
+  poppler-utils imagemagick gnumeric
   fonts-liberation
-  xvfb xauth
+  xvfb xauth openbox xdotool x11-utils
   locales
 )
 

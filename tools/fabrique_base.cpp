@@ -106,8 +106,11 @@ struct fonte_habillage
     for (std::size_t k = 0; k < communes.size(); ++k)
         ecrit(cles_ini::section_communes, QString::number(k + 1),
               communes[k].nom + u',' + texte_windows::decode(communes[k].code));
+    // Key 1 is the empty firm, the first item of the tablet's list, which stores no code:
+    // the real firms start at key 2.
+    ecrit(cles_ini::section_entreprises, u"1", QStringLiteral(","));
     for (std::size_t k = 0; k < entreprises.size(); ++k)
-        ecrit(cles_ini::section_entreprises, QString::number(k + 1),
+        ecrit(cles_ini::section_entreprises, QString::number(k + 2),
               entreprises[k].nom + u',' + texte_windows::decode(entreprises[k].code));
 
     const fonte_habillage fontes[] = {

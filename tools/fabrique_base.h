@@ -35,7 +35,7 @@ struct bilan_fabrique
     std::int32_t maxix = 0; // full general-map size in pixels (configur.ini holds the halves)
     std::int32_t maxiy = 0;
     int communes = 0;
-    int entreprises = 0;
+    int entreprises = 0; // real firms, after the empty firm of key 1
     qint64 sections = 0;
     qint64 feuilles = 0;
     qint64 voies = 0;

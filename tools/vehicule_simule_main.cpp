@@ -10,28 +10,37 @@
 #include "sheets/enreg_section.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace {
 
 const char usage[] =
     "Usage : vehicule_simule <dossier de l'année> <voie> [vitesse] [--feuille NN] [--geodesie G]\n"
+    "                        [--ports DOSSIER]\n"
     "Ouvre un odomètre et un récepteur GPS simulés sur deux pseudo-terminaux, affiche les\n"
-    "lignes de carvolan.ini qui les désignent, puis fait rouler un véhicule le long de la\n"
-    "voie (ses sections de sections.dat, dans l'ordre des PK), en temps réel, jusqu'au bout\n"
-    "de la voie ou jusqu'à Ctrl-C.\n"
+    "lignes de carvolan.ini qui les désignent, puis place un véhicule au début de la voie\n"
+    "(ses sections de sections.dat, dans l'ordre des PK). Le véhicule attend que l'odomètre\n"
+    "compte (« Debut Enr. » dans Carvolan), puis roule en temps réel jusqu'au bout de la\n"
+    "voie ou jusqu'à Ctrl-C.\n"
     "\n"
     "  vitesse          km/h (défaut 30)\n"
     "  --feuille NN     cette feuille de la voie seulement (01 à 99)\n"
     "  --geodesie G     WGS84 (défaut), EUROPE50 ou WGS84(BELGE), comme [GPS] GEODESIE\n"
+    "  --ports DOSSIER  crée dans DOSSIER les liens « odometre » et « gps » vers les deux\n"
+    "                   pseudo-terminaux : des noms qui ne changent pas d'une fois à l'autre,\n"
+    "                   carvolan.ini s'écrit une fois pour toutes\n"
     "\n"
     "Exemple :\n"
-    "  vehicule_simule /tmp/demo/2026 C1 50 --feuille 01\n";
+    "  vehicule_simule programme/demo/2026 C1 30 --feuille 01 --ports programme\n";
 
 constexpr double vitesse_defaut = 30;
 constexpr auto periode = std::chrono::milliseconds(200);
@@ -42,6 +51,22 @@ QTextStream erreurs(stderr);
 volatile std::sig_atomic_t interrompu = 0;
 
 void sur_interruption(int) { interrompu = 1; }
+
+// `lien` made a symbolic link to `cible`, replacing a link left by an earlier run; a file of
+// another kind there is left alone and refused.
+std::optional<QString> pose_lien(const QString &lien, const QString &cible)
+{
+    const QFileInfo existant(lien);
+    if (existant.exists() || existant.isSymLink()) {
+        if (!existant.isSymLink())
+            return QStringLiteral("« %1 » existe et n'est pas un lien : choisissez un autre dossier.").arg(lien);
+        if (!QFile::remove(lien))
+            return QStringLiteral("Impossible de remplacer le lien « %1 ».").arg(lien);
+    }
+    if (!QFile::link(cible, lien))
+        return QStringLiteral("Impossible de créer le lien « %1 ».").arg(lien);
+    return std::nullopt;
+}
 
 int refuse(const QString &message)
 {
@@ -60,18 +85,23 @@ int main(int argc, char **argv)
     QStringList positionnels;
     QString geodesie = QStringLiteral("WGS84");
     QByteArray feuille;
+    QString dossier_ports;
     for (qsizetype k = 0; k < arguments.size(); ++k) {
         const QString &a = arguments[k];
         if (a == u"-h" || a == u"--help" || a == u"--aide") {
             sortie << QString::fromUtf8(usage);
             return 0;
         }
-        if (a == u"--geodesie" || a == u"--feuille") {
+        if (a == u"--geodesie" || a == u"--feuille" || a == u"--ports") {
             if (k + 1 >= arguments.size())
                 return refuse(QStringLiteral("Valeur manquante après %1.").arg(a));
             const QString valeur = arguments[++k];
             if (a == u"--geodesie") {
                 geodesie = valeur;
+            } else if (a == u"--ports") {
+                if (!QFileInfo(valeur).isDir())
+                    return refuse(QStringLiteral("Dossier des ports introuvable : « %1 ».").arg(valeur));
+                dossier_ports = QDir(valeur).absolutePath();
             } else {
                 feuille = valeur.toLatin1();
                 if (!numero_feuille_valide(feuille))
@@ -114,12 +144,28 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    QString port_odometre = ligne_odometre.chemin();
+    QString port_gps = ligne_gps.chemin();
+    if (!dossier_ports.isEmpty()) {
+        const QString lien_odometre = dossier_ports + QStringLiteral("/odometre");
+        const QString lien_gps = dossier_ports + QStringLiteral("/gps");
+        for (const auto &[lien, cible] : {std::pair{lien_odometre, port_odometre}, std::pair{lien_gps, port_gps}})
+            if (const auto erreur = pose_lien(lien, cible)) {
+                erreurs << *erreur << "\n";
+                return 1;
+            }
+        port_odometre = lien_odometre;
+        port_gps = lien_gps;
+    }
+
     sortie << "Odomètre sur " << ligne_odometre.chemin() << ", GPS sur " << ligne_gps.chemin() << "\n"
            << "Lignes de carvolan.ini :\n"
-           << "  [" << cles_ini::section_dm5e << "]\n  port=" << ligne_odometre.chemin() << "\n"
-           << "  [" << cles_ini::section_gps << "]\n  port=" << ligne_gps.chemin() << "\n  GEODESIE=" << geodesie << "\n"
+           << "  [" << cles_ini::section_dm5e << "]\n  port=" << port_odometre << "\n"
+           << "  [" << cles_ini::section_gps << "]\n  port=" << port_gps << "\n  GEODESIE=" << geodesie << "\n"
            << "Voie " << positionnels[1] << (feuille.isEmpty() ? QString() : QStringLiteral(" feuille ") + QString::fromLatin1(feuille))
-           << " : " << nombres::arrondi(vehicule.longueur()) << " m à " << vitesse << " km/h. Ctrl-C arrête.\n";
+           << " : " << nombres::arrondi(vehicule.longueur()) << " m à " << vitesse << " km/h.\n"
+           << "Dans Carvolan, choisissez le mode maintenant : il ouvre les ports à ce moment-là.\n"
+           << "Le véhicule attend au début de la voie que l'enregistrement commence. Ctrl-C arrête.\n";
     sortie.flush();
 
     std::signal(SIGINT, sur_interruption);
@@ -138,5 +184,9 @@ int main(int argc, char **argv)
         }
     }
     sortie << (interrompu ? "Arrêt demandé.\n" : "Bout de la voie atteint.\n");
+    if (!dossier_ports.isEmpty()) {
+        QFile::remove(port_odometre);
+        QFile::remove(port_gps);
+    }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "core/fichiers_donnees.h"
 #include "core/registre_applications.h"
 #include "core/u_cotyva.h"
+#include "core/verrou_base.h"
 #include "platform/chemins.h"
 #include "platform/fichier_ini.h"
 
@@ -20,13 +21,15 @@ namespace {
 
 constexpr QStringView nom_leves_gps = u"levesGPS";
 
-// Copies the plain files of `source` into `destination`, checking each copy's size. false at
-// the first file that does not come out whole.
+// Copies the plain files of `source`, the lock of the saves aside, into `destination`,
+// checking each copy's size. false at the first file that does not come out whole.
 bool copie_fichiers(const QString &source, const QString &destination)
 {
     const QFileInfoList fichiers =
         QDir(source).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QFileInfo &fichier : fichiers) {
+        if (fichier.fileName().compare(fichier_verrou_base, Qt::CaseInsensitive) == 0)
+            continue;
         const QString copie = destination + u'/' + fichier.fileName();
         if (!QFile::copy(fichier.absoluteFilePath(), copie))
             return false;

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
 
 #include <zlib.h>
 
@@ -134,38 +133,53 @@ std::optional<QByteArray> decomprime_zlib(QByteArrayView flux, std::int64_t plaf
 
 namespace {
 
-bool disque_amovible(const QByteArray &peripherique)
+// What a mounted volume is worth to the drive lists.
+enum class genre_lecteur { aucun, fixe, amovible, disque_ram };
+
+// /media and /run/media are where the system mounts what is plugged in (and where a RAM disk
+// meant for a copy is put by hand); a tmpfs anywhere else is the system's own scratch space.
+bool sous_medias(const QString &racine)
 {
-    // "/dev/sdb1" -> /sys/block/sdb/removable; a partition's disk is the name less its digits
-    // ("nvme0n1p1" and "mmcblk0p1" keep their "p" suffix form).
-    QString nom = QFileInfo(QString::fromLocal8Bit(peripherique)).fileName();
-    for (QString essai = nom; !essai.isEmpty(); essai.chop(1)) {
-        QFile f(QStringLiteral("/sys/block/") + essai + QStringLiteral("/removable"));
-        if (f.open(QIODevice::ReadOnly))
-            return f.readAll().trimmed() == "1";
-    }
-    return false;
+    return racine.startsWith(u"/media/") || racine.startsWith(u"/run/media/");
 }
 
-std::vector<volume_amovible> volumes(bool amovibles_seuls)
+genre_lecteur genre_volume(const enreg_montage &m)
 {
-    std::vector<volume_amovible> liste;
-    const QString racine_systeme = QStorageInfo::root().rootPath();
-    for (const QStorageInfo &v : QStorageInfo::mountedVolumes()) {
-        if (!v.isValid() || !v.isReady() || v.rootPath() == racine_systeme)
-            continue;
-        if (amovibles_seuls ? !disque_amovible(v.device())
-                            : (v.isReadOnly() || !v.device().startsWith("/dev/")))
-            continue;
-        liste.push_back({avec_barre(v.rootPath()), v.name()});
-    }
-    return liste;
+    if (!m.lisible || m.racine == u"/")
+        return genre_lecteur::aucun;
+    if (m.type_fs == "tmpfs" || m.type_fs == "ramfs")
+        return sous_medias(m.racine) ? genre_lecteur::disque_ram : genre_lecteur::aucun;
+    if (!m.peripherique.startsWith("/dev/"))
+        return genre_lecteur::aucun;
+    if (m.amovible_sys || sous_medias(m.racine))
+        return genre_lecteur::amovible;
+    return genre_lecteur::fixe;
 }
 
 } // namespace
 
-std::vector<volume_amovible> volumes_systeme::amovibles() const { return volumes(true); }
-std::vector<volume_amovible> volumes_systeme::tous() const { return volumes(false); }
+std::vector<volume_amovible> volumes_offerts(const std::vector<enreg_montage> &montages, bool tous)
+{
+    std::vector<volume_amovible> liste;
+    for (const enreg_montage &m : montages) {
+        const genre_lecteur g = genre_volume(m);
+        const bool offert = g == genre_lecteur::amovible || g == genre_lecteur::disque_ram
+                            || (tous && g == genre_lecteur::fixe && !m.lecture_seule);
+        if (offert)
+            liste.push_back({avec_barre(m.racine), m.libelle});
+    }
+    return liste;
+}
+
+std::vector<volume_amovible> volumes_systeme::amovibles() const
+{
+    return volumes_offerts(montages_systeme(), false);
+}
+
+std::vector<volume_amovible> volumes_systeme::tous() const
+{
+    return volumes_offerts(montages_systeme(), true);
+}
 
 QString ligne_volume(const volume_amovible &v)
 {

@@ -8,6 +8,8 @@
 // only then is each overwritten file kept as its ".BTX" sibling and the new files renamed
 // into place. A refusal or a damaged stream leaves the hard disk as it was.
 
+#include "platform/volumes.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -50,14 +52,20 @@ class fournisseur_volumes
 {
 public:
     virtual ~fournisseur_volumes() = default;
-    // Mounted removable volumes that can be read.
+    // Mounted removable and RAM disks that can be read.
     virtual std::vector<volume_amovible> amovibles() const = 0;
-    // Every mounted, writable volume except the system's (for a key the system does not
-    // report as removable).
+    // The same, and every mounted writable disk except the system's (for a key the system
+    // does not report as removable).
     virtual std::vector<volume_amovible> tous() const = 0;
 };
 
-// Mounted volumes from the system: QStorageInfo, and /sys/block/<disk>/removable.
+// The volumes offered among `montages`, in the order given: the removable disks (flagged so
+// in /sys, or mounted under /media or /run/media) and the RAM disks (tmpfs, ramfs) under
+// /media or /run/media; with `tous` ("Je ne vois pas ma clé") also the writable fixed disks
+// but the system's, where a key the system does not call removable may be mounted.
+std::vector<volume_amovible> volumes_offerts(const std::vector<enreg_montage> &montages, bool tous);
+
+// Mounted volumes from the system (platform/volumes.h).
 class volumes_systeme : public fournisseur_volumes
 {
 public:

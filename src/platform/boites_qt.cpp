@@ -32,10 +32,22 @@ QMessageBox::Icon icone(boites::genre type)
 
 } // namespace
 
+QWidget *fenetre_de_travail()
+{
+    if (QWidget *modale = QApplication::activeModalWidget())
+        return modale;
+    QWidget *fenetre = QApplication::activeWindow();
+    // A tool window stands for the window that owns it: a box over the owner's whole family
+    // is over every tool window, and not only over the one that had the focus.
+    while (fenetre && fenetre->windowType() == Qt::Tool && fenetre->parentWidget())
+        fenetre = fenetre->parentWidget()->window();
+    return fenetre;
+}
+
 boites::reponse repondeur_qt::repond(const boites::boite &b)
 {
     QMessageBox boite(icone(b.type), b.titre.isEmpty() ? titre_usuel(b.type) : b.titre, b.texte,
-                      QMessageBox::NoButton, QApplication::activeWindow());
+                      QMessageBox::NoButton, fenetre_de_travail());
     QPushButton *oui = nullptr;
     if (b.type == boites::genre::question) {
         oui = boite.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);

@@ -569,8 +569,14 @@ bool Tdialogue_apercu::dessine_elements(impression::moteur_impression &moteur, b
     const int largeur_page = page_.rect.width();
     const int sortie = moteur.sortie().largeur_sortie;
     auto visible = [&](int n) { return presentation_.objet(n).visible && !presentation_.objet(n).naturelle.isEmpty(); };
-    if (carte_seule)
-        return !visible(objet_page::carte) || moteur.print_carte(0, 0, carte(objet_page::carte), sortie);
+    if (carte_seule) {
+        if (!visible(objet_page::carte))
+            return true;
+        if (!moteur.print_carte(0, 0, carte(objet_page::carte), sortie))
+            return false;
+        imprime_etiquettes(moteur, QPoint(0, 0), sortie);
+        return true;
+    }
 
     if (visible(objet_page::carte)) {
         const QPoint p = sur_page(objet_page::carte);
@@ -597,6 +603,7 @@ bool Tdialogue_apercu::dessine_elements(impression::moteur_impression &moteur, b
                 return false;
         }
     }
+    imprime_etiquettes(moteur, sur_page(objet_page::carte), largeur_page);
     for (const int n : {objet_page::departement, objet_page::logo, objet_page::rose_des_vents, objet_page::m_oeuvre}) {
         if (!visible(n))
             continue;
@@ -612,6 +619,19 @@ bool Tdialogue_apercu::dessine_elements(impression::moteur_impression &moteur, b
                            largeur_page);
     }
     return true;
+}
+
+void Tdialogue_apercu::imprime_etiquettes(impression::moteur_impression &moteur, QPoint carte, int largeur) const
+{
+    if (type_vue_ != type_vue::etiquettes_travaux || !sources_apercu::etiquettes)
+        return;
+    impression::etiquettes_sur_carte c;
+    c.x = carte.x();
+    c.y = carte.y();
+    c.ratio = presentation_.objet(objet_page::carte).ratio;
+    c.divide = u_cotyva::divide;
+    c.etiquettes = sources_apercu::etiquettes();
+    moteur.imprime_etiquettes(c, largeur);
 }
 
 // ---- handlers --------------------------------------------------------------------------------

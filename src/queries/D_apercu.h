@@ -58,6 +58,8 @@ namespace sources_apercu {
 // std::nullopt, when the window is not there.
 inline std::function<std::optional<impression::fenetre_a_imprimer>()> graphique;
 inline std::function<std::optional<impression::fenetre_a_imprimer>()> legende;
+// The works labels shown over the query map (view kind 8), set while a label set is open.
+inline std::function<std::vector<impression::etiquette_a_imprimer>()> etiquettes;
 } // namespace sources_apercu
 
 // The page objects on the dialog: each shows its picture stretched to its size and hands its
@@ -150,6 +152,9 @@ public:
     // The page as the printer or the BMP export gets it, on `moteur` (page mode), or the
     // map picture alone (`carte_seule`, at (0, 0) over the whole target). false when aborted.
     bool dessine_elements(impression::moteur_impression &moteur, bool carte_seule, bool imprimante);
+    // View kind 8: the works labels over the map object placed at `carte` on a page `largeur`
+    // pixels wide.
+    void imprime_etiquettes(impression::moteur_impression &moteur, QPoint carte, int largeur) const;
     // The statistics picture from its window (view kinds up to 5, 9 and 10).
     void dessine_statistiques();
 

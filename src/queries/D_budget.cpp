@@ -14,6 +14,7 @@
 #include "queries/F_requet.h"
 #include "queries/composants_criteres.h"
 #include "queries/d_param_priorisation.h"
+#include "queries/libelle_montant.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -58,7 +59,8 @@ QLabel *titre_colonne(QWidget *parent, const QString &texte, QRect place, const 
 
 QLabel *valeur(QWidget *parent, const char *nom, QRect place)
 {
-    auto *l = new QLabel(QStringLiteral("0"), parent);
+    auto *l = new libelle_montant(parent);
+    l->setText(QStringLiteral("0"));
     l->setObjectName(QString::fromLatin1(nom));
     l->setGeometry(place);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -22,6 +22,7 @@ constexpr int pas_carre = 29;
 constexpr int hauteur_item_classes = 16;
 constexpr int largeur_dialogue = 490;
 constexpr int hauteur_dialogue = 250;
+constexpr int hauteur_dialogue_etiquette = 160;
 constexpr int hauteur_liste = 150;
 constexpr int supplement_dix_classes = 70;
 
@@ -147,6 +148,22 @@ Tdialogue_couleurs_epaisseurs::Tdialogue_couleurs_epaisseurs(QWidget *parent, in
     connect(Bouton_ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+Tdialogue_couleurs_epaisseurs::Tdialogue_couleurs_epaisseurs(QWidget *parent,
+                                                             std::function<void(std::uint8_t)> couleur_etiquette)
+    : Tdialogue_couleurs_epaisseurs(parent, 0, QStringList())
+{
+    couleur_etiquette_ = std::move(couleur_etiquette);
+    setWindowTitle(QStringLiteral("Couleurs"));
+    Bouton_enregistre_configuration->hide();
+    for (QLabel *image : Image_trait)
+        image->hide();
+    ListBox_classes->hide();
+    setFixedSize(largeur_dialogue, hauteur_dialogue_etiquette);
+    Bouton_ok->move(Bouton_ok->x(), hauteur_dialogue_etiquette - 40);
+    if (const QScreen *ecran = screen())
+        move(ecran->availableGeometry().center() - rect().center());
+}
+
 int Tdialogue_couleurs_epaisseurs::slot_edite() const
 {
     return ListBox_classes->currentRow();
@@ -167,6 +184,11 @@ bool Tdialogue_couleurs_epaisseurs::eventFilter(QObject *objet, QEvent *evenemen
 
 void Tdialogue_couleurs_epaisseurs::couleur_MouseDown(int index_palette)
 {
+    if (couleur_etiquette_) {
+        if (index_palette_valide(index_palette))
+            couleur_etiquette_(std::uint8_t(index_palette));
+        return;
+    }
     const int slot = slot_edite();
     if (slot < 0 || slot >= nombre_classes_legende || !index_palette_valide(index_palette))
         return;
@@ -176,6 +198,8 @@ void Tdialogue_couleurs_epaisseurs::couleur_MouseDown(int index_palette)
 
 void Tdialogue_couleurs_epaisseurs::TRAIT_ImageMouseDown(int epaisseur)
 {
+    if (couleur_etiquette_)
+        return;
     const int slot = slot_edite();
     if (slot < 0 || slot >= nombre_classes_legende)
         return;

@@ -1,11 +1,15 @@
 #pragma once
 // The colours and widths dialog "Couleurs et epaisseurs": the class colours of the legend
 // row of the current view, edited in u_cotyva::couleurs_epaisseurs (they last until the base
-// is opened again) and saved into the base's configur.ini on request.
+// is opened again) and saved into the base's configur.ini on request. For the works labels
+// (view kind 8) it only picks the colour of the current label: no class list, no widths, no
+// saving.
 
 #include <QDialog>
 #include <QStringList>
 #include <array>
+#include <cstdint>
+#include <functional>
 
 class QLabel;
 class QListWidget;
@@ -20,6 +24,8 @@ class Tdialogue_couleurs_epaisseurs : public QDialog
 public:
     // `ligne`: the legend row edited (0..41); `classes`: the items of the class list.
     Tdialogue_couleurs_epaisseurs(QWidget *parent, int ligne, const QStringList &classes);
+    // View kind 8: a click on a square hands its palette index to `couleur_etiquette`.
+    Tdialogue_couleurs_epaisseurs(QWidget *parent, std::function<void(std::uint8_t)> couleur_etiquette);
 
     // The 24 colour squares: palette indexes 0..11 and 16..27.
     std::array<QLabel *, 24> Shape{};
@@ -42,4 +48,5 @@ protected:
 
 private:
     int ligne_;
+    std::function<void(std::uint8_t)> couleur_etiquette_;
 };

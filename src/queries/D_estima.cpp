@@ -18,7 +18,6 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
-#include <QValidator>
 
 namespace {
 
@@ -39,29 +38,22 @@ int colonne_technique(bool chaussee) { return chaussee ? 3 : 2; }
 int colonne_prix(bool chaussee) { return chaussee ? 5 : 3; }
 constexpr int colonne_dosage = 4;
 
-// Keys typed into a field: a character that cannot be taken is refused as it is typed; a
-// number is committed only once it reads as one, otherwise the cell keeps its text.
-class validateur_prix : public QValidator
+// The colours of a text that cannot be read or stored, as the budget dialog marks its fields.
+const QColor couleur_texte_non_lu(255, 0, 0);
+const QColor fond_texte_non_lu(255, 220, 220);
+const QString style_edition_non_lue =
+    QStringLiteral("QLineEdit { color: red; background: rgb(255, 220, 220); }");
+
+champ_prix champ_colonne(bool chaussee, int colonne)
 {
-public:
-    validateur_prix(champ_prix champ, QObject *parent) : QValidator(parent), champ_(champ) {}
+    return colonne == colonne_technique(chaussee)     ? champ_prix::technique
+           : chaussee && colonne == colonne_dosage ? champ_prix::dosage
+                                                   : champ_prix::prix;
+}
 
-    State validate(QString &texte, int &) const override
-    {
-        if (!refus_saisie_prix(champ_, texte))
-            return Acceptable;
-        if (champ_ == champ_prix::technique)
-            return Invalid;
-        for (const QChar c : texte)
-            if (!c.isDigit() && c != u'.' && c != u' ' && c != u'-' && c != u'+')
-                return Invalid;
-        return Intermediate;
-    }
-
-private:
-    champ_prix champ_;
-};
-
+// Every key is kept as typed, a comma included: a text that cannot be taken is shown in red
+// on pink, in the editor and then in its cell, so that "0,02" is never quietly read as "002";
+// the save refuses it with a message.
 class delegue_prix : public QStyledItemDelegate
 {
 public:
@@ -75,11 +67,12 @@ public:
         auto *edition = new QLineEdit(parent);
         edition->setFrame(false);
         edition->setMaxLength(longueur_texte_prix);
-        const int c = index.column();
-        const champ_prix champ = c == colonne_technique(chaussee_) ? champ_prix::technique
-                                 : chaussee_ && c == colonne_dosage ? champ_prix::dosage
-                                                                    : champ_prix::prix;
-        edition->setValidator(new validateur_prix(champ, edition));
+        const champ_prix champ = champ_colonne(chaussee_, index.column());
+        QObject::connect(edition, &QLineEdit::textChanged, edition, [edition, champ](const QString &texte) {
+            const auto refus = refus_saisie_prix(champ, texte);
+            edition->setStyleSheet(refus ? style_edition_non_lue : QString());
+            edition->setToolTip(refus.value_or(QString()));
+        });
         // Keys typed into the cell count as changes of the tables.
         edition->installEventFilter(filtre_);
         return edition;
@@ -89,6 +82,25 @@ private:
     bool chaussee_;
     QObject *filtre_;
 };
+
+// Shows whether the text of an edited cell can be read (a price or dosage) or stored (a
+// technique); the refusal's reason is the cell's tooltip.
+void marque_cellule(QTableWidgetItem *item, bool chaussee)
+{
+    if (item->row() < 1 || item->column() < colonne_technique(chaussee))
+        return;
+    const auto refus = refus_saisie_prix(champ_colonne(chaussee, item->column()), item->text());
+    const QVariant texte = refus ? QVariant(couleur_texte_non_lu) : QVariant();
+    const QVariant fond = refus ? QVariant(fond_texte_non_lu) : QVariant();
+    const QVariant bulle = refus ? QVariant(*refus) : QVariant();
+    // Changing a role signals the item again: only what differs is set.
+    if (item->data(Qt::ForegroundRole) != texte)
+        item->setData(Qt::ForegroundRole, texte);
+    if (item->data(Qt::BackgroundRole) != fond)
+        item->setData(Qt::BackgroundRole, fond);
+    if (item->data(Qt::ToolTipRole) != bulle)
+        item->setData(Qt::ToolTipRole, bulle);
+}
 
 QTableWidgetItem *item_fixe(const QString &texte)
 {
@@ -202,6 +214,7 @@ void Tdialogue_requetes_estimations::cree_grilles()
                 g->setItem(l, c, item);
             }
         g->installEventFilter(this);
+        connect(g, &QTableWidget::itemChanged, this, [chaussee](QTableWidgetItem *item) { marque_cellule(item, chaussee); });
         connect(g, &QTableWidget::cellPressed, this,
                 [this, g](int ligne, int colonne) { StringGrid_MouseDown(g, ligne, colonne); });
         return g;

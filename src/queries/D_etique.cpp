@@ -3,6 +3,7 @@
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
 #include "platform/nombres.h"
+#include "queries/libelle_montant.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -37,9 +38,9 @@ void ecrit_cellule(QTableWidget &grille, int ligne, int colonne, const QString &
     item->setText(texte);
 }
 
-QLabel *libelle_montant(QWidget *parent, const QFont &police, QRect place)
+QLabel *cree_libelle_montant(QWidget *parent, const QFont &police, QRect place)
 {
-    auto *l = new QLabel(parent);
+    auto *l = new libelle_montant(parent);
     l->setFont(police);
     l->setAutoFillBackground(true);
     l->setStyleSheet(QStringLiteral("background: white;"));
@@ -129,13 +130,13 @@ Tdialogue_etiquettes::Tdialogue_etiquettes(QWidget *parent) : QDialog(parent)
     const int haut_totaux = 40 + 13 * hauteur_ligne + 2 + 24;
     Label_ht_titre = new QLabel(QStringLiteral("Total H.T."), this);
     Label_ht_titre->setGeometry(300, haut_totaux - 20, 110, 18);
-    Label_ht = libelle_montant(this, courier, QRect(420, haut_totaux - 20, 150, 18));
+    Label_ht = cree_libelle_montant(this, courier, QRect(420, haut_totaux - 20, 150, 18));
     Label_tva_titre = new QLabel(QStringLiteral("T.V.A."), this);
     Label_tva_titre->setGeometry(300, haut_totaux - 2, 120, 18);
-    Label_tva = libelle_montant(this, courier, QRect(420, haut_totaux - 2, 150, 18));
+    Label_tva = cree_libelle_montant(this, courier, QRect(420, haut_totaux - 2, 150, 18));
     Label_ttc_titre = new QLabel(QStringLiteral("Total T.T.C."), this);
     Label_ttc_titre->setGeometry(300, haut_totaux + 16, 110, 18);
-    Label_ttc = libelle_montant(this, courier, QRect(420, haut_totaux + 16, 150, 18));
+    Label_ttc = cree_libelle_montant(this, courier, QRect(420, haut_totaux + 16, 150, 18));
 
     bouton_ok = new QPushButton(QStringLiteral("OK"), this);
     bouton_ok->setGeometry(20, 340, 80, 28);
@@ -254,6 +255,15 @@ void Tdialogue_etiquettes::calcule()
     Label_tva_titre->setText(QStringLiteral("TVA ") + texte_montant(u_cotyva::taux_tva) + QStringLiteral("%"));
     Label_tva->setText(texte_montant(t.tva));
     Label_ttc->setText(texte_montant(t.ttc));
+}
+
+void Tdialogue_etiquettes::done(int resultat)
+{
+    if (const auto refus = refus_devis(Edit_titre->text(), grille())) {
+        boites::erreur(*refus);
+        return;
+    }
+    QDialog::done(resultat);
 }
 
 void Tdialogue_etiquettes::MenuItem_Inserer_ligneClick()

@@ -61,6 +61,9 @@ public:
     void StringGrid_devisKeyUp(int ligne, int colonne);
     void MenuItem_Inserer_ligneClick();
     void MenuItem_effacer_ligneClick();
+    // "OK" and "Annuler" alike close the dialog, whose edits the caller stores: a title or
+    // quote that cannot be stored as typed is refused with a message and the dialog stays.
+    void done(int resultat) override;
 
 protected:
     void showEvent(QShowEvent *evenement) override;

@@ -8,6 +8,8 @@
 #include "core/U_fonpro.h"
 #include "platform/boites.h"
 #include "platform/curseurs.h"
+#include "queries/D_apercu.h"
+#include "queries/D_coulep.h"
 #include "queries/D_etique.h"
 #include "queries/F_requet.h"
 #include "queries/panneau_etiquette.h"
@@ -63,15 +65,22 @@ Tdialogue_programme::Tdialogue_programme(const QString &jeu, Tfenetre_requetes &
     dialogue_etiquettes->mode_devis = programme.sans_devis() ? mode_devis_sans : mode_devis_avec;
     dialogue_etiquettes->montre_couleurs = [this] {
         u_cotyva::type_requete = type_vue::etiquettes_travaux;
-        if (montre_couleurs)
-            montre_couleurs();
+        const int n = programme.etiquette_courante;
+        if (n <= 0)
+            return;
+        // The label's stretch is drawn in its new colour once the quote dialog closes.
+        Tdialogue_couleurs_epaisseurs couleurs(dialogue_etiquettes,
+                                               [this, n](std::uint8_t c) { programme.place(n).etiquette.couleur = c; });
+        couleurs.exec();
     };
     requetes_.Image_carto->dessine_dessus = [this](QPainter &p) { dessine_renvois(p); };
+    sources_apercu::etiquettes = [this] { return etiquettes_a_imprimer(); };
 }
 
 Tdialogue_programme::~Tdialogue_programme()
 {
     requetes_.Image_carto->dessine_dessus = nullptr;
+    sources_apercu::etiquettes = {};
     qDeleteAll(panneaux_etiquettes);
     if (dialogue_programme == this)
         dialogue_programme = nullptr;
@@ -265,6 +274,15 @@ void Tdialogue_programme::dessine_renvois(QPainter &peintre) const
         peintre.drawLine(centre, QPoint(p->etiquette.x_fin_travaux / divide, p->etiquette.y_fin_travaux / divide));
     }
     peintre.restore();
+}
+
+std::vector<impression::etiquette_a_imprimer> Tdialogue_programme::etiquettes_a_imprimer() const
+{
+    std::vector<impression::etiquette_a_imprimer> etiquettes;
+    for (const un_panel *p : panneaux_etiquettes)
+        if (p && !p->isHidden())
+            etiquettes.push_back(p->a_imprimer(voie_connue(p->etiquette)));
+    return etiquettes;
 }
 
 void Tdialogue_programme::DESSINE_ROUTE_ETIQUETTE(int numero, std::uint8_t couleur, std::uint8_t epaisseur)

@@ -5,6 +5,7 @@
 // the main window's "Etiquettes travaux" entries, freed when it quits.
 
 #include "platform/fichier_type.h"
+#include "queries/impression.h"
 #include "queries/programme_etiquettes.h"
 #include "sheets/enreg_section.h"
 
@@ -54,8 +55,6 @@ public:
     // ---- what other windows plug in ----------------------------------------------------
     // The print preview of the labelled map (u_cotyva::type_requete is 8).
     std::function<void()> montre_apercu;
-    // The colours dialog for the current label's colour (type_requete 8).
-    std::function<void()> montre_couleurs;
     // Opens the field-entry window in consultation (motif 2: start, 3: end) on the section
     // u_cotyva::fichier_sections and fichier_commentaires stand on.
     std::function<void(std::int32_t motif)> consulte_limite;
@@ -87,6 +86,8 @@ public:
 
     // The leader lines of every shown label, drawn by the map at each paint.
     void dessine_renvois(QPainter &peintre) const;
+    // Every shown label as the print preview draws it over the map.
+    std::vector<impression::etiquette_a_imprimer> etiquettes_a_imprimer() const;
 
 private:
     void cree_composants();

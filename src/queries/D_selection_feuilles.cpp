@@ -199,7 +199,7 @@ void Tdialogue_selection_feuilles::FormActivate()
         auto *item = new QListWidgetItem(u_cotyva::liste_feuilles.noeuds[k].libelle);
         item->setFlags(selection_->permise(k) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable
                                               : Qt::ItemIsUserCheckable);
-        item->setCheckState(selection_->cochee(k) ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(selection_->coche_visible(k) ? Qt::Checked : Qt::Unchecked);
         CheckListBox_feuilles->addItem(item);
     }
     for (const std::size_t k : cochees)
@@ -236,7 +236,7 @@ void Tdialogue_selection_feuilles::bouton_selectionClick(int tag)
     else
         selection_->tout_selectionner(courant >= 0 ? std::optional<std::size_t>(std::size_t(courant)) : std::nullopt);
     for (std::size_t k = 0; k < selection_->nombre(); ++k)
-        coche_item(int(k), selection_->cochee(k));
+        coche_item(int(k), selection_->coche_visible(k));
     active_ = etait_active;
     CheckListBox_feuillesClick(courant, true);
     CheckListBox_feuilles->show();
@@ -350,7 +350,7 @@ void Tdialogue_selection_feuilles::bouton_sauveClick()
     if (QFileInfo(chemin).suffix().isEmpty())
         chemin += QStringLiteral(".slc");
     const sablier_programme sablier;
-    if (auto erreur = enregistre_selection(chemin, u_cotyva::liste_feuilles))
+    if (auto erreur = enregistre_selection(chemin, *selection_))
         boites::erreur(*erreur);
 }
 
@@ -370,7 +370,7 @@ void Tdialogue_selection_feuilles::bouton_ouvrirClick()
     CheckListBox_feuilles->hide();
     const lecture_selection lecture = applique_selection(*selection_, *octets);
     for (std::size_t k = 0; k < selection_->nombre(); ++k)
-        coche_item(int(k), selection_->cochee(k));
+        coche_item(int(k), selection_->coche_visible(k));
     if (lecture.cle_differente)
         boites::erreur(message_selection_modifiee);
     active_ = etait_active;

@@ -235,6 +235,7 @@ void Tfenetre_legende::applique(const contenu_legende &c)
     label_totaux->setGeometry(label_totaux->x(), d.haut_totaux, d.largeur_totaux, label_totaux->height());
     resize(width(), d.hauteur_fenetre);
     elargit();
+    garde_dans_ecran();
     recolore();
     update();
 }
@@ -280,6 +281,18 @@ void Tfenetre_legende::elargit()
     resize(largeur, height());
     ListBox_legende->resize(largeur - ecart_liste_legende, ListBox_legende->height());
     label_totaux->resize(ListBox_legende->width() - 4, label_totaux->height());
+    garde_dans_ecran();
+}
+
+void Tfenetre_legende::garde_dans_ecran()
+{
+    const QScreen *ecran = screen();
+    if (!ecran)
+        return;
+    const QRect zone = ecran->availableGeometry();
+    const int gauche = std::max(zone.left(), std::min(x(), zone.right() + 1 - width()));
+    if (gauche != x())
+        move(gauche, y());
 }
 
 QStringList Tfenetre_legende::lignes() const

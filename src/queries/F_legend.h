@@ -79,6 +79,8 @@ private:
     void applique(const contenu_legende &c);
     void recolore();
     void elargit();
+    // Moves the window left when its width took its right edge past the screen's.
+    void garde_dans_ecran();
     // Height of the screen the window shows on.
     int hauteur_ecran() const;
 };

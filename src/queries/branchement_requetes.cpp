@@ -9,8 +9,11 @@
 #include "queries/D_imprim.h"
 #include "queries/D_listin.h"
 #include "queries/F_legend.h"
+#include "queries/composant_graphique.h"
 #include "queries/elements_impression.h"
 
+#include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -41,7 +44,8 @@ std::optional<impression::fenetre_a_imprimer> legende_a_imprimer()
     return f;
 }
 
-// The chart as a picture painted at twice its size, so that it stays sharp on paper.
+// The statistics window as it prints: its rules, labels, the chart (a picture painted at
+// twice its size, so that it stays sharp on paper) and the legend lists, without its buttons.
 std::optional<impression::fenetre_a_imprimer> graphique_a_imprimer()
 {
     Tdialogue_graphique *g = dialogue_graphique;
@@ -50,17 +54,44 @@ std::optional<impression::fenetre_a_imprimer> graphique_a_imprimer()
     g->ensurePolished();
     impression::fenetre_a_imprimer f;
     f.taille_client = g->size();
+    f.couleur = Qt::white;
+    for (const QFrame *trait : {g->trait_haut, g->trait_milieu, g->trait_bas}) {
+        impression::element_fenetre regle;
+        regle.type = impression::element_fenetre::genre::forme;
+        regle.rect = trait->geometry();
+        regle.visible = !trait->isHidden();
+        regle.crayon = QPen(Qt::black, 1);
+        regle.brosse = QBrush(Qt::black);
+        f.elements.push_back(regle);
+    }
+    for (const QLabel *libelle : {g->label_date, g->Label_caracteristique, g->Label_annee, g->label_maitre_ouvrage,
+                                  g->Label_reseau, g->label_nom_voie, g->label_voie, g->Label_total}) {
+        impression::element_fenetre e = element_libelle(*libelle, *g);
+        // A label that paints no background shows the window's white.
+        if (!libelle->autoFillBackground())
+            e.couleur_fond = f.couleur;
+        f.elements.push_back(e);
+    }
     impression::element_fenetre image;
     image.type = impression::element_fenetre::genre::image;
-    image.rect = g->rect();
-    image.image = QImage(g->size() * 2, QImage::Format_RGB32);
+    image.rect = g->Chart->geometry();
+    image.visible = !g->Chart->isHidden();
+    image.image = QImage(g->Chart->size() * 2, QImage::Format_RGB32);
     image.image.fill(Qt::white);
     {
         QPainter peintre(&image.image);
         peintre.scale(2.0, 2.0);
-        g->render(&peintre);
+        g->Chart->render(&peintre);
     }
     f.elements.push_back(image);
+    // Each legend list spans the legend panel's height.
+    const QRect panneau = g->PANEL_LEGENDE->geometry();
+    for (const QListWidget *liste : {g->ListBox_legende_gauche, g->ListBox_legende_droite}) {
+        impression::element_fenetre e = element_liste(*liste, *g);
+        e.rect = QRect(panneau.left() + liste->x(), panneau.top(), liste->width(), panneau.height());
+        e.visible = !g->PANEL_LEGENDE->isHidden() && !liste->isHidden();
+        f.elements.push_back(e);
+    }
     return f;
 }
 
@@ -80,7 +111,7 @@ void imprime_listing(Tdialogue_listing &d)
         return;
     const impression::fenetre_a_imprimer entete = entete_listing(d);
     const impression::tableau_listing tableau = tableau_de_grille(*d.tableau_listing, d);
-    imprime_document(QStringLiteral("Impression ") + d.windowTitle() + QStringLiteral(" sections"),
+    imprime_document(QStringLiteral("Impression ") + QApplication::applicationName() + QStringLiteral(" sections"),
                      [&](impression::moteur_impression &m) {
                          return m.imprime_fenetre(0, 0, false, entete, largeur_entete_listing)
                                 && m.print_tableau_listing(tableau);

@@ -208,11 +208,57 @@ totaux_devis calcule_totaux(const grille_devis &grille, double taux_tva)
         const auto prix = lit_nombre_devis(grille[i].prix);
         if (quantite && prix && *quantite > 0 && *prix > 0)
             t.totaux_lignes[i] = *quantite * *prix;
-        t.ht += t.totaux_lignes[i];
+        // The sum of the line totals as they are shown, so that the quote adds up on paper.
+        t.ht += nombres::lit_reel(nombres::texte_fixe(t.totaux_lignes[i], 2)).value_or(0.0);
     }
     t.tva = taux_tva / 100.0 * t.ht;
     t.ttc = (taux_tva / 100.0 + 1.0) * t.ht;
     return t;
+}
+
+namespace {
+
+// The first character of `texte` that has no Windows-1252 byte, nullopt when there is none.
+std::optional<QString> caractere_non_enregistrable(const QString &texte)
+{
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        const qsizetype n = texte.at(i).isHighSurrogate() && i + 1 < texte.size() ? 2 : 1;
+        if (!texte_windows::encodable(QStringView(texte).mid(i, n)))
+            return texte.mid(i, n);
+        i += n - 1;
+    }
+    return std::nullopt;
+}
+
+bool nombre_refuse(const QString &texte)
+{
+    return !texte.trimmed().isEmpty() && !lit_nombre_devis(texte);
+}
+
+} // namespace
+
+std::optional<QString> refus_devis(const QString &titre, const grille_devis &g)
+{
+    const QString non_enregistrable = QStringLiteral(" contient un caractère qui ne peut pas être enregistré : « %1 ».");
+    if (const auto c = caractere_non_enregistrable(titre))
+        return QStringLiteral("Le titre") + non_enregistrable.arg(*c);
+    for (int i = 0; i < lignes_devis; ++i) {
+        if (const auto c = caractere_non_enregistrable(g[i].designation))
+            return QStringLiteral("La désignation de la ligne %1").arg(i + 1) + non_enregistrable.arg(*c);
+        if (const auto c = caractere_non_enregistrable(g[i].unite))
+            return QStringLiteral("L'unité de la ligne %1").arg(i + 1) + non_enregistrable.arg(*c);
+        if (nombre_refuse(g[i].quantite))
+            return QStringLiteral("Ligne %1 : la quantité « %2 » doit être un nombre écrit avec un point "
+                                  "décimal (exemple : 12.5).")
+                .arg(i + 1)
+                .arg(g[i].quantite);
+        if (nombre_refuse(g[i].prix))
+            return QStringLiteral("Ligne %1 : le prix unitaire « %2 » doit être un nombre écrit avec un "
+                                  "point décimal (exemple : 12.50).")
+                .arg(i + 1)
+                .arg(g[i].prix);
+    }
+    return std::nullopt;
 }
 
 grille_devis grille_depuis_etiquette(const enreg_etiquette &e)

@@ -164,11 +164,17 @@ QString texte_quantite(float quantite);
 struct totaux_devis
 {
     std::array<double, lignes_devis> totaux_lignes{}; // quantity x price, 0 when not both > 0
-    double ht = 0.0;
+    double ht = 0.0; // the sum of the line totals shown, each with 2 decimals
     double tva = 0.0;
     double ttc = 0.0;
 };
 totaux_devis calcule_totaux(const grille_devis &grille, double taux_tva);
+
+// Why the title and the quote cannot be stored as they stand, nullopt when they can: a
+// character with no Windows-1252 byte in the title, a designation or a unit, or a quantity or
+// unit price that is neither empty nor a number written with "." ("12,5"). Storing them
+// would drop the character or turn the number into 0 without a word.
+std::optional<QString> refus_devis(const QString &titre, const grille_devis &grille);
 
 grille_devis grille_depuis_etiquette(const enreg_etiquette &etiquette);
 // Title cut to 47 bytes, designations to 25, units to 3; numbers not read count as 0.

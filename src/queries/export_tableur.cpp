@@ -11,7 +11,13 @@ constexpr std::uint16_t type_bof = 0x0809;
 constexpr std::uint16_t type_label = 0x0204;
 constexpr std::uint16_t type_number = 0x0203;
 constexpr std::uint16_t type_eof = 0x000A;
+constexpr std::uint16_t type_codepage = 0x0042;
+constexpr std::uint16_t type_font = 0x0031;
+constexpr std::uint16_t type_xf = 0x0043;
 constexpr std::uint16_t feuille_de_calcul = 0x0010;
+constexpr std::uint16_t page_windows_1252 = 1252;
+constexpr std::uint16_t hauteur_fonte_twips = 200; // 10 points
+const QByteArray nom_fonte = QByteArrayLiteral("Arial");
 
 QByteArray en_windows_1252(const QString &texte)
 {
@@ -46,6 +52,17 @@ void classeur_biff::ecrit_debut_classeur(std::uint16_t version)
     mot(feuille_de_calcul);
     mot(0);
     mot(0);
+    // A BOF of version 0 makes readers take the stream as a BIFF2 sheet: they then want its
+    // code page, a font and the format record (XF 0) every cell refers to.
+    entete(type_codepage, 2);
+    mot(page_windows_1252);
+    entete(type_font, std::uint16_t(5 + nom_fonte.size()));
+    mot(hauteur_fonte_twips);
+    mot(0); // regular
+    octets_.append(char(nom_fonte.size()));
+    octets_.append(nom_fonte);
+    entete(type_xf, 4);
+    octets_.append(QByteArray(4, '\0')); // font 0, general format, unlocked, no borders
 }
 
 void classeur_biff::ecrit_cellule_texte(int colonne, int ligne, const QString &texte)

@@ -220,9 +220,11 @@ std::vector<std::vector<ligne_placee>> plan_listing(const tableau_listing &t, do
     return pages;
 }
 
+// The grid's left position is the page's margin, kept on both sides so that the last
+// column stays on the page.
 double scale_listing(const tableau_listing &t, int largeur_sortie)
 {
-    int g = 0;
+    int g = 2 * std::max(0, t.position.x());
     for (const int w : t.largeurs)
         g += w + t.epaisseur_grille;
     return double(largeur_sortie) / std::max(g, largeur_mini_listing);
@@ -580,6 +582,94 @@ void moteur_impression::print_shape(const element_fenetre &e, const QRect &r)
     p.drawRect(r);
 }
 
+// ---- works labels ----------------------------------------------------------------------------
+
+void moteur_impression::imprime_etiquettes(const etiquettes_sur_carte &c, int largeur)
+{
+    QPainter &p = *cible_.peintre;
+    const double s = double(cible_.largeur_sortie) / std::max(largeur, 1);
+    const double ratio = c.ratio > 0.0 ? c.ratio : 1.0;
+    const double divide = c.divide > 0 ? c.divide : 1;
+    const auto sur_sortie = [&](double px, double py) {
+        return QPoint(arrondi_pixel((px / ratio + c.x) * s), arrondi_pixel((py / ratio + c.y) * s));
+    };
+    const auto boite = [&](const etiquette_a_imprimer &e) {
+        return QRect(sur_sortie(e.rect.left(), e.rect.top()),
+                     sur_sortie(e.rect.left() + e.rect.width(), e.rect.top() + e.rect.height()) - QPoint(1, 1));
+    };
+    p.save();
+    p.setBackgroundMode(Qt::TransparentMode);
+    // Every leader line goes under every box.
+    p.setPen(QPen(Qt::black, 1));
+    for (const etiquette_a_imprimer &e : c.etiquettes) {
+        if (!e.avec_voie)
+            continue;
+        const QRect b = boite(e);
+        const QPoint centre((b.left() + b.right()) / 2, (b.top() + b.bottom()) / 2);
+        for (const QPoint &m : {e.debut, e.fin})
+            p.drawLine(centre, sur_sortie(m.x() / divide, m.y() / divide));
+    }
+    // The panel's children are drawn at the map's scale.
+    scale_ = s / ratio;
+    const auto sur_boite = [this](const QRect &r, QPoint coin) {
+        return QRect(coin + QPoint(arrondi_pixel(r.left() * scale_), arrondi_pixel(r.top() * scale_)),
+                     coin + QPoint(arrondi_pixel((r.left() + r.width()) * scale_) - 1,
+                                   arrondi_pixel((r.top() + r.height()) * scale_) - 1));
+    };
+    for (const etiquette_a_imprimer &e : c.etiquettes) {
+        const QRect b = boite(e);
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(QBrush(QColor(192, 192, 192), Qt::SolidPattern));
+        p.drawRect(b);
+        for (const element_fenetre &l : e.libelles)
+            if (l.visible)
+                print_label(l, sur_boite(l.rect, b.topLeft()));
+        if (e.grille)
+            print_un_tableau(*e.grille, sur_boite(e.grille->rect, b.topLeft()).topLeft());
+        if (!continuer())
+            break;
+    }
+    p.restore();
+}
+
+void moteur_impression::print_un_tableau(const grille_etiquette &g, QPoint origine)
+{
+    QPainter &p = *cible_.peintre;
+    const auto bord = [this](int v) { return arrondi_pixel(v * scale_); };
+    std::vector<int> xs{0};
+    for (const int l : g.largeurs)
+        xs.push_back(xs.back() + l);
+    std::vector<int> ys{0};
+    for (const int h : g.hauteurs)
+        ys.push_back(ys.back() + h);
+    const auto cellule = [&](std::size_t c, std::size_t r) {
+        return QRect(origine + QPoint(bord(xs[c]), bord(ys[r])),
+                     origine + QPoint(bord(xs[c + 1]), bord(ys[r + 1])));
+    };
+    if (g.largeurs.size() < 4 || g.hauteurs.empty())
+        return;
+    p.setFont(g.fonte);
+    // One size for every cell: the widest amount a cell takes fits its column.
+    ajuste_texte(QStringLiteral("9999999"), cellule(3, 0).adjusted(0, 0, -1, -1));
+    const int marge = std::max(1, arrondi_pixel(scale_));
+    for (std::size_t r = 0; r < g.hauteurs.size(); ++r)
+        for (std::size_t c = 0; c < g.largeurs.size(); ++c) {
+            const QRect cadre = cellule(c, r);
+            p.setPen(QPen(Qt::black, 1));
+            p.setBrush(QBrush(r == 0 || c == 0 ? g.couleur_fixe : QColor(Qt::white), Qt::SolidPattern));
+            p.drawRect(cadre);
+            const QString texte = r < g.cellules.size() && qsizetype(c) < g.cellules[r].size() ? g.cellules[r][qsizetype(c)]
+                                                                                                : QString();
+            if (texte.isEmpty())
+                continue;
+            p.setPen(Qt::black);
+            // Kept to its cell, as the grid shows it: an amount wider than its column would
+            // cover the quantity beside it.
+            const QRect place = cadre.adjusted(marge, 0, -marge, 0);
+            p.drawText(place, int(c >= 3 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop, texte);
+        }
+}
+
 // ---- the listing -----------------------------------------------------------------------------
 
 bool moteur_impression::print_tableau_listing(const tableau_listing &t)
@@ -617,7 +707,7 @@ void moteur_impression::imprime_ligne_listing(const tableau_listing &t, int r, d
     const bool fixe = r < t.lignes_fixes;
     const bool total = ligne.size() > 4 && ligne[4] == u" Total";
     int gauche = t.position.x();
-    const QFontMetrics mesure(p.font(), p.device());
+    const int marge = arrondi_pixel(scale);
     for (std::size_t c = 0; c < t.largeurs.size(); ++c) {
         const int droite = gauche + t.largeurs[c] + t.epaisseur_grille;
         const int haut = r * t.hauteur_ligne - decalage;
@@ -650,7 +740,12 @@ void moteur_impression::imprime_ligne_listing(const tableau_listing &t, int r, d
             if (texte_cellule.startsWith(u'_') || texte_cellule.startsWith(u'-'))
                 couleur = Qt::black;
             p.setPen(texte(couleur));
-            p.drawText(QPoint(arrondi_pixel(cellule.left() + scale), arrondi_pixel(cellule.top() + scale) + mesure.ascent()),
+            // Figures are filled on the left to line up and are wider than their column:
+            // shown from their right end, as on screen. Every text stays inside its cell,
+            // so that the next cell's fill cannot cover it.
+            const bool a_droite = c >= 3 && !fixe;
+            p.drawText(cellule.adjusted(marge, marge, -marge, 0),
+                       (a_droite ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine,
                        texte_cellule);
         }
         gauche = droite;

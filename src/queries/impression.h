@@ -156,6 +156,37 @@ struct fenetre_a_imprimer
     std::vector<element_fenetre> elements; // in drawing order
 };
 
+// ---- works labels ------------------------------------------------------------------------
+
+// A works label's quote grid as the panel shows it: its shown rows only.
+struct grille_etiquette
+{
+    QRect rect;                 // in its panel, pixels
+    std::vector<int> largeurs;  // column widths, each with its grid line
+    std::vector<int> hauteurs;  // heights of the rows shown, each with its grid line
+    QFont fonte;
+    QColor couleur_fixe = QColor(255, 255, 0); // row 0 and column 0
+    std::vector<QStringList> cellules;         // the rows shown
+};
+
+struct etiquette_a_imprimer
+{
+    QRect rect;             // the panel on the map picture, pixels (scroll included)
+    bool avec_voie = false; // leader lines only for a label whose road is known
+    QPoint debut, fin;      // works start and end points, map-relative metres
+    std::vector<element_fenetre> libelles; // title, number, totals, amounts: places in the panel
+    std::optional<grille_etiquette> grille;
+};
+
+// The labels laid over the map object of the page.
+struct etiquettes_sur_carte
+{
+    double x = 0.0, y = 0.0; // the map object's top-left corner on the page
+    double ratio = 1.0;      // map pixels per page pixel (the map object's ratio)
+    std::int32_t divide = 1; // metres per map pixel
+    std::vector<etiquette_a_imprimer> etiquettes;
+};
+
 // ---- the listing table -------------------------------------------------------------------
 
 struct tableau_listing
@@ -211,6 +242,11 @@ public:
     // `cadre`. false when aborted.
     bool imprime_fenetre(int x, int y, bool cadre, const fenetre_a_imprimer &fenetre, int largeur);
 
+    // The works labels over the map object on a page `largeur` pixels wide: the leader
+    // lines of every label first, then each label's silver box with its texts and quote,
+    // all at the map's scale.
+    void imprime_etiquettes(const etiquettes_sur_carte &etiquettes, int largeur);
+
     // The table over as many pages as it needs (printers and PDF). false when aborted or
     // when a new page could not be started.
     bool print_tableau_listing(const tableau_listing &t);
@@ -222,6 +258,7 @@ private:
     void print_label(const element_fenetre &e, const QRect &r);
     void print_list(const element_fenetre &e, const QRect &r);
     void print_shape(const element_fenetre &e, const QRect &r);
+    void print_un_tableau(const grille_etiquette &g, QPoint origine);
     bool dessine_couches_carte(const carte_a_imprimer &carte, const placement_carte &place);
     void ecrit_textes_carte(const carte_a_imprimer &carte, const placement_carte &place, int type);
     bool dessine_sections_carte(const carte_a_imprimer &carte, const placement_carte &place, int largeur);

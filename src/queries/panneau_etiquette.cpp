@@ -2,6 +2,8 @@
 
 #include "queries/D_etique.h"
 #include "platform/nombres.h"
+#include "queries/elements_impression.h"
+#include "queries/libelle_montant.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -16,9 +18,10 @@ const QStringList entetes = {QString(), QStringLiteral("Libellé"), QStringLiter
                              QStringLiteral("Quantité"), QStringLiteral("P.U.(€)"),
                              QStringLiteral("Total H.T.")};
 
+template <typename Libelle = QLabel>
 QLabel *libelle_blanc(QWidget *parent, Qt::Alignment alignement)
 {
-    auto *l = new QLabel(parent);
+    auto *l = new Libelle(parent);
     l->setAutoFillBackground(true);
     QPalette p = l->palette();
     p.setColor(QPalette::Window, Qt::white);
@@ -63,6 +66,10 @@ un_panel::un_panel(int numero_panneau, bool sans, QWidget *parent)
     grille->setTextElideMode(Qt::ElideNone);
     grille->setShowGrid(true);
     grille->setStyleSheet(QStringLiteral("QTableWidget::item { padding: 0px; }"));
+    // The small labels have rows of 5 pixels: the headers' own minimum (the height of their
+    // font) would stretch the rows and push the last lines out of the grid.
+    grille->verticalHeader()->setMinimumSectionSize(1);
+    grille->horizontalHeader()->setMinimumSectionSize(1);
     for (int c = 0; c < 6; ++c) {
         auto *entete = new QTableWidgetItem(entetes[c]);
         entete->setBackground(Qt::yellow);
@@ -85,7 +92,7 @@ un_panel::un_panel(int numero_panneau, bool sans, QWidget *parent)
     for (int i = 0; i < 3; ++i) {
         libelles_totaux[i] = libelle_blanc(this, Qt::AlignLeft);
         libelles_totaux[i]->setText(textes_totaux[i]);
-        montants[i] = libelle_blanc(this, Qt::AlignRight);
+        montants[i] = libelle_blanc<libelle_montant>(this, Qt::AlignRight);
     }
 }
 
@@ -136,10 +143,11 @@ void un_panel::dispose(int taille, int taille_police)
     const QFont police_grille = police_pixels(grille->font(), d.police_grille);
     grille->setFont(police_grille);
     grille->setGeometry(d.grille);
+    // A cell's grid line lies inside its section here, beside it in the layout's widths.
     for (int c = 0; c < 6; ++c)
-        grille->setColumnWidth(c, d.largeurs_colonnes[c]);
+        grille->setColumnWidth(c, d.largeurs_colonnes[c] + 1);
     for (int l = 0; l <= lignes_devis; ++l) {
-        grille->setRowHeight(l, d.hauteur_ligne);
+        grille->setRowHeight(l, d.hauteur_ligne + 1);
         grille->setRowHidden(l, l >= d.lignes_montrees);
     }
     for (int i = 0; i < 3; ++i) {
@@ -149,6 +157,36 @@ void un_panel::dispose(int taille, int taille_police)
         montants[i]->setFont(police_grille);
     }
     libelle_numero->setGeometry(d.numero);
+}
+
+impression::etiquette_a_imprimer un_panel::a_imprimer(bool avec_voie) const
+{
+    impression::etiquette_a_imprimer e;
+    e.rect = geometry();
+    e.avec_voie = avec_voie;
+    e.debut = QPoint(etiquette.x_debut_travaux, etiquette.y_debut_travaux);
+    e.fin = QPoint(etiquette.x_fin_travaux, etiquette.y_fin_travaux);
+    for (const QLabel *l : {titre, libelle_numero, libelles_totaux[0], libelles_totaux[1], libelles_totaux[2],
+                            montants[0], montants[1], montants[2]})
+        e.libelles.push_back(element_libelle(*l, *this));
+    if (grille->isHidden())
+        return e;
+    impression::grille_etiquette g;
+    g.rect = grille->geometry();
+    g.fonte = grille->font();
+    for (int c = 0; c < grille->columnCount(); ++c)
+        g.largeurs.push_back(grille->columnWidth(c));
+    for (int r = 0; r < grille->rowCount(); ++r) {
+        if (grille->isRowHidden(r))
+            continue;
+        g.hauteurs.push_back(grille->rowHeight(r));
+        QStringList cellules;
+        for (int c = 0; c < grille->columnCount(); ++c)
+            cellules << grille->item(r, c)->text();
+        g.cellules.push_back(cellules);
+    }
+    e.grille = g;
+    return e;
 }
 
 void un_panel::mousePressEvent(QMouseEvent *evenement)

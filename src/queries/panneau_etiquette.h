@@ -5,6 +5,7 @@
 // only reports the mouse.
 
 #include "queries/etiquettes_travaux.h"
+#include "queries/impression.h"
 
 #include <QFrame>
 #include <array>
@@ -42,6 +43,9 @@ public:
     void remplit(double taux_tva);
     // Lays the panel out for size factor `taille` (fonts from the quote dialog's grid size).
     void dispose(int taille, int taille_police);
+    // The panel as the printing engine draws it; `avec_voie`: its road is known, so that
+    // it has leader lines.
+    impression::etiquette_a_imprimer a_imprimer(bool avec_voie) const;
     // The panel's centre in map-picture pixels.
     QPoint centre() const { return geometry().center(); }
 

@@ -84,18 +84,12 @@ void selection_feuilles::marque(const etendue_feuille &e, std::uint8_t etat)
         sections_.noeuds[n].etat = etat;
 }
 
-std::vector<std::size_t> selection_feuilles::prepare()
+std::vector<std::size_t> selection_feuilles::prepare() const
 {
     std::vector<std::size_t> cochees;
-    for (std::size_t k = 0; k < nombre(); ++k) {
-        maillon_feuille &f = feuilles_.noeuds[k];
-        if (!permise(k) && f.cochee) {
-            f.cochee = 0;
-            marque(etendue(k), etat_selection::aucune);
-        }
-        if (f.cochee)
+    for (std::size_t k = 0; k < nombre(); ++k)
+        if (coche_visible(k))
             cochees.push_back(k);
-    }
     return cochees;
 }
 
@@ -107,7 +101,7 @@ void selection_feuilles::clic(std::size_t k, bool coche)
         const etendue_feuille e = etendue(*courante_);
         marque(e, cochee(*courante_) ? etat_selection::cochee : etat_selection::aucune);
     }
-    const bool tic = coche && permise(k);
+    const bool tic = permise(k) ? coche : cochee(k);
     feuilles_.noeuds[k].cochee = tic ? 1 : 0;
     marque(etendue(k), tic ? etat_selection::courante_cochee : etat_selection::courante);
     courante_ = k;
@@ -115,14 +109,11 @@ void selection_feuilles::clic(std::size_t k, bool coche)
 
 void selection_feuilles::tout_selectionner(std::optional<std::size_t> courante)
 {
-    for (maillon_section &n : sections_.noeuds)
-        n.etat = etat_selection::aucune;
-    for (std::size_t k = 0; k < nombre(); ++k) {
-        maillon_feuille &f = feuilles_.noeuds[k];
-        f.cochee = permise(k) ? 1 : 0;
-        if (f.cochee)
-            marque(etendue(k), etat_selection::cochee);
-    }
+    for (std::size_t k = 0; k < nombre(); ++k)
+        if (permise(k)) {
+            feuilles_.noeuds[k].cochee = 1;
+            marque(etendue(k), k == courante_ ? etat_selection::courante_cochee : etat_selection::cochee);
+        }
     if (courante && *courante < nombre())
         clic(*courante, cochee(*courante));
 }
@@ -135,20 +126,20 @@ void selection_feuilles::aucune_selection()
         f.cochee = 0;
 }
 
-QByteArray octets_selection(const t_liste_feuilles &feuilles)
+QByteArray octets_selection(const selection_feuilles &selection)
 {
     QByteArray octets;
-    octets.reserve(qsizetype(feuilles.noeuds.size()) * taille_enreg_selection);
-    for (const maillon_feuille &f : feuilles.noeuds) {
-        ajoute_entier_le(octets, f.premier_enregistrement);
-        ajoute_entier_le(octets, f.cochee ? 1 : 0);
+    octets.reserve(qsizetype(selection.nombre()) * taille_enreg_selection);
+    for (std::size_t k = 0; k < selection.nombre(); ++k) {
+        ajoute_entier_le(octets, selection.etendue(k).premier);
+        ajoute_entier_le(octets, selection.coche_visible(k) ? 1 : 0);
     }
     return octets;
 }
 
-std::optional<QString> enregistre_selection(const QString &chemin, const t_liste_feuilles &feuilles)
+std::optional<QString> enregistre_selection(const QString &chemin, const selection_feuilles &selection)
 {
-    if (!ecrit_fichier_entier(chemin, octets_selection(feuilles)))
+    if (!ecrit_fichier_entier(chemin, octets_selection(selection)))
         return message_echec_ecriture(chemin);
     return std::nullopt;
 }

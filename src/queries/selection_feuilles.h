@@ -2,7 +2,9 @@
 // The hand-picked set of road sheets a query, an estimation or a budget can run on: a check
 // flag on each sheet node of liste_feuilles and a state byte on each section node of
 // liste_sections, which the query pass reads (state 2 or more: selected). Sheets outside
-// the commune and network the caller chose can never be ticked.
+// the commune and network the caller chose are greyed: they can be neither ticked nor
+// unticked here, and keep the ticks another choice gave them (the query pass filters by
+// commune and network itself), until "Aucune sélection".
 //
 // A sheet's sections are the records from its first one up to the next sheet's first one
 // (the last record for the last sheet): sheets are contiguous in sections.dat.
@@ -58,18 +60,20 @@ public:
     std::size_t nombre() const { return feuilles_.noeuds.size(); }
     bool permise(std::size_t k) const { return k < permises_.size() && permises_[k]; }
     bool cochee(std::size_t k) const { return k < nombre() && feuilles_.noeuds[k].cochee != 0; }
+    // The tick the list shows: a greyed sheet shows none, whatever its flag.
+    bool coche_visible(std::size_t k) const { return permise(k) && cochee(k); }
     etendue_feuille etendue(std::size_t k) const;
     // The sheet that holds record `index`; nullopt when none.
     std::optional<std::size_t> feuille_de(std::int32_t index) const;
 
-    // A sheet that may not be ticked loses its tick and its sections' states (a flag left by
-    // an earlier choice of commune or network). Returns the ticked sheets, in list order.
-    std::vector<std::size_t> prepare();
-    // Sheet k becomes the current one, ticked or not; a sheet that may not be ticked stays
-    // unticked.
+    // The sheets that may be ticked and are, in list order.
+    std::vector<std::size_t> prepare() const;
+    // Sheet k becomes the current one, ticked or not; a greyed sheet keeps its flag.
     void clic(std::size_t k, bool cochee);
-    // Every sheet that may be ticked is ticked; `courante` stays the current one.
+    // Every sheet that may be ticked is ticked, greyed sheets are left as they are;
+    // `courante` stays the current one.
     void tout_selectionner(std::optional<std::size_t> courante);
+    // Every sheet unticked, greyed ones included.
     void aucune_selection();
 
     std::optional<std::size_t> courante() const { return courante_; }
@@ -83,12 +87,13 @@ private:
     std::optional<std::size_t> courante_;
 };
 
-// The selection file of the sheets' ticks.
-QByteArray octets_selection(const t_liste_feuilles &feuilles);
+// The selection file of the ticks the list shows (greyed sheets unticked).
+QByteArray octets_selection(const selection_feuilles &selection);
 
-// Writes the selection file of the sheets' ticks at `chemin` (replaced whole); the message
-// naming it when it cannot be written (the old file then stays as it was).
-[[nodiscard]] std::optional<QString> enregistre_selection(const QString &chemin, const t_liste_feuilles &feuilles);
+// Writes that file at `chemin` (replaced whole); the message naming it when it cannot be
+// written (the old file then stays as it was).
+[[nodiscard]] std::optional<QString> enregistre_selection(const QString &chemin,
+                                                          const selection_feuilles &selection);
 
 struct lecture_selection
 {

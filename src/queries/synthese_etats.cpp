@@ -9,6 +9,7 @@
 #include "queries/moteur_requetes.h"
 #include "sheets/fichiers_sections.h"
 
+#include <cmath>
 #include <functional>
 
 using namespace classes_sections;
@@ -248,6 +249,28 @@ QString texte_valeur_synthese(double valeur, std::int32_t type_vue)
     return nombres::texte_fixe(valeur, valeur >= 100.0 ? 0 : valeur >= 10.0 ? 1 : 2);
 }
 
+namespace {
+
+// The caption's total: 8 significant digits, grouped by thousands, always 3 decimals (the
+// digits beyond the 8th read as zeros).
+QString total_titre(double valeur)
+{
+    constexpr int significatifs = 8;
+    constexpr int decimales = 3;
+    QString entiere = nombres::texte_fixe(std::abs(valeur), 0);
+    const int chiffres = entiere == u"0" ? 1 : int(entiere.size());
+    const int gardees = significatifs - chiffres;
+    if (gardees >= decimales)
+        return nombres::texte_milliers_fixe(valeur, decimales);
+    if (gardees >= 0)
+        return nombres::texte_milliers_fixe(valeur, gardees) + (gardees == 0 ? QStringLiteral(".") : QString())
+               + QString(decimales - gardees, u'0');
+    const double pas = std::pow(10.0, -gardees);
+    return nombres::texte_milliers_fixe(std::round(valeur / pas) * pas, 0) + QStringLiteral(".000");
+}
+
+} // namespace
+
 QString titre_synthese(std::int32_t type_vue, double total)
 {
     static const QString titres[] = {
@@ -257,9 +280,8 @@ QString titre_synthese(std::int32_t type_vue, double total)
     const int v = std::clamp(type_vue, 1, 4);
     QString titre = QStringLiteral("Synthèse générale : ") + titres[v - 1];
     if (vue_longueurs(v))
-        titre += QStringLiteral(" (total= ") + nombres::texte_milliers_fixe(total, 3) + QStringLiteral(" Km)");
+        titre += QStringLiteral(" (total= ") + total_titre(total) + QStringLiteral(" Km)");
     else
-        titre += QStringLiteral(" (total= ") + nombres::texte_milliers_fixe(total * 1000.0, 3)
-                 + QStringLiteral(" m2)");
+        titre += QStringLiteral(" (total= ") + total_titre(total * 1000.0) + QStringLiteral(" m2)");
     return titre;
 }

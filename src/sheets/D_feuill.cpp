@@ -516,7 +516,10 @@ void Tdialogue_feuilles::bouton_choix_cartoClick()
         return;
     zoom->hide();
     zoom->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    zoom->setWindowState(zoom->windowState() | Qt::WindowMaximized);
+    // The whole screen as a maximised window has it; a window manager may refuse to maximise
+    // a borderless tool window, and without one nothing maximises at all.
+    if (const QScreen *ecran = zoom->screen() ? zoom->screen() : QGuiApplication::primaryScreen())
+        zoom->setGeometry(ecran->availableGeometry());
     zoom->mode_zoom = mode_zoom_carte::choix_feuille;
     const QList<QWidget *> outils = {zoom->bouton_curseur1,   zoom->bouton_curseur2,
                                      zoom->bouton_zoom_plus,  zoom->Bouton_zoom_moins,
@@ -526,9 +529,12 @@ void Tdialogue_feuilles::bouton_choix_cartoClick()
     for (QWidget *outil : outils)
         outil->show();
     zoom->Image_zoom->setEnabled(true);
-    zoom->DESSINE_SECTIONS_VISIBLES();
-    // The window opens in move mode when shown; it is shown here for a pick.
-    QTimer::singleShot(0, zoom, [zoom] { zoom->bouton_curseurClick(curseur_selection); });
+    // The window opens in move mode when shown; it is shown here for a pick, its image at the
+    // whole screen's size, which it takes only once shown.
+    QTimer::singleShot(0, zoom, [zoom] {
+        zoom->bouton_curseurClick(curseur_selection);
+        zoom->selection_sections_visibles(zoom->centre_x, zoom->centre_y);
+    });
     const int resultat = zoom->exec();
     if (resultat == resultat_zoom_oui)
         retour_bouton_choix_cartoClick();

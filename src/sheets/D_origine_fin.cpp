@@ -52,7 +52,7 @@ constexpr std::array<combo_bande, 5> combos_bandes{{
 // ---- the origin/end panel ----------------------------------------------------------------------
 
 Tdialogue_origine_fin::Tdialogue_origine_fin(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("dialogue_origine_fin"));
     resize(taille_panneau);

@@ -80,7 +80,7 @@ QString texte_largeur(float largeur)
 }
 
 Tdialogue_tablette::Tdialogue_tablette(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("dialogue_tablette"));
     setFont(fonte_tablette(11));

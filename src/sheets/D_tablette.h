@@ -1,6 +1,6 @@
 #pragma once
-// The entry tablet: a borderless, stay-on-top window of large toggle buttons, one row per
-// characteristic, that the surveyor taps while driving. The buttons down at any moment are
+// The entry tablet: a borderless tool window of the entry window, of large toggle buttons, one
+// row per characteristic, that the surveyor taps while driving. The buttons down at any moment are
 // the values of the section being entered (sheets/traduction_codes.h translates both ways).
 // Its rows and captions are the open base's (u_cotyva::tablette_configuree), laid out by
 // sheets/disposition_tablette.h at 381 pixels wide; the entry window scales it as a whole.

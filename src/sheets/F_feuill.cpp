@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QStyle>
 #include <algorithm>
 #include <span>
@@ -118,7 +119,10 @@ bool un_scrollbox_schema::eventFilter(QObject *objet, QEvent *evenement)
 }
 
 Tfenetre_Feuille::Tfenetre_Feuille(QWidget *proprietaire)
-    : QWidget(proprietaire, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    // A tool window of its owner: kept over it by any window manager, with a title and only
+    // the close button (which does nothing while the program runs): nothing could minimise or
+    // maximise it out of reach.
+    : QWidget(proprietaire, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       dessin_(largeur_dessin, hauteur_dessin, QImage::Format_RGB32),
       legende_(largeur_legende, hauteur_dessin, QImage::Format_RGB32)
 {
@@ -257,6 +261,18 @@ void Tfenetre_Feuille::showEvent(QShowEvent *evenement)
         DESSINE_MARGE_GAUCHE_FEUILLE();
     }
     QWidget::showEvent(evenement);
+}
+
+void Tfenetre_Feuille::changeEvent(QEvent *evenement)
+{
+    QWidget::changeEvent(evenement);
+    // A window manager may still offer to minimise or maximise the window: it comes back at
+    // once to its place over the entry window, where nothing else would bring it back.
+    if (evenement->type() == QEvent::WindowStateChange && (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(Qt::WindowNoState);
+            place_fenetre();
+        });
 }
 
 void Tfenetre_Feuille::closeEvent(QCloseEvent *evenement)

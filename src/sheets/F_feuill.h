@@ -115,6 +115,7 @@ public:
 protected:
     void showEvent(QShowEvent *evenement) override;
     void closeEvent(QCloseEvent *evenement) override;
+    void changeEvent(QEvent *evenement) override;
 
 private:
     void cree_composants();

@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -63,6 +64,9 @@ QFont fonte_arial_gras()
     return fonte;
 }
 
+// A read-out's look: white on black.
+const QString style_lecture = QStringLiteral("QLineEdit { background: black; color: white; }");
+
 QLineEdit *lecture(QWidget *parent, const char *nom, QRect place, bool noir = true)
 {
     auto *champ = new QLineEdit(parent);
@@ -72,7 +76,7 @@ QLineEdit *lecture(QWidget *parent, const char *nom, QRect place, bool noir = tr
     champ->setFocusPolicy(Qt::NoFocus);
     champ->setGeometry(place);
     if (noir)
-        champ->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; }"));
+        champ->setStyleSheet(style_lecture);
     return champ;
 }
 
@@ -233,6 +237,7 @@ public:
             f_.fenetre_feuille_->hide();
         if (f_.tablette)
             f_.tablette->fenetre().show();
+        f_.range_fenetres();
     }
     bool lit_premiere_section() override { return f_.lit_premiere_section(); }
     void montre_sectionnement() override
@@ -309,6 +314,7 @@ Tfenetre_saisie::Tfenetre_saisie(QWidget *parent) : QWidget(parent)
 
 Tfenetre_saisie::~Tfenetre_saisie()
 {
+    rend_zoom();
     if (fenetre_saisie == this)
         fenetre_saisie = nullptr;
 }
@@ -521,8 +527,18 @@ void Tfenetre_saisie::showEvent(QShowEvent *evenement)
     barre_outils->setGeometry(0, hauteur_titre, width(), hauteur_barre);
     // Over the windows shown before it, with or without a window manager to raise it.
     raise();
-    if (!evenement->spontaneous())
+}
+
+void Tfenetre_saisie::setVisible(bool visible)
+{
+    const bool montre = visible && !isVisible();
+    QWidget::setVisible(visible);
+    // The show sequence runs once this window is on the screen: a window manager then knows
+    // it when the windows it owns appear, and keeps them over it.
+    if (montre) {
         formshow();
+        range_fenetres();
+    }
 }
 
 void Tfenetre_saisie::hideEvent(QHideEvent *evenement)
@@ -538,6 +554,8 @@ void Tfenetre_saisie::changeEvent(QEvent *evenement)
     if (evenement->type() == QEvent::ActivationChange && isActiveWindow()) {
         occupe_ecran(*this);
         update();
+        // A window manager raises the window clicked: the windows it owns go back over it.
+        range_fenetres();
     }
 }
 
@@ -560,6 +578,9 @@ void Tfenetre_saisie::closeEvent(QCloseEvent *evenement)
 
 bool Tfenetre_saisie::eventFilter(QObject *objet, QEvent *evenement)
 {
+    // A click on the map brings it up under a window manager: what lies over it goes back.
+    if (objet == zoom_prete_ && evenement->type() == QEvent::WindowActivate)
+        range_fenetres();
     if (objet == paintbox_profil && evenement->type() == QEvent::MouseButtonPress) {
         QApplication::beep();
         return true;
@@ -678,6 +699,7 @@ void Tfenetre_saisie::FormHide()
     ferme_ports();
     if (fenetre_super_zoom)
         fenetre_super_zoom->hide();
+    rend_zoom();
     if (mode_consultation && motif_consultation < motif::debut_etiquette) {
         if (montre_outils_carte_web)
             montre_outils_carte_web();
@@ -699,18 +721,84 @@ void Tfenetre_saisie::FormHide()
         termine_choix_etiquette(motif_consultation);
 }
 
+void Tfenetre_saisie::prend_zoom()
+{
+    Tfenetre_super_zoom *zoom = fenetre_super_zoom;
+    if (!zoom)
+        return;
+    // No stay-on-top: being owned keeps the map over this window, and a map in the stay-on-top
+    // layer would hide every question this window asks.
+    const Qt::WindowFlags outil = Qt::Tool | Qt::FramelessWindowHint;
+    if (zoom != zoom_prete_) {
+        rend_zoom();
+        zoom_prete_ = zoom;
+        drapeaux_zoom_rendu_ = zoom->windowFlags();
+        zoom->setParent(this, outil);
+        zoom->installEventFilter(this);
+    } else if (zoom->windowFlags() != outil) {
+        zoom->setWindowFlags(outil);
+    }
+}
+
+void Tfenetre_saisie::rend_zoom()
+{
+    if (!zoom_prete_)
+        return;
+    Tfenetre_super_zoom *zoom = zoom_prete_;
+    zoom_prete_ = nullptr;
+    zoom->removeEventFilter(this);
+    zoom->hide();
+    zoom->setParent(nullptr, drapeaux_zoom_rendu_);
+}
+
+void Tfenetre_saisie::range_fenetres()
+{
+    if (rangement_prevu_)
+        return;
+    rangement_prevu_ = true;
+    QTimer::singleShot(0, this, [this] {
+        rangement_prevu_ = false;
+        range_maintenant();
+    });
+}
+
+void Tfenetre_saisie::range_maintenant()
+{
+    if (!isVisible())
+        return;
+    // Without a window manager nothing lifts a window over its owner: the owned windows are
+    // raised here in their order; with one, the same requests keep that order among them.
+    QList<QWidget *> ordre;
+    if (zoom_prete_ && zoom_prete_->isVisible() && !zoom_prete_->isModal())
+        ordre << zoom_prete_.data();
+    // The sheet window's legend is clicked in the range mode where the map reaches under it.
+    if (fenetre_feuille_ && fenetre_feuille_->isVisible())
+        ordre << fenetre_feuille_;
+    for (QWidget *enfant : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (enfant->isWindow() && enfant->isVisible() && !enfant->isModal() && !ordre.contains(enfant))
+            ordre << enfant;
+    for (QWidget *fenetre : ordre)
+        fenetre->raise();
+    if (QWidget *modale = QApplication::activeModalWidget())
+        modale->raise();
+}
+
 void Tfenetre_saisie::ADAPTE_FENETRE_ZOOM()
 {
     Tfenetre_super_zoom *zoom = fenetre_super_zoom;
     if (!zoom)
         return;
     zoom->bouton_cherche_nom_feuilles->setChecked(false);
-    zoom->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    prend_zoom();
     zoom->setWindowState(Qt::WindowNoState);
     const QPoint coin = u_cotyva::mode_consultation ? position_zoom_consultation
                                                     : QPoint(zoom->gauche_memorisee, zoom->haut_memorise);
     const QScreen *ecran = screen() ? screen() : QGuiApplication::primaryScreen();
     zoom->setGeometry(geometrie_zoom_saisie(coin, ecran ? ecran->geometry().size() : QSize(1280, 1024)));
+    // The zoom buttons and the layers stay at hand beside the map, after a pick on it as well.
+    for (QWidget *outil : {static_cast<QWidget *>(zoom->bouton_zoom_plus), static_cast<QWidget *>(zoom->Bouton_zoom_moins),
+                           static_cast<QWidget *>(zoom->bouton_couches)})
+        outil->show();
     zoom->bouton_zoom_plus->setEnabled(true);
     zoom->Bouton_zoom_moins->setEnabled(true);
     for (QWidget *cache : {static_cast<QWidget *>(zoom->bouton_curseur1), static_cast<QWidget *>(zoom->bouton_curseur2),
@@ -723,11 +811,7 @@ void Tfenetre_saisie::ADAPTE_FENETRE_ZOOM()
     // The entry window uses the map to show where it is: no clicks on it.
     zoom->Image_zoom->setEnabled(false);
     zoom->show();
-    zoom->raise();
-    // The map reaches the screen's right edge, under the sheet window's strip down that edge:
-    // the strip stays in front, as the last window brought up.
-    if (fenetre_feuille_ && fenetre_feuille_->isVisible())
-        fenetre_feuille_->raise();
+    range_fenetres();
     zoom->selection_sections_visibles(zoom->centre_x, zoom->centre_y);
 }
 
@@ -1103,6 +1187,17 @@ void Tfenetre_saisie::mise_a_zero()
             fenetre->efface_feuille();
         for (QLineEdit *champ : {Edit_commune, Edit_reseau, Edit_pk_debut, Edit_pk_fin, edit_pk_future_fin})
             champ->setText(QStringLiteral(" "));
+        // Nothing of the dropped sheet or of the mode left stays on screen: the fix read-outs,
+        // the cross-section and the tablet's buttons go back to blank.
+        for (QLineEdit *champ : {Edit_note, Edit_nsatellites, Edit_x, Edit_y, Edit_altitude, Edit_ngps})
+            champ->setText(QStringLiteral(" "));
+        Edit_note->setStyleSheet(style_lecture);
+        section_en_cours = enreg_section{};
+        section_en_cours.code_etats.affecte(code_etats_nouvelle_section);
+        commentaire_en_cours = nouveau_commentaire();
+        if (montre_section_tablette)
+            montre_section_tablette(true);
+        paintbox_profil->update();
         ComboBox_voies->setCurrentIndex(-1);
         mode_feuille.clear();
         if (mode_origine_fin && cache_origine_fin)
@@ -1110,6 +1205,7 @@ void Tfenetre_saisie::mise_a_zero()
     }
     if (!mode_origine_fin)
         Bouton_configure_fenetre->show();
+    range_fenetres();
 }
 
 void Tfenetre_saisie::ENREGISTRE_TABLE(int cas)
@@ -1172,6 +1268,7 @@ void Tfenetre_saisie::Bouton_configure_fenetreClick()
         fenetre_feuille_->hide();
     if (tablette)
         tablette->fenetre().show();
+    range_fenetres();
     {
         Tdialogue_configure_fenetre dialogue(*this, this);
         dialogue.exec();
@@ -1180,6 +1277,7 @@ void Tfenetre_saisie::Bouton_configure_fenetreClick()
         tablette->fenetre().hide();
     if (fenetre_feuille_)
         fenetre_feuille_->show();
+    range_fenetres();
 }
 
 void Tfenetre_saisie::BitBtn_config_sectionnementClick()

@@ -22,6 +22,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,7 @@ class QAction;
 class QComboBox;
 class Tdialogue_feuilles;
 class Tfenetre_Feuille;
+class Tfenetre_super_zoom;
 struct choix_voie_saisie;
 class QFrame;
 class QLabel;
@@ -102,6 +104,7 @@ class Tfenetre_saisie : public QWidget, public champs_saisie
 public:
     explicit Tfenetre_saisie(QWidget *parent = nullptr);
     ~Tfenetre_saisie() override;
+    void setVisible(bool visible) override;
 
     QLabel *panel_titre = nullptr;
     QLineEdit *Edit_commune = nullptr;
@@ -222,6 +225,10 @@ public:
     QWidget *fenetre_feuille() const { return fenetre_feuille_; }
     // Places the zoom map beside the window (also called when the sheets dialog closes).
     void ADAPTE_FENETRE_ZOOM();
+    // Stacks the windows this window owns over it, in one order whether a window manager
+    // runs or not: the zoom map, the sheet window, the tablet and the panels, then a dialog
+    // that runs. Deferred to the next turn of the event loop, once pending shows are mapped.
+    void range_fenetres();
     // Redraws the sheet and the vehicle on the zoom map's overlay, recentring the map when
     // the tracked point has left the tracking rectangle. `point` gets the zoom-map pixel of
     // section_en_cours's start.
@@ -310,7 +317,16 @@ private:
     positions_saisie positions_actuelles() const;
     int largeur_ecran() const;
 
+    // The zoom map is the program's, lent to this window while it is shown: owned as a tool
+    // window, then given back with the flags it had.
+    void prend_zoom();
+    void rend_zoom();
+    void range_maintenant();
+
     QWidget *fenetre_feuille_ = nullptr;
+    QPointer<Tfenetre_super_zoom> zoom_prete_;
+    Qt::WindowFlags drapeaux_zoom_rendu_;
+    bool rangement_prevu_ = false;
     std::unique_ptr<t_ecran_cycle> ecran_cycle_;
     std::unique_ptr<t_cycle_enregistrement> cycle_;
     // The layout read at the last show: what the hide writes back for a window that is

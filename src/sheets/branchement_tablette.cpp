@@ -58,8 +58,10 @@ void montre_lecture(QLineEdit *champ, const lecture_avant &lecture)
 t_saisie_tablette::t_saisie_tablette(Tfenetre_saisie &saisie)
     : QObject(&saisie), saisie_(saisie), paintbox_profil_(saisie.paintbox_profil)
 {
-    tablette_ = new Tdialogue_tablette;
-    sectionnement_ = new Tdialogue_sectionnement;
+    // Owned by the entry window, whose tool windows and dialogs keep one stacking with or
+    // without a window manager.
+    tablette_ = new Tdialogue_tablette(&saisie_);
+    sectionnement_ = new Tdialogue_sectionnement(&saisie_);
     Tdialogue_tablette &t = *tablette_;
     t.remplit_annees(horloge::aujourd_hui().year());
     saisie_.tablette = &t;
@@ -478,15 +480,15 @@ void t_saisie_tablette::cree_origine_fin()
         const QScreen *ecran = QGuiApplication::primaryScreen();
         zoom->setGeometry(geometrie_zoom_saisie(zoom_origine_fin, ecran ? ecran->geometry().size() : QSize(1280, 1024)));
         zoom->selection_sections_visibles(zoom->centre_x, zoom->centre_y);
-        // The sheet window's strip stays over the map that now reaches the screen's edge.
-        if (QWidget *feuille = saisie_.fenetre_feuille())
-            feuille->raise();
     }
     origine_fin_->move(place_origine_fin);
     origine_fin_->montre_groupes(u_cotyva::feuille_chargee);
     if (u_cotyva::feuille_chargee)
         origine_fin_->CHANGEMENT_SECTIONNEMENT();
     origine_fin_->show();
+    // The sheet window's legend, clicked in this mode, stays over the map that now reaches
+    // under it.
+    saisie_.range_fenetres();
 }
 
 void t_saisie_tablette::libere_origine_fin()

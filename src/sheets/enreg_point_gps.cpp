@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-bool point_gps_valide(const enreg_point_gps &point)
+bool distance_finie(const enreg_point_gps &point)
 {
-    // Copied out first: the fields are unaligned.
-    const float hdop = point.hdop;
+    // Copied out first: the field is unaligned.
     const float pk_metres = point.pk_metres;
-    return std::isfinite(hdop) && std::isfinite(pk_metres);
+    return std::isfinite(pk_metres);
 }

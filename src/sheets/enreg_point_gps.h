@@ -31,5 +31,6 @@ static_assert(offsetof(enreg_point_gps, qualite) == 12);
 static_assert(offsetof(enreg_point_gps, pk_metres) == 13);
 static_assert(std::is_trivially_copyable_v<enreg_point_gps>);
 
-// false for a damaged point: an HDOP or distance that is NaN or infinite.
-bool point_gps_valide(const enreg_point_gps &point);
+// false for a distance that is NaN or infinite: a damaged point, which takes part in no
+// computation on distances and is carried along as it stands.
+bool distance_finie(const enreg_point_gps &point);

@@ -17,13 +17,13 @@
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
 #include "platform/curseurs.h"
+#include "platform/fichier_entier.h"
 #include "platform/nombres.h"
 #include "platform/texte_windows.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -160,20 +160,32 @@ std::optional<QString> chemin_trace(QByteArrayView voie, QByteArrayView feuille)
     return chemin_trace_gps(dossier_annee_courante(), voie, feuille);
 }
 
-// The points of an existing trace that can be read; none when it is missing, unreadable or
-// damaged (such a trace is left as it is).
+// The points of an existing trace, as stored: a point whose distance is not a finite number
+// is carried along as it stands. A last point cut short is left out, with a warning. None when
+// the trace is missing or cannot be read (it is then left as it is).
 std::optional<std::vector<enreg_point_gps>> lit_trace_existante(const std::optional<QString> &chemin)
 {
     if (!chemin || !QFileInfo(*chemin).isFile())
         return std::nullopt;
     std::vector<enreg_point_gps> points;
-    if (lit_trace_gps(*chemin, points))
+    std::optional<QString> avertissement;
+    if (lit_trace_gps(*chemin, points, &avertissement))
         return std::nullopt;
+    if (avertissement)
+        boites::avertissement(*avertissement);
     return points;
 }
 
-// A trace written complete to a temporary file, which takes the place of the file at its
-// path only on valide(): until then the old trace stays as it is.
+// The distances of the trace's points that have one, shifted by `decalage` (metres).
+void decale_distances(std::vector<enreg_point_gps> &points, float decalage)
+{
+    for (enreg_point_gps &p : points)
+        if (distance_finie(p))
+            p.pk_metres = p.pk_metres + decalage;
+}
+
+// A trace written complete to a temporary file on the disk, which takes the place of the
+// file at its path only on valide(): until then the old trace stays as it is.
 class trace_preparee
 {
 public:
@@ -181,11 +193,11 @@ public:
     std::optional<QString> prepare(const QString &chemin, const std::vector<enreg_point_gps> &points)
     {
         QDir().mkpath(QFileInfo(chemin).absolutePath());
-        fichier_ = std::make_unique<QSaveFile>(chemin);
-        const auto octets = qint64(points.size() * sizeof(enreg_point_gps));
-        if (!fichier_->open(QIODevice::WriteOnly)
-            || fichier_->write(reinterpret_cast<const char *>(points.data()), octets) != octets
-            || !fichier_->flush()) {
+        fichier_ = std::make_unique<remplacement_fichier>(chemin);
+        chemin_ = chemin;
+        const QByteArrayView octets(reinterpret_cast<const char *>(points.data()),
+                                    qsizetype(points.size() * sizeof(enreg_point_gps)));
+        if (!fichier_->prepare(octets)) {
             fichier_.reset();
             return message_echec_ecriture(chemin);
         }
@@ -193,23 +205,23 @@ public:
     }
 
     bool preparee() const { return fichier_ != nullptr; }
-    QString chemin() const { return fichier_ ? fichier_->fileName() : QString(); }
+    QString chemin() const { return fichier_ ? chemin_ : QString(); }
 
     // Puts it in place; a failure is shown (the old trace is then whole).
     bool valide()
     {
         if (!fichier_)
             return true;
-        const QString chemin = fichier_->fileName();
-        const bool reussi = fichier_->commit();
+        const bool reussi = fichier_->remplace();
         fichier_.reset();
         if (!reussi)
-            boites::erreur(message_echec_ecriture(chemin));
+            boites::erreur(message_echec_ecriture(chemin_));
         return reussi;
     }
 
 private:
-    std::unique_ptr<QSaveFile> fichier_;
+    std::unique_ptr<remplacement_fichier> fichier_;
+    QString chemin_;
 };
 
 bool prepare_ou_signale(trace_preparee &trace, const QString &chemin,
@@ -373,11 +385,10 @@ resultat_operation RENOMMER()
     const auto ancienne_trace = chemin_trace(ancienne.voie, ancienne.feuille);
     const auto chemin_nouvelle = chemin_trace(voie, numero);
     if (auto points = lit_trace_existante(ancienne_trace); points && chemin_nouvelle) {
-        if (!points->empty()) {
-            const float decalage = float(kilometres(d.texte_pk_debut) * 1000.0) - points->front().pk_metres;
-            for (enreg_point_gps &p : *points)
-                p.pk_metres = p.pk_metres + decalage;
-        }
+        // The first point that has a distance gives the shift.
+        if (const auto premier = std::find_if(points->begin(), points->end(), distance_finie);
+            premier != points->end())
+            decale_distances(*points, float(kilometres(d.texte_pk_debut) * 1000.0) - premier->pk_metres);
         if (!prepare_ou_signale(nouvelle_trace, *chemin_nouvelle, *points))
             return non_faite();
     }
@@ -488,15 +499,19 @@ resultat_operation COUPER_EN_DEUX()
     const QByteArray voie = rang(1).voie.octets().toByteArray();
     const auto ancienne_trace = chemin_trace(voie, rang(1).feuille.octets());
     const auto nouvelle_trace = chemin_trace(voie, numero);
-    if (auto points = lit_trace_existante(ancienne_trace); points && !points->empty() && nouvelle_trace) {
+    // A point without a distance stays on the side where it was recorded. An empty trace
+    // gives two empty ones.
+    if (auto points = lit_trace_existante(ancienne_trace); points && nouvelle_trace) {
         std::vector<enreg_point_gps> avant_coupure;
         std::vector<enreg_point_gps> apres_coupure;
         const bool suite = i < nombre_sections;
+        bool coupure_passee = false;
         for (const enreg_point_gps &p : *points) {
-            if (double(p.pk_metres) / 1000.0 < coupure) {
+            if (distance_finie(p) ? double(p.pk_metres) / 1000.0 < coupure : !coupure_passee) {
                 avant_coupure.push_back(p);
                 continue;
             }
+            coupure_passee = true;
             if (apres_coupure.empty() && suite) {
                 enreg_point_gps point_coupure = p;
                 point_coupure.x = rang(i + 1).x_debut;
@@ -536,11 +551,15 @@ resultat_operation CHANGE_SENS_FEUILLE()
     trace_preparee trace_retournee;
     const auto trace = chemin_trace(rang(1).voie.octets(), rang(1).feuille.octets());
     if (auto points = lit_trace_existante(trace); points && !points->empty()) {
-        const float premier = points->front().pk_metres;
-        const float dernier = points->back().pk_metres;
+        // The first and last points that have a distance give the mirror.
+        const auto premier = std::find_if(points->begin(), points->end(), distance_finie);
+        const auto dernier = std::find_if(points->rbegin(), points->rend(), distance_finie);
+        const float debut = premier != points->end() ? premier->pk_metres : 0.0f;
+        const float fin = premier != points->end() ? dernier->pk_metres : 0.0f;
         std::reverse(points->begin(), points->end());
         for (enreg_point_gps &p : *points)
-            p.pk_metres = dernier - p.pk_metres + premier;
+            if (distance_finie(p))
+                p.pk_metres = fin - p.pk_metres + debut;
         if (!prepare_ou_signale(trace_retournee, *trace, *points))
             return non_faite();
     }

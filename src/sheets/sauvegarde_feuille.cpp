@@ -12,6 +12,7 @@
 #include "core/fichiers_donnees.h"
 #include "core/reparation_base.h"
 #include "core/u_cotyva.h"
+#include "core/verrou_base.h"
 #include "platform/boites.h"
 #include "platform/chemins.h"
 #include "platform/curseurs.h"
@@ -613,8 +614,22 @@ resultat_sauvegarde SAUVEGARDE(const QString &mode, const options_sauvegarde &op
 
     compte_rendu c;
     {
-        const sablier_programme sablier;
-        c = ecrit_feuille(dossier, premier, nombre, !effacer, options.feuille_retiree);
+        // Another program saving into this base at the same time would rename its files
+        // between ours: the lock is held from the reading of the files to the last rename.
+        verrou_fichier verrou(chemin_verrou_base(dossier));
+        switch (prend_verrou_base(verrou, dossier)) {
+        case prise_verrou::pris: {
+            const sablier_programme sablier;
+            c = ecrit_feuille(dossier, premier, nombre, !effacer, options.feuille_retiree);
+            break;
+        }
+        case prise_verrou::abandonne:
+            c = {issue_sauvegarde::non_enregistree, boites::genre::avertissement, {}};
+            break;
+        case prise_verrou::impossible:
+            c = echec_disque(fichier_verrou_base.toString());
+            break;
+        }
     }
     const resultat_sauvegarde r = montre(c);
     if (r.enregistree())

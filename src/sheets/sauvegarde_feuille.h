@@ -11,6 +11,11 @@
 // pair whose copies are the oldest (or missing), so that the five pairs hold the five latest
 // states of the base.
 //
+// Two programs may save sheets of one base at the same time: the base's lock
+// (core/verrou_base.h) is held from the reading of the old files to the last rename, so a
+// save always merges into the result of the one before. While another program holds it the
+// save waits, then asks whether to keep waiting; "Non" leaves the base as it was.
+//
 // A failure before the renames leaves the base as it was: the message is shown and the sheet
 // stays loaded, so that the user can try again after freeing space. A failure between the
 // two renames leaves the marker; the caller must then stop the program, and the next opening

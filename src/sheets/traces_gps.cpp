@@ -8,6 +8,7 @@
 #include "platform/fichier_entier.h"
 #include "platform/texte_windows.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cstring>
 
@@ -33,25 +34,34 @@ std::optional<QString> chemin_trace_gps(const QString &dossier_annee, QByteArray
     return chemins::resout(dossier_annee, nom_dossier_gps + u'/' + *nom);
 }
 
-std::optional<QString> lit_trace_gps(const QString &chemin, std::vector<enreg_point_gps> &points)
+std::optional<QString> lit_trace_gps(const QString &chemin, std::vector<enreg_point_gps> &points,
+                                     std::optional<QString> *avertissement)
 {
     points.clear();
+    if (avertissement)
+        avertissement->reset();
     if (!QFileInfo::exists(chemin))
         return message_fichier_absent(chemin);
     const std::optional<QByteArray> contenu = lit_fichier_entier(chemin);
     if (!contenu)
         return message_ouverture_impossible(chemin);
     constexpr qsizetype taille = sizeof(enreg_point_gps);
-    if (contenu->size() % taille != 0)
-        return message_taille_incorrecte(chemin, contenu->size(), taille);
-    std::vector<enreg_point_gps> lus(std::size_t(contenu->size() / taille));
-    if (!lus.empty())
-        std::memcpy(lus.data(), contenu->constData(), std::size_t(contenu->size()));
-    for (std::size_t i = 0; i < lus.size(); ++i)
-        if (!point_gps_valide(lus[i]))
-            return message_enregistrement_endommage(chemin, qint64(i) + 1);
-    points = std::move(lus);
+    const qsizetype reste = contenu->size() % taille;
+    if (reste != 0 && avertissement)
+        *avertissement = message_point_incomplet(chemin, reste);
+    points.resize(std::size_t(contenu->size() / taille));
+    if (!points.empty())
+        std::memcpy(points.data(), contenu->constData(), points.size() * sizeof(enreg_point_gps));
     return std::nullopt;
+}
+
+QString message_point_incomplet(const QString &chemin, qint64 reste)
+{
+    return QStringLiteral("Le fichier %1 se termine par %2 octet(s) qui ne forment pas un point "
+                          "entier de %3 octets : ils sont ignorés et ne seront pas recopiés.")
+        .arg(QDir::toNativeSeparators(chemin))
+        .arg(reste)
+        .arg(sizeof(enreg_point_gps));
 }
 
 std::optional<QString> ecrit_trace_gps(const QString &chemin, std::span<const enreg_point_gps> points)

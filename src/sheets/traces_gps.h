@@ -34,11 +34,18 @@ std::optional<QString> nom_trace_gps(QByteArrayView voie, QByteArrayView feuille
 std::optional<QString> chemin_trace_gps(const QString &dossier_annee, QByteArrayView voie,
                                         QByteArrayView feuille, sorte_trace sorte = sorte_trace::trace);
 
-// Every point of the trace at `chemin`. The message, `points` emptied, when the file is
-// missing or cannot be read, ends with part of a point, or holds a point whose HDOP or distance is not a
-// finite number.
+// Every whole point of the trace at `chemin`, as stored: an HDOP or a distance that is not a
+// finite number is kept as its bytes stand, so that the operations that carry a trace along
+// lose none of it. A last point cut short is left out; `avertissement`, when given, then
+// receives the message naming the file (message_point_incomplet). The message, `points`
+// emptied, when the file is missing or cannot be read.
 [[nodiscard]] std::optional<QString> lit_trace_gps(const QString &chemin,
-                                                   std::vector<enreg_point_gps> &points);
+                                                   std::vector<enreg_point_gps> &points,
+                                                   std::optional<QString> *avertissement = nullptr);
+
+// The trace at `chemin` ends with `reste` bytes that are not a whole point: they are ignored
+// and not carried over.
+QString message_point_incomplet(const QString &chemin, qint64 reste);
 
 // Replaces (or creates) the trace at `chemin` with `points` through a temporary file: the
 // old file stays whole when the write fails (the message). levesGPS must exist.

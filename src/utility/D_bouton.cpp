@@ -1,11 +1,13 @@
 #include "D_bouton.h"
 
-#include "utility/dialogues_configuration.h"
+#include "platform/boites.h"
 #include "utility/caracteristiques_terrain.h"
+#include "utility/dialogues_configuration.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace carvodex {
@@ -33,7 +35,18 @@ Tdialogue_boutons::Tdialogue_boutons(const QString &court, const QString &long_,
     formulaire->addRow(QStringLiteral("Info bulle : "), edit_info_bulle);
     auto *colonne = new QVBoxLayout(this);
     colonne->addLayout(formulaire);
-    colonne->addLayout(boutons_ok_annuler(this, bouton_ok, bouton_annuler));
+    colonne->addLayout(boutons_ok_annuler(this, bouton_ok, bouton_annuler, true));
+    connect(bouton_ok, &QPushButton::clicked, this, &Tdialogue_boutons::bouton_okClick);
+}
+
+void Tdialogue_boutons::bouton_okClick()
+{
+    if (const std::optional<QString> refus = caracteristiques_terrain::verifie_bouton(
+            Edit_court->text(), edit_long->text(), edit_info_bulle->text())) {
+        boites::erreur(*refus);
+        return;
+    }
+    accept();
 }
 
 } // namespace carvodex

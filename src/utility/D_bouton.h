@@ -22,6 +22,10 @@ public:
     QLineEdit *edit_info_bulle = nullptr;
     QPushButton *bouton_ok = nullptr;
     QPushButton *bouton_annuler = nullptr;
+
+    // A text the button cannot keep is refused over the dialog, which stays open with what
+    // was typed; otherwise the dialog closes with OK.
+    void bouton_okClick();
 };
 
 } // namespace carvodex

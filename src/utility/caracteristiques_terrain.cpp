@@ -192,14 +192,23 @@ std::optional<QString> ecrit_ligne(const QString &chemin_configur, etat_caracter
     return std::nullopt;
 }
 
-std::optional<QString> ecrit_bouton(const QString &chemin_configur, etat_caracteristiques &etat,
-                                    int bouton, const QString &court, const QString &long_,
-                                    const QString &bulle)
+std::optional<QString> verifie_bouton(const QString &court, const QString &long_, const QString &bulle)
 {
     const QString c = court.left(longueur_libelle_court);
     const QString l = long_.left(longueur_libelle_long);
     if (c.contains(u',') || l.contains(u',') || bulle.contains(u','))
         return message_virgule;
+    return std::nullopt;
+}
+
+std::optional<QString> ecrit_bouton(const QString &chemin_configur, etat_caracteristiques &etat,
+                                    int bouton, const QString &court, const QString &long_,
+                                    const QString &bulle)
+{
+    if (auto refus = verifie_bouton(court, long_, bulle))
+        return refus;
+    const QString c = court.left(longueur_libelle_court);
+    const QString l = long_.left(longueur_libelle_long);
     if (auto echec = ecrit_valeurs(chemin_configur, {{cles_ini::section_boutons,
                                                       modele_bouton(bouton).nom.toString(),
                                                       c + u',' + l + u',' + bulle}}))

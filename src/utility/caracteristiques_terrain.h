@@ -83,8 +83,13 @@ QString libelle_long(const fichier_ini &configur, const etat_caracteristiques &e
                                                  etat_caracteristiques &etat, int rang,
                                                  bool utilise, const QString &libelle);
 
+// What the button dialog's OK refuses before it closes: message_virgule when a text has a
+// comma; nothing when the texts can be written.
+[[nodiscard]] std::optional<QString> verifie_bouton(const QString &court, const QString &long_,
+                                                    const QString &bulle);
+
 // The answer of the button dialog: [BOUTONS] <button> = short (cut to 8), long (cut to 18)
-// and hint; the button shows the short label and the hint.
+// and hint; the button shows the short label and the hint. Refused as verifie_bouton says.
 [[nodiscard]] std::optional<QString> ecrit_bouton(const QString &chemin_configur,
                                                   etat_caracteristiques &etat, int bouton,
                                                   const QString &court, const QString &long_,

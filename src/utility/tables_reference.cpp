@@ -18,11 +18,11 @@ constexpr int taille_valeur = 129;
 const description_table communes{
     titre_communes,
     QStringLiteral("Colonnes: gauche=nom Commune,droite=Code Insee Commune (3 caractères)"),
-    cles_ini::section_communes, 70, 1, 25, 3};
+    cles_ini::section_communes, 71, 1, 25, 3};
 const description_table entreprises{
     titre_entreprises,
     QStringLiteral("Colonnes: gauche=nom Entreprise,droite=Code Entreprise (2 caractères)"),
-    cles_ini::section_entreprises, 40, 2, 10, 2};
+    cles_ini::section_entreprises, 41, 2, 10, 2};
 
 bool trois_chiffres(const QString &code)
 {
@@ -86,7 +86,8 @@ grille_table charge(const fichier_ini &configur, genre_table genre)
     const description_table &d = description(genre);
     grille_table g = grille_vide(genre);
     int ligne = 1;
-    for (int k = 1; k <= d.lignes && ligne < d.lignes; ++k) {
+    // As many keys as rows below the header, so each key has its row even without gaps.
+    for (int k = 1; k < d.lignes; ++k) {
         const QString valeur = configur.lit(d.section, QString::number(k), {}, taille_valeur);
         // The firms' row 1 is key 1's, the empty firm: a table without it still puts its
         // first firm on an editable row.
@@ -144,25 +145,33 @@ std::optional<QString> ecrit(const QString &chemin_configur, const grille_table 
 {
     const description_table &d = description(grille.genre);
     fichier_ini configur(chemin_configur);
-    configur.efface_section(d.section);
     nombre_ecrites = 0;
     bool ecrite = true;
-    const auto valeur = [](const ligne_table &l) { return l.nom + u',' + l.code; };
+    // Only the keys the grid holds are rewritten or removed, in place: any other line of the
+    // section stays as it was.
+    const auto ecrit_cle = [&](int cle, const ligne_table *l) {
+        if (l)
+            ecrite = ecrite && configur.ecrit(d.section, QString::number(cle), l->nom + u',' + l->code);
+        else
+            configur.efface_cle(d.section, QString::number(cle));
+    };
+    const auto codee = [&](int r) {
+        const ligne_table &l = grille.lignes[std::size_t(r)];
+        return l.code.isEmpty() ? nullptr : &l;
+    };
     if (grille.genre == genre_table::communes) {
-        for (int r = 1; r < int(grille.lignes.size()); ++r) {
-            const ligne_table &l = grille.lignes[std::size_t(r)];
-            if (!l.code.isEmpty())
-                ecrite = ecrite && configur.ecrit(d.section, QString::number(++nombre_ecrites), valeur(l));
-        }
+        for (int r = 1; r < d.lignes; ++r)
+            if (const ligne_table *l = codee(r))
+                ecrit_cle(++nombre_ecrites, l);
+        for (int cle = nombre_ecrites + 1; cle < d.lignes; ++cle)
+            ecrit_cle(cle, nullptr);
     } else {
-        const ligne_table &vide = grille.lignes[1];
-        ecrite = configur.ecrit(d.section, u"1", vide.nom + u',' + vide.code);
-        for (int r = d.lignes_fixes; r < int(grille.lignes.size()); ++r) {
-            const ligne_table &l = grille.lignes[std::size_t(r)];
-            if (l.code.isEmpty())
-                continue;
-            ++nombre_ecrites;
-            ecrite = ecrite && configur.ecrit(d.section, QString::number(r), valeur(l));
+        const ligne_table vide;
+        ecrit_cle(1, &vide);
+        for (int r = d.lignes_fixes; r < d.lignes; ++r) {
+            const ligne_table *l = codee(r);
+            nombre_ecrites += l ? 1 : 0;
+            ecrit_cle(r, l);
         }
     }
     if (!ecrite || !configur.enregistre())
@@ -172,10 +181,6 @@ std::optional<QString> ecrit(const QString &chemin_configur, const grille_table 
 
 std::optional<QString> ecrit_entreprise_vide(const QString &chemin_configur)
 {
-    // A firm already stored under key 1 stays: writing over it would lose it.
-    const QString valeur = profil_ini::lit_chaine(chemin_configur, cles_ini::section_entreprises, u"1");
-    if (!champ_virgule(valeur, 0).isEmpty() || !champ_virgule(valeur, 1).isEmpty())
-        return std::nullopt;
     if (!profil_ini::ecrit_chaine(chemin_configur, cles_ini::section_entreprises, u"1", u","))
         return message_echec_ecriture(chemin_configur);
     return std::nullopt;

@@ -41,7 +41,7 @@ struct description_table
     QString titre;       // the dialog's caption
     QString bulle;       // the grid's hint
     QStringView section; // of configur.ini
-    int lignes;          // grid rows, the header row included
+    int lignes;          // grid rows, the header row included: one row per key read
     int lignes_fixes;    // the header row, and for the firms the empty firm's row
     int longueur_nom;    // Windows-1252 bytes, one per character
     int longueur_code;
@@ -66,7 +66,7 @@ grille_table grille_vide(genre_table genre);
 
 // The table of `genre` from `configur`: each key "1".."N" that has a value fills the next
 // row from row 1 (missing keys leave no gap), name and code its first two comma fields.
-// Keys beyond the grid's last row are left out.
+// N = 70 for the communes and 40 for the firms, as Carvolan reads them.
 grille_table charge(const fichier_ini &configur, genre_table genre);
 
 enum class colonne { nom = 0, code = 1 };
@@ -88,15 +88,16 @@ struct defaut_table
 // written.
 std::vector<defaut_table> verifie(const grille_table &grille);
 
-// Rewrites the table's section of the configur.ini at `chemin_configur` from the grid in one
-// write. Communes: the coded rows become keys 1..n in row order; firms: key 1 = row 1 (the
-// empty firm, ",") and each coded row r (2..39) key r. Keys the grid no longer holds are removed. `nombre_ecrites`
-// gets n (the communes written; the firms written for the other table). The message when
-// the file cannot be written (unchanged on disk then).
+// Rewrites the table's keys in the configur.ini at `chemin_configur` from the grid in one
+// write. Communes: the coded rows become keys 1..n in row order and keys n+1..70 are
+// removed; firms: key 1 = "," (the empty firm), each coded row r (2..40) key r, the other
+// keys up to 40 removed. Keys beyond those the grid holds, which Carvolan does not read,
+// stay. `nombre_ecrites` gets n (the communes written; the firms written for the other
+// table). The message when the file cannot be written (unchanged on disk then).
 [[nodiscard]] std::optional<QString> ecrit(const QString &chemin_configur,
                                            const grille_table &grille, int &nombre_ecrites);
 
-// Before the firms' table shows: [ENTREPRISES] 1 = ",", unless key 1 holds a firm.
+// Before the firms' table shows: [ENTREPRISES] 1 = ",", the tablet list's first item.
 [[nodiscard]] std::optional<QString> ecrit_entreprise_vide(const QString &chemin_configur);
 
 // The table of `genre` taken from another base's configur.ini `chemin_modele`, every row

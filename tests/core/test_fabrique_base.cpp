@@ -17,6 +17,7 @@
 #include "sheets/enreg_section.h"
 #include "sheets/fichier_voies.h"
 #include "sheets/fichiers_sections.h"
+#include "sheets/traduction_codes.h"
 #include "support/champ_packe.h"
 
 #include <QDir>
@@ -79,7 +80,7 @@ TEST(fabrique_base, une_base_fabriquee_se_charge_avec_les_nombres_annonces)
     EXPECT_GT(b.maxix, 1000); // the map uses the picture, not a corner of it
     EXPECT_EQ(conf.annee_saisie, base.parametres().annee);
     EXPECT_EQ(conf.nombre_communes, b.communes);
-    EXPECT_EQ(conf.nombre_entreprises, b.entreprises);
+    EXPECT_EQ(conf.nombre_entreprises, b.entreprises + 1); // the empty firm first
     EXPECT_EQ(conf.communes[0].nom, QStringLiteral("Saint-Étienne-des-Prés"));
 
     t_listes_couches_ign couches;
@@ -180,6 +181,39 @@ TEST(fabrique_base, sections_dans_l_ordre_que_les_lecteurs_supposent)
     }
     // Most sheets carry a name, which the sheet lists show.
     EXPECT_GT(feuilles_nommees, 0);
+}
+
+// The firms table opens with the empty firm, the tablet list's first item, which stands for
+// "no firm": a section carrying a real firm keeps its code when the tablet shows it and
+// stores it back.
+TEST(fabrique_base, entreprises_des_sections_gardees_par_la_tablette)
+{
+    const base_fabriquee base;
+    const chargement_configuration c = charge_configuration_base(
+        QDir(base.chemin()).filePath(QStringLiteral("configur.ini")), base.parametres().titre, drapeaux_couches{});
+    const configuration_base &conf = c.configuration;
+    ASSERT_GE(conf.nombre_entreprises, 2);
+    EXPECT_TRUE(conf.entreprises[0].nom.isEmpty());
+    EXPECT_TRUE(conf.entreprises[0].code.isEmpty());
+    const std::span<const enreg_entreprise> entreprises =
+        std::span(conf.entreprises).first(std::size_t(conf.nombre_entreprises));
+    const QStringList annees = annees_tablette(base.parametres().annee.toInt());
+
+    std::vector<enreg_section> sections;
+    ASSERT_EQ(lit_enregistrements(chemins::resout(base.dossier_annee(), nom_fichier_sections), sections), std::nullopt);
+    std::set<int> choisies;
+    for (std::size_t k = 0; k < sections.size(); ++k) {
+        const QByteArray code = sections[k].code_etats.octets().toByteArray().mid(22, 2);
+        if (code == "00") // no firm
+            continue;
+        const choix_listes choix = listes_du_code(sections[k], {}, annees, entreprises);
+        EXPECT_GE(choix.entreprise, 1) << k << " " << code.constData();
+        enreg_section relue = sections[k];
+        traduit_listes(relue, choix, annees, entreprises);
+        EXPECT_EQ(relue.code_etats.octets().toByteArray().mid(22, 2), code) << k;
+        choisies.insert(choix.entreprise);
+    }
+    EXPECT_TRUE(choisies.count(1)); // the first real firm is used too
 }
 
 TEST(fabrique_base, meme_graine_memes_octets_autre_graine_autre_base)

@@ -46,8 +46,10 @@ QStringList contenu(const QString &dossier)
 TEST(ouverture_base, nouvelle_annee_copie_les_fichiers_de_la_derniere)
 {
     base_deux_annees base;
-    // What an interrupted creation left behind is not carried into the new year.
+    // What an interrupted creation left behind is not carried into the new year, nor the
+    // lock of the saves, which is no file of the base.
     base.dossier.ecrit(".2027.tmp/reste.dat", "reste");
+    base.dossier.ecrit("2019/.carvolan.verrou", "");
 
     ASSERT_FALSE(cree_annee(base.chemin_application(), u"Essai", "2027"));
 

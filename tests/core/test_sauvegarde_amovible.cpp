@@ -305,6 +305,60 @@ TEST(sauvegarde_amovible, dialogues_du_lecteur_et_de_la_base)
     EXPECT_EQ(liste.configur_choisi(), "/media/cle/BASES/DEF/configur.ini");
 }
 
+// The drive lists: removable disks and RAM disks first; "Je ne vois pas ma clé" adds the
+// writable disks that may be a key the system does not call removable.
+TEST(sauvegarde_amovible, volumes_offerts_selon_leur_montage)
+{
+    struct cas
+    {
+        const char *nom;
+        enreg_montage montage;
+        bool amovible;
+        bool elargi;
+    };
+    const auto montage = [](const char *racine, const char *peripherique, const char *type,
+                             const char *libelle = "", bool amovible_sys = false, bool lecture_seule = false,
+                             bool lisible = true) {
+        return enreg_montage{QString::fromUtf8(racine), peripherique, type, QString::fromUtf8(libelle),
+                             lisible, lecture_seule, amovible_sys};
+    };
+    const cas table[] = {
+        {"clé USB signalée amovible", montage("/media/u/CLE", "/dev/sdb1", "vfat", "CLE", true), true, true},
+        {"clé USB ailleurs que sous /media", montage("/mnt/cle", "/dev/sdc1", "vfat", "", true), true, true},
+        {"disque RAM sous /media", montage("/media/test", "tmpfs", "tmpfs"), true, true},
+        {"ramfs sous /run/media", montage("/run/media/u/RAM", "ramfs", "ramfs"), true, true},
+        {"disque en boucle étiqueté sous /run/media",
+         montage("/run/media/user/LABEL", "/dev/loop0", "ext2", "LABEL"), true, true},
+        {"disque USB non signalé, monté sous /media", montage("/media/u/DISQUE", "/dev/sdd1", "ext4"), true,
+         true},
+        {"CD-ROM en lecture seule", montage("/media/cdrom", "/dev/sr0", "iso9660", "CD", true, true), true,
+         true},
+        {"disque système", montage("/", "/dev/vda", "ext4"), false, false},
+        {"disque fixe inscriptible", montage("/mnt/donnees", "/dev/sde1", "ext4"), false, true},
+        {"disque fixe en lecture seule", montage("/mnt/archives", "/dev/sde2", "ext4", "", false, true), false,
+         false},
+        {"tmpfs /tmp", montage("/tmp", "tmpfs", "tmpfs"), false, false},
+        {"tmpfs /dev/shm", montage("/dev/shm", "tmpfs", "tmpfs"), false, false},
+        {"tmpfs dont le nom commence comme /media", montage("/mediatheque", "tmpfs", "tmpfs"), false, false},
+        {"image en boucle d'un paquet", montage("/snap/core/1", "/dev/loop3", "squashfs", "", false, true), false,
+         false},
+        {"système de conteneur", montage("/var/lib/docker/overlay2/x/merged", "overlay", "overlay"), false,
+         false},
+        {"clé illisible", montage("/media/u/MORTE", "/dev/sdf1", "vfat", "", true, false, false), false, false},
+    };
+    for (const cas &c : table) {
+        const std::vector<enreg_montage> un{c.montage};
+        for (const bool tous : {false, true}) {
+            const std::vector<volume_amovible> offerts = volumes_offerts(un, tous);
+            EXPECT_EQ(offerts.size(), (tous ? c.elargi : c.amovible) ? 1u : 0u) << c.nom << (tous ? " (?)" : "");
+            if (offerts.size() == 1) {
+                EXPECT_EQ(offerts[0].racine, c.montage.racine + u'/') << c.nom;
+                EXPECT_EQ(offerts[0].libelle, c.montage.libelle) << c.nom;
+            }
+        }
+    }
+}
+
 TEST(sauvegarde_amovible, base_fabriquee_recuperee_sur_un_autre_poste_s_ouvre_a_l_identique)
 {
     base_fabriquee base;

@@ -127,22 +127,43 @@ TEST_F(dialogue_estimations, bascule_o_n)
     EXPECT_EQ(d.tables_prix_estimation.ligne(groupes_prix::structure, 5).drapeau, QStringLiteral("O"));
 }
 
-// What the cells take as they are typed: no comma nor line break in a technique, numbers
-// with "." in the prices; a price that is not yet a number is not committed.
+// Every key is kept as typed: a text that cannot be read or stored is shown in red on pink
+// and the save refuses it, so that "0,02" never reaches the file as "002".
 TEST_F(dialogue_estimations, saisie_des_cellules)
 {
     Tdialogue_requetes_estimations d(nullptr);
     d.show();
     QTableWidget *g = d.StringGrid_dependances;
+    const auto non_lue = [](const QTableWidget *grille, int colonne, int ligne) {
+        return grille->item(ligne, colonne)->background().color() == QColor(255, 220, 220)
+               && grille->item(ligne, colonne)->foreground().color() == QColor(255, 0, 0);
+    };
     saisit(g, 2, 1, QStringLiteral("Fauche,sol"));
-    EXPECT_EQ(cellule(g, 2, 1), QStringLiteral("Fauchesol"));
+    EXPECT_EQ(cellule(g, 2, 1), QStringLiteral("Fauche,sol"));
+    EXPECT_TRUE(non_lue(g, 2, 1));
+    saisit(g, 2, 1, QStringLiteral("Fauche"));
+    EXPECT_FALSE(non_lue(g, 2, 1));
     saisit(g, 3, 1, QStringLiteral("12,5"));
-    EXPECT_EQ(cellule(g, 3, 1), QStringLiteral("125"));
-    saisit(g, 3, 1, QStringLiteral("."));
-    EXPECT_EQ(cellule(g, 3, 1), QStringLiteral("125"));
+    EXPECT_EQ(cellule(g, 3, 1), QStringLiteral("12,5"));
+    EXPECT_TRUE(non_lue(g, 3, 1));
     saisit(g, 3, 1, QStringLiteral("7.5"));
     EXPECT_EQ(cellule(g, 3, 1), QStringLiteral("7.5"));
+    EXPECT_FALSE(non_lue(g, 3, 1));
     EXPECT_EQ(d.tables_modifiees, 1);
+
+    d.Radio_Bouton_structure->click();
+    QTableWidget *c = d.StringGrid_chaussee;
+    saisit(c, 4, 2, QStringLiteral("0,02"));
+    EXPECT_EQ(cellule(c, 4, 2), QStringLiteral("0,02"));
+    EXPECT_TRUE(non_lue(c, 4, 2));
+    const QByteArray avant = annee.dossier.lit(QStringLiteral("configur.ini"));
+    {
+        boites_scriptees boites;
+        boites.attend(boites::genre::erreur, message_virgule_table(groupes_prix::structure, 2));
+        d.bouton_sauve_table_chausseeClick();
+    }
+    EXPECT_EQ(d.tables_prix_estimation.ligne(groupes_prix::structure, 2).dosage, QStringLiteral("0,02"));
+    EXPECT_EQ(annee.dossier.lit(QStringLiteral("configur.ini")), avant);
 
     struct Cas { champ_prix champ; const char *texte; bool refuse; };
     const Cas cas[] = {

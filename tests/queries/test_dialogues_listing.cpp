@@ -1,6 +1,7 @@
 #include "queries/D_listin.h"
 #include "queries/D_selection_feuilles.h"
 #include "queries/branchement_requetes.h"
+#include "queries/moteur_requetes.h"
 
 #include "core/D_situer_programme.h"
 #include "core/F_super.h"
@@ -13,6 +14,7 @@
 #include "support/outils_poppler.h"
 #include "platform/imprimantes.h"
 
+#include <QApplication>
 #include <QPrinter>
 
 #include <QDir>
@@ -127,11 +129,18 @@ TEST_F(dialogues_listing, impression_vers_un_pdf)
     imprimante.setOutputFileName(pdf);
     const auto dialogue_avant = imprimantes::dialogue_impression;
     imprimantes::dialogue_impression = [](QPrinter &) { return true; };
+    const QString nom_avant = QApplication::applicationName();
+    QApplication::setApplicationName(QStringLiteral("CARVOLAN"));
     dialogue.Bouton_imprimeClick();
+    QApplication::setApplicationName(nom_avant);
     imprimantes::dialogue_impression = dialogue_avant;
 
     ASSERT_TRUE(QFile::exists(pdf));
-    EXPECT_EQ(pages_pdf(lance_outil(QStringLiteral("pdfinfo"), {pdf})), 1);
+    const QString info = lance_outil(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_EQ(pages_pdf(info), 1);
+    // The print job is named after the program, not after the dialog.
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Impression CARVOLAN sections\\n"))))
+        << info.toStdString();
     const QString texte = lance_outil(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(texte.contains(u"Répondant")) << texte.toStdString();
     EXPECT_TRUE(texte.contains(u"VC2")) << texte.toStdString();
@@ -186,6 +195,50 @@ TEST_F(dialogues_listing, selection_cochee_sauvee_et_rouverte)
     EXPECT_EQ(dialogue.CheckListBox_feuilles->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(dialogue.CheckListBox_feuilles->item(1)->checkState(), Qt::Unchecked);
     EXPECT_TRUE(dialogue.CheckListBox_feuilles->item(1)->flags() & Qt::ItemIsEnabled);
+}
+
+// Ticks made for one commune survive a selection opened for another commune, where their
+// sheets are greyed, "Tout sélectionner" included: the next query on the first commune still
+// runs on them.
+TEST_F(dialogues_listing, selection_d_une_autre_commune_garde_les_coches)
+{
+    {
+        Tdialogue_selection_feuilles dialogue(1, 7); // commune 001
+        dialogue.show();
+        dialogue.CheckListBox_feuilles->item(0)->setCheckState(Qt::Checked);
+    }
+    {
+        Tdialogue_selection_feuilles dialogue(2, 7); // commune 002: VC1 greyed, and current
+        dialogue.show();
+        ASSERT_FALSE(dialogue.CheckListBox_feuilles->item(0)->flags() & Qt::ItemIsEnabled);
+        EXPECT_EQ(dialogue.CheckListBox_feuilles->item(0)->checkState(), Qt::Unchecked);
+        EXPECT_EQ(u_cotyva::liste_feuilles.noeuds[0].cochee, 1);
+        dialogue.bouton_selectionClick(1);
+        EXPECT_EQ(dialogue.CheckListBox_feuilles->item(1)->checkState(), Qt::Checked);
+        EXPECT_EQ(u_cotyva::liste_feuilles.noeuds[0].cochee, 1);
+        // The file holds the ticks the list shows.
+        const QString fichier = annee.annee.dossier.chemin("2020/choix.slc");
+        dialogue.choisit_fichier = [&](bool, const QString &) { return fichier; };
+        dialogue.bouton_sauveClick();
+        EXPECT_EQ(annee.annee.dossier.lit("2020/choix.slc").toHex(),
+                  QByteArray("00000000" "00000000" "02000000" "01000000"));
+    }
+    criteres_requete c;
+    c.type_requete = type_vue::anomalies;
+    c.commune = 1;
+    c.reseau = 7;
+    c.selection_voies_active = true;
+    resultat_requete r;
+    ASSERT_FALSE(execute_requete(c, annee.dossier_annee(), u_cotyva::couleurs_epaisseurs,
+                                 u_cotyva::liste_sections, r));
+    std::vector<bool> retenues;
+    for (const maillon_section &n : u_cotyva::liste_sections.noeuds)
+        retenues.push_back(n.indice_couleur != index_hors_requete);
+    EXPECT_EQ(retenues, (std::vector<bool>{true, true, false}));
+
+    Tdialogue_selection_feuilles dialogue(1, 7);
+    dialogue.show();
+    EXPECT_EQ(dialogue.CheckListBox_feuilles->item(0)->checkState(), Qt::Checked);
 }
 
 // ---- outside programs ---------------------------------------------------------------------

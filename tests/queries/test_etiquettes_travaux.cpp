@@ -200,6 +200,14 @@ TEST(etiquettes_travaux, totaux_du_devis)
     EXPECT_EQ(texte_montant(t.tva), "25.00");
     EXPECT_EQ(texte_montant(t.ttc), "150.00");
     EXPECT_FALSE(lit_nombre_devis("12a").has_value());
+
+    // The total before tax adds the line totals as shown: 41.63 twice, not 2 x 41.625.
+    grille_devis deux;
+    deux[0] = {"A", "u", "12.5", "3.33"};
+    deux[1] = deux[0];
+    const totaux_devis arrondis = calcule_totaux(deux, 20.0);
+    EXPECT_EQ(texte_montant(arrondis.totaux_lignes[0]), "41.63");
+    EXPECT_EQ(texte_montant(arrondis.ht), "83.26");
 }
 
 TEST(etiquettes_travaux, une_quantite_decimale_survit_a_l_aller_retour)

@@ -7,13 +7,19 @@
 #include "fixture_requetes.h"
 #include "queries/D_graphi.h"
 #include "queries/D_groupe.h"
+#include "queries/D_apercu.h"
+#include "queries/branchement_requetes.h"
+#include "queries/impression.h"
 #include <QPushButton>
 #include "queries/composant_graphique.h"
 
 #include <QFrame>
 #include <QImage>
 #include <QPainter>
+#include <QLabel>
+#include <QListWidget>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace fixture_requetes;
@@ -46,6 +52,21 @@ std::vector<std::pair<int, int>> colonnes(const QImage &image, int y, QColor cou
                 runs.push_back({x, x});
         }
     return runs;
+}
+
+// The statistics dialog shown for an all-classes query whose legend has two lines.
+void montre_deux_classes(Tdialogue_graphique &d)
+{
+    u_cotyva::remet_a_zero();
+    u_cotyva::couleurs_epaisseurs = table_couleurs_defaut();
+    d.legende_courante = [] {
+        texte_legende l;
+        l.titre = QStringLiteral("STRUCTURE");
+        l.lignes = QStringList{QStringLiteral("Bon"), QStringLiteral("Moyen")};
+        return l;
+    };
+    d.show();
+    u_cotyva::type_requete = type_vue::toutes_classes;
 }
 
 QImage rendu(const graphique_barres &g, QSize taille = {400, 300})
@@ -206,16 +227,8 @@ TEST(graphique_statistiques, panneau_ramene_dedans)
 // changes.
 TEST(graphique_statistiques, panneau_garde_sa_place)
 {
-    u_cotyva::remet_a_zero();
-    u_cotyva::couleurs_epaisseurs = table_couleurs_defaut();
     Tdialogue_graphique d;
-    d.legende_courante = [] {
-        texte_legende l;
-        l.lignes = QStringList{QStringLiteral("Bon"), QStringLiteral("Moyen")};
-        return l;
-    };
-    d.show();
-    u_cotyva::type_requete = type_vue::toutes_classes;
+    montre_deux_classes(d);
     d.complete_Graphique();
     EXPECT_EQ(d.PANEL_LEGENDE->x(), 410);
     EXPECT_EQ(d.Chart->graphique().nombre_barres(), 2);
@@ -267,4 +280,46 @@ TEST(graphique_groupe, pages_des_entreprises)
     EXPECT_EQ(d.graphes[0]->graphique().etiquettes[0], QStringLiteral("F2"));
     d.Bouton_entreprise_moins->click();
     EXPECT_EQ(u_cotyva::premiere_entreprise, 0);
+}
+
+// The chart sent to the print preview holds the chart, the labels, the rules and the legend
+// lists, and none of the dialog's buttons.
+TEST(graphique_statistiques, imprime_sans_les_boutons)
+{
+    Tdialogue_graphique d;
+    montre_deux_classes(d);
+    u_cotyva::totaux_requete[0] = 2.0;
+    u_cotyva::totaux_requete[1] = 1.0;
+    d.complete_Graphique();
+    dialogue_graphique = &d;
+    branche_fenetres_requetes();
+    const auto fenetre = sources_apercu::graphique();
+    sources_apercu::graphique = {};
+    sources_apercu::legende = {};
+    dialogue_graphique = nullptr;
+    ASSERT_TRUE(fenetre);
+
+    QImage image(d.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        impression::moteur_impression moteur(impression::cible_image(p, image, impression::mode_sortie::bitmap));
+        ASSERT_TRUE(moteur.imprime_fenetre(0, 0, false, *fenetre, d.width()));
+    }
+    const auto encre = [&](const QRect &zone) {
+        int n = 0;
+        for (int y = zone.top(); y <= zone.bottom(); ++y)
+            for (int x = zone.left(); x <= zone.right(); ++x)
+                n += image.pixelColor(x, y) != QColor(Qt::white);
+        return n;
+    };
+    for (const QToolButton *b : {d.SpinButton_haut, d.SpinButton_bas, d.bouton_taille_legende, d.Bouton_apercu,
+                                 d.bouton_quitter})
+        EXPECT_EQ(encre(b->geometry()), 0) << b->objectName().toStdString();
+    EXPECT_GT(encre(d.Label_caracteristique->geometry()), 50) << "titre";
+    EXPECT_GT(encre(d.trait_haut->geometry()), 100) << "trait";
+    EXPECT_GT(encre(d.Chart->geometry()), 1000) << "barres";
+    const QRect legende(d.PANEL_LEGENDE->pos() + d.ListBox_legende_gauche->pos(), d.ListBox_legende_gauche->size());
+    EXPECT_GT(encre(legende.adjusted(2, 2, -2, -2)), 20) << "lignes de la légende";
+    u_cotyva::remet_a_zero();
 }

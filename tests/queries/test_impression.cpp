@@ -283,3 +283,84 @@ TEST(impression, titre_en_paysage_et_abandon_sans_fichier)
     EXPECT_FALSE(abandon.erreur);
     EXPECT_FALSE(dossier.existe(QStringLiteral("arrete.pdf")));
 }
+
+// A listing as the dialog fills it (figures in fields of 9 characters, wider than their
+// columns), printed to PDF and looked at as rendered: every figure whole inside its own
+// column, and the whole table on the page.
+TEST(impression, listing_chiffres_entiers_dans_la_page)
+{
+    tableau_listing t = tableau(0, {38, 38, 156, 54, 53, 54, 43, 67, 60, 46, 79, 83});
+    t.position = QPoint(8, 150);
+    t.cellules = {
+        {QStringLiteral("M.Ou."), QStringLiteral("Voie"), QStringLiteral("Libellé"), QStringLiteral(" Début"),
+         QStringLiteral("  Fin  "), QStringLiteral(" Km"), QStringLiteral("Larg(m)"), QStringLiteral(" m2"),
+         QStringLiteral("Dos(t)"), QStringLiteral("Tonnage(t)"), QStringLiteral(" Cout(€)"), QStringLiteral(" Technique")},
+        {QStringLiteral("001"), QStringLiteral("VC12"), QStringLiteral("VC12 feuille 01"), QStringLiteral("    0.000"),
+         QStringLiteral("    2.441"), QStringLiteral("    2.441"), QStringLiteral("      5.9"), QStringLiteral("    14402"),
+         QStringLiteral("    0.120"), QStringLiteral("     1728"), QStringLiteral("     5033"), QStringLiteral("ENDUIT")},
+        {QString(), QString(), QString(), QString(), QStringLiteral(" Total"), QStringLiteral("    2.441"), QString(),
+         QStringLiteral("    14402"), QString(), QString(), QStringLiteral("     5033"), QString()},
+    };
+    dossier_temporaire dossier;
+    const QString chemin = dossier.chemin(QStringLiteral("listing.pdf"));
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    ASSERT_TRUE(ecrit_pdf(chemin, a4, 600, QStringLiteral("essai"), 256, {},
+                          [&](moteur_impression &m) { return m.print_tableau_listing(t); })
+                    .faite);
+    SAUTE_SANS_OUTIL("pdftoppm");
+
+    // The words of page 1 and their boxes (points, from the top left).
+    struct mot
+    {
+        QString texte;
+        double gauche, haut, droite, bas;
+    };
+    std::vector<mot> mots;
+    const QRegularExpression boite(QStringLiteral(
+        "xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)<"));
+    const QString boites = lance_outil(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), chemin, QStringLiteral("-")});
+    for (auto m = boite.globalMatch(boites); m.hasNext();) {
+        const auto b = m.next();
+        mots.push_back({b.captured(5), nombres::lit_reel(b.captured(1)).value_or(0), nombres::lit_reel(b.captured(2)).value_or(0),
+                        nombres::lit_reel(b.captured(3)).value_or(0), nombres::lit_reel(b.captured(4)).value_or(0)});
+    }
+    const auto voie = std::find_if(mots.begin(), mots.end(), [](const mot &m) { return m.texte == u"VC12"; });
+    ASSERT_NE(voie, mots.end()) << boites.toStdString();
+    const mot rangee = *voie;
+
+    // The grid's vertical lines across that row, as rendered at 100 dpi.
+    constexpr double points = 100.0 / 72.0;
+    lance_outil(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"),
+                                             QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                             QStringLiteral("-png"), QStringLiteral("-singlefile"), chemin,
+                                             dossier.chemin(QStringLiteral("page"))});
+    const QImage page(dossier.chemin(QStringLiteral("page.png")));
+    ASSERT_FALSE(page.isNull());
+    std::vector<double> lignes;
+    for (int x = 0; x < page.width(); ++x) {
+        bool trait = true;
+        for (int y = int(std::ceil(rangee.haut * points)) + 1; trait && y < int(rangee.bas * points); ++y)
+            trait = qGray(page.pixel(x, y)) < 100;
+        if (trait && (lignes.empty() || x - lignes.back() * points > 1.5))
+            lignes.push_back(x / points);
+    }
+    ASSERT_EQ(lignes.size(), 13u) << "12 colonnes entières sur la page";
+
+    // Each figure whole, inside its column.
+    const std::vector<std::pair<const char *, int>> attendus = {
+        {"001", 0},   {"VC12", 1},  {"VC12", 2},  {"feuille", 2}, {"01", 2},
+        {"0.000", 3}, {"2.441", 4}, {"2.441", 5}, {"5.9", 6},     {"14402", 7},
+        {"0.120", 8}, {"1728", 9},  {"5033", 10}, {"ENDUIT", 11}};
+    std::vector<mot> ligne;
+    for (const mot &m : mots)
+        if (std::abs(m.haut - rangee.haut) < 2.0)
+            ligne.push_back(m);
+    std::sort(ligne.begin(), ligne.end(), [](const mot &a, const mot &b) { return a.gauche < b.gauche; });
+    ASSERT_EQ(ligne.size(), attendus.size()) << boites.toStdString();
+    for (std::size_t i = 0; i < ligne.size(); ++i) {
+        const auto &[texte, colonne] = attendus[i];
+        EXPECT_EQ(ligne[i].texte, QLatin1String(texte));
+        EXPECT_GT(ligne[i].gauche, lignes[std::size_t(colonne)]) << texte;
+        EXPECT_LT(ligne[i].droite, lignes[std::size_t(colonne) + 1]) << texte;
+    }
+}

@@ -3,11 +3,13 @@
 #include "core/configuration_base.h"
 #include "core/u_cotyva.h"
 #include "queries/F_legend.h"
+#include "queries/tables_prix.h"
 #include "platform/fichier_ini.h"
 #include "support/dossier_temporaire.h"
 
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -287,9 +289,21 @@ TEST(legende, fenetre_remplie_puis_elargie)
     EXPECT_EQ(legende.height(), 16 + 4 + 106);
     EXPECT_EQ(legende.couleur_item(0), u_cotyva::palette_couleurs[u_cotyva::couleurs_epaisseurs.couleurs[36][0]]);
 
-    // A line longer than the window widens it.
+    // A line longer than the window widens it, and the window stays inside the screen.
+    ASSERT_TRUE(legende.screen());
+    const QRect ecran = legende.screen()->availableGeometry();
+    legende.move(ecran.right() - 300, 60);
     legende.ecrit_ligne(0, QString(60, u'x'));
     EXPECT_GT(legende.width(), 280);
     EXPECT_EQ(legende.ListBox_legende->width(), legende.width() - 15);
+    EXPECT_LE(legende.x() + legende.width() - 1, ecran.right());
+    EXPECT_GE(legende.x(), ecran.left());
+    // So does a legend widened by its kind (the pavement estimation's 655 pixels).
+    legende.move(ecran.right() - 300, 60);
+    u_cotyva::type_requete = type_vue::estimation;
+    u_cotyva::tache_estimation = taches::surface;
+    legende.complete_legende();
+    EXPECT_GE(legende.width(), 655);
+    EXPECT_LE(legende.x() + legende.width() - 1, ecran.right());
     u_cotyva::remet_a_zero();
 }

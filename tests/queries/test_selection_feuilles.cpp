@@ -104,12 +104,19 @@ TEST_F(selection, bornes_commune_et_reseau)
                 EXPECT_FALSE(sel.cochee(k)) << c.nom;
             }
     }
-    // A tick left by an earlier choice is dropped with its sections' states.
+    // A tick made under another choice stays, with its sections' states, on a sheet greyed
+    // now, whatever is done to the others ("Aucune sélection" alone clears every tick).
     sel.fixe_bornes(0, 7, outils);
     sel.tout_selectionner(0);
     sel.fixe_bornes(1, 7, outils);
     EXPECT_EQ(sel.prepare(), (std::vector<std::size_t>{0, 2}));
-    EXPECT_EQ(etats()[2], 0);
+    sel.clic(1, false);
+    EXPECT_TRUE(sel.cochee(1));
+    EXPECT_FALSE(sel.coche_visible(1));
+    sel.clic(0, false);
+    sel.tout_selectionner(0);
+    EXPECT_EQ(coches(), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(etats(), (std::vector<std::uint8_t>{3, 3, 8, 8, 8}));
     // From a file: the ticked record of a refused sheet is reported, not applied.
     const QByteArray tout = QByteArray::fromHex("00000000" "01000000" "02000000" "01000000" "03000000" "01000000");
     const lecture_selection l = applique_selection(sel, tout);
@@ -121,7 +128,7 @@ TEST_F(selection, fichier_slc)
 {
     sel.fixe_bornes(0, 7, outils);
     sel.clic(1, true);
-    const QByteArray octets = octets_selection(u_cotyva::liste_feuilles);
+    const QByteArray octets = octets_selection(sel);
     EXPECT_EQ(octets.toHex(), QByteArray("00000000" "00000000" "02000000" "01000000" "03000000" "00000000"));
 
     sel.tout_selectionner(0);

@@ -1,5 +1,6 @@
 #include "queries/simulation_budget.h"
 
+#include "encre_libelle.h"
 #include "fixture_requetes.h"
 #include "platform/fichier_ini.h"
 #include "queries/D_budget.h"
@@ -116,6 +117,25 @@ TEST(simulation_budget, verrou_et_estimations_saisies)
     // Lock up: recomputed at the next change.
     d.bouton_verrou->click();
     EXPECT_EQ(d.Memo_esti[0]->text(), QStringLiteral("4000"));
+    u_cotyva::liste_sections = {};
+}
+
+// Totals wider than their label are drawn smaller rather than cut on the left.
+TEST(simulation_budget, grands_totaux_montres_entiers)
+{
+    requete_essai r({{.etats = etats("1", 1), .surface = 1.0e8}});
+    u_cotyva::liste_sections = r.liste;
+    TDialogue_budget d;
+    d.show();
+    d.REQUETE_METRE();
+    d.champ(tag_frequence_roulement(1))->setText(QStringLiteral("1"));
+    d.champ(tag_frequence_reprofilage(1))->setText(QStringLiteral("1"));
+    QCoreApplication::processEvents();
+    for (QLabel *total : {d.Label_total_surface, d.Label_total_estim_ttc}) {
+        const QString texte = total->text();
+        ASSERT_GT(QFontMetrics(total->font()).horizontalAdvance(texte), total->contentsRect().width()) << texte.toStdString();
+        EXPECT_GE(premiere_colonne_encree(*total), 1) << texte.toStdString();
+    }
     u_cotyva::liste_sections = {};
 }
 

@@ -142,6 +142,13 @@ TEST(synthese_etats, vues)
               QStringLiteral("Synthèse générale : Répartition en km (toutes catégories) (total= 1 234.500 Km)"));
     EXPECT_EQ(titre_synthese(vue_synthese::pourcent_m2, 1.5),
               QStringLiteral("Synthèse générale : Pourcentage de m2 par catégorie (total= 1 500.000 m2)"));
+    // The total keeps 8 significant digits, then its 3 decimals.
+    EXPECT_EQ(titre_synthese(vue_synthese::m2, 12345.6789),
+              QStringLiteral("Synthèse générale : Répartition en m2 (toutes catégories) (total= 12 345 679.000 m2)"));
+    EXPECT_EQ(titre_synthese(vue_synthese::pourcent_km, 123456.78951),
+              QStringLiteral("Synthèse générale : Pourcentage de km par catégorie (total= 123 456.790 Km)"));
+    EXPECT_EQ(titre_synthese(vue_synthese::km, 99999.9996),
+              QStringLiteral("Synthèse générale : Répartition en km (toutes catégories) (total= 100 000.000 Km)"));
 }
 
 TEST(synthese_etats, textes_des_valeurs)

@@ -7,7 +7,9 @@
 #include "queries/selection_feuilles.h"
 #include "support/processus_fils.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -266,6 +268,9 @@ TEST(export_tableur, octets_d_un_petit_classeur)
     c.ecrit_cellule_nombre(3, 258, 1.5);
     c.ecrit_fin_classeur();
     const QByteArray attendu = QByteArray::fromHex("0908" "0800" "0000" "1000" "0000" "0000"
+                                                   "4200" "0200" "e404"                    // CODEPAGE 1252
+                                                   "3100" "0a00" "c800" "0000" "05" "417269616c" // FONT Arial 10
+                                                   "4300" "0400" "00000000"                // XF 0
                                                    "0402" "0a00" "0200" "0100" "0000" "0200" "e980"
                                                    "0302" "0e00" "0201" "0300" "0000" "000000000000f83f"
                                                    "0a000000");
@@ -305,8 +310,24 @@ TEST(export_tableur, trop_de_lignes)
     EXPECT_TRUE(octets.isEmpty());
 }
 
-// An independent reader (xlrd) opens the export: texts decoded from Windows-1252, numbers equal.
-TEST(export_tableur, relu_par_xlrd)
+namespace {
+
+// The export of a multiple query over two sections (accented road code, one commune
+// unknown) with accented titles, written into the year folder; its path.
+QString classeur_essai(annee_listing &annee)
+{
+    contenu_listing t;
+    EXPECT_FALSE(complete_tableau(source_de(annee, type_vue::criteres_multiples), t));
+    titres_export titres{QStringLiteral("Date du jour : 17/12/2026"), QStringLiteral("Année : 2020"),
+                         QStringLiteral("Requête multiple"), QStringLiteral("RESEAU : Réseau (VC+CR)"),
+                         {QStringLiteral("Coût € répondant"), QStringLiteral("Hors critères")}};
+    QByteArray octets;
+    EXPECT_FALSE(classeur_listing(t, titres, type_vue::criteres_multiples, 0,
+                                  std::span(u_cotyva::table_communes.data(), 2), octets));
+    return annee.annee.dossier.ecrit(QStringLiteral("2020/CARVOLAN.xls"), octets);
+}
+
+std::vector<troncon> troncons_accentues()
 {
     troncon a{};
     a.voie = "V\xc9" "1";
@@ -315,35 +336,71 @@ TEST(export_tableur, relu_par_xlrd)
     b.insee = "009"; // no such commune: empty name
     b.pk_debut = 0.1f;
     b.pk_fin = 0.35f;
-    annee_listing annee({a, b});
-    contenu_listing t;
-    ASSERT_FALSE(complete_tableau(source_de(annee, type_vue::criteres_multiples), t));
-    titres_export titres{QStringLiteral("Date du jour : 17/12/2026"), QStringLiteral("Année : 2020"),
-                         QStringLiteral("Requête multiple"), QStringLiteral("RESEAU : Réseau (VC+CR)"),
-                         {QStringLiteral("Coût € répondant"), QStringLiteral("Hors critères")}};
-    QByteArray octets;
-    ASSERT_FALSE(classeur_listing(t, titres, type_vue::criteres_multiples, 0,
-                                  std::span(u_cotyva::table_communes.data(), 2), octets));
-    const QString chemin = annee.annee.dossier.ecrit(QStringLiteral("2020/CARVOLAN.xls"), octets);
+    return {a, b};
+}
+
+} // namespace
+
+// What a reader finds in the export, one row a line, cells joined by "|", numbers in their
+// shortest form.
+const QStringList lignes_classeur_essai = {
+    QStringLiteral("Date du jour : 17/12/2026|||||||"),
+    QStringLiteral("Année : 2020|||||||"),
+    QStringLiteral("Requête multiple|||||||"),
+    QStringLiteral("RESEAU : Réseau (VC+CR)|||||||"),
+    QStringLiteral("|||||||"),
+    QStringLiteral("Coût € répondant|||||||"),
+    QStringLiteral("Hors critères|||||||"),
+    QStringLiteral("|||||||"),
+    QStringLiteral("|||||||"),
+    QStringLiteral("MAITRE OUVRAGE|VOIE|LIBELLE|KM DEBUT|KM FIN|LONGUEUR(km)|LARGEUR(m)|SURFACE(m2)"),
+    QStringLiteral("Évreux|VÉ1|VÉ1 feuille 01|0|0.1|0.1|5|500"),
+    QStringLiteral("|VÉ1|VÉ1 feuille 01|0.1|0.35|0.25|2|500")};
+
+// An independent reader (xlrd) opens the export with no encoding given: the code page comes
+// from the file, texts decoded from Windows-1252, numbers equal.
+TEST(export_tableur, relu_par_xlrd)
+{
+    annee_listing annee(troncons_accentues());
+    const QString chemin = classeur_essai(annee);
 
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-c"),
                   QStringLiteral("import sys,xlrd\n"
-                                 "s=xlrd.open_workbook(sys.argv[1],encoding_override='cp1252').sheet_by_index(0)\n"
+                                 "s=xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
                                  "for r in range(s.nrows):\n"
-                                 " print('|'.join(repr(c.value) for c in s.row(r)))\n"),
+                                 " print('|'.join('%g' % c.value if c.ctype == xlrd.XL_CELL_NUMBER else c.value"
+                                 " for c in s.row(r)))\n"),
                   chemin});
     ASSERT_TRUE(python.waitForFinished(30000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    const QStringList lignes = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n');
-    ASSERT_GE(lignes.size(), 13);
-    EXPECT_TRUE(lignes[1].startsWith(u"'Année : 2020'"));
-    EXPECT_TRUE(lignes[5].startsWith(u"'Coût € répondant'"));
-    EXPECT_EQ(lignes[9], u"'MAITRE OUVRAGE'|'VOIE'|'LIBELLE'|'KM DEBUT'|'KM FIN'|'LONGUEUR(km)'|'LARGEUR(m)'|'SURFACE(m2)'");
-    EXPECT_EQ(lignes[10], u"'Évreux'|'VÉ1'|'VÉ1 feuille 01'|0.0|0.1|0.1|5.0|500.0");
-    EXPECT_EQ(lignes[11], u"''|'VÉ1'|'VÉ1 feuille 01'|0.1|0.35|0.25|2.0|500.0");
-    EXPECT_TRUE(lignes[12].isEmpty());
+    EXPECT_EQ(python.readAllStandardError(), QByteArray());
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+              lignes_classeur_essai);
+}
+
+// Gnumeric's reader takes every cell of the export, texts included, without a complaint.
+TEST(export_tableur, relu_par_gnumeric)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ssconvert")).isEmpty())
+        GTEST_SKIP() << "ssconvert absent (gnumeric)";
+    annee_listing annee(troncons_accentues());
+    const QString chemin = classeur_essai(annee);
+    const QString texte = annee.annee.dossier.chemin(QStringLiteral("classeur.txt"));
+
+    QProcess ssconvert;
+    ssconvert.start(QStringLiteral("ssconvert"),
+                    {QStringLiteral("--export-type=Gnumeric_stf:stf_assistant"), QStringLiteral("-O"),
+                     QStringLiteral("separator=| quoting-mode=never format=preserve locale=C charset=UTF-8"),
+                     chemin, texte});
+    ASSERT_TRUE(ssconvert.waitForFinished(60000));
+    ASSERT_EQ(ssconvert.exitCode(), 0) << ssconvert.readAllStandardError().toStdString();
+    const QString messages = QString::fromUtf8(ssconvert.readAllStandardError());
+    EXPECT_FALSE(messages.contains(u"corrupted")) << messages.toStdString();
+    QFile f(texte);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts), lignes_classeur_essai);
 }
 
 // The spreadsheet file and a selection file on a full disk and in a read-only folder: the
@@ -355,6 +412,8 @@ TEST(export_tableur, ecritures_refusees)
     const QString selection = d.ecrit("annee/choix.slc", "ancienne");
     t_liste_feuilles feuilles;
     feuilles.noeuds.push_back({QStringLiteral("VC1"), 0, "001", "1", 1});
+    t_liste_sections sections;
+    const selection_feuilles feuilles_cochees(sections, feuilles);
     for (const conditions_fils &conditions : {disque_plein, utilisateur_ordinaire}) {
         std::optional<dossier_lecture_seule> lecture_seule;
         if (conditions.sans_privileges)
@@ -363,7 +422,7 @@ TEST(export_tableur, ecritures_refusees)
             d.chemin(), [&] { return reponse(ecrit_classeur(classeur, QByteArray(4096, 'x'))); },
             message_echec_ecriture(classeur), conditions));
         EXPECT_TRUE(ecriture_refusee(
-            d.chemin(), [&] { return reponse(enregistre_selection(selection, feuilles)); },
+            d.chemin(), [&] { return reponse(enregistre_selection(selection, feuilles_cochees)); },
             message_echec_ecriture(selection), conditions));
     }
 }

@@ -24,18 +24,17 @@ TEST(enreg_point_gps, octets_du_disque)
     EXPECT_EQ(valeur_de(lu.x), -123456);
     EXPECT_EQ(lu.qualite, '2');
     EXPECT_EQ(valeur_de(lu.pk_metres), -2.5f);
-    EXPECT_TRUE(point_gps_valide(lu));
+    EXPECT_TRUE(distance_finie(lu));
 }
 
-TEST(enreg_point_gps, singles_non_finis_endommagent_le_point)
+TEST(enreg_point_gps, distance_non_finie)
 {
     for (const float v : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                           -std::numeric_limits<float>::infinity()}) {
         enreg_point_gps p{};
-        p.hdop = v;
-        EXPECT_FALSE(point_gps_valide(p)) << "hdop " << v;
-        p = {};
+        p.hdop = v; // the HDOP is only carried
+        EXPECT_TRUE(distance_finie(p)) << "hdop " << v;
         p.pk_metres = v;
-        EXPECT_FALSE(point_gps_valide(p)) << "pk_metres " << v;
+        EXPECT_FALSE(distance_finie(p)) << "pk_metres " << v;
     }
 }

@@ -6,6 +6,7 @@
 #include "core/fichiers_donnees.h"
 #include "platform/fichier_ini.h"
 #include "sheets/D_COnfigure_fenetre.h"
+#include "sheets/D_feuill.h"
 #include "sheets/F_feuill.h"
 #include "sheets/F_saisie.h"
 #include "sheets/liaison_dm5e.h"
@@ -376,6 +377,24 @@ TEST_F(fenetre_saisie_essai, feuille_ouverte_depuis_le_menu_et_parcourue)
 }
 
 // ---- zoom map -----------------------------------------------------------------------------------
+
+TEST_F(fenetre_saisie_essai, outils_du_zoom_rendus_apres_un_choix_sur_la_carte)
+{
+    branche_fenetre_feuille(saisie);
+    saisie.show();
+    ASSERT_NE(dialogue_feuilles, nullptr);
+    // The map is left by its quit button, as after a look without a pick.
+    QTimer::singleShot(0, &zoom, [this] { zoom.bouton_quitter->click(); });
+    dialogue_feuilles->bouton_choix_cartoClick();
+    EXPECT_TRUE(zoom.bouton_zoom_plus->isHidden());
+    // The sheets dialog closes: the map goes back beside the entry window.
+    saisie.ADAPTE_FENETRE_ZOOM();
+    for (const QToolButton *outil : {zoom.bouton_zoom_plus, zoom.Bouton_zoom_moins, zoom.bouton_couches})
+        EXPECT_FALSE(outil->isHidden()) << outil->objectName().toStdString();
+    for (const QWidget *cache : {static_cast<QWidget *>(zoom.bouton_curseur1), static_cast<QWidget *>(zoom.bouton_quitter),
+                                 static_cast<QWidget *>(zoom.bouton_cherche_nom_feuilles)})
+        EXPECT_TRUE(cache->isHidden()) << cache->objectName().toStdString();
+}
 
 TEST(suivi_saisie, rectangle_de_suivi_et_recentrage)
 {

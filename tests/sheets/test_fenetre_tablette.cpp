@@ -60,8 +60,8 @@ protected:
         base_feuilles::TearDown();
     }
 
-    // Mode 4, sheet A1 01 opened through the sheet menu, its recording started.
-    void enregistre_par_section()
+    // Mode 4, sheet A1 01 opened through the sheet menu.
+    void ouvre_par_section()
     {
         saisie.show();
         saisie.type_saisie_Click(4);
@@ -75,6 +75,12 @@ protected:
         saisie.MenuItem_ouvrir->trigger();
         execute_dialogue_feuilles = nullptr;
         ASSERT_FALSE(saisie.bouton_debute_enregistrement->isHidden());
+    }
+
+    // The same, its recording started.
+    void enregistre_par_section()
+    {
+        ouvre_par_section();
         saisie.bouton_debute_enregistrementClick();
         ASSERT_FALSE(saisie.bouton_fin_enregistrement->isHidden());
     }
@@ -390,6 +396,27 @@ TEST_F(tablette_saisie, largeur_et_commentaire_de_fin_de_voie)
     saisie.demande_largeur_fin();
     EXPECT_FLOAT_EQ(valeur_de(saisie.section_en_cours.largeur), 4.1f);
     EXPECT_EQ(saisie.commentaire_en_cours.commentaire.texte(), "impasse");
+}
+
+TEST_F(tablette_saisie, changement_de_mode_efface_lectures_profil_et_tablette)
+{
+    ouvre_par_section();
+    // What a drive left: a fix, a width, a button down.
+    saisie.Edit_x->setText(QStringLiteral("600123"));
+    saisie.Edit_note->setText(QStringLiteral("1.2"));
+    saisie.section_en_cours.code_etats.caracteres[4] = '3';
+    saisie.section_en_cours.largeur = 7.0f;
+    saisie.montre_section_tablette(false);
+    ASSERT_TRUE(bouton(u"l04c3")->isChecked());
+
+    // The mode changes: the sheet is dropped, and what it showed goes with it.
+    saisie.type_saisie_Click(4);
+    ASSERT_FALSE(u_cotyva::feuille_chargee);
+    EXPECT_EQ(saisie.Edit_x->text().trimmed(), QString());
+    EXPECT_EQ(saisie.Edit_note->text().trimmed(), QString());
+    EXPECT_FALSE(bouton(u"l04c3")->isChecked());
+    EXPECT_EQ(code(5), '0');
+    EXPECT_EQ(saisie.section_en_cours.largeur, 0.0f);
 }
 
 // Pictures of the tablet (built width and enlarged), the profile and the range panel, for a

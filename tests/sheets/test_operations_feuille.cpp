@@ -12,7 +12,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <functional>
+#include <map>
 
 using namespace base_feuilles;
 
@@ -58,6 +60,22 @@ void dialogue_repond(std::function<void(etat_dialogue_feuilles &)> choix)
         choix(dialogue_feuilles_etat);
         return true;
     };
+}
+
+// The distances of a trace as their bytes, read straight from the file; nullopt when it is
+// absent or does not hold whole points.
+std::optional<std::vector<std::uint32_t>> bits_distances(const QString &chemin)
+{
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray octets = f.readAll();
+    if (octets.size() % 17 != 0)
+        return std::nullopt;
+    std::vector<std::uint32_t> bits(std::size_t(octets.size() / 17));
+    for (std::size_t k = 0; k < bits.size(); ++k)
+        std::memcpy(&bits[k], octets.constData() + 17 * k + 13, 4);
+    return bits;
 }
 
 } // namespace
@@ -367,4 +385,90 @@ TEST(operations_feuille, fermeture_reecrit_la_liste_des_voies)
     EXPECT_FALSE(u_cotyva::feuille_chargee);
     EXPECT_TRUE(mode_feuille.isEmpty());
     EXPECT_EQ(u_cotyva::liste_feuilles.noeuds.size(), 6u);
+}
+
+// A trace with a distance that is not a number, one whose last point was cut short, and an
+// empty one: reverse, cut and rename carry each of them along, the damaged values as they
+// stand.
+TEST(operations_feuille, trace_abimee_ou_vide_suit_la_feuille)
+{
+    constexpr std::uint32_t N = 0x7fc0abcdu; // a NaN with a payload, to be kept byte for byte
+    const auto b = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    struct Trace { const char *nom; std::vector<std::uint32_t> distances; int reste; };
+    const Trace traces[] = {
+        {"distance non finie", {b(2000), N, b(3200), b(4400)}, 0},
+        {"point incomplet à la fin", {b(2000), b(3200), b(4400)}, 5},
+        {"trace vide", {}, 0},
+    };
+    struct Operation
+    {
+        const char *nom;
+        std::function<resultat_operation()> lance;
+        bool question; // asks its Yes/No question before reading the trace
+        // The traces after it (by road and sheet), N standing for the damaged point.
+        std::map<std::pair<QByteArray, QByteArray>, std::vector<std::uint32_t>> attendues;
+        bool ancienne_retiree; // AB 02's trace is gone
+    };
+    const Operation operations[] = {
+        {"changer le sens", CHANGE_SENS_FEUILLE, true,
+         {{{"AB", "02"}, {b(2000), b(3200), N, b(4400)}}}, false},
+        {"couper en deux", [] {
+             dialogue_repond([](etat_dialogue_feuilles &d) { d.texte_pk_coupure = QStringLiteral("3500"); });
+             return COUPER_EN_DEUX();
+         }, false,
+         {{{"AB", "02"}, {b(2000), N, b(3200), b(3500)}}, {{"AB", "04"}, {b(3500), b(4400)}}}, false},
+        {"renommer", [] {
+             dialogue_repond([](etat_dialogue_feuilles &d) {
+                 d.voie = QStringLiteral("B");
+                 d.numero_feuille = "01";
+                 d.texte_pk_debut = QStringLiteral("1000");
+             });
+             return RENOMMER();
+         }, false,
+         {{{"B", "01"}, {b(1000), N, b(2200), b(3400)}}}, true},
+    };
+    for (const Operation &o : operations)
+        for (const Trace &t : traces) {
+            SCOPED_TRACE(std::string(o.nom) + ", " + t.nom);
+            base_test base;
+            base.charge("AB", "02");
+            QDir().mkpath(base.chemin(nom_dossier_gps));
+            const QString trace = *chemin_trace_gps(base.annee(), "AB", "02");
+            QByteArray octets;
+            for (std::size_t k = 0; k < t.distances.size(); ++k) {
+                enreg_point_gps p = point(std::int32_t(k), std::bit_cast<float>(t.distances[k]));
+                if (k == 0)
+                    p.hdop = std::numeric_limits<float>::infinity();
+                octets += octets_de(p);
+            }
+            octets += QByteArray(t.reste, '\x01');
+            QFile f(trace);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(octets) == octets.size());
+            f.close();
+
+            boites_scriptees boites;
+            if (o.question)
+                boites.attend(boites::genre::question, question_change_sens, boites::reponse::oui);
+            if (t.reste)
+                boites.attend(boites::genre::avertissement, message_point_incomplet(trace, t.reste));
+            ASSERT_TRUE(o.lance().faite());
+
+            const bool avec_nan = std::find(t.distances.begin(), t.distances.end(), N) != t.distances.end();
+            int hdop_infinis = 0;
+            for (const auto &[feuille, attendue] : o.attendues) {
+                const QString chemin = *chemin_trace_gps(base.annee(), feuille.first, feuille.second);
+                std::vector<std::uint32_t> distances;
+                if (!t.distances.empty())
+                    std::copy_if(attendue.begin(), attendue.end(), std::back_inserter(distances),
+                                 [avec_nan](std::uint32_t d) { return avec_nan || d != N; });
+                EXPECT_EQ(bits_distances(chemin), distances) << chemin.toStdString();
+                std::vector<enreg_point_gps> points;
+                (void)lit_trace_gps(chemin, points);
+                hdop_infinis += int(std::count_if(points.begin(), points.end(), [](const enreg_point_gps &p) {
+                    return std::isinf(float(p.hdop));
+                }));
+            }
+            EXPECT_EQ(hdop_infinis, t.distances.empty() ? 0 : 1);
+            EXPECT_EQ(QFileInfo::exists(trace), !o.ancienne_retiree);
+        }
 }

@@ -2,6 +2,8 @@
 
 #include "core/chargement_base.h"
 #include "core/reparation_base.h"
+#include "core/verrou_base.h"
+#include "platform/horloge.h"
 #include "platform/operations_fichier.h"
 #include "sheets/fichiers_sections.h"
 #include "sheets/modes_feuille.h"
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -24,8 +27,8 @@ using namespace base_feuilles;
 
 namespace {
 
-// Answers every box with OK and keeps them: the tests that fail the disk on purpose look at
-// the kind of box rather than at each step's text.
+// Answers every box with OK ("Oui" to a question) and keeps them: the tests that fail the
+// disk on purpose look at the kind of box rather than at each step's text.
 class boites_acceptees : public boites::repondeur
 {
 public:
@@ -34,7 +37,7 @@ public:
     boites::reponse repond(const boites::boite &b) override
     {
         vues.push_back(b);
-        return boites::reponse::ok;
+        return b.type == boites::genre::question ? boites::reponse::oui : boites::reponse::ok;
     }
     std::vector<boites::boite> vues;
 
@@ -527,4 +530,132 @@ TEST(sauvegarde_feuille, base_sauvee_relue_par_le_chargeur)
     EXPECT_EQ(trouvee->premier_enregistrement, 6);
     EXPECT_EQ(u_cotyva::liste_sections.noeuds.size(), 13u);
     EXPECT_EQ(feuilles.size(), 7u);
+}
+
+namespace {
+
+// The pause of the lock's wait, replaced for the life of the object.
+class attente_remplacee
+{
+public:
+    explicit attente_remplacee(horloge::attente a) { precedente_ = horloge::installe_attente(std::move(a)); }
+    ~attente_remplacee() { horloge::installe_attente(precedente_); }
+    attente_remplacee(const attente_remplacee &) = delete;
+    attente_remplacee &operator=(const attente_remplacee &) = delete;
+
+private:
+    horloge::attente precedente_;
+};
+
+} // namespace
+
+// Another program holds the base's lock: the save waits, then asks; "Non" leaves the base
+// as it was and the sheet loaded, "Oui" waits again and saves once the lock is free.
+TEST(sauvegarde_feuille, base_verrouillee_attend_puis_demande)
+{
+    base_test base;
+    allonge_ab02(base);
+    verrou_fichier autre(chemin_verrou_base(base.annee()));
+    ASSERT_EQ(autre.essaie(), verrou_fichier::essai::pris);
+    int pauses = 0;
+    const attente_remplacee attente([&](std::chrono::microseconds duree) {
+        EXPECT_EQ(duree, pas_attente_verrou);
+        // The other program ends its save during the second wait.
+        if (++pauses == attentes_avant_question + 5)
+            autre.libere();
+    });
+
+    boites_scriptees boites;
+    boites.attend(boites::genre::question, question_base_occupee(base.annee()), boites::reponse::non);
+    EXPECT_EQ(SAUVEGARDE(modes_feuille::ouvrir).issue, issue_sauvegarde::non_enregistree);
+    EXPECT_EQ(pauses, attentes_avant_question);
+    EXPECT_EQ(base.octets("sections.dat"), octets_de(base.initiale.sections));
+    EXPECT_EQ(base.octets("commenta.dat"), octets_de(base.initiale.commentaires));
+    EXPECT_EQ(u_cotyva::nombre_sections, 4);
+
+    pauses = 0;
+    boites.attend(boites::genre::question, question_base_occupee(base.annee()), boites::reponse::oui);
+    ASSERT_TRUE(SAUVEGARDE(modes_feuille::ouvrir).enregistree());
+    EXPECT_EQ(pauses, attentes_avant_question + 5);
+    EXPECT_EQ(base.lit().sections.size(), base.initiale.sections.size() + 1);
+    // The lock file is no file of the base: hidden, empty, and left for the next save.
+    EXPECT_EQ(base.octets(fichier_verrou_base.toString()), QByteArray());
+    EXPECT_TRUE(restes(base).isEmpty());
+}
+
+// Two programs save two sheets of one base over and over at the same time: each save merges
+// into the other's last result, so after every save both sheets are there as last saved and
+// every comment belongs to its section.
+TEST(sauvegarde_feuille, deux_programmes_sauvent_la_meme_base_tour_a_tour)
+{
+    constexpr int tours = 100;
+    base_test base;
+    const QString annee = base.annee();
+    struct feuille { const char *voie, *feuille; };
+    const feuille feuilles[2] = {{"AB", "02"}, {"D", "01"}};
+    // Row r of program c at turn i: its width is the turn, its reserve a tag that its comment
+    // repeats (commentaire_de), as every record of the base does.
+    const auto etiquette = [](int c, int i, int r) { return std::uint16_t(100 + (c * (tours + 1) + i) * 3 + r); };
+
+    // The base as it stands, read under the lock; 0 when it is coherent and holds `feuilles`
+    // at the turns `derniers` (-1: any turn).
+    const auto verifie = [&](const std::array<int, 2> &derniers) {
+        verrou_fichier verrou(chemin_verrou_base(annee));
+        while (verrou.essaie() == verrou_fichier::essai::occupe)
+            ::usleep(1000);
+        const enregistrements e = base.lit();
+        if (e.sections.size() != base.initiale.sections.size() || e.commentaires.size() != e.sections.size())
+            return 10;
+        for (std::size_t k = 0; k < e.sections.size(); ++k)
+            if (e.commentaires[k].commentaire.octets() != commentaire_de(e.sections[k].reserve))
+                return 11;
+        for (int c = 0; c < 2; ++c) {
+            int rangs = 0;
+            for (const enreg_section &s : e.sections)
+                if (s.voie.octets() == feuilles[c].voie && s.feuille.octets() == feuilles[c].feuille) {
+                    if (derniers[std::size_t(c)] >= 0 && s.largeur != float(derniers[std::size_t(c)]))
+                        return 12;
+                    ++rangs;
+                }
+            if (rangs == 0)
+                return 13;
+        }
+        return 0;
+    };
+
+    std::fflush(nullptr);
+    pid_t fils[2];
+    for (int c = 0; c < 2; ++c) {
+        fils[c] = ::fork();
+        ASSERT_GE(fils[c], 0);
+        if (fils[c] != 0)
+            continue;
+        int code = 0;
+        {
+            // Every question about the busy base is answered "Oui": the save waits its turn.
+            boites_acceptees boites;
+            // Each program's own lists are no part of the check.
+            rafraichit_dessin_sections = [] {};
+            base.charge(feuilles[c].voie, feuilles[c].feuille);
+            for (int i = 1; i <= tours && code == 0; ++i) {
+                for (int r = 0; r < u_cotyva::nombre_sections; ++r) {
+                    u_cotyva::tableau_sections[std::size_t(r)].largeur = float(i);
+                    u_cotyva::tableau_sections[std::size_t(r)].reserve = etiquette(c, i, r);
+                    u_cotyva::tableau_commentaires[std::size_t(r)] = nouveau_commentaire(commentaire_de(etiquette(c, i, r)));
+                }
+                if (!SAUVEGARDE(modes_feuille::ouvrir).enregistree())
+                    code = 1;
+                else
+                    code = verifie(c == 0 ? std::array<int, 2>{i, -1} : std::array<int, 2>{-1, i});
+            }
+        }
+        ::_exit(code);
+    }
+    for (int c = 0; c < 2; ++c) {
+        int etat = 0;
+        ASSERT_EQ(::waitpid(fils[c], &etat, 0), fils[c]);
+        ASSERT_TRUE(WIFEXITED(etat));
+        EXPECT_EQ(WEXITSTATUS(etat), 0) << feuilles[c].voie;
+    }
+    EXPECT_EQ(verifie({tours, tours}), 0);
 }

@@ -88,20 +88,25 @@ TEST(traces_gps, aller_retour_et_fichiers_abimes)
     ASSERT_EQ(lit_trace_gps(chemin, lus), std::nullopt);
     EXPECT_TRUE(lus.empty());
 
-    struct Cas { const char *nom; QByteArray contenu; QString message; };
+    // Damaged traces give their whole points as they stand; a point cut short is left out
+    // with a warning.
+    struct Cas { const char *nom; QByteArray contenu; qsizetype points; std::optional<QString> avertissement; };
     QByteArray nan = octets;
     const float pas_un_nombre = std::numeric_limits<float>::quiet_NaN();
     std::memcpy(nan.data() + 2 * 17 + 13, &pas_un_nombre, 4);
     const QString abime = dossier.chemin("levesGPS/abime.gps");
     const Cas cas[] = {
-        {"point coupe", octets.chopped(1), message_taille_incorrecte(abime, 3 * 17 - 1, 17)},
-        {"distance non finie", nan, message_enregistrement_endommage(abime, 3)},
+        {"point coupe", octets.chopped(1), 2, message_point_incomplet(abime, 16)},
+        {"distance non finie", nan, 3, std::nullopt},
     };
     for (const auto &c : cas) {
         dossier.ecrit("levesGPS/abime.gps", c.contenu);
-        lus = points;
-        EXPECT_EQ(lit_trace_gps(abime, lus), c.message) << c.nom;
-        EXPECT_TRUE(lus.empty()) << c.nom;
+        std::optional<QString> avertissement;
+        ASSERT_EQ(lit_trace_gps(abime, lus, &avertissement), std::nullopt) << c.nom;
+        EXPECT_EQ(avertissement, c.avertissement) << c.nom;
+        ASSERT_EQ(qsizetype(lus.size()), c.points) << c.nom;
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(lus.data()), c.points * 17), c.contenu.first(c.points * 17))
+            << c.nom;
     }
     EXPECT_EQ(lit_trace_gps(dossier.chemin("levesGPS/absent.gps"), lus),
               message_fichier_absent(dossier.chemin("levesGPS/absent.gps")));

@@ -57,6 +57,28 @@ TEST(vehicule_simule, position_gps_qui_donne_des_metres_voulus_par_chaque_chaine
     }
 }
 
+TEST(vehicule_simule, attend_au_depart_que_l_odometre_compte)
+{
+    u_cotyva::remet_a_zero();
+    dossier_temporaire dossier;
+    u_cotyva::chemin_ini_programme = dossier.chemin("carvolan.ini");
+    lignes_simulees lignes;
+    const std::vector<QPointF> trajet{{600000, 2400000}, {601000, 2400000}};
+    vehicule_simule vehicule(trajet, 36, chaine::wgs84, lignes.odometre, lignes.gps);
+    Tcomm_dm5e odometre;
+    odometre.ouvre_port_dm5e();
+    ASSERT_TRUE(odometre.port_ouvert());
+    for (int tour = 0; tour < 5; ++tour)
+        vehicule.pas(1.0);
+    EXPECT_EQ(vehicule.parcouru(), 0.0);
+    EXPECT_EQ(vehicule.position(), trajet.front());
+
+    ASSERT_TRUE(odometre.commande_dm5e("0", Tcomm_dm5e::mode_comptage));
+    vehicule.pas(1.0);
+    EXPECT_DOUBLE_EQ(vehicule.parcouru(), 10.0);
+    u_cotyva::remet_a_zero();
+}
+
 TEST(vehicule_simule, les_liaisons_lisent_le_vehicule_qui_roule_le_long_de_la_voie)
 {
     u_cotyva::remet_a_zero();

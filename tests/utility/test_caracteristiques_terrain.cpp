@@ -15,6 +15,7 @@
 #include "utility/caracteristiques_terrain.h"
 #include "utility/nouvelle_application.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -227,4 +228,28 @@ TEST(caracteristiques_terrain, fenetre)
     l20c1->click();
     EXPECT_EQ(l20c1->text(), "PR");
     EXPECT_EQ(fichier_ini(configur).lit(u"BOUTONS", u"l20c1"), "PR,Point de repère,");
+
+    // A comma is refused while the dialog is still open, over it, and what was typed stays.
+    {
+        boites_scriptees boites;
+        boites.attend(boites::genre::erreur, message_virgule);
+        QTimer::singleShot(0, [&] {
+            auto *dialogue = fenetre.findChild<carvodex::Tdialogue_boutons *>();
+            ASSERT_TRUE(dialogue);
+            dialogue->Edit_court->setText("PR 1");
+            dialogue->edit_long->setText("Point, repère");
+            dialogue->edit_info_bulle->setText("Borne");
+            dialogue->bouton_ok->click();
+            EXPECT_TRUE(dialogue->isVisible());
+            EXPECT_EQ(QApplication::activeModalWidget(), dialogue);
+            EXPECT_EQ(dialogue->Edit_court->text(), "PR 1");
+            EXPECT_EQ(dialogue->edit_long->text(), "Point, repère");
+            EXPECT_EQ(dialogue->edit_info_bulle->text(), "Borne");
+            dialogue->edit_long->setText("Point repère");
+            dialogue->bouton_ok->click();
+        });
+        l20c1->click();
+        ASSERT_EQ(boites.vues().size(), 1u);
+    }
+    EXPECT_EQ(fichier_ini(configur).lit(u"BOUTONS", u"l20c1"), "PR 1,Point repère,Borne");
 }

@@ -44,7 +44,7 @@ TEST(tables_reference, chargement_sans_trous_et_codes_verrouilles)
         "[COMMUNES]\r\n3=Arles,004\r\n7=Bayonne,\r\n9=Cahors,046\r\n"
         "[ENTREPRISES]\r\n1=,\r\n2=Colas,01\r\n5=Eiffage,02\r\n");
     const grille_table c = charge(fichier_ini(configur), genre_table::communes);
-    ASSERT_EQ(c.lignes.size(), 70u);
+    ASSERT_EQ(c.lignes.size(), 71u); // the header row and the 70 keys
     EXPECT_EQ(c.lignes[1].nom, "Arles");
     EXPECT_EQ(c.lignes[2].nom, "Bayonne");
     EXPECT_EQ(c.lignes[3].code, "046");
@@ -56,7 +56,7 @@ TEST(tables_reference, chargement_sans_trous_et_codes_verrouilles)
     EXPECT_TRUE(code_modifiable(c, 4));
 
     const grille_table e = charge(fichier_ini(configur), genre_table::entreprises);
-    ASSERT_EQ(e.lignes.size(), 40u);
+    ASSERT_EQ(e.lignes.size(), 41u);
     EXPECT_EQ(e.lignes[2].nom, "Colas");
     EXPECT_EQ(e.lignes[3].nom, "Eiffage");
     EXPECT_FALSE(code_modifiable(e, 1)); // the empty firm
@@ -66,6 +66,42 @@ TEST(tables_reference, chargement_sans_trous_et_codes_verrouilles)
     // A firms section without its empty firm still puts the first firm on an editable row.
     const QString sans_vide = ecrit_configur(dossier, "b/configur.ini", "[ENTREPRISES]\r\n2=Colas,01\r\n");
     EXPECT_EQ(charge(fichier_ini(sans_vide), genre_table::entreprises).lignes[2].nom, "Colas");
+}
+
+// Full tables: every key Carvolan reads has its row, and OK with nothing changed gives the
+// section back as it was, keys the grid does not hold included.
+TEST(tables_reference, tables_pleines_relues_et_reecrites_sans_perte)
+{
+    struct Cas { genre_table genre; const char *section; int cles; int premiere; };
+    const Cas cas[] = {{genre_table::communes, "COMMUNES", 70, 1},
+                       {genre_table::entreprises, "ENTREPRISES", 40, 2}};
+    for (const Cas &c : cas) {
+        dossier_temporaire dossier;
+        QString texte = QStringLiteral("[%1]\r\n").arg(QString::fromLatin1(c.section));
+        if (c.premiere == 2)
+            texte += QStringLiteral("1=,\r\n");
+        for (int k = c.premiere; k <= c.cles; ++k)
+            texte += QStringLiteral("%1=Nom %1,%2\r\n").arg(k).arg(k, c.cles == 70 ? 3 : 2, 10, QChar(u'0'));
+        texte += QStringLiteral("%1=Au-delà,999\r\nRemarque=gardée\r\n").arg(c.cles + 1);
+        const QString configur = ecrit_configur(dossier, "configur.ini", texte);
+        const QString avant = contenu(configur, QString::fromLatin1(c.section));
+
+        const grille_table g = charge(fichier_ini(configur), c.genre);
+        ASSERT_EQ(int(g.lignes.size()), c.cles + 1) << c.section;
+        EXPECT_EQ(g.lignes.back().nom, QStringLiteral("Nom %1").arg(c.cles)) << c.section;
+        EXPECT_FALSE(code_modifiable(g, c.cles)) << c.section;
+        EXPECT_TRUE(verifie(g).empty()) << c.section;
+        int n = 0;
+        ASSERT_FALSE(ecrit(configur, g, n)) << c.section;
+        EXPECT_EQ(n, c.cles - c.premiere + 1) << c.section;
+        EXPECT_EQ(contenu(configur, QString::fromLatin1(c.section)), avant) << c.section;
+
+        // The dialog shows the last key too.
+        const carvodex::Tdialogue_tables dialogue(c.genre, configur);
+        ASSERT_EQ(dialogue.StringGrid_tables->rowCount(), c.cles) << c.section;
+        EXPECT_EQ(dialogue.StringGrid_tables->item(c.cles - 1, 0)->text(), QStringLiteral("Nom %1").arg(c.cles))
+            << c.section;
+    }
 }
 
 TEST(tables_reference, coupes_a_la_longueur_des_champs)
@@ -150,11 +186,15 @@ TEST(tables_reference, ecriture_des_communes_et_des_entreprises)
     EXPECT_EQ(contenu(configur, u"LIBELLES"), "NOM COMMUNAUTE=CC");
     EXPECT_EQ(fichier_ini(configur).lit(u"Essai", u"titre"), "Essai");
 
-    // A base whose key 1 holds a real firm keeps it, before the dialog and after OK.
+    // Key 1 is the empty firm, the tablet's first item, whatever it held: before the dialog
+    // shows and after OK.
     const QString reelle = ecrit_configur(dossier, "reelle/configur.ini", "[ENTREPRISES]\r\n1=Colas,01\r\n");
+    const grille_table lue = charge(fichier_ini(reelle), genre_table::entreprises);
+    ASSERT_FALSE(ecrit(reelle, lue, n));
+    EXPECT_EQ(contenu(reelle, u"ENTREPRISES"), "1=,");
+    ecrit_configur(dossier, "reelle/configur.ini", "[ENTREPRISES]\r\n1=Colas,01\r\n");
     ASSERT_FALSE(ecrit_entreprise_vide(reelle));
-    ASSERT_FALSE(ecrit(reelle, charge(fichier_ini(reelle), genre_table::entreprises), n));
-    EXPECT_EQ(contenu(reelle, u"ENTREPRISES"), "1=Colas,01");
+    EXPECT_EQ(contenu(reelle, u"ENTREPRISES"), "1=,");
 }
 
 TEST(tables_reference, copie_d_un_modele)
@@ -173,7 +213,7 @@ TEST(tables_reference, copie_d_un_modele)
     const grille_table copie = copie_modele(modele, genre_table::communes);
     int n = 0;
     ASSERT_FALSE(ecrit(ouverte, copie, n));
-    EXPECT_EQ(contenu(ouverte, u"COMMUNES"), "1=Arles,004;2=Bayonne,064"); // rows 41..69 emptied too
+    EXPECT_EQ(contenu(ouverte, u"COMMUNES"), "1=Arles,004;2=Bayonne,064"); // rows 41..70 emptied too
     EXPECT_EQ(dossier.lit("modele/configur.ini"), modele_avant);
     EXPECT_NE(question_modele(genre_table::communes), question_modele(genre_table::entreprises));
 }

@@ -119,7 +119,11 @@ QPointF vehicule_simule::position() const
 void vehicule_simule::pas(double secondes)
 {
     odometre_.traite();
-    parcouru_ = std::min(longueur_, parcouru_ + metres_par_seconde_ * secondes);
+    // The driver waits at the start of the road until the recording starts (the program then
+    // tells the odometer to count), and drives on from then.
+    parti_ = parti_ || odometre_.compte();
+    if (parti_)
+        parcouru_ = std::min(longueur_, parcouru_ + metres_par_seconde_ * secondes);
     const int metres = static_cast<int>(parcouru_);
     odometre_.avance(metres - metres_comptes_);
     metres_comptes_ = metres;

@@ -36,8 +36,8 @@ public:
                     pseudo_terminal &ligne_odometre, pseudo_terminal &ligne_gps);
 
     // `secondes` go by: the odometer carries out the commands received, the vehicle
-    // advances (never beyond the road's end), the odometer sends its frame and the receiver
-    // the new position.
+    // advances (never beyond the road's end; not at all until the odometer has first been told
+    // to count), the odometer sends its frame and the receiver the new position.
     void pas(double secondes);
 
     bool arrive() const { return parcouru_ >= longueur_; }
@@ -54,6 +54,7 @@ private:
     simulateur_odometre odometre_;
     simulateur_gps recepteur_;
     double parcouru_ = 0;
+    bool parti_ = false;
     // Whole metres already handed to the odometer.
     int metres_comptes_ = 0;
 };

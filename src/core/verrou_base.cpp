@@ -1,0 +1,40 @@
+#include "verrou_base.h"
+
+#include "platform/boites.h"
+#include "platform/horloge.h"
+
+#include <QDir>
+
+QString chemin_verrou_base(const QString &dossier_annee)
+{
+    return QDir(dossier_annee).filePath(fichier_verrou_base.toString());
+}
+
+prise_verrou prend_verrou_base(verrou_fichier &verrou, const QString &dossier_annee)
+{
+    int attentes = 0;
+    while (true) {
+        switch (verrou.essaie()) {
+        case verrou_fichier::essai::pris:
+            return prise_verrou::pris;
+        case verrou_fichier::essai::impossible:
+            return prise_verrou::impossible;
+        case verrou_fichier::essai::occupe:
+            break;
+        }
+        if (attentes == attentes_avant_question) {
+            if (!boites::question(question_base_occupee(dossier_annee)))
+                return prise_verrou::abandonne;
+            attentes = 0;
+        }
+        horloge::attends(pas_attente_verrou);
+        ++attentes;
+    }
+}
+
+QString question_base_occupee(const QString &dossier_annee)
+{
+    return QStringLiteral("Un autre programme est en train d'enregistrer des feuilles dans %1.\n\n"
+                          "Voulez vous réessayer ?")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(dossier_annee)));
+}

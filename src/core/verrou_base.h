@@ -1,0 +1,38 @@
+#pragma once
+// The lock that makes two programs writing sections.dat and commenta.dat of one year folder
+// take turns: a save reads the two files, merges the sheet and renames the new files over
+// them; another save doing the same at the same time would leave the files of one beside the
+// comments of the other, or drop the first one's sheet. Whoever replaces the pair holds the
+// lock from the reading of the current files to the last rename, so the second save reads the
+// first one's result and merges into it.
+//
+// The lock file is hidden, empty and stays in the year folder; it is no file of the base:
+// the new year's copy leaves it out, the backup and the repair list only the files they know.
+
+#include "platform/verrou_fichier.h"
+
+#include <QString>
+#include <QStringView>
+#include <chrono>
+
+inline constexpr QStringView fichier_verrou_base = u".carvolan.verrou";
+
+// Path of the lock file of `dossier_annee`.
+QString chemin_verrou_base(const QString &dossier_annee);
+
+// How long a save waits for the lock, polling, before it asks whether to keep waiting.
+inline constexpr std::chrono::milliseconds pas_attente_verrou{100};
+inline constexpr int attentes_avant_question = 30;
+
+enum class prise_verrou {
+    pris,
+    abandonne,  // the base stayed busy and the user answered "Non" to the question
+    impossible, // the lock file cannot be created (the folder's rights): nothing can be saved
+};
+
+// Takes `verrou` (the lock of a year folder). While another program holds it, waits
+// (horloge::attends) and, after attentes_avant_question pauses, asks question_base_occupee
+// through the message-box seam: "Oui" waits again, "Non" gives up.
+[[nodiscard]] prise_verrou prend_verrou_base(verrou_fichier &verrou, const QString &dossier_annee);
+
+QString question_base_occupee(const QString &dossier_annee);

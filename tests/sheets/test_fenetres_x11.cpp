@@ -1,0 +1,238 @@
+// The entry window and the windows it owns on a real X display, with a window manager
+// (CARVOLAN_GESTIONNAIRE=openbox) and without one: the same stacking either way, read from
+// X. The zoom map and the sheet window stay over the entry window, every question and dialog
+// opens over all of them, and the sheet window's legend takes a click in the range mode where
+// the zoom map reaches under it.
+
+#include "fixture_feuilles.h"
+
+#include "core/F_super.h"
+#include "sheets/D_feuill.h"
+#include "sheets/D_origine_fin.h"
+#include "sheets/F_feuill.h"
+#include "sheets/F_saisie.h"
+#include "sheets/branchement_saisie.h"
+#include "sheets/branchement_tablette.h"
+#include "sheets/edition_plage.h"
+#include "platform/boites_qt.h"
+#include "simulateurs/pseudo_terminal.h"
+#include "support/boites_scriptees.h"
+#include "support/ecran_x11.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTimer>
+#include <clocale>
+#include <functional>
+#include <initializer_list>
+
+namespace {
+
+bool gestionnaire = false;
+
+// Runs the event loop until `condition` holds, at most `ms` milliseconds.
+bool attend(const std::function<bool()> &condition, int ms = 5000)
+{
+    for (int t = 0; t < ms && !condition(); t += 50)
+        laisse_passer(50);
+    return condition();
+}
+
+// While the modal window that `pret` recognises runs, `regarde` reads X; then the window is
+// closed.
+void pendant_la_fenetre_modale(const std::function<bool(QWidget *)> &pret, const std::function<void(QWidget *)> &regarde)
+{
+    auto *sonde = new QTimer;
+    sonde->setInterval(50);
+    QObject::connect(sonde, &QTimer::timeout, [sonde, pret, regarde, attente = 0]() mutable {
+        QWidget *modale = QApplication::activeModalWidget();
+        if (!modale || !modale->isVisible() || !pret(modale)) {
+            if (++attente > 200)
+                sonde->deleteLater();
+            return;
+        }
+        sonde->stop();
+        laisse_passer();
+        regarde(modale);
+        if (auto *dialogue = qobject_cast<QDialog *>(modale))
+            dialogue->reject();
+        else
+            modale->close();
+        sonde->deleteLater();
+    });
+    sonde->start();
+}
+
+// Whether X stacks `fenetre` over every window of `dessous`; the one it is not over, when not.
+::testing::AssertionResult au_dessus(const QWidget &fenetre, std::initializer_list<const QWidget *> dessous)
+{
+    const std::vector<unsigned long> pile = pile_x11(gestionnaire);
+    const int r = rang_x11(pile, fenetre);
+    for (const QWidget *autre : dessous)
+        if (r < 0 || r <= rang_x11(pile, *autre))
+            return ::testing::AssertionFailure() << fenetre.objectName().toStdString() << " sous "
+                                                 << autre->objectName().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+class fenetres_x11 : public base_feuilles
+{
+protected:
+    void SetUp() override
+    {
+        base_feuilles::SetUp();
+        u_cotyva::chemin_ini_programme = dossier().chemin(QStringLiteral("carvolan.ini"));
+        u_cotyva::tablette_configuree = configuration_tablette_initiale();
+        fenetre_super_zoom = &zoom;
+        fenetre_saisie = &saisie;
+        branche_fenetre_feuille(saisie);
+        lien = new t_saisie_tablette(saisie);
+        saisie.show();
+        ASSERT_TRUE(attend([this] { return feuille() && feuille()->isVisible() && zoom.isVisible(); }));
+        feuille()->charge_batterie = [] { return std::optional<int>(); };
+        laisse_passer(800);
+    }
+    void TearDown() override
+    {
+        saisie.hide();
+        fenetre_super_zoom = nullptr;
+        fenetre_saisie = nullptr;
+        u_cotyva::mode_origine_fin = u_cotyva::mode_par_section = false;
+        base_feuilles::TearDown();
+    }
+
+    Tfenetre_Feuille *feuille() const { return qobject_cast<Tfenetre_Feuille *>(saisie.fenetre_feuille()); }
+
+    // Sheet A1 01 opened in the range mode, as from the sheet menu.
+    void ouvre_en_mode_5()
+    {
+        saisie.type_saisie_Click(5);
+        execute_dialogue_feuilles = [this] {
+            charge_a1_01();
+            return true;
+        };
+        saisie.MenuItem_ouvrir->trigger();
+        execute_dialogue_feuilles = nullptr;
+        laisse_passer(800);
+    }
+
+    Tfenetre_super_zoom zoom;
+    Tfenetre_saisie saisie;
+    t_saisie_tablette *lien = nullptr; // owned by the entry window
+};
+
+} // namespace
+
+TEST_F(fenetres_x11, carte_et_feuille_restent_sur_la_saisie)
+{
+    ASSERT_NE(feuille(), nullptr);
+    EXPECT_EQ(proprietaire_x11(*feuille()), static_cast<unsigned long>(saisie.winId()));
+    EXPECT_EQ(proprietaire_x11(zoom), static_cast<unsigned long>(saisie.winId()));
+    EXPECT_FALSE(minimisable_x11(*feuille()));
+    // Clicks on the entry window, which a window manager answers by raising it.
+    for (const QPoint clic : {QPoint(100, 600), QPoint(300, 200)}) {
+        clic_x11(clic);
+        laisse_passer();
+        const std::vector<unsigned long> pile = pile_x11(gestionnaire);
+        const int r_saisie = rang_x11(pile, saisie);
+        EXPECT_GE(r_saisie, 0);
+        EXPECT_GT(rang_x11(pile, zoom), r_saisie) << clic.x() << "," << clic.y();
+        EXPECT_GT(rang_x11(pile, *feuille()), rang_x11(pile, zoom)) << clic.x() << "," << clic.y();
+    }
+}
+
+TEST_F(fenetres_x11, feuille_minimisee_ou_agrandie_revient_a_sa_place)
+{
+    const QRect place = feuille()->geometry();
+    const std::function<void()> actions[] = {
+        // The window manager's minimise, as from its title bar.
+        [this] {
+            QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("windowminimize"), QString::number(feuille()->winId())});
+        },
+        [this] { feuille()->setWindowState(Qt::WindowMaximized); },
+    };
+    for (const auto &action : actions) {
+        action();
+        laisse_passer(800);
+        EXPECT_TRUE(attend([&] { return feuille()->isVisible() && feuille()->windowState() == Qt::WindowNoState; }));
+        EXPECT_EQ(feuille()->geometry(), place);
+        const std::vector<unsigned long> pile = pile_x11(gestionnaire);
+        EXPECT_GT(rang_x11(pile, *feuille()), rang_x11(pile, saisie));
+    }
+}
+
+TEST_F(fenetres_x11, chaque_question_s_ouvre_sur_toutes_les_fenetres)
+{
+    repondeur_qt vraies_boites;
+    boites::repondeur *avant = boites::installe_repondeur(&vraies_boites);
+    for (QWidget *active : {static_cast<QWidget *>(&saisie), static_cast<QWidget *>(&zoom),
+                            static_cast<QWidget *>(feuille())}) {
+        if (gestionnaire)
+            active_x11(*active);
+        else
+            active->activateWindow();
+        laisse_passer();
+        bool vue = false;
+        pendant_la_fenetre_modale([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
+                                  [&](QWidget *boite) {
+                                      vue = true;
+                                      EXPECT_TRUE(au_dessus(*boite, {&saisie, &zoom, feuille()}))
+                                          << "actif " << active->objectName().toStdString();
+                                  });
+        (void)boites::question(QStringLiteral("Fin enregistrement ?"));
+        EXPECT_TRUE(vue);
+    }
+    boites::installe_repondeur(avant);
+}
+
+TEST_F(fenetres_x11, dialogue_des_feuilles_sur_le_panneau_du_mode_5)
+{
+    saisie.type_saisie_Click(5);
+    laisse_passer();
+    QWidget *panneau = saisie.findChild<Tdialogue_origine_fin *>();
+    ASSERT_NE(panneau, nullptr);
+    ASSERT_TRUE(panneau->isVisible());
+    bool vu = false;
+    pendant_la_fenetre_modale([](QWidget *w) { return qobject_cast<Tdialogue_feuilles *>(w) != nullptr; },
+                              [&](QWidget *dialogue) {
+                                  vu = true;
+                                  EXPECT_TRUE(au_dessus(*dialogue, {panneau, &zoom, feuille()}));
+                              });
+    saisie.MenuItem_ouvrir->trigger();
+    EXPECT_TRUE(vu);
+}
+
+TEST_F(fenetres_x11, legende_cliquable_en_mode_5_ou_la_carte_passe_dessous)
+{
+    ouvre_en_mode_5();
+    ASSERT_TRUE(u_cotyva::feuille_chargee);
+    // The structure state's first value, low on the legend, where the map reaches under it.
+    const QPoint point = feuille()->Image_gauche->mapToGlobal(QPoint(10, 400));
+    ASSERT_TRUE(zoom.frameGeometry().contains(point));
+    boites_scriptees script;
+    script.attend(boites::genre::information, message_debutez_enregistrement);
+    clic_x11(point);
+    EXPECT_TRUE(attend([&] { return !script.vues().empty(); }, 3000));
+}
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    gestionnaire = qgetenv("CARVOLAN_GESTIONNAIRE") == "openbox";
+    ecran_x11 ecran;
+    if (!ecran.demarre(gestionnaire)) {
+        std::fprintf(stderr, "%s\n", ecran.erreur().toLocal8Bit().constData());
+        return 1;
+    }
+    QApplication application(argc, argv);
+    std::setlocale(LC_ALL, "");
+    pseudo_terminal::signale_defaut = [](const QString &message) { ADD_FAILURE() << message.toStdString(); };
+    return RUN_ALL_TESTS();
+}

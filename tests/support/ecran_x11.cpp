@@ -1,0 +1,176 @@
+#include "ecran_x11.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstdint>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Output of a command run to its end, without Qt's event loop (the display starts before the
+// application exists).
+std::string sortie(const std::string &commande)
+{
+    std::string texte;
+    if (FILE *tube = popen(commande.c_str(), "r")) {
+        char tampon[4096];
+        std::size_t lu = 0;
+        while ((lu = std::fread(tampon, 1, sizeof tampon, tube)) > 0)
+            texte.append(tampon, lu);
+        pclose(tube);
+    }
+    return texte;
+}
+
+pid_t lance(const std::vector<std::string> &arguments, int garde_fd = -1)
+{
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    std::vector<char *> argv;
+    for (const std::string &a : arguments)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    // The child's output would mix with the tests' report.
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    for (int fd = 3; fd < 256; ++fd)
+        if (fd != garde_fd)
+            close(fd);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+void arrete(pid_t &pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    int etat = 0;
+    waitpid(pid, &etat, 0);
+    pid = 0;
+}
+
+std::vector<unsigned long> identifiants(const QString &texte)
+{
+    std::vector<unsigned long> ids;
+    static const QRegularExpression hexa(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (const QRegularExpressionMatch &m : hexa.globalMatch(texte))
+        ids.push_back(m.captured().toULong(nullptr, 16));
+    return ids;
+}
+
+} // namespace
+
+bool ecran_x11::demarre(bool gestionnaire)
+{
+    gestionnaire_ = gestionnaire;
+    int tube[2];
+    if (pipe(tube) != 0) {
+        erreur_ = QStringLiteral("pipe");
+        return false;
+    }
+    // Xvfb picks a free display itself and writes its number on the pipe.
+    xvfb_ = lance({"Xvfb", "-displayfd", std::to_string(tube[1]), "-screen", "0", "1280x1024x24", "-nolisten",
+                   "tcp", "-noreset"},
+                  tube[1]);
+    close(tube[1]);
+    std::string numero;
+    char c = 0;
+    while (read(tube[0], &c, 1) == 1 && c != '\n')
+        numero += c;
+    close(tube[0]);
+    if (xvfb_ <= 0 || numero.empty()) {
+        erreur_ = QStringLiteral("Xvfb ne démarre pas");
+        return false;
+    }
+    setenv("DISPLAY", (":" + numero).c_str(), 1);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    if (!gestionnaire)
+        return true;
+    openbox_ = lance({"openbox", "--sm-disable"});
+    for (int essai = 0; essai < 100; ++essai) {
+        if (sortie("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos)
+            return true;
+        usleep(100000);
+    }
+    erreur_ = QStringLiteral("openbox ne démarre pas");
+    return false;
+}
+
+ecran_x11::~ecran_x11()
+{
+    arrete(openbox_);
+    arrete(xvfb_);
+}
+
+std::vector<unsigned long> pile_x11(bool gestionnaire)
+{
+    if (gestionnaire)
+        return identifiants(QString::fromStdString(sortie("xprop -root -notype _NET_CLIENT_LIST_STACKING 2>/dev/null"))
+                                .section(QLatin1Char('#'), 1));
+    // xwininfo lists the root's children top first.
+    const QString arbre = QString::fromStdString(sortie("xwininfo -root -children 2>/dev/null"));
+    std::vector<unsigned long> ids;
+    for (const QString &ligne : arbre.split(QLatin1Char('\n'))) {
+        const QString l = ligne.trimmed();
+        if (l.startsWith(QLatin1String("0x")))
+            ids.insert(ids.begin(), l.section(QLatin1Char(' '), 0, 0).toULong(nullptr, 16));
+    }
+    return ids;
+}
+
+int rang_x11(const std::vector<unsigned long> &pile, unsigned long id)
+{
+    for (std::size_t i = 0; i < pile.size(); ++i)
+        if (pile[i] == id)
+            return int(i);
+    return -1;
+}
+
+int rang_x11(const std::vector<unsigned long> &pile, const QWidget &fenetre)
+{
+    return rang_x11(pile, static_cast<unsigned long>(fenetre.winId()));
+}
+
+unsigned long proprietaire_x11(const QWidget &fenetre)
+{
+    const std::string commande = "xprop -id " + std::to_string(fenetre.winId()) + " WM_TRANSIENT_FOR 2>/dev/null";
+    const std::vector<unsigned long> ids = identifiants(QString::fromStdString(sortie(commande)));
+    return ids.empty() ? 0 : ids.front();
+}
+
+bool minimisable_x11(const QWidget &fenetre)
+{
+    const std::string commande = "xprop -id " + std::to_string(fenetre.winId()) + " _MOTIF_WM_HINTS 2>/dev/null";
+    const std::vector<unsigned long> champs = identifiants(QString::fromStdString(sortie(commande)));
+    constexpr unsigned long indique_fonctions = 1, toutes = 1, minimiser = 8;
+    if (champs.size() < 2 || !(champs[0] & indique_fonctions))
+        return true;
+    return (champs[1] & toutes) || (champs[1] & minimiser);
+}
+
+void clic_x11(QPoint ecran)
+{
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                                  QString::number(ecran.x()), QString::number(ecran.y()),
+                                                  QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void active_x11(const QWidget &fenetre)
+{
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(fenetre.winId())});
+}
+
+void laisse_passer(int ms)
+{
+    QTest::qWait(ms);
+}

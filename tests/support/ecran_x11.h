@@ -1,0 +1,51 @@
+#pragma once
+// A real X display for the tests of the window stacking: its own Xvfb at 1280 x 1024 on a free
+// display number, with or without a window manager (openbox), and what X says of the windows:
+// their stacking order, bottom first, and their owner (WM_TRANSIENT_FOR). Clicks go through
+// xdotool as a user's would, to whatever window lies on top at that point.
+
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+#include <sys/types.h>
+#include <vector>
+
+class ecran_x11
+{
+public:
+    // Starts the display (and openbox when `gestionnaire`) and points DISPLAY at it.
+    // false, with the reason in erreur(), when either could not be started.
+    bool demarre(bool gestionnaire);
+    ~ecran_x11();
+
+    bool gestionnaire() const { return gestionnaire_; }
+    const QString &erreur() const { return erreur_; }
+
+private:
+    pid_t xvfb_ = 0;
+    pid_t openbox_ = 0;
+    bool gestionnaire_ = false;
+    QString erreur_;
+};
+
+// The top-level windows as X stacks them, bottom first: the window manager's client list when
+// one runs, else the root window's children.
+std::vector<unsigned long> pile_x11(bool gestionnaire);
+
+// Place of `fenetre` in `pile` (bottom 0), -1 when it is not there.
+int rang_x11(const std::vector<unsigned long> &pile, const QWidget &fenetre);
+int rang_x11(const std::vector<unsigned long> &pile, unsigned long id);
+
+// The window `fenetre`'s WM_TRANSIENT_FOR, 0 when it has none.
+unsigned long proprietaire_x11(const QWidget &fenetre);
+
+// Whether a window manager may minimise `fenetre`, by its _MOTIF_WM_HINTS functions.
+bool minimisable_x11(const QWidget &fenetre);
+
+// A left click at a screen point, and the activation of a window, by xdotool; both wait until
+// X has done them.
+void clic_x11(QPoint ecran);
+void active_x11(const QWidget &fenetre);
+
+// Runs the event loop for `ms` milliseconds, so that X and the window manager settle.
+void laisse_passer(int ms = 400);
