@@ -33,7 +33,8 @@ QString message_remplacement_interrompu(const QString &marqueur)
         .arg(QDir::toNativeSeparators(marqueur));
 }
 
-// Nothing is wrong with the pair of section files, or the damage found. Only the counts of
+// Nothing is wrong with the pair of section files, or the damage found. A marker still there
+// is one that could not be finished (an older one, or its new files gone). Only the counts of
 // whole records must agree: a stray byte after the last record is no sign of a save stopped
 // half-way, and restoring an older copy over it would lose newer data.
 std::optional<QString> defaut_paire(const QString &dossier_annee,
@@ -278,6 +279,8 @@ resultat_chargement lit_sections_feuilles(const QString &dossier_annee, std::int
     resultat_chargement resultat;
     qint64 nombre = 0;
     QString chemin_sections;
+    // Before the files are opened: finishing the replacement renames files over them.
+    (void)operations_fichier::acheve_remplacement(dossier_annee);
     {
         fichier_type<enreg_section> fichier_sections;
         fichier_type<enreg_commentaire> fichier_commentaires;

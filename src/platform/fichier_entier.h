@@ -20,6 +20,9 @@
 void efface_temporaires_abandonnes(const QString &dossier,
                                    const std::function<bool(QStringView nom)> &est_temporaire);
 
+// Removes the temporary files that interrupted writes of `chemin` left beside it.
+void efface_ecritures_abandonnees(const QString &chemin);
+
 // Every byte of the file; std::nullopt when it is missing or cannot be read to its end.
 std::optional<QByteArray> lit_fichier_entier(const QString &chemin);
 
