@@ -4,6 +4,7 @@
 #include "core/fichiers_couches.h"
 #include "core/fichiers_donnees.h"
 #include "core/reparation_base.h"
+#include "core/sauvegarde_amovible.h"
 #include "core/u_cotyva.h"
 #include "platform/chemins.h"
 #include "platform/fichier_type.h"
@@ -364,8 +365,13 @@ std::optional<QString> memorise_dessin_ign(QStringList *avertissements)
 
 resultat_chargement memorise_dessin_gps(const progression_chargement &progression)
 {
-    return lit_sections_feuilles(dossier_annee_courante(), u_cotyva::limite_x, u_cotyva::limite_y,
+    // After the replacement a marker names is finished (by the loader below), what a restore
+    // cut short left beside the base's files can go.
+    resultat_chargement r = lit_sections_feuilles(dossier_annee_courante(), u_cotyva::limite_x, u_cotyva::limite_y,
                                  u_cotyva::liste_sections, u_cotyva::liste_feuilles, progression);
+    if (r.etat == resultat_chargement::issue::charge)
+        efface_restes_recuperation(u_cotyva::chemin_application, u_cotyva::annee_courante);
+    return r;
 }
 
 std::optional<QString> memorise_dessin_texte(int premier, int dernier, QStringList *avertissements)

@@ -45,6 +45,9 @@ struct poste
             QByteArray octets = rel == "configur.ini"
                                     ? QByteArray("[Base ABC]\r\ntitre=Commune ABC\r\n")
                                     : (rel.toUtf8() + '\0').repeated(rel.size() * 50);
+            // The pair holds as many sections (78 bytes) as comments (63 bytes).
+            if (rel.endsWith("sections.dat") || rel.endsWith("commenta.dat"))
+                octets.truncate((rel.endsWith("sections.dat") ? 78 : 63) * 7);
             d.ecrit("pc/bases/ABC/" + rel, octets);
         }
         d.ecrit("pc2/carvolan.ini", "[INITIALISATION]\r\n");
