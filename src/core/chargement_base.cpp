@@ -14,6 +14,7 @@
 #include "sheets/fichier_voies.h"
 #include "sheets/fichiers_sections.h"
 #include "sheets/ordre_sections.h"
+#include "sheets/traces_gps.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -365,12 +366,17 @@ std::optional<QString> memorise_dessin_ign(QStringList *avertissements)
 
 resultat_chargement memorise_dessin_gps(const progression_chargement &progression)
 {
-    // After the replacement a marker names is finished (by the loader below), what a restore
-    // cut short left beside the base's files can go.
+    // Once the replacement a marker names is finished (by the loader), what a restore cut
+    // short left beside the base's files can go.
     resultat_chargement r = lit_sections_feuilles(dossier_annee_courante(), u_cotyva::limite_x, u_cotyva::limite_y,
                                  u_cotyva::liste_sections, u_cotyva::liste_feuilles, progression);
-    if (r.etat == resultat_chargement::issue::charge)
+    if (r.etat == resultat_chargement::issue::charge) {
         efface_restes_recuperation(u_cotyva::chemin_application, u_cotyva::annee_courante);
+        // And what saves cut short before their marker left, traces included.
+        operations_fichier::efface_provisoires_abandonnes(dossier_annee_courante());
+        operations_fichier::efface_provisoires_abandonnes(
+            chemins::resout(dossier_annee_courante(), nom_dossier_gps));
+    }
     return r;
 }
 

@@ -332,8 +332,11 @@ void erreur_recuperation()
 
 void efface_restes_recuperation(const QString &dossier, const QString &annee)
 {
-    for (const QString &rel : elements_sauvegardes(annee))
-        efface_ecritures_abandonnees(chemins::resout(dossier, rel));
+    for (const QString &rel : elements_sauvegardes(annee)) {
+        const QString chemin = chemins::resout(dossier, rel);
+        efface_ecritures_abandonnees(chemin);
+        efface_ecritures_abandonnees(chemin_copie_securite(chemin));
+    }
 }
 
 QString message_paire_amovible_differente(const QString &sections, const QString &commentaires)

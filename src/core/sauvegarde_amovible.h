@@ -97,7 +97,7 @@ bool sauvegarde_amovible(const QString &source, const QString &destination,
 // ---- restore ------------------------------------------------------------------------------
 
 // Removes what restores cut short left beside the files of `annee` of the base in `dossier`
-// (temporary files no living writer holds).
+// and beside their .BTX copies (temporary files no living writer holds).
 void efface_restes_recuperation(const QString &dossier, const QString &annee);
 // sections.daz and commenta.daz of the disk (`sections`, `commentaires`: their paths) do not
 // describe the same records.

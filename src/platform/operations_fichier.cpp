@@ -67,12 +67,8 @@ bool fichier_provisoire::cree(const QString &dossier)
 {
     if (!etape())
         return false;
-    // What an interrupted save left behind goes first; a live one holds its lock. The files a
-    // pending marker names are not leftovers: the next opening puts them in place.
-    const QDir ici(dossier);
-    if (!ici.exists(nom_marqueur_remplacement.toString())
-        && !QFileInfo::exists(ici.filePath(QStringLiteral("../") + nom_marqueur_remplacement.toString())))
-        efface_temporaires_abandonnes(dossier, nom_provisoire);
+    // What an interrupted save left behind goes first; a live one holds its lock.
+    efface_provisoires_abandonnes(dossier);
     // Opened as a new file, so it gets the rights every new file of the folder gets.
     for (int essai = 0; essai < 16; ++essai) {
         const QString nom = QStringLiteral("carvolan-%1.tmp")
@@ -125,6 +121,15 @@ bool renomme(const QString &source, const QString &destination)
     return std::rename(QFile::encodeName(source).constData(),
                        QFile::encodeName(destination).constData())
            == 0;
+}
+
+void efface_provisoires_abandonnes(const QString &dossier)
+{
+    // The files a pending marker names are not leftovers: the next opening puts them in place.
+    const QDir ici(dossier);
+    if (!ici.exists(nom_marqueur_remplacement.toString())
+        && !QFileInfo::exists(ici.filePath(QStringLiteral("../") + nom_marqueur_remplacement.toString())))
+        efface_temporaires_abandonnes(dossier, nom_provisoire);
 }
 
 bool retire(const QString &chemin)

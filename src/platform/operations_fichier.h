@@ -52,6 +52,9 @@ private:
     quint32 somme_ = 0;
 };
 
+// Removes the temporary files of `dossier` that interrupted saves left behind (cree() does it
+// too), unless a pending replacement marker of the folder or of its parent names them.
+void efface_provisoires_abandonnes(const QString &dossier);
 // Removes `chemin`; a missing file is no failure (one step).
 [[nodiscard]] bool retire(const QString &chemin);
 // Renames `source` over `destination`, replacing it at once (one step).
