@@ -13,7 +13,7 @@
 
 #include "core/chargement_base.h"
 #include "core/u_cotyva.h"
-#include "platform/boites.h"
+#include "support/boites_scriptees.h"
 #include "platform/nombres.h"
 #include "sheets/enreg_commentaire.h"
 #include "sheets/enreg_section.h"
@@ -187,24 +187,6 @@ public:
 
 private:
     annee_ouverte annee_;
-};
-
-// Answers every box with OK ("Oui" to a question) and keeps them: the tests that fail the
-// disk on purpose look at the kind of box rather than at each step's text.
-class boites_acceptees : public boites::repondeur
-{
-public:
-    boites_acceptees() { precedent_ = boites::installe_repondeur(this); }
-    ~boites_acceptees() override { boites::installe_repondeur(precedent_); }
-    boites::reponse repond(const boites::boite &b) override
-    {
-        vues.push_back(b);
-        return b.type == boites::genre::question ? boites::reponse::oui : boites::reponse::ok;
-    }
-    std::vector<boites::boite> vues;
-
-private:
-    boites::repondeur *precedent_ = nullptr;
 };
 
 // "AB/02:r3" for each record, "-" for a comment " ".

@@ -16,6 +16,7 @@
 #include "support/dossier_temporaire.h"
 #include "support/processus_fils.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -116,8 +117,35 @@ struct operation
     bool sur_cle = false; // the state to check is the disk's pair, not the base's
 };
 
+// The five pairs of security copies taken, each of the base short of k records, the first the
+// oldest: the save takes its copies over pair 1.
+void copies_anciennes(const base_test &base)
+{
+    for (int k = 1; k <= 5; ++k) {
+        const QString extension = QStringLiteral(".ba%1").arg(k);
+        const QByteArray sections = octets_de(base.initiale.sections).chopped(78 * k);
+        const QByteArray commentaires = octets_de(base.initiale.commentaires).chopped(63 * k);
+        const QDateTime quand = QDateTime::currentDateTime().addDays(k - 10);
+        for (const auto &[nom, octets] : {std::pair{QStringLiteral("temposec") + extension, sections},
+                                          std::pair{QStringLiteral("tempocom") + extension, commentaires}}) {
+            QFile f(base.chemin(nom));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(octets) == octets.size());
+            ASSERT_TRUE(f.setFileTime(quand, QFileDevice::FileModificationTime));
+        }
+    }
+}
+
+// Every pair the repair offers comes from one save: as many sections as comments.
+void copies_offertes_entieres(const base_test &base)
+{
+    for (const copie_securite &c : liste_copies_securite(base.annee()))
+        EXPECT_EQ(base.octets(c.nom).size() / 78, base.octets(QStringLiteral("tempocom") + c.extension).size() / 63)
+            << c.nom.toStdString();
+}
+
 void traces_des_feuilles(const base_test &base, const QString &)
 {
+    copies_anciennes(base);
     ecrit_trace(base, "AB", "02", {2000, 2600, 3200, 3800, 4400});
     ecrit_trace(base, "C1", "01", {0, 1500, 3000});
 }
@@ -238,9 +266,12 @@ TEST(coupures, chaque_etape_de_chaque_operation_laisse_un_etat_entier)
             op.prepare(base, cle);
             ASSERT_EQ(lance_dans_un_fils(op, base, cle, n), std::nullopt) << "not killed";
 
-            // The next opening, with the repair when it is offered (the newest pair).
+            // The next opening, with the repair when it is offered (the newest pair). The
+            // marker says enough for it never to be needed.
+            copies_offertes_entieres(base);
             resultat_chargement ouverture = memorise_dessin_gps();
             const bool reparee = ouverture.etat == resultat_chargement::issue::base_endommagee;
+            EXPECT_FALSE(reparee) << ouverture.message.toStdString();
             if (reparee) {
                 const auto copies = liste_copies_securite(base.annee());
                 ASSERT_FALSE(copies.empty());
@@ -253,7 +284,8 @@ TEST(coupures, chaque_etape_de_chaque_operation_laisse_un_etat_entier)
                 EXPECT_EQ(apres, ancien);
             else
                 EXPECT_TRUE(apres == ancien || apres == nouveau) << QStringList(apres.keys()).join(u' ').toStdString();
-            EXPECT_EQ(ecritures_abandonnees(racine(base)), QStringList());
+            EXPECT_TRUE(ecritures_abandonnees(racine(base)).isEmpty())
+                << ecritures_abandonnees(racine(base)).join(u' ').toStdString();
         }
     }
     // Operations x steps, as the closing note of a run gives them.
