@@ -1,6 +1,6 @@
 #pragma once
 // Repairing a year's sections.dat and commenta.dat from a pair of security copies, when the
-// base loader finds them in disagreement (a save stopped half-way). The save takes the pairs
+// base loader finds them in disagreement (a save of an older program stopped half-way). The save takes the pairs
 // temposec.ba<d> (sections.dat) and tempocom.ba<d> (commenta.dat), d = 1..5, just before it
 // rewrites the two files; the repair dialog (d_repare) lists the temposec copies and puts
 // the chosen pair back.

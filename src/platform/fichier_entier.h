@@ -6,6 +6,9 @@
 // six letters or digits. Its writer holds a lock on it until the rename. A write interrupted
 // before its rename (the program killed, the machine stopped) leaves it behind: the next
 // write of the same file removes every such file that no living writer holds.
+//
+// Its steps (creation, write, flush, rename) are counted with those of the file-step layer
+// (platform/operations_fichier.h), so that tests can fail or cut short any of them.
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -4,7 +4,8 @@
 // steps are counted, so that tests can make the n-th one fail and check that every failure
 // leaves the files whole or repairable.
 //
-// Counted steps: creating a file, each write, each flush to disk, each rename.
+// Counted steps: creating a file, each write, each flush to disk, each rename, each removal;
+// the whole-file writer (platform/fichier_entier.h) counts its own steps with them.
 
 #include <QByteArrayView>
 #include <QFile>
