@@ -13,6 +13,7 @@
 
 #include "core/chargement_base.h"
 #include "core/u_cotyva.h"
+#include "support/boites_scriptees.h"
 #include "platform/nombres.h"
 #include "sheets/enreg_commentaire.h"
 #include "sheets/enreg_section.h"
