@@ -4,6 +4,7 @@
 #include "core/fichiers_couches.h"
 #include "core/fichiers_donnees.h"
 #include "core/reparation_base.h"
+#include "core/sauvegarde_amovible.h"
 #include "core/u_cotyva.h"
 #include "platform/chemins.h"
 #include "platform/fichier_type.h"
@@ -13,6 +14,7 @@
 #include "sheets/fichier_voies.h"
 #include "sheets/fichiers_sections.h"
 #include "sheets/ordre_sections.h"
+#include "sheets/traces_gps.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,7 +35,8 @@ QString message_remplacement_interrompu(const QString &marqueur)
         .arg(QDir::toNativeSeparators(marqueur));
 }
 
-// Nothing is wrong with the pair of section files, or the damage found. Only the counts of
+// Nothing is wrong with the pair of section files, or the damage found. A marker still there
+// is one that could not be finished (an older one, or its new files gone). Only the counts of
 // whole records must agree: a stray byte after the last record is no sign of a save stopped
 // half-way, and restoring an older copy over it would lose newer data.
 std::optional<QString> defaut_paire(const QString &dossier_annee,
@@ -278,6 +281,8 @@ resultat_chargement lit_sections_feuilles(const QString &dossier_annee, std::int
     resultat_chargement resultat;
     qint64 nombre = 0;
     QString chemin_sections;
+    // Before the files are opened: finishing the replacement renames files over them.
+    (void)operations_fichier::acheve_remplacement(dossier_annee);
     {
         fichier_type<enreg_section> fichier_sections;
         fichier_type<enreg_commentaire> fichier_commentaires;
@@ -361,8 +366,18 @@ std::optional<QString> memorise_dessin_ign(QStringList *avertissements)
 
 resultat_chargement memorise_dessin_gps(const progression_chargement &progression)
 {
-    return lit_sections_feuilles(dossier_annee_courante(), u_cotyva::limite_x, u_cotyva::limite_y,
+    // Once the replacement a marker names is finished (by the loader), what a restore cut
+    // short left beside the base's files can go.
+    resultat_chargement r = lit_sections_feuilles(dossier_annee_courante(), u_cotyva::limite_x, u_cotyva::limite_y,
                                  u_cotyva::liste_sections, u_cotyva::liste_feuilles, progression);
+    if (r.etat == resultat_chargement::issue::charge) {
+        efface_restes_recuperation(u_cotyva::chemin_application, u_cotyva::annee_courante);
+        // And what saves cut short before their marker left, traces included.
+        operations_fichier::efface_provisoires_abandonnes(dossier_annee_courante());
+        operations_fichier::efface_provisoires_abandonnes(
+            chemins::resout(dossier_annee_courante(), nom_dossier_gps));
+    }
+    return r;
 }
 
 std::optional<QString> memorise_dessin_texte(int premier, int dernier, QStringList *avertissements)

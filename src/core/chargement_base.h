@@ -6,9 +6,11 @@
 // a failure leaves the lists loaded before as they were. Missing data files are created
 // empty and load as empty lists. A file that is there but cannot be opened is reported and
 // is not damage. A file whose size is not a whole number of records loads its whole records
-// with a warning naming it; nothing is written over it. sections.dat and commenta.dat whose
-// counts of whole records differ, or whose replacement as a pair was left half-done, are
-// damage: the caller runs the repair (d_repare), after which the program stops.
+// with a warning naming it; nothing is written over it. A replacement of sections.dat and
+// commenta.dat (and of their traces) cut short is first finished from its marker
+// (platform/operations_fichier.h). sections.dat and commenta.dat whose counts of whole
+// records differ, or a marker that cannot be finished (an older program's), are damage: the
+// caller runs the repair (d_repare), after which the program stops.
 // sections.dat must be in the order its readers rely on (roads in increasing order of their
 // codes compared as bytes, each sheet's records in one run): a file out of order is refused,
 // the message naming the first record out of place.

@@ -14,35 +14,15 @@
 
 namespace {
 
-// Replaces `sections` and `commentaires` together. Both temporary files are complete before
-// the first rename; the marker stands between the two renames.
 std::optional<QString> remplace_paire(const QString &dossier_annee, const QString &sections,
                                       const QByteArray &octets_sections, const QString &commentaires,
                                       const QByteArray &octets_commentaires)
 {
-    remplacement_fichier fichier_sections(sections);
-    remplacement_fichier fichier_commentaires(commentaires);
-    // A replacement not carried out leaves the file it was to replace as it was.
-    if (!fichier_sections.prepare(octets_sections))
-        return message_echec_ecriture(sections);
-    if (!fichier_commentaires.prepare(octets_commentaires))
-        return message_echec_ecriture(commentaires);
-
-    const QString marqueur = chemins::resout(dossier_annee, fichier_marqueur_remplacement.toString());
-    {
-        QFile fichier_marqueur(marqueur);
-        if (!fichier_marqueur.open(QIODevice::WriteOnly))
-            return message_creation_impossible(marqueur);
-    }
-    if (!fichier_sections.remplace()) {
-        QFile::remove(marqueur);
-        return message_echec_ecriture(sections);
-    }
-    if (!fichier_commentaires.remplace())
-        return message_echec_ecriture(commentaires); // the marker stays: the pair disagrees
-    if (!QFile::remove(marqueur))
-        return message_echec_ecriture(marqueur);
-    return std::nullopt;
+    const operations_fichier::resultat_remplacement r = operations_fichier::remplace_ensemble(
+        dossier_annee, {{sections, octets_sections}, {commentaires, octets_commentaires}});
+    if (r.issue == operations_fichier::issue_remplacement::fait)
+        return std::nullopt;
+    return message_echec_ecriture(r.fichier);
 }
 
 } // namespace
@@ -64,6 +44,23 @@ QString message_copies_differentes(const QString &sections, qint64 nombre_sectio
         .arg(nombre_commentaires);
 }
 
+std::optional<QString> defaut_paire_copiee(const QString &chemin_sections, QByteArrayView sections,
+                                          const QString &chemin_commentaires, QByteArrayView commentaires)
+{
+    constexpr qint64 taille_section = sizeof(enreg_section);
+    constexpr qint64 taille_commentaire = sizeof(enreg_commentaire);
+    if (sections.size() % taille_section != 0)
+        return message_taille_incorrecte(chemin_sections, sections.size(), taille_section);
+    if (commentaires.size() % taille_commentaire != 0)
+        return message_taille_incorrecte(chemin_commentaires, commentaires.size(), taille_commentaire);
+    const qint64 nombre_sections = sections.size() / taille_section;
+    const qint64 nombre_commentaires = commentaires.size() / taille_commentaire;
+    if (nombre_sections != nombre_commentaires)
+        return message_copies_differentes(chemin_sections, nombre_sections, chemin_commentaires,
+                                          nombre_commentaires);
+    return std::nullopt;
+}
+
 std::vector<copie_securite> liste_copies_securite(const QString &dossier_annee)
 {
     QDir dossier(dossier_annee);
@@ -71,6 +68,11 @@ std::vector<copie_securite> liste_copies_securite(const QString &dossier_annee)
     QStringList noms = dossier.entryList({prefixe_copie_sections.toString() + QStringLiteral(".ba*")},
                                          QDir::Files | QDir::Hidden | QDir::System,
                                          QDir::Name | QDir::IgnoreCase);
+    // A pair whose tempocom is missing was cut short while it was taken.
+    noms.removeIf([&dossier](const QString &nom) {
+        return !QFileInfo::exists(chemins::resout(dossier.path(), prefixe_copie_commentaires.toString()
+                                                                      + nom.mid(prefixe_copie_sections.size())));
+    });
     if (noms.size() > nombre_max_copies_listees)
         noms.resize(nombre_max_copies_listees);
 
@@ -106,18 +108,8 @@ std::optional<QString> restaure_copie_securite(const QString &dossier_annee, con
     if (!commentaires)
         return message_copie_illisible(copie_commentaires);
 
-    constexpr qint64 taille_section = sizeof(enreg_section);
-    constexpr qint64 taille_commentaire = sizeof(enreg_commentaire);
-    if (sections->size() % taille_section != 0)
-        return message_taille_incorrecte(copie_sections, sections->size(), taille_section);
-    if (commentaires->size() % taille_commentaire != 0)
-        return message_taille_incorrecte(copie_commentaires, commentaires->size(), taille_commentaire);
-    const qint64 nombre_sections = sections->size() / taille_section;
-    const qint64 nombre_commentaires = commentaires->size() / taille_commentaire;
-    if (nombre_sections != nombre_commentaires)
-        return message_copies_differentes(copie_sections, nombre_sections, copie_commentaires,
-                                          nombre_commentaires);
-
+    if (auto defaut = defaut_paire_copiee(copie_sections, *sections, copie_commentaires, *commentaires))
+        return defaut;
     return remplace_paire(dossier_annee, chemins::resout(dossier_annee, nom_fichier_sections), *sections,
                           chemins::resout(dossier_annee, nom_fichier_commentaires), *commentaires);
 }

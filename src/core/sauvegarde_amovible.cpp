@@ -1,12 +1,14 @@
 #include "core/sauvegarde_amovible.h"
 
 #include "core/dossier_base.h"
+#include "core/reparation_base.h"
 #include "core/registre_applications.h"
 #include "core/U_cherch.h"
 #include "platform/boites.h"
 #include "platform/chemins.h"
 #include "platform/fichier_entier.h"
 #include "platform/format_regional.h"
+#include "platform/operations_fichier.h"
 #include "platform/texte_windows.h"
 
 #include <QDateTime>
@@ -26,6 +28,10 @@ namespace {
 constexpr int taille_morceau = 256 * 1024;
 
 const QString configur_ini = QStringLiteral("configur.ini");
+
+// The pair of section files of a year, as elements_sauvegardes() names them.
+QString rel_sections(const QString &annee) { return annee + QStringLiteral("/sections.dat"); }
+QString rel_commentaires(const QString &annee) { return annee + QStringLiteral("/commenta.dat"); }
 
 QString avec_barre(QString dossier)
 {
@@ -203,6 +209,32 @@ bool cree_repertoires_destination(const QString &destination, const QString &ann
     return QDir().mkpath(destination + annee);
 }
 
+// Writes the streams of the pair present in `source` to the disk together: both are complete
+// on the disk before either replaces the disk's pair, which otherwise stays whole.
+bool sauve_paire(const QString &source, const QString &destination, const QString &annee,
+                 const std::function<void(const QString &)> &suivi)
+{
+    std::vector<QByteArray> flux;
+    std::vector<operations_fichier::fichier_nouveau> nouveaux;
+    flux.reserve(2);
+    for (const QString &rel : {rel_sections(annee), rel_commentaires(annee)}) {
+        const QString de = chemins::resout(source, rel);
+        if (!QFileInfo::exists(de))
+            continue;
+        const QString vers = destination + nom_sur_amovible(rel);
+        if (suivi)
+            suivi(de + u' ' + vers);
+        const std::optional<QByteArray> octets = lit_fichier_entier(de);
+        if (!octets)
+            return false;
+        flux.push_back(comprime_zlib(*octets));
+        nouveaux.push_back({vers, flux.back()});
+    }
+    return nouveaux.empty()
+           || operations_fichier::remplace_ensemble(destination + annee, nouveaux).issue
+                  == operations_fichier::issue_remplacement::fait;
+}
+
 } // namespace
 
 bool sauvegarde_amovible(const QString &source, const QString &destination, const QString &annee,
@@ -212,8 +244,18 @@ bool sauvegarde_amovible(const QString &source, const QString &destination, cons
         boites::erreur(QStringLiteral("Création repertoires impossible sur disque amovible"));
         return false;
     }
-    bool bon = true;
+    // A replacement of the disk's pair cut short is finished before it is replaced again.
+    bool bon = operations_fichier::acheve_remplacement(destination + annee)
+               != operations_fichier::etat_remplacement::a_reparer;
     for (const QString &rel : elements_sauvegardes(annee)) {
+        if (!bon)
+            break;
+        if (rel == rel_commentaires(annee))
+            continue; // with sections.dat
+        if (rel == rel_sections(annee)) {
+            bon = sauve_paire(source, destination, annee, suivi);
+            continue;
+        }
         const QString de = chemins::resout(source, rel);
         const QString vers = destination + nom_sur_amovible(rel);
         if (!QFileInfo::exists(de))
@@ -224,8 +266,6 @@ bool sauvegarde_amovible(const QString &source, const QString &destination, cons
         // ecrit_fichier_entier flushes each file to the device before its rename.
         bon = octets && ecrit_fichier_entier(vers, rel == configur_ini ? QByteArrayView(*octets)
                                                                        : comprime_zlib(*octets));
-        if (!bon)
-            break;
     }
     // Each file is on the device already; sync() also settles the folders' renames.
     if (bon)
@@ -276,12 +316,35 @@ QString date_heure(const QString &chemin)
     return date_courte_regionale(m) + u' ' + heure_longue_regionale(m);
 }
 
+// The files of the pair among the restored ones, checked together before anything changes.
+struct paire_restauree
+{
+    std::optional<QByteArray> sections;
+    std::optional<QByteArray> commentaires;
+};
+
 void erreur_recuperation()
 {
     boites::erreur(QStringLiteral("Erreur récupération données\nCopie sécurité(*.btx) sur disque dur"));
 }
 
 } // namespace
+
+void efface_restes_recuperation(const QString &dossier, const QString &annee)
+{
+    for (const QString &rel : elements_sauvegardes(annee)) {
+        const QString chemin = chemins::resout(dossier, rel);
+        efface_ecritures_abandonnees(chemin);
+        efface_ecritures_abandonnees(chemin_copie_securite(chemin));
+    }
+}
+
+QString message_paire_amovible_differente(const QString &sections, const QString &commentaires)
+{
+    return QStringLiteral("Les fichiers %1 et %2 du disque amovible ne décrivent pas les mêmes sections, "
+                          "récupération impossible")
+        .arg(QDir::toNativeSeparators(sections), QDir::toNativeSeparators(commentaires));
+}
 
 bool copie_recuperation(const QString &source, const QString &destination, const QString &annee,
                         std::int64_t plafond, const std::function<void(const QString &)> &suivi)
@@ -292,6 +355,18 @@ bool copie_recuperation(const QString &source, const QString &destination, const
         std::unique_ptr<remplacement_fichier> nouveau;
     };
     std::vector<a_remplacer> prets;
+    paire_restauree paire_lue;
+
+    // A replacement of the pair cut short, on the disk or on the hard disk, is finished first;
+    // then what earlier restores cut short is cleared away.
+    if (operations_fichier::acheve_remplacement(chemins::resout(source, annee))
+        == operations_fichier::etat_remplacement::a_reparer) {
+        boites::erreur(QStringLiteral("Fichier ") + chemins::resout(source, nom_sur_amovible(rel_sections(annee)))
+                       + QStringLiteral(" endommagé sur disque amovible, récupération impossible"));
+        return false;
+    }
+    (void)operations_fichier::acheve_remplacement(chemins::resout(destination, annee));
+    efface_restes_recuperation(destination, annee);
 
     // sections.dat and commenta.dat describe the same records: one of them alone on the disk
     // would leave the hard disk with a mismatched pair.
@@ -341,6 +416,10 @@ bool copie_recuperation(const QString &source, const QString &destination, const
                            + QStringLiteral(" endommagé sur disque amovible, récupération impossible"));
             return false;
         }
+        if (rel == rel_sections(annee) || rel == rel_commentaires(annee)) {
+            (rel == rel_sections(annee) ? paire_lue.sections : paire_lue.commentaires) = std::move(octets);
+            continue;
+        }
         auto nouveau = std::make_unique<remplacement_fichier>(vers);
         if (!nouveau->prepare(*octets)) {
             erreur_recuperation();
@@ -349,11 +428,32 @@ bool copie_recuperation(const QString &source, const QString &destination, const
         prets.push_back({vers, std::move(nouveau)});
     }
 
+    // A pair that does not agree would replace a good one with damage.
+    std::vector<operations_fichier::fichier_nouveau> paire_neuve;
+    if (paire_lue.sections && paire_lue.commentaires) {
+        if (defaut_paire_copiee(rel_sections(annee), *paire_lue.sections, rel_commentaires(annee),
+                                *paire_lue.commentaires)) {
+            boites::erreur(message_paire_amovible_differente(
+                chemins::resout(source, nom_sur_amovible(rel_sections(annee))),
+                chemins::resout(source, nom_sur_amovible(rel_commentaires(annee)))));
+            return false;
+        }
+    }
+    for (const auto &[octets, rel] : {std::pair{&paire_lue.sections, rel_sections(annee)},
+                                      std::pair{&paire_lue.commentaires, rel_commentaires(annee)}})
+        if (*octets)
+            paire_neuve.push_back({chemins::resout(destination, rel), **octets});
+
     // Second pass: every new file is complete on the disk; keep each old one, then rename.
-    for (a_remplacer &p : prets) {
-        if (QFileInfo::exists(p.chemin)) {
-            const std::optional<QByteArray> ancien = lit_fichier_entier(p.chemin);
-            if (!ancien || !ecrit_fichier_entier(chemin_copie_securite(p.chemin), *ancien)) {
+    std::vector<QString> a_garder;
+    for (const a_remplacer &p : prets)
+        a_garder.push_back(p.chemin);
+    for (const operations_fichier::fichier_nouveau &n : paire_neuve)
+        a_garder.push_back(n.destination);
+    for (const QString &chemin : a_garder) {
+        if (QFileInfo::exists(chemin)) {
+            const std::optional<QByteArray> ancien = lit_fichier_entier(chemin);
+            if (!ancien || !ecrit_fichier_entier(chemin_copie_securite(chemin), *ancien)) {
                 erreur_recuperation();
                 return false;
             }
@@ -364,6 +464,12 @@ bool copie_recuperation(const QString &source, const QString &destination, const
             erreur_recuperation();
             return false;
         }
+    }
+    if (!paire_neuve.empty()
+        && operations_fichier::remplace_ensemble(chemins::resout(destination, annee), paire_neuve).issue
+               != operations_fichier::issue_remplacement::fait) {
+        erreur_recuperation();
+        return false;
     }
     return true;
 }

@@ -6,7 +6,12 @@
 // A restore decides everything before it changes anything: every stream is expanded and
 // checked into a temporary file beside its destination and every question is asked first;
 // only then is each overwritten file kept as its ".BTX" sibling and the new files renamed
-// into place. A refusal or a damaged stream leaves the hard disk as it was.
+// into place. A refusal, a damaged stream or a sections.daz and commenta.daz that do not
+// agree leave the hard disk as it was.
+//
+// sections.dat and commenta.dat describe the same records: on either side they are replaced
+// together under the replacement marker (platform/operations_fichier.h), so that a run cut
+// short is finished by the next opening of the base, or by the next restore from the disk.
 
 #include "platform/volumes.h"
 
@@ -90,6 +95,13 @@ bool sauvegarde_amovible(const QString &source, const QString &destination,
                          const std::function<void(const QString &)> &suivi = {});
 
 // ---- restore ------------------------------------------------------------------------------
+
+// Removes what restores cut short left beside the files of `annee` of the base in `dossier`
+// and beside their .BTX copies (temporary files no living writer holds).
+void efface_restes_recuperation(const QString &dossier, const QString &annee);
+// sections.daz and commenta.daz of the disk (`sections`, `commentaires`: their paths) do not
+// describe the same records.
+QString message_paire_amovible_differente(const QString &sections, const QString &commentaires);
 
 // Every configur.ini found on the volume.
 QStringList cherche_bases_amovible(const QString &racine_volume);

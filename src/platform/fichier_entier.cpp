@@ -1,5 +1,7 @@
 #include "fichier_entier.h"
 
+#include "platform/operations_fichier.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -56,7 +58,7 @@ bool meme_fichier(const struct stat &a, const struct stat &b)
 }
 
 // Removes the temporary files of `nom` in `dossier` whose writer is gone.
-void efface_temporaires_abandonnes(const QString &dossier, const QString &nom)
+void efface_temporaires_du_fichier(const QString &dossier, const QString &nom)
 {
     const QString prefixe = prefixe_temporaire(nom);
     ::efface_temporaires_abandonnes(dossier, [&prefixe](QStringView trouve) {
@@ -104,6 +106,12 @@ void efface_temporaires_abandonnes(const QString &dossier,
     }
 }
 
+
+void efface_ecritures_abandonnees(const QString &chemin)
+{
+    const QFileInfo info(chemin);
+    efface_temporaires_du_fichier(info.absolutePath(), info.fileName());
+}
 
 std::optional<QByteArray> lit_fichier_entier(const QString &chemin)
 {
@@ -155,6 +163,9 @@ bool remplacement_fichier::prepare(QByteArrayView octets)
     if (existe && !S_ISREG(existant.st_mode))
         return false;
 
+    // Counted as the file-step layer counts its steps: creation, write, flush, rename.
+    if (!operations_fichier::etape_comptee())
+        return false;
     const QString dossier = info.absolutePath();
     const QString prefixe = dossier + u'/' + prefixe_temporaire(info.fileName());
     for (int essai = 0; essai < 100 && descripteur_ < 0; ++essai) {
@@ -178,11 +189,12 @@ bool remplacement_fichier::prepare(QByteArrayView octets)
     if (descripteur_ < 0)
         return false;
 
-    efface_temporaires_abandonnes(dossier, info.fileName());
+    efface_temporaires_du_fichier(dossier, info.fileName());
     if (existe)
         (void)::fchmod(descripteur_, existant.st_mode & 07777);
     // The data must be on the disk before the rename, or a full disk would only show after it.
-    if (!ecrit_tout(descripteur_, octets) || ::fsync(descripteur_) != 0) {
+    if (!operations_fichier::etape_comptee() || !ecrit_tout(descripteur_, octets)
+        || !operations_fichier::etape_comptee() || ::fsync(descripteur_) != 0) {
         abandonne();
         return false;
     }
@@ -193,7 +205,8 @@ bool remplacement_fichier::remplace()
 {
     if (descripteur_ < 0)
         return false;
-    if (::rename(nom_systeme(temporaire_).constData(), nom_systeme(cible_).constData()) != 0) {
+    if (!operations_fichier::etape_comptee()
+        || ::rename(nom_systeme(temporaire_).constData(), nom_systeme(cible_).constData()) != 0) {
         abandonne();
         return false;
     }

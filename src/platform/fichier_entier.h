@@ -6,6 +6,9 @@
 // six letters or digits. Its writer holds a lock on it until the rename. A write interrupted
 // before its rename (the program killed, the machine stopped) leaves it behind: the next
 // write of the same file removes every such file that no living writer holds.
+//
+// Its steps (creation, write, flush, rename) are counted with those of the file-step layer
+// (platform/operations_fichier.h), so that tests can fail or cut short any of them.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -19,6 +22,9 @@
 // the rename, and the system drops the lock of a process that ended.
 void efface_temporaires_abandonnes(const QString &dossier,
                                    const std::function<bool(QStringView nom)> &est_temporaire);
+
+// Removes the temporary files that interrupted writes of `chemin` left beside it.
+void efface_ecritures_abandonnees(const QString &chemin);
 
 // Every byte of the file; std::nullopt when it is missing or cannot be read to its end.
 std::optional<QByteArray> lit_fichier_entier(const QString &chemin);

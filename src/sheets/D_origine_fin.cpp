@@ -208,7 +208,8 @@ Tdialogue_largeur::Tdialogue_largeur(QWidget *parent) : QDialog(parent)
 
 // ---- the legend ----------------------------------------------------------------------------------
 
-t_legende_plage::t_legende_plage(Tfenetre_Feuille &feuille, QObject *parent) : QObject(parent), feuille_(feuille)
+t_legende_plage::t_legende_plage(Tfenetre_Feuille &feuille, QObject *parent)
+    : QObject(parent), feuille_(feuille), image_gauche_(feuille.Image_gauche)
 {
     feuille_.Image_gauche->setMouseTracking(true);
     feuille_.Image_gauche->installEventFilter(this);
@@ -224,14 +225,18 @@ bool t_legende_plage::actif() const
 
 bool t_legende_plage::eventFilter(QObject *objet, QEvent *evenement)
 {
-    if (objet != feuille_.Image_gauche || !actif())
+    // The legend still gets events while ~QWidget takes the sheet window apart, after the
+    // window's own destructor: the legend is known by its own pointer, and the window is
+    // reached only on mouse events, which a window being destroyed never gets.
+    const QEvent::Type type = evenement->type();
+    if (objet != image_gauche_ || (type != QEvent::MouseMove && type != QEvent::MouseButtonPress) || !actif())
         return QObject::eventFilter(objet, evenement);
-    const auto *souris = static_cast<QMouseEvent *>(evenement);
-    if (evenement->type() == QEvent::MouseMove) {
+    const auto *souris = static_cast<const QMouseEvent *>(evenement);
+    if (type == QEvent::MouseMove) {
         const bool cliquable = resout_clic_legende(souris->position().toPoint(), structure_montree && structure_montree())
                                    .quoi != clic_legende::genre::rien;
         feuille_.Image_gauche->setCursor(cliquable ? curseur_ecran(1) : QCursor(Qt::ArrowCursor));
-    } else if (evenement->type() == QEvent::MouseButtonPress && souris->button() == Qt::LeftButton) {
+    } else if (souris->button() == Qt::LeftButton) {
         Image_gaucheMouseDown(souris->position().toPoint());
         return true;
     }

@@ -121,4 +121,5 @@ private:
     bool actif() const;
 
     Tfenetre_Feuille &feuille_;
+    QObject *const image_gauche_; // the legend this filters, a child of feuille_
 };

@@ -587,16 +587,21 @@ bool Tfenetre_saisie::eventFilter(QObject *objet, QEvent *evenement)
     }
     if (objet != Panel_profil)
         return QWidget::eventFilter(objet, evenement);
-    const auto *souris = static_cast<QMouseEvent *>(evenement);
+    // Only the mouse events below are QMouseEvents.
+    const auto position_souris = [evenement] {
+        return static_cast<const QMouseEvent *>(evenement)->position().toPoint();
+    };
     switch (evenement->type()) {
-    case QEvent::MouseButtonPress:
-        x_prise = souris->position().toPoint().x();
-        y_prise = souris->position().toPoint().y();
+    case QEvent::MouseButtonPress: {
+        const QPoint p = position_souris();
+        x_prise = p.x();
+        y_prise = p.y();
         glisse_profil = true;
         return true;
+    }
     case QEvent::MouseMove:
         if (glisse_profil) {
-            const QPoint p = souris->position().toPoint();
+            const QPoint p = position_souris();
             Panel_profil->move(Panel_profil->pos() + QPoint(p.x() - x_prise, p.y() - y_prise));
         }
         return true;

@@ -55,7 +55,8 @@ void montre_lecture(QLineEdit *champ, const lecture_avant &lecture)
 
 } // namespace
 
-t_saisie_tablette::t_saisie_tablette(Tfenetre_saisie &saisie) : QObject(&saisie), saisie_(saisie)
+t_saisie_tablette::t_saisie_tablette(Tfenetre_saisie &saisie)
+    : QObject(&saisie), saisie_(saisie), paintbox_profil_(saisie.paintbox_profil)
 {
     // Owned by the entry window, whose tool windows and dialogs keep one stacking with or
     // without a window manager.
@@ -190,13 +191,17 @@ void t_saisie_tablette::assure_configuration()
 
 bool t_saisie_tablette::eventFilter(QObject *objet, QEvent *evenement)
 {
-    if (objet == saisie_.paintbox_profil && evenement->type() == QEvent::Paint) {
+    // The entry window (the parent) and its profile box still get events while ~QWidget takes
+    // the window apart, after the window's own destructor: they are known by their own
+    // pointers, and the window is reached only on paint and show events, which a window being
+    // destroyed never gets.
+    if (objet == paintbox_profil_ && evenement->type() == QEvent::Paint) {
         dessine_profil_dans_tampon();
         QPainter peintre(saisie_.paintbox_profil);
         peintre.drawImage(0, 0, profil_);
         return true;
     }
-    if (objet == &saisie_ && evenement->type() == QEvent::Show && !evenement->spontaneous()) {
+    if (objet == parent() && evenement->type() == QEvent::Show && !evenement->spontaneous()) {
         // Before the entry window scales the tablet.
         assure_configuration();
         if (u_cotyva::mode_consultation)

@@ -93,6 +93,7 @@ private:
     void prend_commentaire();
 
     Tfenetre_saisie &saisie_;
+    QObject *const paintbox_profil_; // the profile box this filters, a child of saisie_
     QPointer<Tdialogue_tablette> tablette_;
     QPointer<Tdialogue_sectionnement> sectionnement_;
     QPointer<Tdialogue_origine_fin> origine_fin_;

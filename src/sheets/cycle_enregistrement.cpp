@@ -31,11 +31,6 @@ float km(double metres)
     return float(metres / 1000.0);
 }
 
-QString texte_pk(float pk)
-{
-    return nombres::texte_fixe(double(pk), 3);
-}
-
 // Runs `f` with a flag set for its duration.
 template <typename F>
 void pendant(bool &drapeau, F f)

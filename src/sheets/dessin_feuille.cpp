@@ -328,11 +328,12 @@ trace_feuille dessine_feuille(QImage &image, std::span<enreg_section> rangs,
             const enreg_section &s = rangs[i];
             const int x0 = x_de(s.pk_debut), x1 = x_de(s.pk_fin);
             const int h0 = demi_hauteur(s.largeur);
-            const int h1 = demi_hauteur(i + 1 < rangs.size() ? rangs[i + 1].largeur : s.largeur);
+            // Not a conditional over the two fields: that binds a reference to a packed field.
+            const enreg_section &suivante = i + 1 < rangs.size() ? rangs[i + 1] : s;
+            const int h1 = demi_hauteur(suivante.largeur);
             if (bd.position_droite == 0) {
-                int v = valeur_code(code_a(s, bd.position));
-                if (b == 0)
-                    v = code_a(s, 2) != '0' ? classe_largeur(s.largeur, reference) : 0;
+                const int v = bd.position == 0 ? (code_a(s, 2) != '0' ? classe_largeur(s.largeur, reference) : 0)
+                                               : valeur_code(code_a(s, bd.position));
                 haut.ajoute(x0, x1, centre, h0, h1, -1, 1, couleur_valeur(bd.k, v));
             } else {
                 haut.ajoute(x0, x1, centre, h0, h1, -1, 0, couleur_valeur(bd.k, valeur_code(code_a(s, bd.position))));

@@ -184,56 +184,6 @@ void decale_distances(std::vector<enreg_point_gps> &points, float decalage)
             p.pk_metres = p.pk_metres + decalage;
 }
 
-// A trace written complete to a temporary file on the disk, which takes the place of the
-// file at its path only on valide(): until then the old trace stays as it is.
-class trace_preparee
-{
-public:
-    // The message when the temporary file cannot be written.
-    std::optional<QString> prepare(const QString &chemin, const std::vector<enreg_point_gps> &points)
-    {
-        QDir().mkpath(QFileInfo(chemin).absolutePath());
-        fichier_ = std::make_unique<remplacement_fichier>(chemin);
-        chemin_ = chemin;
-        const QByteArrayView octets(reinterpret_cast<const char *>(points.data()),
-                                    qsizetype(points.size() * sizeof(enreg_point_gps)));
-        if (!fichier_->prepare(octets)) {
-            fichier_.reset();
-            return message_echec_ecriture(chemin);
-        }
-        return std::nullopt;
-    }
-
-    bool preparee() const { return fichier_ != nullptr; }
-    QString chemin() const { return fichier_ ? chemin_ : QString(); }
-
-    // Puts it in place; a failure is shown (the old trace is then whole).
-    bool valide()
-    {
-        if (!fichier_)
-            return true;
-        const bool reussi = fichier_->remplace();
-        fichier_.reset();
-        if (!reussi)
-            boites::erreur(message_echec_ecriture(chemin_));
-        return reussi;
-    }
-
-private:
-    std::unique_ptr<remplacement_fichier> fichier_;
-    QString chemin_;
-};
-
-bool prepare_ou_signale(trace_preparee &trace, const QString &chemin,
-                        const std::vector<enreg_point_gps> &points)
-{
-    if (auto erreur = trace.prepare(chemin, points)) {
-        boites::erreur(*erreur);
-        return false;
-    }
-    return true;
-}
-
 // Rename, delete, cut and reverse work on the loaded sheet: false when there is none.
 bool commence_sur_la_feuille(const QString &mode)
 {
@@ -276,8 +226,12 @@ constexpr std::pair<int, int> cotes_echanges[] = {{6, 7},   {8, 9},   {10, 11}, 
 
 void retourne_rang(enreg_section &s)
 {
-    std::swap(s.x_debut, s.x_fin);
-    std::swap(s.y_debut, s.y_fin);
+    // Not std::swap: it takes references, and the record's fields are packed.
+    const enreg_section avant = s;
+    s.x_debut = avant.x_fin;
+    s.x_fin = avant.x_debut;
+    s.y_debut = avant.y_fin;
+    s.y_fin = avant.y_debut;
     for (const auto &[gauche, droite] : cotes_echanges)
         std::swap(s.code_etats.caracteres[gauche], s.code_etats.caracteres[droite]);
 }
@@ -377,7 +331,8 @@ resultat_operation RENOMMER()
     const QByteArray voie = voie_choisie();
     const QByteArray numero = d.numero_feuille;
 
-    trace_preparee nouvelle_trace;
+    options_sauvegarde options;
+    options.feuille_retiree = ancienne;
     const auto ancienne_trace = chemin_trace(ancienne.voie, ancienne.feuille);
     const auto chemin_nouvelle = chemin_trace(voie, numero);
     if (auto points = lit_trace_existante(ancienne_trace); points && chemin_nouvelle) {
@@ -385,8 +340,9 @@ resultat_operation RENOMMER()
         if (const auto premier = std::find_if(points->begin(), points->end(), distance_finie);
             premier != points->end())
             decale_distances(*points, float(kilometres(d.texte_pk_debut) * 1000.0) - premier->pk_metres);
-        if (!prepare_ou_signale(nouvelle_trace, *chemin_nouvelle, *points))
-            return non_faite();
+        options.traces.push_back({*chemin_nouvelle, std::move(*points)});
+        if (*chemin_nouvelle != *ancienne_trace)
+            options.traces.push_back({*ancienne_trace, std::nullopt});
     }
 
     for (std::int32_t k = 1; k <= nombre_sections; ++k) {
@@ -400,14 +356,9 @@ resultat_operation RENOMMER()
     }
     pks_depuis_longueurs(kilometres(d.texte_pk_debut));
 
-    const resultat_sauvegarde r = SAUVEGARDE(modes_feuille::renommer, {.feuille_retiree = ancienne});
+    const resultat_sauvegarde r = SAUVEGARDE(modes_feuille::renommer, options);
     if (!r.enregistree())
         return sauvegarde_manquee(r, copie);
-    if (nouvelle_trace.preparee()) {
-        const QString chemin_mise = nouvelle_trace.chemin();
-        if (nouvelle_trace.valide() && chemin_mise != *ancienne_trace)
-            QFile::remove(*ancienne_trace);
-    }
     return terminee();
 }
 
@@ -419,12 +370,13 @@ resultat_operation EFFACER()
     if (!boites::question(question_effacer_feuille()))
         return non_faite();
     const copie_feuille copie;
-    const auto trace = chemin_trace(rang(1).voie.octets(), rang(1).feuille.octets());
-    const resultat_sauvegarde r = SAUVEGARDE(modes_feuille::effacer);
+    options_sauvegarde options;
+    if (const auto trace = chemin_trace(rang(1).voie.octets(), rang(1).feuille.octets());
+        trace && QFileInfo(*trace).isFile())
+        options.traces.push_back({*trace, std::nullopt});
+    const resultat_sauvegarde r = SAUVEGARDE(modes_feuille::effacer, options);
     if (!r.enregistree())
         return sauvegarde_manquee(r, copie);
-    if (trace && QFileInfo(*trace).isFile())
-        QFile::remove(*trace);
     return terminee();
 }
 
@@ -490,8 +442,7 @@ resultat_operation COUPER_EN_DEUX()
 
     // The trace: the points before the cut stay, the others go to the new sheet's trace, and
     // the point of the cut starts the second part and ends the first.
-    trace_preparee premiere_partie;
-    trace_preparee seconde_partie;
+    options_sauvegarde options;
     const QByteArray voie = rang(1).voie.octets().toByteArray();
     const auto ancienne_trace = chemin_trace(voie, rang(1).feuille.octets());
     const auto nouvelle_trace = chemin_trace(voie, numero);
@@ -518,20 +469,15 @@ resultat_operation COUPER_EN_DEUX()
             }
             apres_coupure.push_back(p);
         }
-        if (!prepare_ou_signale(seconde_partie, *nouvelle_trace, apres_coupure)
-            || !prepare_ou_signale(premiere_partie, *ancienne_trace, avant_coupure)) {
-            copie.remet();
-            return non_faite();
-        }
+        options.traces.push_back({*nouvelle_trace, std::move(apres_coupure)});
+        options.traces.push_back({*ancienne_trace, std::move(avant_coupure)});
     }
 
     for (std::int32_t k = i + 1; k <= nombre_sections; ++k)
         rang(k).feuille.affecte(numero);
-    const resultat_sauvegarde r = SAUVEGARDE(modes_feuille::couper);
+    const resultat_sauvegarde r = SAUVEGARDE(modes_feuille::couper, options);
     if (!r.enregistree())
         return sauvegarde_manquee(r, copie);
-    if (seconde_partie.valide())
-        premiere_partie.valide();
     return terminee();
 }
 
@@ -544,7 +490,7 @@ resultat_operation CHANGE_SENS_FEUILLE()
         return non_faite();
     const copie_feuille copie;
 
-    trace_preparee trace_retournee;
+    options_sauvegarde options;
     const auto trace = chemin_trace(rang(1).voie.octets(), rang(1).feuille.octets());
     if (auto points = lit_trace_existante(trace); points && !points->empty()) {
         // The first and last points that have a distance give the mirror.
@@ -556,8 +502,7 @@ resultat_operation CHANGE_SENS_FEUILLE()
         for (enreg_point_gps &p : *points)
             if (distance_finie(p))
                 p.pk_metres = fin - p.pk_metres + debut;
-        if (!prepare_ou_signale(trace_retournee, *trace, *points))
-            return non_faite();
+        options.traces.push_back({*trace, std::move(*points)});
     }
 
     const double depart = rang(1).pk_debut;
@@ -570,10 +515,9 @@ resultat_operation CHANGE_SENS_FEUILLE()
         retourne_rang(rang(k));
     pks_depuis_longueurs(depart);
 
-    const resultat_sauvegarde r = SAUVEGARDE(modes_feuille::changement_sens);
+    const resultat_sauvegarde r = SAUVEGARDE(modes_feuille::changement_sens, options);
     if (!r.enregistree())
         return sauvegarde_manquee(r, copie);
-    trace_retournee.valide();
     return terminee();
 }
 

@@ -11,9 +11,9 @@
 //
 // Rename, delete, cut and reverse work on the loaded sheet and end with the tables purged.
 // When their save does not go through, the tables are put back as they were before the
-// operation and the sheet stays loaded, so that nothing the user recorded is lost; the trace
-// files are left as they were: the changed traces are written to temporary files first and
-// take the old ones' places only once the save is done.
+// operation and the sheet stays loaded, so that nothing the user recorded is lost. The trace
+// files change in the save itself, together with sections.dat and commenta.dat: they are
+// left as they were when it does not go through.
 
 #include "sheets/liste_feuilles_voie.h" // message_coupure_hors_limites
 

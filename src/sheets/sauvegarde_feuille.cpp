@@ -265,8 +265,9 @@ int choisit_paire(const QString &dossier)
 }
 
 // Writes the pair `paire` from the two files as they stand. Each copy is complete or absent,
-// and the two copies of a pair always come from the same save: when the second cannot take
-// its place, the first is removed. The failing step's text, or nothing.
+// and the two copies of a pair always come from the same save: the old tempocom goes before
+// the new temposec takes its place, and when the new tempocom cannot follow, the temposec is
+// removed. The failing step's text, or nothing.
 std::optional<QString> prend_copies(const QString &dossier, int paire, QByteArrayView sections,
                                     QByteArrayView commentaires)
 {
@@ -280,9 +281,12 @@ std::optional<QString> prend_copies(const QString &dossier, int paire, QByteArra
         || !copie_commentaires.vide())
         return nom_commentaires;
     const QString chemin_sections = chemins::resout(dossier, nom_sections);
+    const QString chemin_commentaires = chemins::resout(dossier, nom_commentaires);
+    if (!operations_fichier::retire(chemin_commentaires))
+        return nom_commentaires;
     if (!copie_sections.remplace(chemin_sections))
         return nom_sections;
-    if (!copie_commentaires.remplace(chemins::resout(dossier, nom_commentaires))) {
+    if (!copie_commentaires.remplace(chemin_commentaires)) {
         QFile::remove(chemin_sections);
         return nom_commentaires;
     }
@@ -437,12 +441,11 @@ resultat_sauvegarde montre(const compte_rendu &c)
     return {c.issue};
 }
 
-// Writes the new sections.dat and commenta.dat from the plan as temporary files, pushed to
-// the disk, then renames them over the old ones with the replacement marker standing between
-// the two renames.
+// Writes the new sections.dat and commenta.dat from the plan, and the changed traces, as
+// temporary files pushed to the disk, then replaces them all together under the marker.
 compte_rendu remplace_fichiers(const QString &dossier, const std::vector<tranche> &plan,
-                                      const fichier_lu &sections, const fichier_lu &commentaires,
-                                      std::int32_t nombre)
+                               const fichier_lu &sections, const fichier_lu &commentaires,
+                               std::int32_t nombre, const std::vector<trace_changee> &traces)
 {
     const QString chemin_sections = sections.chemin();
     const QString chemin_commentaires = commentaires.chemin();
@@ -465,28 +468,49 @@ compte_rendu remplace_fichiers(const QString &dossier, const std::vector<tranche
     if (!nouveaux_commentaires.vide())
         return echec_disque(etape::fin_commentaires);
 
-    const QString marqueur = chemins::resout(dossier, fichier_marqueur_remplacement.toString());
-    if (!operations_fichier::cree_vide(marqueur))
-        return echec_disque(fichier_marqueur_remplacement.toString());
-    operations_fichier::synchronise_dossier(dossier);
-    if (!nouvelles_sections.remplace(chemin_sections)) {
-        QFile::remove(marqueur);
-        return echec_disque(nom_fichier_sections);
+    operations_fichier::remplacement_groupe groupe(dossier);
+    groupe.ajoute(nouvelles_sections, chemin_sections);
+    groupe.ajoute(nouveaux_commentaires, chemin_commentaires);
+    std::vector<fichier_provisoire> nouvelles_traces(traces.size());
+    for (std::size_t k = 0; k < traces.size(); ++k) {
+        const trace_changee &t = traces[k];
+        if (!t.points) {
+            groupe.retire(t.chemin);
+            continue;
+        }
+        const QString dossier_traces = QFileInfo(t.chemin).absolutePath();
+        fichier_provisoire &f = nouvelles_traces[k];
+        const QByteArrayView octets(reinterpret_cast<const char *>(t.points->data()),
+                                    qsizetype(t.points->size() * sizeof(enreg_point_gps)));
+        if (!QDir().mkpath(dossier_traces) || !f.cree(dossier_traces) || !f.ecrit(octets) || !f.vide())
+            return echec_disque(QFileInfo(t.chemin).fileName());
+        groupe.ajoute(f, t.chemin);
     }
-    if (!nouveaux_commentaires.remplace(chemin_commentaires))
+
+    const QString marqueur = fichier_marqueur_remplacement.toString();
+    if (!groupe.ecrit_marqueur())
+        return echec_disque(marqueur);
+    switch (groupe.applique()) {
+    case operations_fichier::remplacement_groupe::issue_application::faite:
+        break;
+    case operations_fichier::remplacement_groupe::issue_application::rien_change:
+        return echec_disque(nom_fichier_sections);
+    case operations_fichier::remplacement_groupe::issue_application::interrompue:
         return {issue_sauvegarde::arret_programme, boites::genre::avertissement,
                 message_erreur_disque_arret(nom_fichier_commentaires)};
-    operations_fichier::synchronise_dossier(dossier);
-    // Both files are whole: a marker left behind would only offer a needless repair.
-    if (!QFile::remove(marqueur))
-        return {issue_sauvegarde::enregistree, boites::genre::avertissement, message_echec_ecriture(marqueur)};
+    }
+    // Everything is in place: a marker left behind is finished harmlessly at the next opening.
+    if (!groupe.termine())
+        return {issue_sauvegarde::enregistree, boites::genre::avertissement,
+                message_echec_ecriture(chemins::resout(dossier, marqueur))};
     return {};
 }
 
 // The files' part of the save, from the reading of the old files to the renames.
 compte_rendu ecrit_feuille(const QString &dossier, const enreg_section &premier, std::int32_t nombre,
-                           bool avec_rangs, const std::optional<identite_feuille> &retiree)
+                           bool avec_rangs, const options_sauvegarde &options)
 {
+    const std::optional<identite_feuille> &retiree = options.feuille_retiree;
     const QByteArray voie = premier.voie.octets().toByteArray();
     const QByteArray feuille = premier.feuille.octets().toByteArray();
     const qint64 depart = metres(premier.pk_debut);
@@ -526,7 +550,7 @@ compte_rendu ecrit_feuille(const QString &dossier, const enreg_section &premier,
                                         commentaires.octets()))
         return echec_disque(*etape_copie);
 
-    return remplace_fichiers(dossier, plan, sections, commentaires, nombre);
+    return remplace_fichiers(dossier, plan, sections, commentaires, nombre, options.traces);
 }
 
 } // namespace
@@ -620,7 +644,7 @@ resultat_sauvegarde SAUVEGARDE(const QString &mode, const options_sauvegarde &op
         switch (prend_verrou_base(verrou, dossier)) {
         case prise_verrou::pris: {
             const sablier_programme sablier;
-            c = ecrit_feuille(dossier, premier, nombre, !effacer, options.feuille_retiree);
+            c = ecrit_feuille(dossier, premier, nombre, !effacer, options);
             break;
         }
         case prise_verrou::abandonne:

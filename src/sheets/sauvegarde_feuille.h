@@ -4,12 +4,14 @@
 // rows are merged into the old records, the sheet's old records dropped wherever they are.
 // The sheet window, the end of a recording and the re-survey window all save through here.
 //
-// Nothing is written in place. The new files are built as temporary files in the year
-// folder and pushed to the disk; then the replacement marker (core/reparation_base.h) is
-// created, both files are renamed over the old ones and the marker is removed. Just before,
-// the old pair is kept as a security copy temposec.ba<d> / tempocom.ba<d>, d = 1..5, the
-// pair whose copies are the oldest (or missing), so that the five pairs hold the five latest
-// states of the base.
+// Nothing is written in place. The new files, and the trace files that change with the
+// sheet, are built as temporary files and pushed to the disk; then the replacement marker
+// (platform/operations_fichier.h) naming them is written, they are renamed over the old ones
+// and the marker is removed: a run stopped in between is finished by the next opening.
+// Just before, the old pair is kept as a security copy temposec.ba<d> / tempocom.ba<d>,
+// d = 1..5, the pair whose copies are the oldest (or missing), so that the five pairs hold
+// the five latest states of the base. The old tempocom.ba<d> goes first: a pair cut short
+// while it is taken lacks its tempocom and is not offered by the repair.
 //
 // Two programs may save sheets of one base at the same time: the base's lock
 // (core/verrou_base.h) is held from the reading of the old files to the last rename, so a
@@ -17,9 +19,9 @@
 // save waits, then asks whether to keep waiting; "Non" leaves the base as it was.
 //
 // A failure before the renames leaves the base as it was: the message is shown and the sheet
-// stays loaded, so that the user can try again after freeing space. A failure between the
-// two renames leaves the marker; the caller must then stop the program, and the next opening
-// offers the repair from the pair taken by this save.
+// stays loaded, so that the user can try again after freeing space. A failure after the
+// first rename leaves the marker; the caller must then stop the program, and the next
+// opening finishes the save.
 
 #include "sheets/enreg_point_gps.h"
 #include "sheets/enreg_section.h"
@@ -35,7 +37,7 @@ enum class issue_sauvegarde {
     enregistree,     // the files hold the sheet; the section and sheet lists are rebuilt
     hors_ecran,      // a row lies off the map: nothing written ("... hors écran" shown)
     non_enregistree, // refused or failed before the renames: the base is as it was (message shown)
-    arret_programme, // failed between the renames (message shown): end the program now
+    arret_programme, // failed among the renames (message shown): end the program now
 };
 
 struct [[nodiscard]] resultat_sauvegarde
@@ -51,6 +53,13 @@ struct identite_feuille
     QByteArray feuille;
 };
 
+// A trace file that changes with the save: its new points, or none when it goes.
+struct trace_changee
+{
+    QString chemin;
+    std::optional<std::vector<enreg_point_gps>> points;
+};
+
 struct options_sauvegarde
 {
     // The GPS link's points of the recording that ends (the end of a recording passes them).
@@ -61,6 +70,8 @@ struct options_sauvegarde
     // A sheet whose records leave the files in the same save, wherever they are: the old
     // place of a sheet that moves to another road, number or start.
     std::optional<identite_feuille> feuille_retiree;
+    // Trace files replaced or removed together with sections.dat and commenta.dat.
+    std::vector<trace_changee> traces;
 };
 
 // Saves the open sheet. `mode` names the operation: modes_feuille::effacer takes the sheet

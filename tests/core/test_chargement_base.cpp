@@ -9,6 +9,7 @@
 #include "sheets/fichiers_sections.h"
 #include "support/annee_ouverte.h"
 #include "support/octets_enreg.h"
+#include "support/champ_packe.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,7 +136,7 @@ TEST_F(chargement, couches_en_coordonnees_de_carte)
     EXPECT_EQ(routes[0].y1, 20);
     EXPECT_EQ(routes[0].x2, -5);
     EXPECT_EQ(routes[0].y2, -3);
-    EXPECT_EQ(routes[0].attribut, -1);
+    EXPECT_EQ(valeur_de(routes[0].attribut), -1);
     EXPECT_EQ(routes[1].x1, std::int32_t(std::uint32_t(std::numeric_limits<std::int32_t>::min()) - limite_x));
     EXPECT_EQ(routes[1].y1, limite_y);
     EXPECT_EQ(u_cotyva::listes_couches_ign[type_couche::libre - 1].size(), 1u);
@@ -216,7 +217,7 @@ TEST_F(chargement, partie_d_enregistrement_ignoree_avec_avertissement)
                                            message_partie_ignoree(chemin("h_voies.dat"), 265, 266)}));
     EXPECT_TRUE(u_cotyva::listes_habillage[type_habillage::lieux_dits - 1].empty());
     ASSERT_EQ(u_cotyva::listes_habillage[type_habillage::voies - 1].size(), 1u);
-    EXPECT_EQ(u_cotyva::listes_habillage[type_habillage::voies - 1][0].X, 5);
+    EXPECT_EQ(valeur_de(u_cotyva::listes_habillage[type_habillage::voies - 1][0].X), 5);
 
     const resultat_chargement r = memorise_dessin_gps();
     ASSERT_EQ(r.etat, resultat_chargement::issue::charge) << r.message.toStdString();
@@ -487,7 +488,7 @@ TEST_F(chargement, habillage_par_couche)
     ASSERT_EQ(voies.size(), 2u);
     EXPECT_EQ(octets_de(voies[0]), octets_de(a).left(41));
     EXPECT_EQ(octets_de(voies[1]), octets_de(b).left(41));
-    EXPECT_EQ(voies[0].X, 601000) << "world metres, not map-relative";
+    EXPECT_EQ(valeur_de(voies[0].X), 601000) << "world metres, not map-relative";
     EXPECT_EQ(voies[1].texte.texte(), "Mairie");
     for (int autre : {1, 2, 4}) {
         EXPECT_TRUE(habillage_temoin(autre)) << autre;

@@ -18,6 +18,7 @@
 #include "sheets/fichier_voies.h"
 #include "sheets/fichiers_sections.h"
 #include "sheets/traduction_codes.h"
+#include "support/champ_packe.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -163,7 +164,7 @@ TEST(fabrique_base, sections_dans_l_ordre_que_les_lecteurs_supposent)
                 ASSERT_TRUE(compare_codes(sections[k - 1].voie.octets(), r.voie.octets()) < 0) << k;
             }
             EXPECT_EQ(r.feuille.octets(), "01") << k;
-            EXPECT_EQ(r.pk_debut, 0.0f) << k;
+            EXPECT_EQ(valeur_de(r.pk_debut), 0.0f) << k;
             continue;
         }
         const enreg_section &p = sections[k - 1];
@@ -174,9 +175,9 @@ TEST(fabrique_base, sections_dans_l_ordre_que_les_lecteurs_supposent)
             EXPECT_EQ(r.code_insee.octets(), p.code_insee.octets()) << k;
         }
         // A road runs on from one row, and one sheet, to the next.
-        EXPECT_EQ(r.pk_debut, p.pk_fin) << k;
-        EXPECT_EQ(r.x_debut, p.x_fin) << k;
-        EXPECT_EQ(r.y_debut, p.y_fin) << k;
+        EXPECT_EQ(valeur_de(r.pk_debut), valeur_de(p.pk_fin)) << k;
+        EXPECT_EQ(valeur_de(r.x_debut), valeur_de(p.x_fin)) << k;
+        EXPECT_EQ(valeur_de(r.y_debut), valeur_de(p.y_fin)) << k;
     }
     // Most sheets carry a name, which the sheet lists show.
     EXPECT_GT(feuilles_nommees, 0);

@@ -7,6 +7,7 @@
 #include "platform/fichier_ini.h"
 #include "support/dossier_temporaire.h"
 #include "support/octets_enreg.h"
+#include "support/champ_packe.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ TEST(fichiers_couches, habillage_octet_pour_octet)
     ASSERT_EQ(lus.size(), 1u);
     EXPECT_EQ(int(lus[0].angle), -1);
     EXPECT_EQ(lus[0].texte.texte(), QString::fromUtf16(u"Église"));
-    EXPECT_EQ(lus[0].taille, 300);
+    EXPECT_EQ(valeur_de(lus[0].taille), 300);
 }
 
 // What a reader does with each state a file can be in. The vector handed in keeps its
@@ -160,7 +161,7 @@ TEST(fichiers_couches, noms_sans_egard_a_la_casse)
     std::vector<enreg_segment_couche> lus;
     ASSERT_FALSE(lit_couche(dossier.chemin(), type_couche::libre, lus));
     ASSERT_EQ(lus.size(), 1u);
-    EXPECT_EQ(lus[0].Y2, 4);
+    EXPECT_EQ(valeur_de(lus[0].Y2), 4);
     EXPECT_FALSE(dossier.existe("libr_ign.qnv")) << "no second file created";
 
     ASSERT_FALSE(ecrit_couche(dossier.chemin(), type_couche::libre, {}));

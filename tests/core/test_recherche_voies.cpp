@@ -4,6 +4,7 @@
 #include "core/u_cotyva.h"
 #include "sheets/enreg_section.h"
 #include "support/dossier_temporaire.h"
+#include "support/champ_packe.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ TEST_F(recherche_voies, recherche_voie_comme_un_parcours_lineaire)
             }
             attendu = std::min(attendu, codes.size() - 1);
             ASSERT_TRUE(trouve) << cas;
-            EXPECT_EQ(u_cotyva::section_lue.x_debut, std::int32_t(attendu)) << cas;
+            EXPECT_EQ(valeur_de(u_cotyva::section_lue.x_debut), std::int32_t(attendu)) << cas;
             EXPECT_EQ(u_cotyva::fichier_sections.position(), qint64(attendu) + 1) << cas;
         }
         u_cotyva::fichier_sections.ferme();

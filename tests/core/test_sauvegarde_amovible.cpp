@@ -5,6 +5,7 @@
 #include "support/base_fabriquee.h"
 #include "support/boites_scriptees.h"
 #include "support/dossier_temporaire.h"
+#include "support/processus_fils.h"
 
 #include "core/chargement_base.h"
 #include "core/d_stockage_donnees.h"
@@ -19,7 +20,10 @@
 #include <QPushButton>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
+
+#include <array>
 
 using boites::genre;
 using boites::reponse;
@@ -45,6 +49,9 @@ struct poste
             QByteArray octets = rel == "configur.ini"
                                     ? QByteArray("[Base ABC]\r\ntitre=Commune ABC\r\n")
                                     : (rel.toUtf8() + '\0').repeated(rel.size() * 50);
+            // The pair holds as many sections (78 bytes) as comments (63 bytes).
+            if (rel.endsWith("sections.dat") || rel.endsWith("commenta.dat"))
+                octets.truncate((rel.endsWith("sections.dat") ? 78 : 63) * 7);
             d.ecrit("pc/bases/ABC/" + rel, octets);
         }
         d.ecrit("pc2/carvolan.ini", "[INITIALISATION]\r\n");
@@ -233,6 +240,66 @@ TEST(sauvegarde_amovible, moitie_de_paire_sur_le_disque_refusee)
     EXPECT_FALSE(copie_recuperation(cle, dur, annee));
     EXPECT_EQ(lit(dur + "2024/sections.dat"), "ancien sections");
     EXPECT_EQ(fichiers(dur + "2024"), QStringList({"commenta.dat", "sections.dat"}));
+}
+
+// A key whose sections.daz and commenta.daz disagree (a pair mixed by an older program) is
+// refused before anything on the hard disk changes.
+TEST(sauvegarde_amovible, paire_discordante_sur_le_disque_refusee)
+{
+    poste p;
+    p.sauve();
+    const QString commentaires = p.sur_cle() + "2024/commenta.daz";
+    QFile f(commentaires);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_TRUE(f.write(comprime_zlib(QByteArray(63 * 6, 'c'))) > 0); // a comment short
+    f.close();
+    const QMap<QString, QByteArray> avant = etat_disque(p.base);
+    boites_scriptees b;
+    b.attend(genre::erreur, message_paire_amovible_differente(p.sur_cle() + "2024/sections.daz", commentaires));
+    EXPECT_FALSE(copie_recuperation(p.sur_cle(), p.base, annee));
+    EXPECT_EQ(etat_disque(p.base), avant);
+}
+
+// Whatever the level at which the key fills up, it keeps a whole pair: the one saved before,
+// or the new one.
+TEST(sauvegarde_amovible, cle_presque_pleine_garde_une_paire_entiere)
+{
+    // New sections that hardly compress: on the key, sections.daz is much larger than
+    // commenta.daz, which comes first.
+    QByteArray sections(78 * 40, '\0');
+    QRandomGenerator hasard(7);
+    for (char &c : sections)
+        c = char(hasard.bounded(256));
+    const QByteArray commentaires(63 * 40, 'n');
+    const auto paire_de = [](const QString &annee_cle) {
+        std::array<QByteArray, 2> paire;
+        for (int k = 0; k < 2; ++k)
+            paire[std::size_t(k)] = decomprime_zlib(lit(annee_cle + (k == 0 ? "sections.daz" : "commenta.daz")))
+                                        .value_or("<endommagé>");
+        return paire;
+    };
+    int nouvelles = 0;
+    for (qint64 limite = 0; limite <= 3300; limite += 120) {
+        SCOPED_TRACE(limite);
+        poste p;
+        p.sauve();
+        const auto ancienne = paire_de(p.sur_cle() + "2024/");
+        p.d.ecrit("pc/bases/ABC/2024/sections.dat", sections);
+        p.d.ecrit("pc/bases/ABC/2024/commenta.dat", commentaires);
+        const std::optional<QString> r = reponse_du_fils(
+            [&] {
+                boites_acceptees b;
+                return reponse(sauvegarde_amovible(p.base, p.sur_cle(), annee));
+            },
+            {limite, false});
+        ASSERT_TRUE(r);
+        const auto sur_cle = paire_de(p.sur_cle() + "2024/");
+        if (sur_cle == std::array<QByteArray, 2>{sections, commentaires})
+            ++nouvelles;
+        else
+            EXPECT_EQ(sur_cle, ancienne);
+    }
+    EXPECT_GT(nouvelles, 0);
 }
 
 TEST(sauvegarde_amovible, cible_impossible_a_ecrire_dite_en_echec)

@@ -9,6 +9,7 @@
 #include "support/processus_fils.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"
+#include "support/champ_packe.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -99,7 +100,7 @@ TEST(etiquettes_travaux, valeurs_abimees_bornees_et_francs_convertis)
     EXPECT_EQ(lue.lignes[4].unite.longueur, 3);
     EXPECT_EQ(lue.couleur, couleur_nouvelle_etiquette);
     EXPECT_EQ(lue.epaisseur, 3);
-    EXPECT_EQ(lue.pk_fin, 0.0f);
+    EXPECT_EQ(valeur_de(lue.pk_fin), 0.0f);
     EXPECT_EQ(nombres::texte_fixe(lue.lignes[3].prix_unitaire, 2), "10.00");
     // In euros nothing is converted.
     EXPECT_FLOAT_EQ(lit_fichier_etiquettes(chemin, false).etiquettes.at(0).lignes[3].prix_unitaire,
@@ -122,7 +123,7 @@ TEST(etiquettes_travaux, plus_de_80_etiquettes_et_fin_incomplete)
 
     const lecture_etiquettes lue = lit_fichier_etiquettes(chemin, false);
     ASSERT_EQ(lue.etiquettes.size(), 81u);
-    EXPECT_EQ(lue.etiquettes[80].x_etiquette, 80);
+    EXPECT_EQ(valeur_de(lue.etiquettes[80].x_etiquette), 80);
     EXPECT_FALSE(lue.avertissement.isEmpty());
     ASSERT_TRUE(ecrit_fichier_etiquettes(chemin, lue.etiquettes));
     EXPECT_EQ(lit_fichier_etiquettes(chemin, false).etiquettes.size(), 81u);
@@ -166,8 +167,8 @@ TEST(etiquettes_travaux, une_etiquette_enregistree_carte_defilee_revient_au_meme
     const QPoint panneau(37, 54), defilement(300, 120);
     enreg_etiquette e = nouvelle_etiquette();
     place_dans_le_monde(e, panneau + defilement, repere);
-    EXPECT_EQ(e.x_etiquette, 600000 + 12 * 337);
-    EXPECT_EQ(e.y_etiquette, 2400000 - 12 * 174);
+    EXPECT_EQ(valeur_de(e.x_etiquette), 600000 + 12 * 337);
+    EXPECT_EQ(valeur_de(e.y_etiquette), 2400000 - 12 * 174);
     // Reopened with the map at its origin, the panel sits at the same picture pixel.
     EXPECT_EQ(position_sur_carte(e, repere), panneau + defilement);
 }
@@ -332,10 +333,10 @@ TEST(etiquettes_travaux, une_nouvelle_voie_couvre_toute_la_voie_meme_la_derniere
         const troncon_etiquette t = calcule_troncon(e, v.sections, v.liste, v.repere);
         ASSERT_TRUE(t.voie_trouvee) << voie;
         const bool a = QByteArray(voie) == "A";
-        EXPECT_EQ(e.pk_debut, 0.0f);
-        EXPECT_EQ(e.pk_fin, a ? 3.0f : 0.9f);
-        EXPECT_EQ(e.x_fin_travaux, a ? 3000 : 900);
-        EXPECT_EQ(e.y_debut_travaux, 1000);
+        EXPECT_EQ(valeur_de(e.pk_debut), 0.0f);
+        EXPECT_EQ(valeur_de(e.pk_fin), a ? 3.0f : 0.9f);
+        EXPECT_EQ(valeur_de(e.x_fin_travaux), a ? 3000 : 900);
+        EXPECT_EQ(valeur_de(e.y_debut_travaux), 1000);
         EXPECT_EQ(t.noeuds.size(), a ? 3u : 2u);
         EXPECT_DOUBLE_EQ(e.surface_milliers_m2(), a ? 6.0 : 9.0);
     }
@@ -364,10 +365,10 @@ TEST(etiquettes_travaux, creneaux_effacement_presse_papier_et_limite)
     programme.efface(5);
     EXPECT_EQ(programme.nombre_etiquettes, 79);
     EXPECT_EQ(programme.nouvelle(), 5); // the hidden slot is reused
-    EXPECT_EQ(programme.place(5).etiquette.lignes[0].prix_unitaire, 0.0f);
+    EXPECT_EQ(valeur_de(programme.place(5).etiquette.lignes[0].prix_unitaire), 0.0f);
     ASSERT_TRUE(programme.colle(5));
-    EXPECT_EQ(programme.place(5).etiquette.lignes[0].prix_unitaire, 7.0f);
-    EXPECT_EQ(programme.place(5).etiquette.lignes[0].quantite, 0.0f); // quantities stay
+    EXPECT_EQ(valeur_de(programme.place(5).etiquette.lignes[0].prix_unitaire), 7.0f);
+    EXPECT_EQ(valeur_de(programme.place(5).etiquette.lignes[0].quantite), 0.0f); // quantities stay
 }
 
 TEST(etiquettes_travaux, ouverture_et_enregistrement_d_un_jeu)
@@ -401,7 +402,7 @@ TEST(etiquettes_travaux, ouverture_et_enregistrement_d_un_jeu)
     EXPECT_FALSE(rouvert.francs);
     ASSERT_EQ(rouvert.places().size(), 81u);
     EXPECT_EQ(nombres::texte_fixe(rouvert.place(1).etiquette.lignes[0].prix_unitaire, 2), "10.00");
-    EXPECT_EQ(rouvert.place(81).etiquette.x_etiquette, 1800);
+    EXPECT_EQ(valeur_de(rouvert.place(81).etiquette.x_etiquette), 1800);
 
     // A missing set is created empty.
     programme_etiquettes quatre("4");

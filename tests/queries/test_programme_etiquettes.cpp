@@ -16,6 +16,7 @@
 #include "encre_libelle.h"
 #include "support/base_fabriquee.h"
 #include "support/boites_scriptees.h"
+#include "support/champ_packe.h"
 #include "support/outils_poppler.h"
 
 #include <QApplication>
@@ -100,7 +101,7 @@ TEST_F(programme_etiquettes_essai, une_etiquette_revient_a_sa_place_sur_la_carte
     const enreg_etiquette &e = barre->programme.place(1).etiquette;
     EXPECT_EQ(e.voie.texte(), barre->ComboBox_voies->itemText(3));
     EXPECT_GT(e.surface_milliers_m2(), 0.0);
-    EXPECT_GT(e.pk_fin, e.pk_debut);
+    EXPECT_GT(valeur_de(e.pk_fin), valeur_de(e.pk_debut));
     // The stretch is coloured in the section list, so that the other maps show it too.
     const auto colores = std::count_if(u_cotyva::liste_sections.noeuds.begin(), u_cotyva::liste_sections.noeuds.end(),
                                        [](const maillon_section &n) { return n.indice_couleur == couleur_nouvelle_etiquette; });

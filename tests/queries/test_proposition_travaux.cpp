@@ -5,6 +5,7 @@
 #include "support/annee_ouverte.h"
 #include "support/octets_enreg.h"
 #include "support/processus_fils.h"
+#include "support/champ_packe.h"
 
 #include <QFile>
 #include <QProcess>
@@ -156,7 +157,7 @@ TEST(proposition_travaux, zones_construites_en_un_passage)
     EXPECT_FLOAT_EQ(z[0].surface_roulement, 3.5f);
     EXPECT_FLOAT_EQ(z[0].surface_reprofilage, 2.0f); // only structure states above '2'
     EXPECT_FLOAT_EQ(z[0].note_zone, 6 * 2.0f + 11 * 1.5f);
-    EXPECT_FLOAT_EQ(z[0].pk_fin, 0.3f);
+    EXPECT_FLOAT_EQ(valeur_de(z[0].pk_fin), 0.3f);
     EXPECT_FALSE(z[0].lourd);
 }
 
@@ -223,8 +224,8 @@ TEST(proposition_travaux, annees_reparties_par_categorie)
     EXPECT_EQ(annees(zones), (std::vector<int>{2021, 2021, 2022, 2022, 0}));
     EXPECT_FLOAT_EQ(zones[1].cout, 2000.0f);
     EXPECT_FLOAT_EQ(zones[2].cout, 2000.0f);
-    EXPECT_FLOAT_EQ(zones[2].pk_debut, 0.2f);
-    EXPECT_FLOAT_EQ(zones[2].pk_fin, 0.4f);
+    EXPECT_FLOAT_EQ(valeur_de(zones[2].pk_debut), 0.2f);
+    EXPECT_FLOAT_EQ(valeur_de(zones[2].pk_fin), 0.4f);
 
     // X (two sections, 18000) is first in its year and taken whole; Y, one section, joins
     // it; Z does not fit even by its first section and moves whole to the next year.

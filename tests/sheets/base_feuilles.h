@@ -13,6 +13,7 @@
 
 #include "core/chargement_base.h"
 #include "core/u_cotyva.h"
+#include "support/boites_scriptees.h"
 #include "platform/nombres.h"
 #include "sheets/enreg_commentaire.h"
 #include "sheets/enreg_section.h"
@@ -21,6 +22,7 @@
 #include "sheets/sauvegarde_feuille.h"
 #include "support/annee_ouverte.h"
 #include "support/octets_enreg.h"
+#include "support/champ_packe.h"
 
 #include <QDir>
 #include <QStringList>
@@ -222,7 +224,7 @@ inline void verifie_base(const base_test &base, const enregistrements &apres, co
         if (!c.startsWith('r'))
             continue;
         const int numero = c.mid(1).toInt();
-        EXPECT_EQ(apres.sections[k].reserve, numero) << "commentaire décalé à l'enregistrement " << k;
+        EXPECT_EQ(valeur_de(apres.sections[k].reserve), numero) << "commentaire décalé à l'enregistrement " << k;
         if (touches.count(numero))
             continue;
         intacts_vus.push_back(numero);

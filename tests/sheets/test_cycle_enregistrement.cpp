@@ -14,6 +14,7 @@
 #include "sheets/limites_feuille.h"
 #include "sheets/modes_feuille.h"
 #include "support/boites_scriptees.h"
+#include "support/champ_packe.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,7 @@ TEST_F(cycle_essai, avant_derniere_section_deux_bips_puis_fin_avec_deux_question
     EXPECT_FALSE(u_cotyva::feuille_chargee);
     ASSERT_EQ(sauvegardes, 1);
     ASSERT_EQ(sauvee.size(), 3u);
-    EXPECT_FLOAT_EQ(sauvee[2].pk_fin, 1.5f);
+    EXPECT_FLOAT_EQ(valeur_de(sauvee[2].pk_fin), 1.5f);
 }
 
 TEST_F(cycle_essai, sans_oui_aux_questions_rien_n_est_sauve)
@@ -224,7 +225,7 @@ TEST_F(cycle_essai, placement_du_vehicule_en_mode_odometre)
     debute(u_cotyva::mode_odometre, {2.0, 3.0});
     roule(2250);
     EXPECT_EQ(u_cotyva::x_gps, x_de(2.25));
-    EXPECT_EQ(u_cotyva::y_gps, u_cotyva::tableau_sections[0].y_debut);
+    EXPECT_EQ(u_cotyva::y_gps, valeur_de(u_cotyva::tableau_sections[0].y_debut));
     EXPECT_EQ(ecran.vehicule, QPoint(x_de(2.25), u_cotyva::tableau_sections[0].y_debut));
     roule(3400); // a jump: refused, the vehicle stands at the row's start
     EXPECT_EQ(u_cotyva::x_gps, x_de(2.0));
@@ -255,15 +256,15 @@ TEST_F(cycle_essai, fin_avant_la_fin_de_feuille)
         ASSERT_EQ(sauvegardes, 1);
         if (!c.coupe) {
             ASSERT_EQ(sauvee.size(), 3u) << "saved whole";
-            EXPECT_FLOAT_EQ(sauvee[2].pk_fin, 5.0f);
+            EXPECT_FLOAT_EQ(valeur_de(sauvee[2].pk_fin), 5.0f);
             continue;
         }
         ASSERT_EQ(sauvee.size(), 4u);
-        EXPECT_FLOAT_EQ(sauvee[2].pk_fin, 4.94f);
-        EXPECT_EQ(sauvee[2].x_fin, x_de(4.94)) << "end point interpolated along the row";
+        EXPECT_FLOAT_EQ(valeur_de(sauvee[2].pk_fin), 4.94f);
+        EXPECT_EQ(valeur_de(sauvee[2].x_fin), x_de(4.94)) << "end point interpolated along the row";
         EXPECT_EQ(sauvee[2].feuille.octets(), "02");
-        EXPECT_FLOAT_EQ(sauvee[3].pk_debut, 4.94f);
-        EXPECT_EQ(sauvee[3].x_debut, x_de(4.94));
+        EXPECT_FLOAT_EQ(valeur_de(sauvee[3].pk_debut), 4.94f);
+        EXPECT_EQ(valeur_de(sauvee[3].x_debut), x_de(4.94));
         EXPECT_EQ(sauvee[3].feuille.octets(), "04") << "the road's next free number";
     }
 }
@@ -283,9 +284,9 @@ TEST_F(cycle_essai, nouvelle_feuille_terminee_perd_les_sections_prevues_au_dela)
     EXPECT_EQ(mode_sauve, modes_feuille::nouvelle);
     EXPECT_EQ(points_sauves, 0) << "the link's list (empty here) goes to the save";
     ASSERT_EQ(sauvee.size(), 2u) << "row 3 planned beyond the stop is dropped; the last metre joins row 2";
-    EXPECT_FLOAT_EQ(sauvee[1].pk_debut, 1.0f);
-    EXPECT_FLOAT_EQ(sauvee[1].pk_fin, 1.3f);
-    EXPECT_EQ(sauvee[1].x_fin, x_de(1.3));
+    EXPECT_FLOAT_EQ(valeur_de(sauvee[1].pk_debut), 1.0f);
+    EXPECT_FLOAT_EQ(valeur_de(sauvee[1].pk_fin), 1.3f);
+    EXPECT_EQ(valeur_de(sauvee[1].x_fin), x_de(1.3));
     EXPECT_NEAR(sauvee[1].longueur_km(), 0.3, 1e-6);
 }
 
@@ -313,12 +314,12 @@ TEST_F(cycle_essai, coupe_manuelle)
         cycle.ENREGISTRE_TABLE(5);
         EXPECT_EQ(u_cotyva::nombre_sections, c.sections) << c.texte;
     }
-    EXPECT_FLOAT_EQ(u_cotyva::tableau_sections[0].pk_fin, 0.25f);
-    EXPECT_EQ(u_cotyva::tableau_sections[0].x_fin, x_de(0.25));
-    EXPECT_FLOAT_EQ(u_cotyva::tableau_sections[1].pk_debut, 0.25f);
-    EXPECT_FLOAT_EQ(u_cotyva::tableau_sections[1].pk_fin, 1.0f);
-    EXPECT_EQ(u_cotyva::tableau_sections[1].x_debut, x_de(0.25));
-    EXPECT_FLOAT_EQ(u_cotyva::tableau_sections[2].pk_debut, 1.0f);
+    EXPECT_FLOAT_EQ(valeur_de(u_cotyva::tableau_sections[0].pk_fin), 0.25f);
+    EXPECT_EQ(valeur_de(u_cotyva::tableau_sections[0].x_fin), x_de(0.25));
+    EXPECT_FLOAT_EQ(valeur_de(u_cotyva::tableau_sections[1].pk_debut), 0.25f);
+    EXPECT_FLOAT_EQ(valeur_de(u_cotyva::tableau_sections[1].pk_fin), 1.0f);
+    EXPECT_EQ(valeur_de(u_cotyva::tableau_sections[1].x_debut), x_de(0.25));
+    EXPECT_FLOAT_EQ(valeur_de(u_cotyva::tableau_sections[2].pk_debut), 1.0f);
 }
 
 TEST_F(cycle_essai, interpolation_sur_une_section_de_longueur_nulle)
@@ -330,7 +331,7 @@ TEST_F(cycle_essai, interpolation_sur_une_section_de_longueur_nulle)
     ecran.lit_section();
     cycle.ENREGISTRE_TABLE(5);
     ASSERT_EQ(u_cotyva::nombre_sections, 2);
-    EXPECT_EQ(u_cotyva::tableau_sections[0].x_fin, u_cotyva::tableau_sections[0].x_debut);
+    EXPECT_EQ(valeur_de(u_cotyva::tableau_sections[0].x_fin), valeur_de(u_cotyva::tableau_sections[0].x_debut));
 }
 
 TEST_F(cycle_essai, feuille_pleine_termine_l_enregistrement_sans_perdre_de_section)
@@ -346,7 +347,7 @@ TEST_F(cycle_essai, feuille_pleine_termine_l_enregistrement_sans_perdre_de_secti
     cycle.ENREGISTRE_TABLE(2);
     EXPECT_FALSE(ecran.en_cours);
     ASSERT_EQ(sauvee.size(), std::size_t(limite_rangs_saisie));
-    EXPECT_FLOAT_EQ(sauvee.back().pk_fin, float(bornes.back()));
+    EXPECT_FLOAT_EQ(valeur_de(sauvee.back().pk_fin), float(bornes.back()));
 }
 
 TEST_F(cycle_essai, fin_d_un_enregistrement_manuel)
@@ -362,7 +363,7 @@ TEST_F(cycle_essai, fin_d_un_enregistrement_manuel)
     cycle.termine_enregistrement(true);
     ASSERT_EQ(sauvegardes, 1);
     EXPECT_EQ(mode_sauve, modes_feuille::ouvrir);
-    EXPECT_EQ(sauvee[0].largeur, 7.5f) << "the row being entered is stored first";
+    EXPECT_EQ(valeur_de(sauvee[0].largeur), 7.5f) << "the row being entered is stored first";
     EXPECT_EQ(points_sauves, -1);
     EXPECT_FALSE(u_cotyva::feuille_chargee);
 }
@@ -410,8 +411,9 @@ TEST_F(cycle_essai, depart_loin_du_debut_d_une_feuille_ouverte)
         cycle.debute_enregistrement();
         EXPECT_EQ(ecran.en_cours, continuer);
         EXPECT_EQ(u_cotyva::feuille_chargee, continuer);
-        if (continuer)
-            EXPECT_EQ(champs.section_en_cours.x_debut, x_de(0.0) + 15);
+        if (continuer) {
+            EXPECT_EQ(valeur_de(champs.section_en_cours.x_debut), x_de(0.0) + 15);
+        }
     }
     EXPECT_EQ(textes_cycle::position_differente(1, -2, 300, 4),
               "Votre position diffère de l'originale\r\rOriginale : x=1          y=-2         \r"

@@ -1,6 +1,7 @@
 #include "core/u_cotyva.h"
 #include "queries/palette_couleurs.h"
 #include "sheets/dessin_feuille.h"
+#include "support/champ_packe.h"
 
 #include <gtest/gtest.h>
 
@@ -163,8 +164,8 @@ TEST_F(dessin_feuille_test, largeur_arrondie_au_centimetre_quand_le_roulement_es
 {
     std::vector<enreg_section> rangs{rang(0.0f, 0.5f, 5.678f, "31"), rang(0.5f, 1.0f, 5.678f, "30")};
     dessine(rangs);
-    EXPECT_FLOAT_EQ(rangs[0].largeur, 5.68f);
-    EXPECT_FLOAT_EQ(rangs[1].largeur, 5.678f);
+    EXPECT_FLOAT_EQ(valeur_de(rangs[0].largeur), 5.68f);
+    EXPECT_FLOAT_EQ(valeur_de(rangs[1].largeur), 5.678f);
 }
 
 TEST_F(dessin_feuille_test, legende_boites_des_valeurs_dans_leurs_couleurs)

@@ -10,6 +10,7 @@
 #include "support/boites_scriptees.h"
 #include "simulateurs/simulateur_odometre.h"
 #include "fixture_feuilles.h"
+#include "support/champ_packe.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -164,8 +165,8 @@ TEST_F(dialogue, dispositions)
             EXPECT_EQ(d.list_voies->isEditable(), c.voie_editable) << c.mode;
             EXPECT_EQ(d.LISTE_COMMUNES->isEnabled(), c.commune_reseau) << c.mode;
             EXPECT_EQ(d.LISTE_RESEAUX->isEnabled(), c.commune_reseau) << c.mode;
-            EXPECT_EQ(d.Edit_pk_debut->isEnabled(), c.pk_debut) << c.mode;
-            EXPECT_EQ(d.Edit_pk_fin->isEnabled(), c.pk_fin) << c.mode;
+            EXPECT_EQ(d.Edit_pk_debut->isEnabled(), valeur_de(c.pk_debut)) << c.mode;
+            EXPECT_EQ(d.Edit_pk_fin->isEnabled(), valeur_de(c.pk_fin)) << c.mode;
             EXPECT_EQ(s(d.Edit_pk_debut->text()), c.texte_debut) << c.mode;
             EXPECT_EQ(s(d.Edit_pk_fin->text()), c.texte_fin) << c.mode;
             EXPECT_EQ(d.bouton_ok->isEnabled(), QByteArray(c.mode) == "Ouvrir") << c.mode;
@@ -219,8 +220,8 @@ TEST_F(dialogue, nouvelle_feuille_automatique)
     EXPECT_EQ(etat.voie, QStringLiteral("A1"));
     EXPECT_EQ(etat.index_voie, 0);
     EXPECT_EQ(etat.numero_feuille, QByteArray("04"));
-    EXPECT_EQ(etat.premiere_section.pk_debut, 2.35f);
-    EXPECT_EQ(etat.derniere_section.pk_fin, 502.0f);
+    EXPECT_EQ(valeur_de(etat.premiere_section.pk_debut), 2.35f);
+    EXPECT_EQ(valeur_de(etat.derniere_section.pk_fin), 502.0f);
     EXPECT_EQ(s(etat.nom_feuille), "Nouveau chemin");
     EXPECT_TRUE(u_cotyva::feuille_chargee);
     ASSERT_TRUE(choix);

@@ -1,4 +1,5 @@
 #include "sheets/disposition_tablette.h"
+#include "support/champ_packe.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -25,7 +26,7 @@ TEST(disposition_tablette, noms_lignes_et_colonnes_concordent)
 
         const ligne_tablette &rang = lignes_tablette()[b.ligne];
         EXPECT_GE(b.gauche, 0) << nom.toStdString();
-        EXPECT_LE(b.gauche + b.largeur, rang.largeur) << nom.toStdString();
+        EXPECT_LE(b.gauche + b.largeur, valeur_de(rang.largeur)) << nom.toStdString();
         EXPECT_LE(b.haut + b.hauteur, rang.hauteur) << nom.toStdString();
     }
     for (int i = 0; i < nombre_lignes_tablette; ++i)

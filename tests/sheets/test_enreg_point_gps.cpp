@@ -1,6 +1,7 @@
 #include "sheets/enreg_point_gps.h"
 
 #include "support/octets_enreg.h"
+#include "support/champ_packe.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,9 @@ TEST(enreg_point_gps, octets_du_disque)
     EXPECT_EQ(octets_de(p).toHex(' '), attendu.toHex(' '));
 
     const auto lu = enreg_de<enreg_point_gps>(attendu);
-    EXPECT_EQ(lu.x, -123456);
+    EXPECT_EQ(valeur_de(lu.x), -123456);
     EXPECT_EQ(lu.qualite, '2');
-    EXPECT_EQ(lu.pk_metres, -2.5f);
+    EXPECT_EQ(valeur_de(lu.pk_metres), -2.5f);
     EXPECT_TRUE(distance_finie(lu));
 }
 

@@ -3,6 +3,7 @@
 #include "platform/fichier_type.h"
 #include "support/dossier_temporaire.h"
 #include "support/octets_enreg.h"
+#include "support/champ_packe.h"
 
 #include <gtest/gtest.h>
 
@@ -60,10 +61,10 @@ TEST(enreg_section, octets_du_disque)
     EXPECT_EQ(octets_de(section_exemple()).toHex(' '), attendu.toHex(' '));
 
     const enreg_section lu = section_de(attendu);
-    EXPECT_EQ(lu.x_fin, 600000);
+    EXPECT_EQ(valeur_de(lu.x_fin), 600000);
     EXPECT_EQ(lu.voie.octets().toByteArray(), "AB1");
-    EXPECT_EQ(lu.largeur, 5.5f);
-    EXPECT_EQ(lu.reserve, 0xBEEF);
+    EXPECT_EQ(valeur_de(lu.largeur), 5.5f);
+    EXPECT_EQ(valeur_de(lu.reserve), 0xBEEF);
     EXPECT_EQ(lu.longueur_km(), 1.5);
     EXPECT_EQ(lu.code_etats.texte(), QString::fromUtf16(u"3000000000000000      00000"));
 }
@@ -233,19 +234,19 @@ TEST(fichier_sections, lecture_par_enregistrement_et_par_bloc)
 
     enreg_section s{};
     ASSERT_TRUE(f.lit(1, s));
-    EXPECT_EQ(s.x_debut, 1);
+    EXPECT_EQ(valeur_de(s.x_debut), 1);
     EXPECT_EQ(f.position(), 2);
     ASSERT_TRUE(f.lit_suivant(s));
-    EXPECT_EQ(s.x_debut, 2);
+    EXPECT_EQ(valeur_de(s.x_debut), 2);
     EXPECT_FALSE(f.lit(3, s));
     EXPECT_FALSE(f.lit(-1, s));
 
     ASSERT_TRUE(f.positionne(0));
     std::vector<enreg_section> bloc(2);
     EXPECT_EQ(f.lit_bloc(bloc), 2);
-    EXPECT_EQ(bloc[1].x_debut, 1);
+    EXPECT_EQ(valeur_de(bloc[1].x_debut), 1);
     EXPECT_EQ(f.lit_bloc(bloc), 1); // the last whole record, not the stray bytes
-    EXPECT_EQ(bloc[0].x_debut, 2);
+    EXPECT_EQ(valeur_de(bloc[0].x_debut), 2);
     EXPECT_EQ(f.lit_bloc(bloc), 0);
     EXPECT_EQ(octets_de(bloc[0]), contenu.mid(2 * 78, 78));
 

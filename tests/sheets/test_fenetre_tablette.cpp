@@ -17,6 +17,7 @@
 #include "sheets/cycle_enregistrement.h"
 #include "sheets/fichiers_sections.h"
 #include "support/boites_scriptees.h"
+#include "support/champ_packe.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -122,7 +123,7 @@ TEST_F(tablette_saisie, toucher_les_boutons_ecrit_les_codes)
     // Width buttons: no lower bound.
     saisie.section_en_cours.largeur = 0.0f;
     t().sb_largeur_moins->click();
-    EXPECT_EQ(saisie.section_en_cours.largeur, -1.0f);
+    EXPECT_EQ(valeur_de(saisie.section_en_cours.largeur), -1.0f);
     EXPECT_EQ(t().Edit_largeur->text(), "-1.0");
     t().SB_largeur_plus_dec->click();
     EXPECT_EQ(t().Edit_largeur->text(), "-0.9");
@@ -160,8 +161,8 @@ TEST_F(tablette_saisie, feuille_saisie_par_section_sauvee_puis_relue)
     });
     t().bouton_coupe_section->click();
     ASSERT_EQ(u_cotyva::nombre_sections, 3);
-    EXPECT_EQ(u_cotyva::tableau_sections[0].pk_fin, 0.25f);
-    EXPECT_EQ(u_cotyva::tableau_sections[1].pk_debut, 0.25f);
+    EXPECT_EQ(valeur_de(u_cotyva::tableau_sections[0].pk_fin), 0.25f);
+    EXPECT_EQ(valeur_de(u_cotyva::tableau_sections[1].pk_debut), 0.25f);
     t().bouton_suivant->click();
     EXPECT_EQ(u_cotyva::section_courante, 2);
     EXPECT_TRUE(t().bouton_precedent->isEnabled());
@@ -204,7 +205,7 @@ TEST_F(tablette_saisie, feuille_saisie_par_section_sauvee_puis_relue)
     for (std::size_t k = 0; k < sauvees.size(); ++k) {
         EXPECT_EQ(QByteArray(sauvees[k].code_etats.caracteres, 27), QByteArray(attendues[k].code_etats.caracteres, 27))
             << k;
-        EXPECT_EQ(sauvees[k].pk_fin, attendues[k].pk_fin) << k;
+        EXPECT_EQ(valeur_de(sauvees[k].pk_fin), valeur_de(attendues[k].pk_fin)) << k;
         // Shown on the tablet and read back by two ticks' readings, the codes stay.
         saisie.section_en_cours = sauvees[k];
         lien->lit_section();
@@ -300,12 +301,12 @@ TEST_F(tablette_saisie, consultation_precedent_et_suivant_bouclent)
     EXPECT_FALSE(t().bouton_coupe_section->isVisible());
     t().bouton_precedent->click();
     EXPECT_EQ(saisie.section_en_cours.voie.texte(), "Z9");
-    EXPECT_EQ(saisie.section_en_cours.pk_debut, 1.2f);
+    EXPECT_EQ(valeur_de(saisie.section_en_cours.pk_debut), 1.2f);
     t().bouton_suivant->click();
     EXPECT_EQ(saisie.section_en_cours.voie.texte(), "A1");
-    EXPECT_EQ(saisie.section_en_cours.pk_debut, 0.0f);
+    EXPECT_EQ(valeur_de(saisie.section_en_cours.pk_debut), 0.0f);
     t().bouton_suivant->click();
-    EXPECT_EQ(saisie.section_en_cours.pk_debut, 0.5f);
+    EXPECT_EQ(valeur_de(saisie.section_en_cours.pk_debut), 0.5f);
 }
 
 TEST_F(tablette_saisie, plage_entre_origine_et_fin)
@@ -393,7 +394,7 @@ TEST_F(tablette_saisie, largeur_et_commentaire_de_fin_de_voie)
         dialogue->accept();
     });
     saisie.demande_largeur_fin();
-    EXPECT_FLOAT_EQ(saisie.section_en_cours.largeur, 4.1f);
+    EXPECT_FLOAT_EQ(valeur_de(saisie.section_en_cours.largeur), 4.1f);
     EXPECT_EQ(saisie.commentaire_en_cours.commentaire.texte(), "impasse");
 }
 

@@ -4,6 +4,7 @@
 
 #include "support/dossier_temporaire.h"
 #include "support/octets_enreg.h"
+#include "support/champ_packe.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ TEST(parcourt_sections, blocs_de_8400_jusqu_au_dernier_enregistrement)
                 tailles.push_back(bloc.size());
                 EXPECT_EQ(comms.size(), avec_commentaires ? bloc.size() : 0u);
                 for (std::size_t i = 0; i < bloc.size(); ++i, ++attendu) {
-                    EXPECT_EQ(bloc[i].x_debut, attendu);
+                    EXPECT_EQ(valeur_de(bloc[i].x_debut), attendu);
                     if (avec_commentaires) {
                         EXPECT_EQ(comms[i].commentaire.octets(), "c" + QByteArray::number(attendu));
                     }

@@ -11,6 +11,7 @@
 #include "support/dossier_temporaire.h"
 #include "simulateurs/pseudo_terminal.h"
 #include "simulateurs/simulateur_gps.h"
+#include "support/champ_packe.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ protected:
     {
         std::vector<float> pk;
         for (const enreg_point_gps &p : liaison.points_gps())
-            pk.push_back(p.pk_metres);
+            pk.push_back(valeur_de(p.pk_metres));
         return pk;
     }
 
@@ -151,7 +152,7 @@ TEST_F(liaison_gps_pty, textes_de_la_derniere_phrase)
     const champs_gga &c = liaison.derniere_phrase();
     EXPECT_EQ(c.qualite, "2");
     EXPECT_EQ(c.satellites, "11");
-    EXPECT_EQ(c.hdop, "1.4");
+    EXPECT_EQ(valeur_de(c.hdop), "1.4");
     EXPECT_EQ(c.altitude, "35.0");
 }
 
@@ -169,7 +170,7 @@ TEST_F(liaison_gps_pty, points_ajoutes_remplaces_et_retires)
     ailleurs.latitude = "4851.4000";
     fix_a(10, ailleurs);
     EXPECT_EQ(pk_des_points(), (std::vector<float>{0, 10}));
-    EXPECT_EQ(liaison.points_gps().back().y, position_de(ailleurs).y());
+    EXPECT_EQ(valeur_de(liaison.points_gps().back().y), position_de(ailleurs).y());
 
     // The same reading twice: one point, with the second position.
     fix_gps plus_loin;
@@ -179,8 +180,8 @@ TEST_F(liaison_gps_pty, points_ajoutes_remplaces_et_retires)
     fix_a(10, plus_loin);
     ASSERT_EQ(pk_des_points(), (std::vector<float>{0, 10}));
     const enreg_point_gps dernier = liaison.points_gps().back();
-    EXPECT_EQ(dernier.y, position_de(plus_loin).y());
-    EXPECT_EQ(dernier.hdop, 2.5f);
+    EXPECT_EQ(valeur_de(dernier.y), position_de(plus_loin).y());
+    EXPECT_EQ(valeur_de(dernier.hdop), 2.5f);
     EXPECT_EQ(dernier.qualite, '2');
 
     // Before the start: one point always remains.
@@ -204,7 +205,7 @@ TEST_F(liaison_gps_pty, liste_pleine_garde_une_place)
         fix_a(m);
     EXPECT_EQ(liaison.nombre_points_gps, tcomm_gps::nombre_points_max);
     EXPECT_LT(liaison.nombre_points_gps, int(liaison.tableau_points_gps().size()));
-    EXPECT_EQ(liaison.points_gps().back().pk_metres, 30.0f);
+    EXPECT_EQ(valeur_de(liaison.points_gps().back().pk_metres), 30.0f);
 }
 
 TEST_F(liaison_gps_pty, distance_du_mode_gps_seul)

@@ -2,6 +2,7 @@
 
 #include "sheets/numero_feuille.h"
 #include "fixture_feuilles.h"
+#include "support/champ_packe.h"
 
 #include <gtest/gtest.h>
 
@@ -96,8 +97,8 @@ TEST_F(base_feuilles, liste_des_feuilles_d_une_voie)
         EXPECT_EQ(u_cotyva::nombre_sections_voie, c.nombre) << c.voie;
         if (c.trouvee) {
             EXPECT_EQ(u_cotyva::position_voie, c.position) << c.voie;
-            EXPECT_EQ(dialogue_feuilles_etat.premiere_section.pk_debut, c.debut_premiere) << c.voie;
-            EXPECT_EQ(dialogue_feuilles_etat.derniere_section.pk_fin, c.fin_derniere) << c.voie;
+            EXPECT_EQ(valeur_de(dialogue_feuilles_etat.premiere_section.pk_debut), c.debut_premiere) << c.voie;
+            EXPECT_EQ(valeur_de(dialogue_feuilles_etat.derniere_section.pk_fin), c.fin_derniere) << c.voie;
         }
 
         ASSERT_EQ(fiction_feuille(dialogue_feuilles_etat), std::nullopt) << c.voie;
@@ -295,7 +296,7 @@ TEST_F(base_feuilles, lecture_de_la_feuille_choisie)
     EXPECT_TRUE(trouvee);
     EXPECT_EQ(u_cotyva::nombre_sections, 2);
     EXPECT_EQ(octets_de(u_cotyva::tableau_sections[1]), octets_de(sections[5]));
-    EXPECT_EQ(dialogue_feuilles_etat.derniere_section.pk_fin, 2.0f);
+    EXPECT_EQ(valeur_de(dialogue_feuilles_etat.derniere_section.pk_fin), 2.0f);
 }
 
 TEST_F(base_feuilles, point_de_coupure)

@@ -6,6 +6,7 @@
 #include "sheets/operations_feuille.h"
 #include "sheets/traces_gps.h"
 #include "support/boites_scriptees.h"
+#include "support/champ_packe.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,7 +49,7 @@ std::vector<float> pks_trace(const QString &chemin)
     EXPECT_EQ(lit_trace_gps(chemin, points), std::nullopt) << chemin.toStdString();
     std::vector<float> pks;
     for (const enreg_point_gps &p : points)
-        pks.push_back(p.pk_metres);
+        pks.push_back(valeur_de(p.pk_metres));
     return pks;
 }
 
@@ -104,12 +105,12 @@ TEST(operations_feuille, nouvelle_feuille_par_kilometres)
         const auto &t = u_cotyva::tableau_sections;
         if (c.rangs.empty()) {
             ASSERT_EQ(u_cotyva::nombre_sections, 50);
-            EXPECT_EQ(t[49].pk_fin, 50.0f);
+            EXPECT_EQ(valeur_de(t[49].pk_fin), 50.0f);
         } else {
             ASSERT_EQ(u_cotyva::nombre_sections, std::int32_t(c.rangs.size()));
             for (std::size_t k = 0; k < c.rangs.size(); ++k) {
-                EXPECT_EQ(t[k].pk_debut, c.rangs[k].first) << k;
-                EXPECT_EQ(t[k].pk_fin, c.rangs[k].second) << k;
+                EXPECT_EQ(valeur_de(t[k].pk_debut), c.rangs[k].first) << k;
+                EXPECT_EQ(valeur_de(t[k].pk_fin), c.rangs[k].second) << k;
                 EXPECT_NEAR(t[k].longueur_km(), c.rangs[k].second - c.rangs[k].first, 1e-6);
                 EXPECT_EQ(t[k].feuille.octets(), "01");
                 EXPECT_EQ(t[k].voie.octets(), "Z");
@@ -156,8 +157,8 @@ TEST(operations_feuille, ouvrir_arrondit_au_metre)
         u_cotyva::tableau_sections[0].pk_fin = 3.0004f;
     });
     ASSERT_TRUE(OUVRIR().faite());
-    EXPECT_EQ(u_cotyva::tableau_sections[0].pk_fin, 3.0f);
-    EXPECT_EQ(u_cotyva::tableau_sections_avant[0].pk_fin, 3.0f);
+    EXPECT_EQ(valeur_de(u_cotyva::tableau_sections[0].pk_fin), 3.0f);
+    EXPECT_EQ(valeur_de(u_cotyva::tableau_sections_avant[0].pk_fin), 3.0f);
 }
 
 TEST(operations_feuille, couper_en_deux_au_bout_d_un_rang_ou_dedans)
@@ -185,10 +186,10 @@ TEST(operations_feuille, couper_en_deux_au_bout_d_un_rang_ou_dedans)
         const bool dans_un_rang = c.coupure == std::string("3500");
         const enreg_section &fin_premiere = apres.sections[dans_un_rang ? 3 : 2];
         const enreg_section &debut_seconde = apres.sections[dans_un_rang ? 4 : 3];
-        EXPECT_EQ(fin_premiere.pk_fin, dans_un_rang ? 3.5f : 3.0f);
-        EXPECT_EQ(debut_seconde.pk_debut, fin_premiere.pk_fin);
-        EXPECT_EQ(debut_seconde.x_debut, fin_premiere.x_fin);
-        EXPECT_EQ(fin_premiere.x_fin, x_de(double(fin_premiere.pk_fin)));
+        EXPECT_EQ(valeur_de(fin_premiere.pk_fin), dans_un_rang ? 3.5f : 3.0f);
+        EXPECT_EQ(valeur_de(debut_seconde.pk_debut), valeur_de(fin_premiere.pk_fin));
+        EXPECT_EQ(valeur_de(debut_seconde.x_debut), valeur_de(fin_premiere.x_fin));
+        EXPECT_EQ(valeur_de(fin_premiere.x_fin), x_de(double(fin_premiere.pk_fin)));
         EXPECT_NEAR(fin_premiere.longueur_km(), dans_un_rang ? 0.5 : 1.0, 1e-6);
         EXPECT_NEAR(debut_seconde.longueur_km(), dans_un_rang ? 0.5 : 1.0, 1e-6);
 
@@ -196,7 +197,7 @@ TEST(operations_feuille, couper_en_deux_au_bout_d_un_rang_ou_dedans)
         EXPECT_EQ(pks_trace(*chemin_trace_gps(base.annee(), "AB", "04")), c.apres);
         std::vector<enreg_point_gps> seconde;
         ASSERT_EQ(lit_trace_gps(*chemin_trace_gps(base.annee(), "AB", "04"), seconde), std::nullopt);
-        EXPECT_EQ(seconde.front().x, x_de(double(fin_premiere.pk_fin)));
+        EXPECT_EQ(valeur_de(seconde.front().x), x_de(double(fin_premiere.pk_fin)));
         EXPECT_EQ(seconde.front().qualite, '2');
     }
 }
@@ -237,10 +238,10 @@ TEST(operations_feuille, changer_le_sens_de_trois_rangs_et_de_leur_trace)
     const float pks[][2] = {{2, 3}, {3, 4}, {4, 5}};
     for (int k = 0; k < 3; ++k) {
         const enreg_section &s = apres.sections[std::size_t(2 + k)];
-        EXPECT_EQ(s.pk_debut, pks[k][0]);
-        EXPECT_EQ(s.pk_fin, pks[k][1]);
-        EXPECT_EQ(s.x_debut, x_de(5 - k));
-        EXPECT_EQ(s.x_fin, x_de(4 - k));
+        EXPECT_EQ(valeur_de(s.pk_debut), pks[k][0]);
+        EXPECT_EQ(valeur_de(s.pk_fin), pks[k][1]);
+        EXPECT_EQ(valeur_de(s.x_debut), x_de(5 - k));
+        EXPECT_EQ(valeur_de(s.x_fin), x_de(4 - k));
     }
     const char *r = apres.sections[4].code_etats.caracteres;
     EXPECT_EQ(QByteArray(r + 6, 2), "21");
@@ -251,8 +252,8 @@ TEST(operations_feuille, changer_le_sens_de_trois_rangs_et_de_leur_trace)
     std::vector<enreg_point_gps> points;
     ASSERT_EQ(lit_trace_gps(trace, points), std::nullopt);
     EXPECT_EQ(pks_trace(trace), (std::vector<float>{2000, 3000, 4500, 4900, 5000}));
-    EXPECT_EQ(points.front().x, 4);
-    EXPECT_EQ(points.back().x, 0);
+    EXPECT_EQ(valeur_de(points.front().x), 4);
+    EXPECT_EQ(valeur_de(points.back().x), 0);
 
     // No: nothing changes.
     base.charge("AB", "02");
@@ -306,8 +307,8 @@ TEST(operations_feuille, renommer_avec_et_sans_trace)
         verifie_base(base, apres, c.touches);
         const auto premier = std::size_t(c.premier);
         const std::size_t dernier = premier + c.touches.size() - 1;
-        EXPECT_EQ(apres.sections[premier].pk_debut, c.debut);
-        EXPECT_EQ(apres.sections[dernier].pk_fin, c.fin);
+        EXPECT_EQ(valeur_de(apres.sections[premier].pk_debut), c.debut);
+        EXPECT_EQ(valeur_de(apres.sections[dernier].pk_fin), c.fin);
         EXPECT_EQ(apres.sections[dernier].code_etats.caracteres[0], '2');
 
         const QString nouvelle = *chemin_trace_gps(base.annee(), c.nouvelle_voie, c.numero);

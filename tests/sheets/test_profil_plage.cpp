@@ -5,6 +5,7 @@
 #include "sheets/edition_plage.h"
 #include "sheets/profil_travers.h"
 #include "sheets/traduction_codes.h"
+#include "support/champ_packe.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,7 @@ TEST(edition_plage, seules_les_lignes_de_la_plage_changent)
     for (int r = 0; r < 5; ++r) {
         EXPECT_EQ(code_a(rangs[std::size_t(r)], 6), etats[r]) << r + 1;
         EXPECT_EQ(code_a(rangs[std::size_t(r)], 24), r >= 3 ? '1' : '0') << r + 1;
-        EXPECT_EQ(rangs[std::size_t(r)].largeur, r < 2 ? 6.5f : 5.0f) << r + 1;
+        EXPECT_EQ(valeur_de(rangs[std::size_t(r)].largeur), r < 2 ? 6.5f : 5.0f) << r + 1;
         EXPECT_EQ(code_a(rangs[std::size_t(r)], 4), r < 2 ? '2' : '0') << r + 1;
     }
 }

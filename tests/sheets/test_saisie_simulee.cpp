@@ -22,6 +22,7 @@
 #include "support/boites_scriptees.h"
 #include "support/dossier_temporaire.h"
 #include "lignes_simulees.h"
+#include "support/champ_packe.h"
 
 #include <QAction>
 #include <QLineF>
@@ -155,10 +156,10 @@ TEST(saisie_simulee, feuille_nouvelle_en_mode_gps_odometre)
                                        }));
         EXPECT_EQ(total, base.bilan().sections + qint64(feuille_sauvee.size()));
         ASSERT_EQ(int(feuille_sauvee.size()), parcouru / 1000 + 1);
-        EXPECT_FLOAT_EQ(feuille_sauvee.front().pk_debut, 0.0f);
+        EXPECT_FLOAT_EQ(valeur_de(feuille_sauvee.front().pk_debut), 0.0f);
         EXPECT_NEAR(double(feuille_sauvee.back().pk_fin) * 1000.0, parcouru, 1.0);
         for (std::size_t k = 1; k < feuille_sauvee.size(); ++k)
-            EXPECT_EQ(feuille_sauvee[k].pk_debut, feuille_sauvee[k - 1].pk_fin) << k;
+            EXPECT_EQ(valeur_de(feuille_sauvee[k].pk_debut), valeur_de(feuille_sauvee[k - 1].pk_fin)) << k;
         EXPECT_LE(QLineF(QPointF(feuille_sauvee.back().x_fin, feuille_sauvee.back().y_fin), trajet.back()).length(), 2.0);
         QFile sections(base.dossier_annee() + QStringLiteral("sections.dat"));
         QFile commentaires(base.dossier_annee() + QStringLiteral("commenta.dat"));
@@ -169,8 +170,8 @@ TEST(saisie_simulee, feuille_nouvelle_en_mode_gps_odometre)
         ASSERT_EQ(lit_trace_gps(*chemin_trace_gps(base.dossier_annee(), "ZSIM", "01"), points), std::nullopt);
         ASSERT_GE(points.size(), std::size_t(parcouru / 10));
         for (std::size_t k = 1; k < points.size(); ++k)
-            EXPECT_GE(points[k].pk_metres, points[k - 1].pk_metres) << k;
-        EXPECT_NEAR(points.back().pk_metres, parcouru, 1.0);
+            EXPECT_GE(valeur_de(points[k].pk_metres), valeur_de(points[k - 1].pk_metres)) << k;
+        EXPECT_NEAR(valeur_de(points.back().pk_metres), parcouru, 1.0);
 
         saisie.hide();
         fenetre_saisie = nullptr;

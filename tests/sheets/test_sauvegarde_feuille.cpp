@@ -4,11 +4,13 @@
 #include "core/reparation_base.h"
 #include "core/verrou_base.h"
 #include "platform/horloge.h"
+#include "core/fichiers_donnees.h"
 #include "platform/operations_fichier.h"
 #include "sheets/fichiers_sections.h"
 #include "sheets/modes_feuille.h"
 #include "sheets/traces_gps.h"
 #include "support/boites_scriptees.h"
+#include "support/champ_packe.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -25,24 +27,6 @@
 using namespace base_feuilles;
 
 namespace {
-
-// Answers every box with OK ("Oui" to a question) and keeps them: the tests that fail the
-// disk on purpose look at the kind of box rather than at each step's text.
-class boites_acceptees : public boites::repondeur
-{
-public:
-    boites_acceptees() { precedent_ = boites::installe_repondeur(this); }
-    ~boites_acceptees() override { boites::installe_repondeur(precedent_); }
-    boites::reponse repond(const boites::boite &b) override
-    {
-        vues.push_back(b);
-        return b.type == boites::genre::question ? boites::reponse::oui : boites::reponse::ok;
-    }
-    std::vector<boites::boite> vues;
-
-private:
-    boites::repondeur *precedent_ = nullptr;
-};
 
 // Writes `octets` into the year folder's `nom`, last modified at `date`.
 void ecrit_date(const base_test &base, const QString &nom, const QByteArray &octets, const QDateTime &date)
@@ -185,10 +169,10 @@ TEST(sauvegarde_feuille, rangs_courts_retires_et_voisins_joints)
     const auto &t = u_cotyva::tableau_sections;
     EXPECT_EQ(u_cotyva::tableau_commentaires[1].commentaire.octets(), "c2");
     EXPECT_EQ(u_cotyva::tableau_commentaires[2].commentaire.octets(), "c5");
-    EXPECT_EQ(t[1].pk_debut, t[0].pk_fin);
-    EXPECT_EQ(t[1].x_debut, t[0].x_fin);
+    EXPECT_EQ(valeur_de(t[1].pk_debut), valeur_de(t[0].pk_fin));
+    EXPECT_EQ(valeur_de(t[1].x_debut), valeur_de(t[0].x_fin));
     EXPECT_NEAR(t[1].longueur_km(), 2.0 - 1.0, 1e-6);
-    EXPECT_EQ(t[2].pk_debut, t[1].pk_fin);
+    EXPECT_EQ(valeur_de(t[2].pk_debut), valeur_de(t[1].pk_fin));
     EXPECT_EQ(signatures(base.lit())[6], "B/01:c0");
     EXPECT_EQ(base.lit().sections.size(), 15u);
 
@@ -200,8 +184,8 @@ TEST(sauvegarde_feuille, rangs_courts_retires_et_voisins_joints)
     u_cotyva::nombre_sections = 2;
     ASSERT_TRUE(SAUVEGARDE(modes_feuille::nouvelle).enregistree());
     ASSERT_EQ(u_cotyva::nombre_sections, 1);
-    EXPECT_EQ(u_cotyva::tableau_sections[0].pk_debut, 0.0f);
-    EXPECT_EQ(u_cotyva::tableau_sections[0].x_debut, x_de(0));
+    EXPECT_EQ(valeur_de(u_cotyva::tableau_sections[0].pk_debut), 0.0f);
+    EXPECT_EQ(valeur_de(u_cotyva::tableau_sections[0].x_debut), x_de(0));
 }
 
 TEST(sauvegarde_feuille, age_des_fosses_efface_quand_le_fosse_est_busé_ou_comblé)
@@ -303,17 +287,21 @@ TEST(sauvegarde_feuille, fichiers_de_tailles_differentes_refuses)
     EXPECT_EQ(base.octets("commenta.dat"), octets_de(court.commentaires));
 }
 
-// Every step of the save made to fail in turn: the base is either what it was, or, when the
-// second rename failed, repaired from the pair this save took.
-TEST(sauvegarde_feuille, panne_a_chaque_etape_base_intacte_ou_reparable)
+// Every step of the save made to fail in turn: the base is either what it was, or, once the
+// marker naming the new files is written, finished by the next opening.
+TEST(sauvegarde_feuille, panne_a_chaque_etape_base_ancienne_ou_achevee)
 {
     int etapes = 0;
+    QByteArray nouvelles_sections;
+    QByteArray nouveaux_commentaires;
     {
         base_test base;
         allonge_ab02(base);
         operations_fichier::panne_a(0);
         ASSERT_TRUE(SAUVEGARDE(modes_feuille::ouvrir).enregistree());
         etapes = operations_fichier::etapes();
+        nouvelles_sections = base.octets("sections.dat");
+        nouveaux_commentaires = base.octets("commenta.dat");
     }
     ASSERT_GT(etapes, 10);
 
@@ -321,7 +309,6 @@ TEST(sauvegarde_feuille, panne_a_chaque_etape_base_intacte_ou_reparable)
     for (int n = 1; n <= etapes; ++n) {
         SCOPED_TRACE(n);
         base_test base;
-        // An older pair on disk, of another state: the repair must take the newest pair.
         const QDateTime hier = QDateTime::currentDateTime().addDays(-1);
         ecrit_date(base, QStringLiteral("temposec.ba1"), octets_de(base.initiale.sections).chopped(78), hier);
         ecrit_date(base, QStringLiteral("tempocom.ba1"), octets_de(base.initiale.commentaires).chopped(63), hier);
@@ -335,31 +322,31 @@ TEST(sauvegarde_feuille, panne_a_chaque_etape_base_intacte_ou_reparable)
         operations_fichier::panne_a(0);
         ASSERT_EQ(boites.vues.size(), 1u);
         EXPECT_EQ(boites.vues[0].type, boites::genre::avertissement);
-        EXPECT_TRUE(boites.vues[0].texte.startsWith(u"Erreur physique sur disque:"));
         EXPECT_TRUE(u_cotyva::feuille_chargee);
-
+        // Only the marker's removal failed: the save is whole and says so.
+        if (r.enregistree())
+            EXPECT_EQ(boites.vues[0].texte, message_echec_ecriture(base.chemin("sections.remplacement")));
+        else
+            EXPECT_TRUE(boites.vues[0].texte.startsWith(u"Erreur physique sur disque:"));
         if (r.issue == issue_sauvegarde::arret_programme) {
             ++arrets;
             EXPECT_TRUE(boites.vues[0].texte.contains(u"Par sécurité programme arrêté"));
-            t_liste_sections s;
-            t_liste_feuilles f;
-            EXPECT_EQ(lit_sections_feuilles(base.annee(), 0, 0, s, f).etat,
-                      resultat_chargement::issue::base_endommagee);
-            const auto copies = liste_copies_securite(base.annee());
-            ASSERT_FALSE(copies.empty());
-            ASSERT_EQ(restaure_copie_securite(base.annee(), copies.front().extension), std::nullopt);
-            EXPECT_EQ(lit_sections_feuilles(base.annee(), 0, 0, s, f).etat, resultat_chargement::issue::charge);
-        } else {
+        } else if (!r.enregistree()) {
             ASSERT_EQ(r.issue, issue_sauvegarde::non_enregistree);
             EXPECT_FALSE(boites.vues[0].texte.contains(u"Par sécurité"));
         }
-        EXPECT_EQ(base.octets("sections.dat"), sections);
-        EXPECT_EQ(base.octets("commenta.dat"), commentaires);
+
+        // The next opening.
+        t_liste_sections s;
+        t_liste_feuilles f;
+        EXPECT_EQ(lit_sections_feuilles(base.annee(), 0, 0, s, f).etat, resultat_chargement::issue::charge);
+        const bool ancienne = r.issue == issue_sauvegarde::non_enregistree;
+        EXPECT_EQ(base.octets("sections.dat"), ancienne ? sections : nouvelles_sections);
+        EXPECT_EQ(base.octets("commenta.dat"), ancienne ? commentaires : nouveaux_commentaires);
         EXPECT_TRUE(restes(base).isEmpty()) << restes(base).join(u' ').toStdString();
-        // A pair is whole or absent.
-        for (int paire = 1; paire <= 5; ++paire)
-            EXPECT_EQ(base.existe(QStringLiteral("temposec.ba%1").arg(paire)),
-                      base.existe(QStringLiteral("tempocom.ba%1").arg(paire)));
+        // A pair cut short while it was taken is not offered.
+        for (const copie_securite &c : liste_copies_securite(base.annee()))
+            EXPECT_TRUE(base.existe(QStringLiteral("tempocom") + c.extension)) << c.nom.toStdString();
     }
     EXPECT_EQ(arrets, 1);
 }
@@ -479,13 +466,13 @@ TEST(sauvegarde_feuille, trace_gps_ecrite_et_fermee_avant_la_fusion)
     std::vector<enreg_point_gps> trace;
     ASSERT_EQ(lit_trace_gps(chemin, trace), std::nullopt);
     ASSERT_EQ(trace.size(), 4u);
-    EXPECT_EQ(trace[0].x, x_de(2));
-    EXPECT_EQ(trace[0].hdop, 2.5f); // the rest of point 2
-    EXPECT_EQ(trace[0].pk_metres, 2000.0f);
-    EXPECT_EQ(trace[1].x, 1001);
-    EXPECT_EQ(trace[3].x, x_de(5));
-    EXPECT_EQ(trace[3].hdop, 3.5f);
-    EXPECT_EQ(trace[3].pk_metres, 5000.0f);
+    EXPECT_EQ(valeur_de(trace[0].x), x_de(2));
+    EXPECT_EQ(valeur_de(trace[0].hdop), 2.5f); // the rest of point 2
+    EXPECT_EQ(valeur_de(trace[0].pk_metres), 2000.0f);
+    EXPECT_EQ(valeur_de(trace[1].x), 1001);
+    EXPECT_EQ(valeur_de(trace[3].x), x_de(5));
+    EXPECT_EQ(valeur_de(trace[3].hdop), 3.5f);
+    EXPECT_EQ(valeur_de(trace[3].pk_metres), 5000.0f);
     EXPECT_EQ(points.size(), 3u);
 
     // A save that does not go through leaves the trace it had replaced, or none.

@@ -2,6 +2,7 @@
 // a re-survey; the device cut; the consultation's wrap.
 
 #include "sheets/traduction_codes.h"
+#include "support/champ_packe.h"
 
 #include <gtest/gtest.h>
 
@@ -200,7 +201,7 @@ TEST(traduction_codes, report_du_sectionnement_et_releve_precedent)
     large.largeur = 6.5f;
     reprend_rang_precedent(nouvelle, commentaire, large, commentaire_precedent);
     EXPECT_EQ(codes(nouvelle), codes(precedent));
-    EXPECT_EQ(nouvelle.largeur, 6.5f);
+    EXPECT_EQ(valeur_de(nouvelle.largeur), 6.5f);
     EXPECT_EQ(commentaire.commentaire.texte(), "ici");
     EXPECT_EQ(commentaire.reserve[3], 9);
 }

@@ -28,3 +28,21 @@ private:
     std::vector<boites::boite> vues_;
     boites::repondeur *precedent_ = nullptr;
 };
+
+// Answers every box with OK ("Oui" to a question) and keeps them: the tests that fail the
+// disk on purpose look at the kind of box rather than at each step's text.
+class boites_acceptees : public boites::repondeur
+{
+public:
+    boites_acceptees() { precedent_ = boites::installe_repondeur(this); }
+    ~boites_acceptees() override { boites::installe_repondeur(precedent_); }
+    boites::reponse repond(const boites::boite &b) override
+    {
+        vues.push_back(b);
+        return b.type == boites::genre::question ? boites::reponse::oui : boites::reponse::ok;
+    }
+    std::vector<boites::boite> vues;
+
+private:
+    boites::repondeur *precedent_ = nullptr;
+};

@@ -40,3 +40,17 @@ public:
 private:
     QTemporaryDir dossier_;
 };
+
+// Makes a folder the working folder while it lives, for a window that writes beside the
+// working folder (Carvodex's main window and its carvolan.ini).
+class dossier_courant
+{
+public:
+    explicit dossier_courant(const QString &chemin) { EXPECT_TRUE(QDir::setCurrent(chemin)) << chemin.toStdString(); }
+    ~dossier_courant() { QDir::setCurrent(precedent_); }
+    dossier_courant(const dossier_courant &) = delete;
+    dossier_courant &operator=(const dossier_courant &) = delete;
+
+private:
+    const QString precedent_ = QDir::currentPath();
+};

@@ -3,6 +3,7 @@
 #include "core/cles_ini.h"
 #include "platform/fichier_ini.h"
 #include "support/dossier_temporaire.h"
+#include "support/champ_packe.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ TEST(apercu_couches, l_ombre_hachure_le_cote_bas_droit_d_une_frontiere_fermee)
         // 45° down-right, 11 pixels of 2 m: nothing of the outside is missing within reach.
         EXPECT_EQ(t.X2 - t.X1, 20);
         EXPECT_EQ(t.Y1 - t.Y2, 20);
-        EXPECT_EQ(t.attribut, -1);
+        EXPECT_EQ(valeur_de(t.attribut), -1);
         const int px = (t.X1 - x0) / 2 - 1;
         const int py = (y0 - t.Y1) / 2 - 1;
         EXPECT_TRUE((px == 40 && py >= 23 && py <= 40) || (py == 40 && px >= 23 && px <= 40))

@@ -244,6 +244,7 @@ struct base_ouverte
 TEST(tables_reference, dialogue_et_commandes_du_menu_tables)
 {
     base_ouverte base("[Essai]\r\ntitre=Essai\r\n[COMMUNES]\r\n1=,,\r\n[ENTREPRISES]\r\n1=,,\r\n2=Colas,01\r\n");
+    const dossier_courant programme(base.dossier.chemin()); // the window writes carvolan.ini there
     carvodex::Tfenetre_principale fenetre;
 
     // Cancel on the communes table: the codification warning, nothing written.

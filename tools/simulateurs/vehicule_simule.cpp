@@ -18,10 +18,12 @@ std::optional<QString> lit_trajet(const QString &dossier_annee, QByteArrayView v
             for (const enreg_section &s : sections) {
                 if (s.voie.octets() != voie || (!feuille.empty() && s.feuille.octets() != feuille))
                     continue;
+                // Copies: the record's fields are packed, unfit for emplace_back's references.
                 const QPointF debut(s.x_debut, s.y_debut);
+                const QPointF fin(s.x_fin, s.y_fin);
                 if (points.empty() || points.back() != debut)
                     points.push_back(debut);
-                points.emplace_back(s.x_fin, s.y_fin);
+                points.push_back(fin);
             }
             return true;
         });

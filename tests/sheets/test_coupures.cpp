@@ -1,0 +1,294 @@
+// Every operation that rewrites a base's files (the sheet save, the sheet operations, the
+// backup to a removable disk and the restore from it), killed before each of its file steps
+// in turn: the next opening finds the old state, the new state, or a repair that gives back
+// a whole state, sections, comments and traces from one and the same moment.
+
+#include "base_feuilles.h"
+
+#include "core/chargement_base.h"
+#include "core/reparation_base.h"
+#include "core/sauvegarde_amovible.h"
+#include "platform/fichier_entier.h"
+#include "platform/operations_fichier.h"
+#include "sheets/modes_feuille.h"
+#include "sheets/operations_feuille.h"
+#include "sheets/traces_gps.h"
+#include "support/dossier_temporaire.h"
+#include "support/processus_fils.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMap>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace base_feuilles;
+
+namespace {
+
+using etat = QMap<QString, QByteArray>;
+
+const QString annee = QStringLiteral("2020");
+
+// The base's folder (the year's parent), ending with "/".
+QString racine(const base_test &base)
+{
+    return QFileInfo(base.annee()).path() + u'/';
+}
+
+// What must change together: the pair, and every trace.
+etat etat_base(const base_test &base)
+{
+    etat e;
+    for (const char *nom : {"sections.dat", "commenta.dat"})
+        e[QString::fromLatin1(nom)] = base.octets(QString::fromLatin1(nom));
+    const QDir traces(base.chemin(nom_dossier_gps));
+    for (const QString &nom : traces.entryList(QDir::Files | QDir::Hidden))
+        e[nom_dossier_gps + u'/' + nom] = *lit_fichier_entier(traces.filePath(nom));
+    return e;
+}
+
+// The pair on the removable disk, expanded, once a replacement cut short is finished (as the
+// next backup or restore does).
+etat etat_cle(const QString &cle)
+{
+    EXPECT_NE(operations_fichier::acheve_remplacement(cle + annee), operations_fichier::etat_remplacement::a_reparer);
+    etat e;
+    for (const char *nom : {"sections.daz", "commenta.daz"}) {
+        const auto flux = lit_fichier_entier(cle + annee + u'/' + QString::fromLatin1(nom));
+        e[QString::fromLatin1(nom)] = flux ? decomprime_zlib(*flux).value_or("<endommagé>") : "<absent>";
+    }
+    return e;
+}
+
+// The hidden temporary files of whole-file writes left under `dossier`.
+QStringList ecritures_abandonnees(const QString &dossier)
+{
+    QStringList restes;
+    QDirIterator it(dossier, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (const QString nom = it.next(); QFileInfo(nom).fileName().contains(u".ecriture-"))
+            restes.append(nom);
+    return restes;
+}
+
+void ecrit_trace(const base_test &base, QByteArrayView voie, QByteArrayView feuille, const std::vector<float> &pks)
+{
+    std::vector<enreg_point_gps> points;
+    for (std::size_t k = 0; k < pks.size(); ++k) {
+        enreg_point_gps p{};
+        p.x = std::int32_t(k);
+        p.qualite = '2';
+        p.pk_metres = pks[k];
+        points.push_back(p);
+    }
+    QDir().mkpath(base.chemin(nom_dossier_gps));
+    ASSERT_EQ(ecrit_trace_gps(*chemin_trace_gps(base.annee(), voie, feuille), points), std::nullopt);
+}
+
+// Other files of the base that travel with the pair.
+void fichiers_de_la_base(const base_test &base)
+{
+    ASSERT_TRUE(ecrit_fichier_entier(racine(base) + QStringLiteral("configur.ini"), "[Base]\r\ntitre=Base\r\n"));
+    ASSERT_TRUE(ecrit_fichier_entier(racine(base) + QStringLiteral("logo.bmp"), QByteArray(300, 'l')));
+    for (const char *nom : {"fichvoie.dat", "h_voies.dat", "h_lieux.dat"})
+        ASSERT_TRUE(ecrit_fichier_entier(base.chemin(QString::fromLatin1(nom)), QByteArray(200, nom[2])));
+}
+
+// The base with a record fewer: another state to carry to the disk and back.
+void raccourcit(const base_test &base)
+{
+    enregistrements e = base.initiale;
+    e.sections.pop_back();
+    e.commentaires.pop_back();
+    base.ecrit(e);
+}
+
+struct operation
+{
+    const char *nom;
+    // In the test process, before the kills: the disks as the operation finds them.
+    std::function<void(const base_test &, const QString &cle)> prepare;
+    // In the child that is killed.
+    std::function<void(const base_test &, const QString &cle)> lance;
+    bool sur_cle = false; // the state to check is the disk's pair, not the base's
+};
+
+// The five pairs of security copies taken, each of the base short of k records, the first the
+// oldest: the save takes its copies over pair 1.
+void copies_anciennes(const base_test &base)
+{
+    for (int k = 1; k <= 5; ++k) {
+        const QString extension = QStringLiteral(".ba%1").arg(k);
+        const QByteArray sections = octets_de(base.initiale.sections).chopped(78 * k);
+        const QByteArray commentaires = octets_de(base.initiale.commentaires).chopped(63 * k);
+        const QDateTime quand = QDateTime::currentDateTime().addDays(k - 10);
+        for (const auto &[nom, octets] : {std::pair{QStringLiteral("temposec") + extension, sections},
+                                          std::pair{QStringLiteral("tempocom") + extension, commentaires}}) {
+            QFile f(base.chemin(nom));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(octets) == octets.size());
+            ASSERT_TRUE(f.setFileTime(quand, QFileDevice::FileModificationTime));
+        }
+    }
+}
+
+// Every pair the repair offers comes from one save: as many sections as comments.
+void copies_offertes_entieres(const base_test &base)
+{
+    for (const copie_securite &c : liste_copies_securite(base.annee()))
+        EXPECT_EQ(base.octets(c.nom).size() / 78, base.octets(QStringLiteral("tempocom") + c.extension).size() / 63)
+            << c.nom.toStdString();
+}
+
+void traces_des_feuilles(const base_test &base, const QString &)
+{
+    copies_anciennes(base);
+    ecrit_trace(base, "AB", "02", {2000, 2600, 3200, 3800, 4400});
+    ecrit_trace(base, "C1", "01", {0, 1500, 3000});
+}
+
+void charge_ab02(const base_test &base)
+{
+    base.charge("AB", "02");
+}
+
+const operation operations[] = {
+    {"sauvegarde", traces_des_feuilles,
+     [](const base_test &base, const QString &) {
+         charge_ab02(base);
+         u_cotyva::tableau_commentaires[1] = nouveau_commentaire("changé");
+         (void)SAUVEGARDE(modes_feuille::ouvrir);
+     }},
+    {"renommer", traces_des_feuilles,
+     [](const base_test &base, const QString &) {
+         charge_ab02(base);
+         execute_dialogue_feuilles = [] {
+             dialogue_feuilles_etat.voie = QStringLiteral("B");
+             dialogue_feuilles_etat.numero_feuille = "01";
+             dialogue_feuilles_etat.texte_pk_debut = QStringLiteral("1000");
+             dialogue_feuilles_etat.index_reseau = 1;
+             return true;
+         };
+         (void)RENOMMER();
+     }},
+    {"couper", traces_des_feuilles,
+     [](const base_test &base, const QString &) {
+         charge_ab02(base);
+         execute_dialogue_feuilles = [] {
+             dialogue_feuilles_etat.texte_pk_coupure = QStringLiteral("3500");
+             return true;
+         };
+         (void)COUPER_EN_DEUX();
+     }},
+    {"changer de sens", traces_des_feuilles,
+     [](const base_test &base, const QString &) {
+         charge_ab02(base);
+         (void)CHANGE_SENS_FEUILLE();
+     }},
+    {"effacer", traces_des_feuilles,
+     [](const base_test &base, const QString &) {
+         charge_ab02(base);
+         (void)EFFACER();
+     }},
+    {"sauvegarde sur clé",
+     [](const base_test &base, const QString &cle) {
+         fichiers_de_la_base(base);
+         ASSERT_TRUE(sauvegarde_amovible(racine(base), cle, annee));
+         raccourcit(base);
+     },
+     [](const base_test &base, const QString &cle) { (void)sauvegarde_amovible(racine(base), cle, annee); },
+     true},
+    {"récupération",
+     [](const base_test &base, const QString &cle) {
+         fichiers_de_la_base(base);
+         raccourcit(base);
+         ASSERT_TRUE(sauvegarde_amovible(racine(base), cle, annee));
+         base.ecrit(base.initiale);
+     },
+     [](const base_test &base, const QString &cle) { (void)copie_recuperation(cle, racine(base), annee); }},
+};
+
+// Runs the operation in a child killed before its n-th file step (none with 0); the steps
+// it took when it ran to its end.
+std::optional<int> lance_dans_un_fils(const operation &op, const base_test &base, const QString &cle, int n)
+{
+    const std::optional<QString> r = reponse_du_fils(
+        [&] {
+            boites_acceptees boites;
+            operations_fichier::coupure_a(n);
+            op.lance(base, cle);
+            return QString::number(operations_fichier::etapes());
+        },
+        {});
+    if (!r)
+        return std::nullopt;
+    return r->toInt();
+}
+
+} // namespace
+
+TEST(coupures, chaque_etape_de_chaque_operation_laisse_un_etat_entier)
+{
+    QStringList comptes;
+    int total = 0;
+    for (const operation &op : operations) {
+        SCOPED_TRACE(op.nom);
+        // The states before and after, and the number of steps, from a run to its end.
+        etat ancien;
+        etat nouveau;
+        int etapes = 0;
+        {
+            base_test base;
+            const dossier_temporaire disque;
+            const QString cle = disque.chemin() + u'/';
+            boites_acceptees boites;
+            op.prepare(base, cle);
+            ancien = op.sur_cle ? etat_cle(cle) : etat_base(base);
+            const std::optional<int> fait = lance_dans_un_fils(op, base, cle, 0);
+            ASSERT_TRUE(fait);
+            etapes = *fait;
+            nouveau = op.sur_cle ? etat_cle(cle) : etat_base(base);
+        }
+        ASSERT_GT(etapes, 3);
+        ASSERT_NE(ancien, nouveau);
+        total += etapes;
+        comptes.append(QString::fromUtf8(op.nom) + u' ' + QString::number(etapes));
+
+        for (int n = 1; n <= etapes; ++n) {
+            SCOPED_TRACE(n);
+            base_test base;
+            const dossier_temporaire disque;
+            const QString cle = disque.chemin() + u'/';
+            boites_acceptees boites;
+            op.prepare(base, cle);
+            ASSERT_EQ(lance_dans_un_fils(op, base, cle, n), std::nullopt) << "not killed";
+
+            // The next opening, with the repair when it is offered (the newest pair). The
+            // marker says enough for it never to be needed.
+            copies_offertes_entieres(base);
+            resultat_chargement ouverture = memorise_dessin_gps();
+            const bool reparee = ouverture.etat == resultat_chargement::issue::base_endommagee;
+            EXPECT_FALSE(reparee) << ouverture.message.toStdString();
+            if (reparee) {
+                const auto copies = liste_copies_securite(base.annee());
+                ASSERT_FALSE(copies.empty());
+                ASSERT_EQ(restaure_copie_securite(base.annee(), copies.front().extension), std::nullopt);
+                ouverture = memorise_dessin_gps();
+            }
+            ASSERT_EQ(ouverture.etat, resultat_chargement::issue::charge) << ouverture.message.toStdString();
+            const etat apres = op.sur_cle ? etat_cle(cle) : etat_base(base);
+            if (reparee)
+                EXPECT_EQ(apres, ancien);
+            else
+                EXPECT_TRUE(apres == ancien || apres == nouveau) << QStringList(apres.keys()).join(u' ').toStdString();
+            EXPECT_TRUE(ecritures_abandonnees(racine(base)).isEmpty())
+                << ecritures_abandonnees(racine(base)).join(u' ').toStdString();
+        }
+    }
+    // Operations x steps, as the closing note of a run gives them.
+    std::printf("coupures: %zu opérations, %d arrêts (%s)\n", std::size(operations), total,
+                qPrintable(comptes.join(QStringLiteral(", "))));
+}
