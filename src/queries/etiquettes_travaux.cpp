@@ -3,6 +3,7 @@
 #include "platform/fichier_entier.h"
 #include "platform/nombres.h"
 #include "platform/texte_windows.h"
+#include "queries/tables_prix.h"
 
 #include <QDir>
 #include <QFileInfo>

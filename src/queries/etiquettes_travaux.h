@@ -79,7 +79,6 @@ inline constexpr int lignes_devis = 15;
 inline constexpr int etiquettes_maxi = 80; // slots of the toolbar for new labels
 inline constexpr std::uint8_t couleur_nouvelle_etiquette = 4;
 inline constexpr std::uint8_t epaisseur_etiquette = 3;
-inline constexpr double francs_par_euro = 6.55957;
 
 // A label with no road, no title, zero limits, points and surface, colour 4, width 3 and 15
 // empty lines.
