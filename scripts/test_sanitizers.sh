@@ -3,18 +3,24 @@
 # (apart from build/, so the ordinary build stays as it is) and runs every test there. The first
 # report of either sanitizer stops the test that caused it, so any report fails the run. Slower
 # than scripts/test.sh; uses every core unless CARVOLAN_JOBS gives another number of jobs.
+# The compiler is g++ unless the first argument is "clang" (clang++, in build-sanitizers-clang/).
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
+case "${1:-gcc}" in
+    gcc) compilateur=g++; construction="$racine/build-sanitizers" ;;
+    clang) compilateur=clang++; construction="$racine/build-sanitizers-clang" ;;
+    *) echo "Compilateur « $1 » inconnu : gcc ou clang." >&2; exit 2 ;;
+esac
 travaux="${CARVOLAN_JOBS:-$(nproc)}"
 if ! [[ "$travaux" =~ ^[1-9][0-9]*$ ]]; then
     echo "CARVOLAN_JOBS doit être un nombre entier positif (reçu : « $travaux »)." >&2
     exit 2
 fi
-construction="$racine/build-sanitizers"
 options="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
 bash "$racine/scripts/install.sh"
 cmake -S "$racine" -B "$construction" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER="$compilateur" \
     -DCMAKE_CXX_FLAGS="$options" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
