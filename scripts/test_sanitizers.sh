@@ -27,5 +27,6 @@ cmake -S "$racine" -B "$construction" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$construction" --parallel "$travaux"
 
 export ASAN_OPTIONS="detect_leaks=1"
+export LSAN_OPTIONS="suppressions=$racine/scripts/fuites_systeme.supp"
 export UBSAN_OPTIONS="print_stacktrace=1"
 ctest --test-dir "$construction" --output-on-failure --parallel "$travaux" --timeout 1800
