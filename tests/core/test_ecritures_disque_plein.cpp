@@ -14,7 +14,6 @@
 #include "core/ouverture_base.h"
 #include "core/registre_applications.h"
 #include "core/reparation_base.h"
-#include "core/verrou_base.h"
 #include "platform/fichier_ini.h"
 #include "sheets/fichiers_sections.h"
 
@@ -39,8 +38,6 @@ TEST(ecritures, disque_plein_chaque_fichier_de_carvolan)
     ASSERT_TRUE(profil_ini::efface_section(configur, cles_ini::section_libelles));
     ASSERT_TRUE(QFile::copy(annee + nom_fichier_sections, annee + "temposec.ba1"));
     ASSERT_TRUE(QFile::copy(annee + nom_fichier_commentaires, annee + "tempocom.ba1"));
-    // The lock of the year, as a base that was ever opened has it: the restore takes it.
-    d.ecrit(chemin_verrou_base(annee).mid(d.chemin().size() + 1), {});
 
     std::vector<enreg_segment_couche> segments;
     ASSERT_FALSE(lit_couche(annee, 1, segments));
