@@ -5,11 +5,7 @@
 # than scripts/test.sh; uses every core unless CARVOLAN_JOBS gives another number of jobs.
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
-travaux="${CARVOLAN_JOBS:-$(nproc)}"
-if ! [[ "$travaux" =~ ^[1-9][0-9]*$ ]]; then
-    echo "CARVOLAN_JOBS doit être un nombre entier positif (reçu : « $travaux »)." >&2
-    exit 2
-fi
+source "$racine/scripts/travaux.sh"
 construction="$racine/build-sanitizers"
 options="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
