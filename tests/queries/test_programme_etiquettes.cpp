@@ -259,7 +259,7 @@ TEST(dialogue_etiquettes, refuse_ce_qui_ne_peut_pas_etre_enregistre)
     EXPECT_FALSE(d.isVisible());
     enreg_etiquette e = nouvelle_etiquette();
     d.stocke(e);
-    EXPECT_EQ(e.lignes[0].quantite, 12.5f);
+    EXPECT_EQ(valeur_de(e.lignes[0].quantite), 12.5f);
     u_cotyva::remet_a_zero();
 }
 

@@ -416,7 +416,7 @@ TEST_F(tablette_saisie, changement_de_mode_efface_lectures_profil_et_tablette)
     EXPECT_EQ(saisie.Edit_note->text().trimmed(), QString());
     EXPECT_FALSE(bouton(u"l04c3")->isChecked());
     EXPECT_EQ(code(5), '0');
-    EXPECT_EQ(saisie.section_en_cours.largeur, 0.0f);
+    EXPECT_EQ(valeur_de(saisie.section_en_cours.largeur), 0.0f);
 }
 
 // Pictures of the tablet (built width and enlarged), the profile and the range panel, for a
