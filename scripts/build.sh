@@ -4,11 +4,7 @@
 # gives another number of parallel jobs.
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
-travaux="${CARVOLAN_JOBS:-$(nproc)}"
-if ! [[ "$travaux" =~ ^[1-9][0-9]*$ ]]; then
-    echo "CARVOLAN_JOBS doit être un nombre entier positif (reçu : « $travaux »)." >&2
-    exit 2
-fi
+source "$racine/scripts/travaux.sh"
 cibles=()
 for cible in "$@"; do
     cibles+=(--target "$cible")

@@ -11,11 +11,7 @@ case "${1:-gcc}" in
     clang) compilateur=clang++; construction="$racine/build-sanitizers-clang" ;;
     *) echo "Compilateur « $1 » inconnu : gcc ou clang." >&2; exit 2 ;;
 esac
-travaux="${CARVOLAN_JOBS:-$(nproc)}"
-if ! [[ "$travaux" =~ ^[1-9][0-9]*$ ]]; then
-    echo "CARVOLAN_JOBS doit être un nombre entier positif (reçu : « $travaux »)." >&2
-    exit 2
-fi
+source "$racine/scripts/travaux.sh"
 options="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
 bash "$racine/scripts/install.sh"

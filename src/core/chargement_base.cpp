@@ -6,6 +6,7 @@
 #include "core/reparation_base.h"
 #include "core/sauvegarde_amovible.h"
 #include "core/u_cotyva.h"
+#include "core/verrou_base.h"
 #include "platform/chemins.h"
 #include "platform/fichier_type.h"
 #include "platform/texte_windows.h"
@@ -281,6 +282,10 @@ resultat_chargement lit_sections_feuilles(const QString &dossier_annee, std::int
     resultat_chargement resultat;
     qint64 nombre = 0;
     QString chemin_sections;
+    // Held to the end of the reading: another program's save renames over these files.
+    const verrou_lecture_base verrou(dossier_annee);
+    if (!verrou.tenu())
+        return {issue::echec, message_base_occupee(dossier_annee), {}};
     // Before the files are opened: finishing the replacement renames files over them.
     (void)operations_fichier::acheve_remplacement(dossier_annee);
     {

@@ -1,6 +1,7 @@
 #include "reparation_base.h"
 
 #include "core/fichiers_donnees.h"
+#include "core/verrou_base.h"
 #include "platform/chemins.h"
 #include "platform/fichier_entier.h"
 #include "sheets/enreg_commentaire.h"
@@ -110,6 +111,9 @@ std::optional<QString> restaure_copie_securite(const QString &dossier_annee, con
 
     if (auto defaut = defaut_paire_copiee(copie_sections, *sections, copie_commentaires, *commentaires))
         return defaut;
+    const verrou_lecture_base verrou(dossier_annee);
+    if (!verrou.tenu())
+        return message_base_occupee(dossier_annee);
     return remplace_paire(dossier_annee, chemins::resout(dossier_annee, nom_fichier_sections), *sections,
                           chemins::resout(dossier_annee, nom_fichier_commentaires), *commentaires);
 }

@@ -4,6 +4,7 @@
 #include "core/reparation_base.h"
 #include "core/registre_applications.h"
 #include "core/U_cherch.h"
+#include "core/verrou_base.h"
 #include "platform/boites.h"
 #include "platform/chemins.h"
 #include "platform/fichier_entier.h"
@@ -357,6 +358,12 @@ bool copie_recuperation(const QString &source, const QString &destination, const
     std::vector<a_remplacer> prets;
     paire_restauree paire_lue;
 
+    // Another program saving sheets into this year is let finish: the restore replaces its pair.
+    const verrou_lecture_base verrou(chemins::resout(destination, annee));
+    if (!verrou.tenu()) {
+        boites::erreur(message_base_occupee(chemins::resout(destination, annee)));
+        return false;
+    }
     // A replacement of the pair cut short, on the disk or on the hard disk, is finished first;
     // then what earlier restores cut short is cleared away.
     if (operations_fichier::acheve_remplacement(chemins::resout(source, annee))

@@ -38,3 +38,16 @@ QString question_base_occupee(const QString &dossier_annee)
                           "Voulez vous réessayer ?")
         .arg(QDir::toNativeSeparators(QDir::cleanPath(dossier_annee)));
 }
+
+QString message_base_occupee(const QString &dossier_annee)
+{
+    return QStringLiteral("Un autre programme est en train d'enregistrer des feuilles dans %1 : "
+                          "rien n'a été lu ni changé.")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(dossier_annee)));
+}
+
+verrou_lecture_base::verrou_lecture_base(const QString &dossier_annee)
+    : verrou_(chemin_verrou_base(dossier_annee))
+{
+    tenu_ = prend_verrou_base(verrou_, dossier_annee) != prise_verrou::abandonne;
+}

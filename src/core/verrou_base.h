@@ -36,3 +36,22 @@ enum class prise_verrou {
 [[nodiscard]] prise_verrou prend_verrou_base(verrou_fichier &verrou, const QString &dossier_annee);
 
 QString question_base_occupee(const QString &dossier_annee);
+// Said by whoever gave up waiting for the lock (the answer "Non"): it changed and read nothing.
+QString message_base_occupee(const QString &dossier_annee);
+
+// Holds the lock of a year folder for a reader or a repair of the section pair: an opening
+// finishes an interrupted replacement and reads the pair, a repair writes it, and neither may
+// run in the middle of another program's save (both would rename the same files). A folder
+// where the lock file cannot be made (read-only) cannot be saved into either, so there is
+// nothing to wait for and the work goes on without the lock.
+class verrou_lecture_base
+{
+public:
+    explicit verrou_lecture_base(const QString &dossier_annee);
+    // False when the base stayed busy and the user gave up: do nothing, say message_base_occupee.
+    bool tenu() const { return tenu_; }
+
+private:
+    verrou_fichier verrou_;
+    bool tenu_ = false;
+};

@@ -4,10 +4,13 @@
 #include "core/fichiers_donnees.h"
 #include "core/reparation_base.h"
 #include "core/u_cotyva.h"
+#include "core/verrou_base.h"
 #include "sheets/enreg_commentaire.h"
 #include "sheets/enreg_section.h"
 #include "sheets/fichiers_sections.h"
 #include "support/annee_ouverte.h"
+#include "support/attente_remplacee.h"
+#include "support/boites_scriptees.h"
 #include "support/octets_enreg.h"
 #include "support/champ_packe.h"
 
@@ -306,6 +309,42 @@ TEST_F(chargement, base_vide_creee)
     }
     EXPECT_TRUE(u_cotyva::liste_sections.noeuds.empty());
     EXPECT_TRUE(u_cotyva::liste_feuilles.noeuds.empty());
+}
+
+// Another program is saving into the base: the opening waits for it rather than reading a
+// pair being replaced (or finishing that program's replacement under its feet), asks after
+// a while, and gives up on "Non" without reading or changing anything; the repair too.
+TEST_F(chargement, sauvegarde_d_un_autre_programme_attendue)
+{
+    ecrit_paire({section("AB", "01", 5.0f, 0.25)}, {nouveau_commentaire()});
+    const QByteArray sections_avant = lit("sections.dat");
+    verrou_fichier autre(chemin_verrou_base(dossier.chemin("2020")));
+    ASSERT_EQ(autre.essaie(), verrou_fichier::essai::pris);
+    int pauses = 0;
+    const attente_remplacee attente([&](std::chrono::microseconds) {
+        if (++pauses == attentes_avant_question + 3)
+            autre.libere();
+    });
+
+    boites_scriptees boites;
+    boites.attend(boites::genre::question, question_base_occupee(dossier.chemin("2020")), boites::reponse::non);
+    const resultat_chargement abandon = memorise_dessin_gps();
+    EXPECT_EQ(abandon.etat, resultat_chargement::issue::echec);
+    EXPECT_EQ(abandon.message, message_base_occupee(dossier.chemin("2020")));
+    EXPECT_TRUE(sections_temoins());
+    ecrit("temposec.ba1", sections_avant);
+    ecrit("tempocom.ba1", lit("commenta.dat"));
+    pauses = 0;
+    boites.attend(boites::genre::question, question_base_occupee(dossier.chemin("2020")), boites::reponse::non);
+    EXPECT_EQ(restaure_copie_securite(dossier.chemin("2020"), ".ba1"), message_base_occupee(dossier.chemin("2020")));
+    EXPECT_EQ(lit("sections.dat"), sections_avant);
+
+    pauses = 0;
+    boites.attend(boites::genre::question, question_base_occupee(dossier.chemin("2020")), boites::reponse::oui);
+    const resultat_chargement r = memorise_dessin_gps();
+    ASSERT_EQ(r.etat, resultat_chargement::issue::charge) << r.message.toStdString();
+    EXPECT_EQ(pauses, attentes_avant_question + 3);
+    EXPECT_EQ(u_cotyva::liste_sections.noeuds.size(), 1u);
 }
 
 // Records are read 8400 at a time: the previous record, its sheet and the record numbers

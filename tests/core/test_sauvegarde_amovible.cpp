@@ -2,6 +2,7 @@
 // byte and registers the base; the disk holds zlib streams that another zlib reads; and a
 // refusal, a damaged stream or a target that cannot be written leaves both sides whole.
 
+#include "support/attente_remplacee.h"
 #include "support/base_fabriquee.h"
 #include "support/boites_scriptees.h"
 #include "support/dossier_temporaire.h"
@@ -12,6 +13,7 @@
 #include "core/ouverture_base.h"
 #include "core/registre_applications.h"
 #include "core/sauvegarde_amovible.h"
+#include "core/verrou_base.h"
 
 #include <QDateTime>
 #include <QComboBox>
@@ -79,9 +81,13 @@ void date_de(const QString &chemin, const QDateTime &quand)
 }
 
 // Everything but the hidden temporary files of the writes.
+// The files of a folder, hidden ones included, but for the year's lock file, which every
+// writer of the section pair leaves behind and which is no file of the base.
 QStringList fichiers(const QString &dossier)
 {
-    return QDir(dossier).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList noms = QDir(dossier).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    noms.removeAll(fichier_verrou_base.toString());
+    return noms;
 }
 
 } // namespace
@@ -256,6 +262,23 @@ TEST(sauvegarde_amovible, paire_discordante_sur_le_disque_refusee)
     const QMap<QString, QByteArray> avant = etat_disque(p.base);
     boites_scriptees b;
     b.attend(genre::erreur, message_paire_amovible_differente(p.sur_cle() + "2024/sections.daz", commentaires));
+    EXPECT_FALSE(copie_recuperation(p.sur_cle(), p.base, annee));
+    EXPECT_EQ(etat_disque(p.base), avant);
+}
+
+// A restore waits for another program's save into the base to end, and on "Non" changes
+// nothing.
+TEST(sauvegarde_amovible, recuperation_attend_la_sauvegarde_d_un_autre_programme)
+{
+    poste p;
+    p.sauve();
+    verrou_fichier autre(chemin_verrou_base(p.base + "2024"));
+    ASSERT_EQ(autre.essaie(), verrou_fichier::essai::pris);
+    const attente_remplacee attente([](std::chrono::microseconds) {});
+    const QMap<QString, QByteArray> avant = etat_disque(p.base);
+    boites_scriptees b;
+    b.attend(genre::question, question_base_occupee(p.base + "2024"), reponse::non);
+    b.attend(genre::erreur, message_base_occupee(p.base + "2024"));
     EXPECT_FALSE(copie_recuperation(p.sur_cle(), p.base, annee));
     EXPECT_EQ(etat_disque(p.base), avant);
 }

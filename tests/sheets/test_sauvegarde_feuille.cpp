@@ -9,6 +9,7 @@
 #include "sheets/fichiers_sections.h"
 #include "sheets/modes_feuille.h"
 #include "sheets/traces_gps.h"
+#include "support/attente_remplacee.h"
 #include "support/boites_scriptees.h"
 #include "support/champ_packe.h"
 
@@ -517,23 +518,6 @@ TEST(sauvegarde_feuille, base_sauvee_relue_par_le_chargeur)
     EXPECT_EQ(u_cotyva::liste_sections.noeuds.size(), 13u);
     EXPECT_EQ(feuilles.size(), 7u);
 }
-
-namespace {
-
-// The pause of the lock's wait, replaced for the life of the object.
-class attente_remplacee
-{
-public:
-    explicit attente_remplacee(horloge::attente a) { precedente_ = horloge::installe_attente(std::move(a)); }
-    ~attente_remplacee() { horloge::installe_attente(precedente_); }
-    attente_remplacee(const attente_remplacee &) = delete;
-    attente_remplacee &operator=(const attente_remplacee &) = delete;
-
-private:
-    horloge::attente precedente_;
-};
-
-} // namespace
 
 // Another program holds the base's lock: the save waits, then asks; "Non" leaves the base
 // as it was and the sheet loaded, "Oui" waits again and saves once the lock is free.

@@ -1,5 +1,7 @@
 #include "processus_fils.h"
 
+#include "core/verrou_base.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -99,6 +101,10 @@ QMap<QString, QByteArray> etat_disque(const QString &dossier)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString chemin = it.next();
+        // The year's lock file, which any writer of the section pair may create empty and
+        // leaves behind, is no file of the base.
+        if (it.fileName() == fichier_verrou_base)
+            continue;
         QFile f(chemin);
         etat[chemin] = it.fileInfo().isDir() ? QByteArray("<dossier>")
                        : f.open(QIODevice::ReadOnly) ? f.readAll()
