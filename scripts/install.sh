@@ -4,7 +4,7 @@
 set -euo pipefail
 
 paquets=(
-  g++ cmake ninja-build pkg-config
+  g++ clang cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-charts-dev qt6-serialport-dev libgl-dev
   qt6-translations-l10n
   libproj-dev proj-bin proj-data

@@ -198,7 +198,11 @@ std::vector<cours_eau> reseau_hydrographique(const territoire_fabrique &t, alea_
     for (int r = 0; r < ruisseaux; ++r) {
         // A stream rises anywhere and joins the nearest water already drawn, so that the
         // streams drain the whole territory into the rivers.
-        const QPointF source(t.xmin + 100 + (largeur - 200) * alea.reel(), t.ymin + 100 + (hauteur - 200) * alea.reel());
+        // Every draw in a statement of its own: the order in which a call's arguments are
+        // evaluated is the compiler's, and one seed must give one base everywhere.
+        const double part_y = alea.reel();
+        const double part_x = alea.reel();
+        const QPointF source(t.xmin + 100 + (largeur - 200) * part_x, t.ymin + 100 + (hauteur - 200) * part_y);
         QPointF confluent = cours[0].trace.back();
         double d_mini = std::numeric_limits<double>::max();
         for (const cours_eau &e : cours)
@@ -290,11 +294,13 @@ void couche_libre(segments_couche &couche, const territoire_fabrique &t,
             const QPoint c = v->points[k + 1];
             cap = std::atan2(double(c.x() - a.x()), double(c.y() - a.y()));
             const double position = alea.reel();
-            const double recul = (alea.chance(0.5) ? 1 : -1) * alea.entre_reels(12, 35);
+            const double sens = alea.chance(0.5) ? 1 : -1;
+            const double recul = sens * alea.entre_reels(12, 35);
             pied = QPoint(a.x() + static_cast<int>(std::lround((c.x() - a.x()) * position + recul * std::cos(cap))),
                           a.y() + static_cast<int>(std::lround((c.y() - a.y()) * position - recul * std::sin(cap))));
         } else {
-            pied = QPoint(alea.entre(t.xmin, t.xmax), alea.entre(t.ymin, t.ymax));
+            const int y = alea.entre(t.ymin, t.ymax);
+            pied = QPoint(alea.entre(t.xmin, t.xmax), y);
         }
         // A rectangle square to the road.
         const double l = alea.entre_reels(8, 20);
@@ -435,8 +441,8 @@ void habillages(couches_fabriquees &c, const territoire_fabrique &t, const resea
         const voie_fabriquee &v = reseau.voies[alea.sous(static_cast<std::uint32_t>(reseau.voies.size()))];
         const QPoint p = v.points[alea.sous(static_cast<std::uint32_t>(v.points.size()))];
         const QChar caractere(u'A' + alea.entre(0, 11));
-        symboles.push_back(objet(p, 0, QStringView(&caractere, 1), alea.entre(1, 27),
-                                 alea.chance(0.3) ? 0 : alea.entre(10, 24)));
+        const int angle = alea.chance(0.3) ? 0 : alea.entre(10, 24);
+        symboles.push_back(objet(p, 0, QStringView(&caractere, 1), alea.entre(1, 27), angle));
     }
 }
 

@@ -346,8 +346,9 @@ private:
                     lie(a, b);
                     const bool aller = alea_.chance(0.5);
                     const int de = aller ? a : b, vers = aller ? b : a;
+                    const char reseau = alea_.chance(0.6) ? '1' : '2';
                     pose(trajet(t_, t_.bourgs[std::size_t(de)], t_.bourgs[std::size_t(vers)], 120, 350, alea_),
-                         alea_.chance(0.6) ? '1' : '2', nom_vers(u"Route", u"Rte", nom_commune(vers)), true);
+                         reseau, nom_vers(u"Route", u"Rte", nom_commune(vers)), true);
                 }
             }
     }
@@ -368,9 +369,10 @@ private:
             if (c == t_.colonnes - 1)
                 bords.emplace_back(t_.xmax, b.y() + alea_.entre(-800, 800));
             for (const QPoint bord : bords)
-                if (alea_.chance(0.6))
-                    pose(trajet(t_, b, dans(t_, bord, marge_voies), 120, 350, alea_), '2',
-                         nom_vers(u"Route", u"Rte", alea_.parmi(noms_fabrique::villes_voisines)), true);
+                if (alea_.chance(0.6)) {
+                    const QString nom = nom_vers(u"Route", u"Rte", alea_.parmi(noms_fabrique::villes_voisines));
+                    pose(trajet(t_, b, dans(t_, bord, marge_voies), 120, 350, alea_), '2', nom, true);
+                }
         }
     }
 
@@ -401,24 +403,29 @@ private:
         if (genre < 50) {
             // A street of a village: short sections from a road near its centre.
             const int k = static_cast<int>(alea_.sous(static_cast<std::uint32_t>(t_.nombre_communes())));
-            const QPoint pres = t_.bourgs[std::size_t(k)] + QPoint(alea_.entre(-350, 350), alea_.entre(-350, 350));
+            // One draw to a statement: the order of a call's arguments is the compiler's.
+            const int dy = alea_.entre(-350, 350);
+            const QPoint pres = t_.bourgs[std::size_t(k)] + QPoint(alea_.entre(-350, 350), dy);
             const QPoint depart = point_du_reseau(pres, 500);
-            auto points = marche(t_, depart, alea_.entre_reels(0, 2 * std::numbers::pi), alea_.entre(4, 14), 20, 70, alea_);
+            const int pas = alea_.entre(4, 14);
+            auto points = marche(t_, depart, alea_.entre_reels(0, 2 * std::numbers::pi), pas, 20, 70, alea_);
             rejoint(points, 60);
             const bool impasse = alea_.chance(0.2);
             const QStringView genre_rue = impasse ? QStringView(u"Impasse") : alea_.chance(0.2) ? QStringView(u"Allée") : QStringView(u"Rue");
-            pose(std::move(points), alea_.chance(0.3) ? '1' : '3',
-                 (genre_rue.toString() + u' ' + alea_.parmi(noms_fabrique::destinations).toString()).left(longueur_nom_voie), releve_);
+            const QString nom = (genre_rue.toString() + u' ' + alea_.parmi(noms_fabrique::destinations).toString())
+                                    .left(longueur_nom_voie);
+            pose(std::move(points), alea_.chance(0.3) ? '1' : '3', nom, releve_);
         } else if (genre < 75) {
             // A hamlet out in the fields, and the road that leads to it.
-            const QPoint hameau(alea_.entre(t_.xmin + 300, t_.xmax - 300), alea_.entre(t_.ymin + 300, t_.ymax - 300));
+            const int y = alea_.entre(t_.ymin + 300, t_.ymax - 300);
+            const QPoint hameau(alea_.entre(t_.xmin + 300, t_.xmax - 300), y);
             const QPoint depart = point_du_reseau(hameau, 1500);
             if (distance(depart, hameau) < 150)
                 return;
             const QString nom = alea_.parmi(noms_fabrique::lieux_dits).toString();
             reseau_.hameaux.push_back({hameau, nom});
-            pose(trajet(t_, depart, hameau, 60, 220, alea_), alea_.chance(0.6) ? '3' : '4',
-                 nom_vers(u"Chemin", u"Ch.", nom), releve_);
+            const char reseau = alea_.chance(0.6) ? '3' : '4';
+            pose(trajet(t_, depart, hameau, 60, 220, alea_), reseau, nom_vers(u"Chemin", u"Ch.", nom), releve_);
         } else if (!reseau_.voies.empty()) {
             // A rural track from a road into the fields, joining another road when it meets one.
             const voie_fabriquee &mere = reseau_.voies[alea_.sous(static_cast<std::uint32_t>(reseau_.voies.size()))];
@@ -520,9 +527,9 @@ territoire_fabrique decoupe_territoire(qint64 sections, alea_fabrique &alea)
     // The village near the middle of its commune, never on its border.
     for (int k = 0; k < t.nombre_communes(); ++k) {
         const QPoint centre = t.centre_commune(k);
-        t.bourgs.push_back(dans(t, QPoint(centre.x() + static_cast<int>(cellule_x * alea.entre_reels(-0.12, 0.12)),
-                                          centre.y() + static_cast<int>(cellule_y * alea.entre_reels(-0.12, 0.12))),
-                                marge_voies));
+        const int dy = static_cast<int>(cellule_y * alea.entre_reels(-0.12, 0.12));
+        const int dx = static_cast<int>(cellule_x * alea.entre_reels(-0.12, 0.12));
+        t.bourgs.push_back(dans(t, QPoint(centre.x() + dx, centre.y() + dy), marge_voies));
     }
     return t;
 }

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr double pixel_limite = trace_couches::pixel_limite;
-
 bool meme_feuille(const enreg_section &a, const enreg_section &b)
 {
     return compare_codes(a.voie.octets(), b.voie.octets()) == 0

@@ -89,4 +89,17 @@ bool encodable(QStringView texte)
     return true;
 }
 
+QStringList caracteres_sans_octet(QStringView texte)
+{
+    QStringList caracteres;
+    for (qsizetype i = 0; i < texte.size();) {
+        const qsizetype n = texte[i].isHighSurrogate() && i + 1 < texte.size() && texte[i + 1].isLowSurrogate() ? 2 : 1;
+        const QStringView caractere = texte.mid(i, n);
+        if (!encodable(caractere))
+            caracteres.append(caractere.toString());
+        i += n;
+    }
+    return caracteres;
+}
+
 } // namespace texte_windows

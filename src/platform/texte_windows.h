@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <optional>
 
@@ -20,5 +21,10 @@ QString decode(QByteArrayView octets);
 std::optional<QByteArray> encode(QStringView texte);
 
 bool encodable(QStringView texte);
+
+// The characters of `texte` that have no Windows-1252 byte, in order, each a text of its own
+// (a character beyond the basic plane keeps its two units): what a message names when it
+// refuses the text.
+QStringList caracteres_sans_octet(QStringView texte);
 
 } // namespace texte_windows

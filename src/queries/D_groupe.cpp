@@ -63,8 +63,8 @@ void Tdialogue_groupe::cree_composants()
         connect(b, &QPushButton::clicked, this, [this, q] { bouton_grapheclick(q + 1); });
     }
 
-    const int y = 38 + 2 * (hauteur_graphe + 8) + 6;
-    const auto paire = [this, y](const char *plus, const char *moins, const QString &libelle, const QString &bulle,
+    constexpr int y = 38 + 2 * (hauteur_graphe + 8) + 6;
+    const auto paire = [this](const char *plus, const char *moins, const QString &libelle, const QString &bulle,
                                  int x, int k) {
         etiquette_dialogue({}, libelle, this, x, y + 5);
         QPushButton *p = bouton_dialogue(QString::fromLatin1(plus), QStringLiteral("+"), this, {x + 70, y, 26, 26});

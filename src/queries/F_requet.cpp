@@ -186,7 +186,7 @@ void Tfenetre_requetes::cree_composants()
 
 void Tfenetre_requetes::cree_menus()
 {
-    const auto entree = [this](QMenu *menu, const char *nom, const QString &texte, int tag) {
+    const auto entree = [](QMenu *menu, const char *nom, const QString &texte, int tag) {
         QAction *action = menu->addAction(texte);
         action->setObjectName(QString::fromLatin1(nom));
         action->setData(tag);

@@ -3,6 +3,7 @@
 #include "platform/fichier_entier.h"
 #include "platform/nombres.h"
 #include "platform/texte_windows.h"
+#include "queries/tables_prix.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -184,10 +186,21 @@ QString coupe_cellule(const QString &texte, int colonne)
     return texte.left(maxi);
 }
 
+namespace {
+
+// The quote's numbers are stored as single-precision reals: beyond their range a number would
+// be kept as infinity.
+bool tient_en_reel_simple(double valeur)
+{
+    return std::isfinite(valeur) && std::abs(valeur) <= double(std::numeric_limits<float>::max());
+}
+
+} // namespace
+
 std::optional<double> lit_nombre_devis(const QString &texte)
 {
     const auto valeur = nombres::lit_reel(texte);
-    if (!valeur || !std::isfinite(*valeur))
+    if (!valeur || !tient_en_reel_simple(*valeur))
         return std::nullopt;
     return valeur;
 }
@@ -230,9 +243,18 @@ std::optional<QString> caractere_non_enregistrable(const QString &texte)
     return std::nullopt;
 }
 
-bool nombre_refuse(const QString &texte)
+// Why a quantity or price cannot be stored, nullopt when it can (empty counts as 0): not a
+// number written with ".", or beyond the stored real. `nom` names it, `trop_grand` says so.
+std::optional<QString> refus_nombre(int ligne, const QString &texte, const QString &nom, const QString &exemple,
+                                    const QString &trop_grand)
 {
-    return !texte.trimmed().isEmpty() && !lit_nombre_devis(texte);
+    if (texte.trimmed().isEmpty() || lit_nombre_devis(texte))
+        return std::nullopt;
+    const QString debut = QStringLiteral("Ligne %1 : ").arg(ligne) + nom + QStringLiteral(" « ") + texte + QStringLiteral(" » ");
+    if (nombres::lit_reel(texte))
+        return debut + trop_grand;
+    return debut + QStringLiteral("doit être un nombre écrit avec un point décimal (exemple : ") + exemple
+           + QStringLiteral(").");
 }
 
 } // namespace
@@ -247,16 +269,12 @@ std::optional<QString> refus_devis(const QString &titre, const grille_devis &g)
             return QStringLiteral("La désignation de la ligne %1").arg(i + 1) + non_enregistrable.arg(*c);
         if (const auto c = caractere_non_enregistrable(g[i].unite))
             return QStringLiteral("L'unité de la ligne %1").arg(i + 1) + non_enregistrable.arg(*c);
-        if (nombre_refuse(g[i].quantite))
-            return QStringLiteral("Ligne %1 : la quantité « %2 » doit être un nombre écrit avec un point "
-                                  "décimal (exemple : 12.5).")
-                .arg(i + 1)
-                .arg(g[i].quantite);
-        if (nombre_refuse(g[i].prix))
-            return QStringLiteral("Ligne %1 : le prix unitaire « %2 » doit être un nombre écrit avec un "
-                                  "point décimal (exemple : 12.50).")
-                .arg(i + 1)
-                .arg(g[i].prix);
+        if (auto refus = refus_nombre(i + 1, g[i].quantite, QStringLiteral("la quantité"), QStringLiteral("12.5"),
+                                      QStringLiteral("est trop grande pour être enregistrée.")))
+            return refus;
+        if (auto refus = refus_nombre(i + 1, g[i].prix, QStringLiteral("le prix unitaire"), QStringLiteral("12.50"),
+                                      QStringLiteral("est trop grand pour être enregistré.")))
+            return refus;
     }
     return std::nullopt;
 }

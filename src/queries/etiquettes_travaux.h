@@ -79,7 +79,6 @@ inline constexpr int lignes_devis = 15;
 inline constexpr int etiquettes_maxi = 80; // slots of the toolbar for new labels
 inline constexpr std::uint8_t couleur_nouvelle_etiquette = 4;
 inline constexpr std::uint8_t epaisseur_etiquette = 3;
-inline constexpr double francs_par_euro = 6.55957;
 
 // A label with no road, no title, zero limits, points and surface, colour 4, width 3 and 15
 // empty lines.
@@ -155,8 +154,8 @@ using grille_devis = std::array<ligne_grille_devis, lignes_devis>;
 int longueur_maxi_colonne(int colonne);
 QString coupe_cellule(const QString &texte, int colonne);
 
-// A quantity or price typed in the grid: a number read with "." (blanks around allowed);
-// anything else ("12a", "") is not read.
+// A quantity or price typed in the grid: a number read with "." (blanks around allowed) that
+// a single-precision real holds; anything else ("12a", "", "1e300") is not read.
 std::optional<double> lit_nombre_devis(const QString &texte);
 // The quantity shown in the grid: with the decimals it has (12.5 -> "12.5", 3 -> "3").
 QString texte_quantite(float quantite);
@@ -172,8 +171,9 @@ totaux_devis calcule_totaux(const grille_devis &grille, double taux_tva);
 
 // Why the title and the quote cannot be stored as they stand, nullopt when they can: a
 // character with no Windows-1252 byte in the title, a designation or a unit, or a quantity or
-// unit price that is neither empty nor a number written with "." ("12,5"). Storing them
-// would drop the character or turn the number into 0 without a word.
+// unit price that is neither empty nor a number written with "." ("12,5"), or one beyond the
+// stored real ("1e300"). Storing them would drop the character, or turn the number into 0 or
+// infinity, without a word.
 std::optional<QString> refus_devis(const QString &titre, const grille_devis &grille);
 
 grille_devis grille_depuis_etiquette(const enreg_etiquette &etiquette);

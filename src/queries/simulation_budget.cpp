@@ -5,6 +5,7 @@
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"
 #include "queries/moteur_requetes.h"
+#include "queries/tables_prix.h"
 #include "sheets/fichiers_sections.h"
 
 #include <vector>

@@ -20,8 +20,6 @@ inline constexpr int nombre_champs_budget = 16;
 using textes_budget = std::array<QString, nombre_champs_budget>;
 const textes_budget &textes_budget_defaut();
 
-inline constexpr double francs_par_euro = 6.55957;
-
 // Tags of the fields of category c (1..4).
 constexpr int tag_ratio_roulement(int c) { return c; }
 constexpr int tag_ratio_reprofilage(int c) { return 4 + c; }

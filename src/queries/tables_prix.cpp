@@ -9,9 +9,6 @@
 
 namespace {
 
-// Francs per euro, the fixed conversion rate.
-constexpr double francs_par_euro = 6.55957;
-
 bool tables_chaussee(int groupe)
 {
     return groupe >= groupes_prix::structure;

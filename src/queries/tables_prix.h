@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <optional>
 
+// Francs per euro, the fixed rate of every amount stored before the euro: unit prices,
+// budgets and works labels.
+inline constexpr double francs_par_euro = 6.55957;
+
 // The tasks, as the estimation dialog numbers them.
 namespace taches {
 inline constexpr std::int32_t deras_gauche = 1;

@@ -577,7 +577,9 @@ void Tdialogue_feuilles::bouton_okclick()
     auto &etat = dialogue_feuilles_etat;
     releve_controles();
     if (disposition_ == disposition_feuilles::nouvelle || disposition_ == disposition_feuilles::renommage) {
-        const QStringList erreurs = erreurs_code_voie(etat.voie);
+        QStringList erreurs = erreurs_code_voie(etat.voie);
+        if (disposition_ == disposition_feuilles::nouvelle)
+            erreurs += erreurs_nom_feuille(etat.nom_feuille);
         for (const QString &erreur : erreurs)
             boites::erreur(erreur);
         if (!erreurs.isEmpty())

@@ -4,8 +4,10 @@
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
 #include "platform/curseurs.h"
+#include "platform/saisie_windows.h"
 #include "sheets/D_tablette.h"
 #include "sheets/F_feuill.h"
+#include "sheets/liste_feuilles_voie.h"
 #include "sheets/traduction_codes.h"
 
 #include <QApplication>
@@ -173,6 +175,7 @@ Tdialogue_largeur::Tdialogue_largeur(QWidget *parent) : QDialog(parent)
     Edit_commentaire = new QLineEdit(this);
     Edit_commentaire->setObjectName(QStringLiteral("Edit_commentaire"));
     Edit_commentaire->setMaxLength(30);
+    garde_texte_windows(Edit_commentaire, [](const QString &c) { return message_caractere_interdit(c, champ_commentaire); });
     Edit_commentaire->setGeometry(100, 8, 190, 22);
     connect(Edit_commentaire, &QLineEdit::textEdited, this, [this](const QString &texte) {
         if (change_commentaire)

@@ -3,6 +3,8 @@
 #include "core/u_cotyva.h"
 #include "platform/curseurs.h"
 #include "platform/nombres.h"
+#include "platform/saisie_windows.h"
+#include "sheets/liste_feuilles_voie.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -198,6 +200,7 @@ void Tdialogue_tablette::cree_extras()
     Edit_commentaire = new QLineEdit(Panel_saisie);
     Edit_commentaire->setObjectName(QStringLiteral("Edit_commentaire"));
     Edit_commentaire->setMaxLength(30);
+    garde_texte_windows(Edit_commentaire, [](const QString &c) { return message_caractere_interdit(c, champ_commentaire); });
     Edit_commentaire->setGeometry(8, 4, 236, 24);
     QPalette noir = Edit_commentaire->palette();
     noir.setColor(QPalette::Base, Qt::black);

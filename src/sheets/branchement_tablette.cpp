@@ -300,9 +300,10 @@ void t_saisie_tablette::traduit_listes()
 
 void t_saisie_tablette::prend_commentaire()
 {
+    // The field refuses what Windows-1252 lacks as it is typed; a text that still has such a
+    // character leaves the stored comment as it was rather than lose its characters.
     const QString commentaire = tablette_->Edit_commentaire->text().left(30);
-    if (!saisie_.commentaire_en_cours.commentaire.affecte_texte(commentaire))
-        saisie_.commentaire_en_cours.commentaire.affecte(commentaire.toLatin1());
+    (void)saisie_.commentaire_en_cours.commentaire.affecte_texte(commentaire);
 }
 
 void t_saisie_tablette::largeur_Click(int tag)

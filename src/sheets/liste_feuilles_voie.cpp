@@ -81,13 +81,13 @@ QString message_croisement(const QString &voie, const QString &projet, const QSt
            + u' ' + projet + QStringLiteral("\nEXISTANT \nVOIE: ") + voie + u' ' + existant;
 }
 
-QString message_caractere_interdit(QStringView caractere)
+QString message_caractere_interdit(QStringView caractere, QStringView champ)
 {
     const char32_t code = caractere.isEmpty() ? 0 : caractere.toUcs4().value(0);
     const bool visible = QChar::isPrint(code) && QChar::category(code) != QChar::Other_Control;
     if (!visible)
-        return QStringLiteral("Nom de voie: le caractère de code %1 est interdit").arg(quint32(code));
-    return QStringLiteral("Nom de voie: le caractère '") + caractere.toString() + QStringLiteral("' est interdit");
+        return champ.toString() + QStringLiteral(": le caractère de code %1 est interdit").arg(quint32(code));
+    return champ.toString() + QStringLiteral(": le caractère '") + caractere.toString() + QStringLiteral("' est interdit");
 }
 
 QString message_pk_illisible(const QString &libelle)
@@ -363,6 +363,14 @@ QStringList erreurs_code_voie(const QString &voie)
             erreurs.append(message_caractere_interdit(caractere));
         i += n;
     }
+    return erreurs;
+}
+
+QStringList erreurs_nom_feuille(const QString &nom)
+{
+    QStringList erreurs;
+    for (const QString &caractere : texte_windows::caracteres_sans_octet(nom))
+        erreurs.append(message_caractere_interdit(caractere, champ_nom_feuille));
     return erreurs;
 }
 

@@ -35,9 +35,12 @@ inline const QString message_voie_sans_code = QStringLiteral("Nom de voie: indiq
 // "IMPOSSIBLE - Croisement PROJET avec l'EXISTANT", the project's entry and the entry it
 // crosses, each after "VOIE: " and the road.
 QString message_croisement(const QString &voie, const QString &projet, const QString &existant);
-// "Nom de voie: le caractère 'c' est interdit"; a character that cannot be seen (a control
-// character, DEL) is named by its code instead.
-QString message_caractere_interdit(QStringView caractere);
+// "Nom de voie: le caractère 'c' est interdit", or with the name of another field; a
+// character that cannot be seen (a control character, DEL) is named by its code instead.
+inline constexpr QStringView champ_nom_voie = u"Nom de voie";
+inline constexpr QStringView champ_nom_feuille = u"Nom feuille";
+inline constexpr QStringView champ_commentaire = u"Commentaire";
+QString message_caractere_interdit(QStringView caractere, QStringView champ = champ_nom_voie);
 // A PK field whose text is not a number of metres; `libelle` is the field's caption
 // without its colon ("PK début").
 QString message_pk_illisible(const QString &libelle);
@@ -130,5 +133,8 @@ resultat_simulation simulation_creation(etat_dialogue_feuilles &etat, bool renom
 // One message per character the road code may not hold (octet_voie_permis(), or no
 // Windows-1252 byte at all), in order; a single message for an empty code. Empty: accepted.
 QStringList erreurs_code_voie(const QString &voie);
+// One message per character of a new sheet's name that has no Windows-1252 byte: the name
+// is row 1's comment, and such a character would cost the whole name. Empty: accepted.
+QStringList erreurs_nom_feuille(const QString &nom);
 // A road code typed in, in capitals where the capital has a Windows-1252 byte.
 QString majuscules_voie(const QString &voie);

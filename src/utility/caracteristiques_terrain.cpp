@@ -3,6 +3,8 @@
 #include "core/cles_ini.h"
 #include "core/fichiers_donnees.h"
 #include "platform/fichier_ini.h"
+#include "platform/texte_windows.h"
+#include "sheets/liste_feuilles_voie.h"
 #include "utility/champ_virgule.h"
 
 #include <QFileInfo>
@@ -13,6 +15,19 @@ namespace {
 
 // Value buffer of a key as the window reads it.
 constexpr int taille_valeur = 129;
+
+// Why `texte` cannot be stored in a value of configur.ini, named as `champ`: a line break,
+// which would end the line, or a character without a Windows-1252 byte.
+std::optional<QString> refus_texte(QStringView champ, const QString &texte)
+{
+    for (const QChar c : texte)
+        if (c == u'\n' || c == u'\r')
+            return message_caractere_interdit(QStringView(&c, 1), champ);
+    const QStringList refuses = texte_windows::caracteres_sans_octet(texte);
+    if (!refuses.isEmpty())
+        return message_caractere_interdit(refuses.front(), champ);
+    return std::nullopt;
+}
 
 const bouton_tablette &modele_bouton(int index)
 {
@@ -178,6 +193,8 @@ std::optional<QString> ecrit_ligne(const QString &chemin_configur, etat_caracter
     if (libre) {
         if (coupe.contains(u','))
             return message_virgule;
+        if (auto refus = refus_texte(champ_libelle_ligne, coupe))
+            return refus;
         echec = ecrit_valeurs(chemin_configur,
                               {{libre->section, libre->cle.toString(), coupe},
                                {cles_ini::section_caracteristiques, nom, valeur}});
@@ -192,12 +209,27 @@ std::optional<QString> ecrit_ligne(const QString &chemin_configur, etat_caracter
     return std::nullopt;
 }
 
+QString message_info_bulle_longue(int maximum)
+{
+    return champ_info_bulle.toString()
+           + QStringLiteral(": trop longue, %1 caractères au plus avec ces libellés").arg(maximum);
+}
+
 std::optional<QString> verifie_bouton(const QString &court, const QString &long_, const QString &bulle)
 {
     const QString c = court.left(longueur_libelle_court);
     const QString l = long_.left(longueur_libelle_long);
     if (c.contains(u',') || l.contains(u',') || bulle.contains(u','))
         return message_virgule;
+    const std::pair<QStringView, const QString &> textes[] = {
+        {champ_libelle_court, c}, {champ_libelle_long, l}, {champ_info_bulle, bulle}};
+    for (const auto &[champ, texte] : textes)
+        if (auto refus = refus_texte(champ, texte))
+            return refus;
+    // The value "short,long,hint" is read back in taille_valeur - 1 characters.
+    const int maximum = int(taille_valeur - 1 - c.size() - 1 - l.size() - 1);
+    if (bulle.size() > maximum)
+        return message_info_bulle_longue(maximum);
     return std::nullopt;
 }
 

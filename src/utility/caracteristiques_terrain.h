@@ -37,6 +37,14 @@ inline const QString message_modele_lui_meme = QStringLiteral(
     "Le modèle choisi est la configuration de l'application ouverte : choisissez celle d'une "
     "autre application.");
 
+// The texts as refusals name them.
+inline constexpr QStringView champ_libelle_court = u"Libelle court";
+inline constexpr QStringView champ_libelle_long = u"Libellé long";
+inline constexpr QStringView champ_info_bulle = u"Info bulle";
+inline constexpr QStringView champ_libelle_ligne = u"Libellé ligne";
+// A hint that does not fit beside the labels: at most `maximum` characters.
+QString message_info_bulle_longue(int maximum);
+
 inline constexpr int longueur_libelle_ligne = 25;
 inline constexpr int longueur_libelle_court = 8;
 inline constexpr int longueur_libelle_long = 18;
@@ -78,13 +86,16 @@ QString libelle_long(const fichier_ini &configur, const etat_caracteristiques &e
 
 // The answer of a row's options dialog: [CARACTERISTIQUES] <row> = "0" (used) or "1"; for a
 // used free row its caption (cut to 25) too. Then `etat` shows it. The message, nothing
-// written, when the caption has a comma or configur.ini cannot be written.
+// written, when the caption has a comma, a character without a Windows-1252 byte or a line
+// break, or when configur.ini cannot be written.
 [[nodiscard]] std::optional<QString> ecrit_ligne(const QString &chemin_configur,
                                                  etat_caracteristiques &etat, int rang,
                                                  bool utilise, const QString &libelle);
 
-// What the button dialog's OK refuses before it closes: message_virgule when a text has a
-// comma; nothing when the texts can be written.
+// What the button dialog's OK refuses before it closes, naming the text: message_virgule
+// when a text has a comma; a character without a Windows-1252 byte or a line break; a hint
+// longer than the stored value leaves it once the short and long labels are in (the value is
+// read back in 128 characters). Nothing when the texts can be written.
 [[nodiscard]] std::optional<QString> verifie_bouton(const QString &court, const QString &long_,
                                                     const QString &bulle);
 

@@ -117,7 +117,7 @@ TEST_F(configuration, cles_accentuees_lues_et_ecrites_en_windows_1252)
 
 TEST_F(configuration, libelles_ecrits_une_fois_et_echec_d_ecriture_rapporte)
 {
-    charge(entete).configuration;
+    (void)charge(entete);
     const QByteArray apres_premiere = fichier();
     EXPECT_TRUE(apres_premiere.contains("NOM COMMUNAUTE=COMMUNAUTE\r\n"));
     const chargement_configuration seconde = charge(apres_premiere);

@@ -21,6 +21,7 @@
 #include "support/champ_packe.h"
 
 #include <QDir>
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -233,6 +234,17 @@ TEST(fabrique_base, meme_graine_memes_octets_autre_graine_autre_base)
     EXPECT_TRUE(octets_a == octets_b);
     for (const char *nom : {"2026/sections.dat", "2026/commenta.dat", "2026/cart_ign.qnv", "2026/fron_ign.qnv"})
         EXPECT_NE(octets_a.at(QString::fromLatin1(nom)), octets_c.at(QString::fromLatin1(nom))) << nom;
+
+    // The same bytes whichever compiler built the generator: no two draws of one statement
+    // wait on the order in which the compiler evaluates them (g++ and clang++ differ there).
+    // The digest changes with the generator itself, and only then.
+    QCryptographicHash empreinte(QCryptographicHash::Sha256);
+    for (const auto &[nom, octets] : octets_a) {
+        empreinte.addData(nom.toUtf8());
+        empreinte.addData(octets);
+    }
+    EXPECT_EQ(empreinte.result().toHex().toStdString(),
+              "6a6fec38c76311f3b0cb8bf6299d2fe9ec6c60c4e58808b2dd83f1118536f391");
 }
 
 TEST(fabrique_base, refuse_sans_rien_ecrire)

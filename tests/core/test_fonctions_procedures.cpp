@@ -295,11 +295,11 @@ TEST_F(fonctions_procedures, bornes_commune_tous_les_codes_a_trois_chiffres)
     for (int n = 0; n < 1000; ++n)
         codes.push_back(QByteArray::number(n).rightJustified(3, '0'));
     for (const QByteArray &code : codes) {
-        const auto [inferieure, superieure] = bornes_seule_commune(fp, code);
+        const auto bornes = bornes_seule_commune(fp, code);
         const auto gardes = std::count_if(codes.begin(), codes.end(), [&](const QByteArray &autre) {
-            return garde(autre, inferieure, superieure);
+            return garde(autre, bornes.first, bornes.second);
         });
-        EXPECT_TRUE(garde(code, inferieure, superieure) && gardes == 1) << code.constData();
+        EXPECT_TRUE(garde(code, bornes.first, bornes.second) && gardes == 1) << code.constData();
     }
 }
 

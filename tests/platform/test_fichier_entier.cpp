@@ -44,7 +44,9 @@ TEST(fichier_entier, disque_plein_a_tout_moment_laisse_l_original)
     struct Cas { qint64 limite; QByteArray octets; };
     const Cas cas[] = {{0, petit}, {5, petit}, {0, nouveau}, {1, nouveau}, {ancien.size(), nouveau},
                        {4096, nouveau}, {16384, nouveau}, {nouveau.size() - 1, nouveau}};
-    for (const auto &[limite, octets] : cas) {
+    for (const Cas &c : cas) {
+        const qint64 limite = c.limite;
+        const QByteArray &octets = c.octets;
         dossier_temporaire d;
         const QString chemin = d.ecrit("f.dat", ancien);
         EXPECT_TRUE(ecriture_refusee(d.chemin(), [&] { return reponse(ecrit_fichier_entier(chemin, octets)); },

@@ -76,4 +76,9 @@ TEST(texte_windows, un_seul_caractere_sans_octet_refuse_tout_le_texte)
     EXPECT_EQ(texte_windows::encode(QStringLiteral("Côte 12° – 5 €")),
               QByteArray("C\xF4te 12\xB0 \x96 5 \x80"));
     EXPECT_EQ(texte_windows::encode(QString()), QByteArray());
+    // What a refusal names: each character without a byte, a surrogate pair whole, a lone
+    // surrogate alone.
+    EXPECT_EQ(texte_windows::caracteres_sans_octet(QStringLiteral("Œuvre 5€ → pont 🌉 中") + QChar(0xDC00)),
+              (QStringList{QStringLiteral("→"), QStringLiteral("🌉"), QStringLiteral("中"), QString(QChar(0xDC00))}));
+    EXPECT_EQ(texte_windows::caracteres_sans_octet(QStringLiteral("Côte 12° – 5 €")), QStringList());
 }

@@ -237,6 +237,10 @@ TEST(dialogue_etiquettes, refuse_ce_qui_ne_peut_pas_etre_enregistre)
          "Ligne 1 : la quantité « 12,5 » doit être un nombre écrit avec un point décimal (exemple : 12.5)."},
         {"Route", 2, 4, "3,50",
          "Ligne 3 : le prix unitaire « 3,50 » doit être un nombre écrit avec un point décimal (exemple : 12.50)."},
+        // Numbers beyond the stored single-precision real would be kept as infinity.
+        {"Route", 0, 3, "1e300", "Ligne 1 : la quantité « 1e300 » est trop grande pour être enregistrée."},
+        {"Route", 4, 3, "3.5e38", "Ligne 5 : la quantité « 3.5e38 » est trop grande pour être enregistrée."},
+        {"Route", 14, 4, "-9e99", "Ligne 15 : le prix unitaire « -9e99 » est trop grand pour être enregistré."},
     };
     for (const Cas &c : cas)
         for (QPushButton *bouton : {d.bouton_ok, d.bouton_annuler}) {
@@ -250,16 +254,22 @@ TEST(dialogue_etiquettes, refuse_ce_qui_ne_peut_pas_etre_enregistre)
                 bouton->click();
             }
             EXPECT_TRUE(d.isVisible()) << c.texte;
+            // Shown refused as it was typed.
+            if (c.colonne >= 3) {
+                EXPECT_EQ(d.StringGrid_devis->item(c.ligne, c.colonne)->foreground().color(), QColor(Qt::red)) << c.texte;
+            }
         }
     d.remplit_etiquette(nouvelle_etiquette());
     d.Edit_titre->setText(QStringLiteral("Route"));
     d.StringGrid_devis->item(0, 3)->setText(QStringLiteral("12.5"));
     d.StringGrid_devis->item(0, 4)->setText(QStringLiteral("2"));
+    d.StringGrid_devis->item(1, 3)->setText(QStringLiteral("3.4e38"));
     d.bouton_ok->click();
     EXPECT_FALSE(d.isVisible());
     enreg_etiquette e = nouvelle_etiquette();
     d.stocke(e);
     EXPECT_EQ(valeur_de(e.lignes[0].quantite), 12.5f);
+    EXPECT_EQ(valeur_de(e.lignes[1].quantite), 3.4e38f);
     u_cotyva::remet_a_zero();
 }
 

@@ -7,6 +7,8 @@
 #include "queries/F_legend.h"
 #include "queries/F_requet.h"
 #include "queries/branchement_budget.h"
+#include "queries/etiquettes_travaux.h"
+#include "queries/tables_prix.h"
 
 #include <QFile>
 #include <QLabel>
@@ -25,6 +27,10 @@ TEST(simulation_budget, francs_convertis_une_seule_fois)
                                          "[BUDGETS]\r\n1=20\r\n5=abc\r\n9=12\r\n10=\r\n");
     textes_budget t = lit_budgets(chemin, textes_budget_defaut());
     EXPECT_EQ(t[0], QStringLiteral("3.05"));  // 20 / 6.55957
+    // One rate for every stored franc: the unit-price tables convert alike, and the works
+    // labels' header, included beside the budget's, names the same constant.
+    EXPECT_EQ(texte_prix_euros(20.0), t[0]);
+    EXPECT_EQ(francs_par_euro, 6.55957);
     EXPECT_EQ(t[1], QStringLiteral("2.75"));  // absent: the default
     EXPECT_EQ(t[4], QStringLiteral("abc"));   // not a number: shown as it stands
     EXPECT_EQ(t[8], QStringLiteral("12"));    // frequencies are never converted

@@ -297,6 +297,39 @@ TEST_F(dialogue, code_de_voie_verifie_a_l_ok)
     }
 }
 
+// The new sheet's name becomes row 1's comment, in Windows-1252: a name holding a character the
+// code page lacks is refused at OK, one message per character, rather than stored empty.
+TEST_F(dialogue, nom_de_feuille_verifie_a_l_ok)
+{
+    struct Cas { const char *nom; QStringList refuses; };
+    const Cas cas[] = {
+        {"Route → lac", {QStringLiteral("→")}},
+        {"Pont 🌉 中", {QStringLiteral("🌉"), QStringLiteral("中")}},
+        {"Œuvre 5€ – côte", {}},
+    };
+    for (const Cas &c : cas) {
+        boites_scriptees script;
+        for (const QString &caractere : c.refuses)
+            script.attend(boites::genre::erreur, QStringLiteral("Nom feuille: le caractère '") + caractere
+                                                     + QStringLiteral("' est interdit"));
+        const bool ok = lance(QStringLiteral("Nouvelle"), [&](Tdialogue_feuilles &d) {
+            tape(d.list_voies->lineEdit(), "a1");
+            QTest::mouseClick(d.bouton_conseil, Qt::LeftButton);
+            ASSERT_TRUE(d.bouton_ok->isEnabled()) << c.nom;
+            // Pasted: QTest types only Latin-1 keys.
+            d.Edit_nom_feuille->setText(QString::fromUtf8(c.nom));
+            QTest::mouseClick(d.bouton_ok, Qt::LeftButton);
+            EXPECT_EQ(d.isVisible(), !c.refuses.isEmpty()) << c.nom;
+        });
+        EXPECT_EQ(ok, c.refuses.isEmpty()) << c.nom;
+        EXPECT_EQ(u_cotyva::feuille_chargee, c.refuses.isEmpty()) << c.nom;
+        if (ok) {
+            EXPECT_EQ(dialogue_feuilles_etat.nom_feuille, QString::fromUtf8(c.nom));
+        }
+        u_cotyva::feuille_chargee = false;
+    }
+}
+
 TEST_F(dialogue, ouverture_d_une_feuille)
 {
     const bool ok = lance(QStringLiteral("Ouvrir"), [&](Tdialogue_feuilles &d) {

@@ -398,6 +398,35 @@ TEST_F(tablette_saisie, largeur_et_commentaire_de_fin_de_voie)
     EXPECT_EQ(saisie.commentaire_en_cours.commentaire.texte(), "impasse");
 }
 
+// The comment goes into the row in Windows-1252: Œ and € are kept, a character the code page
+// lacks is refused as it is typed or pasted, with a message, on the tablet and in the end of
+// road's width dialog alike; the comment stays as it was.
+TEST_F(tablette_saisie, commentaire_en_windows_1252)
+{
+    enregistre_par_section();
+    Tdialogue_largeur largeur;
+    struct Cas { const char *nom; QLineEdit *champ; };
+    const Cas champs[] = {{"tablette", t().Edit_commentaire}, {"largeur fin de voie", largeur.Edit_commentaire}};
+    for (const Cas &c : champs) {
+        c.champ->setText(QStringLiteral("Œuvre 5€ "));
+        {
+            boites_scriptees script;
+            script.attend(boites::genre::erreur, QStringLiteral("Commentaire: le caractère '→' est interdit"));
+            c.champ->insert(QStringLiteral("→ nord"));
+        }
+        EXPECT_EQ(c.champ->text(), QStringLiteral("Œuvre 5€ ")) << c.nom;
+        {
+            boites_scriptees script;
+            script.attend(boites::genre::erreur, QStringLiteral("Commentaire: le caractère '中' est interdit"));
+            c.champ->insert(QStringLiteral("中"));
+        }
+        c.champ->insert(QStringLiteral("nord"));
+        EXPECT_EQ(c.champ->text(), QStringLiteral("Œuvre 5€ nord")) << c.nom;
+    }
+    saisie.traduit_listes();
+    EXPECT_EQ(saisie.commentaire_en_cours.commentaire.octets().toByteArray(), QByteArray("\x8Cuvre 5\x80 nord"));
+}
+
 TEST_F(tablette_saisie, changement_de_mode_efface_lectures_profil_et_tablette)
 {
     ouvre_par_section();

@@ -146,6 +146,49 @@ TEST(caracteristiques_terrain, ecritures_relues_par_le_chargeur_de_carvolan)
     EXPECT_EQ(bouton(e, u"l08c2").largeur, 50);
 }
 
+// Texts the stored value cannot hold are refused before anything is written, with a message
+// that names the text: a character outside Windows-1252, a line break, or a hint longer than
+// the 128 characters the value is read back in (short and long labels included).
+TEST(caracteristiques_terrain, textes_refuses_avant_l_ecriture)
+{
+    dossier_temporaire dossier;
+    const QString configur = ecrit_configur(dossier, "configur.ini",
+        "[Essai]\r\ntitre=Essai\r\nannee_saisie=2026\r\n[BOUTONS]\r\nl20c1=PR,Point de repère,Borne\r\n");
+    etat_caracteristiques e = charge(fichier_ini(configur), "2026");
+    const QByteArray avant = dossier.lit("configur.ini");
+    const int l20c1 = index_bouton_tablette(u"l20c1");
+
+    // "Dos" and "Dos d'âne" leave 128 - 3 - 9 - 2 characters to the hint.
+    const QString bulle_maxi(114, u'b');
+    struct Cas { const char *nom; QString court, long_, bulle, message; };
+    const Cas cas[] = {
+        {"info bulle de 300", "Dos", "Dos d'âne", QString(300, u'b'),
+         "Info bulle: trop longue, 114 caractères au plus avec ces libellés"},
+        {"info bulle d'un caractere de trop", "Dos", "Dos d'âne", bulle_maxi + u'b',
+         "Info bulle: trop longue, 114 caractères au plus avec ces libellés"},
+        {"info bulle sur deux lignes", "Dos", "Dos d'âne", "Sur la\nchaussée",
+         "Info bulle: le caractère de code 10 est interdit"},
+        {"info bulle hors Windows-1252", "Dos", "Dos d'âne", "Ralentisseur 中",
+         "Info bulle: le caractère '中' est interdit"},
+        {"libelle court hors Windows-1252", "Dos→", "Dos d'âne", "", "Libelle court: le caractère '→' est interdit"},
+        {"libelle long avec retour", "Dos", "Dos\rd'âne", "", "Libellé long: le caractère de code 13 est interdit"},
+    };
+    for (const Cas &c : cas) {
+        EXPECT_EQ(ecrit_bouton(configur, e, l20c1, c.court, c.long_, c.bulle), c.message) << c.nom;
+        EXPECT_EQ(dossier.lit("configur.ini"), avant) << c.nom;
+        EXPECT_EQ(bouton(e, u"l20c1").libelle, "PR") << c.nom;
+    }
+    EXPECT_EQ(ecrit_ligne(configur, e, rang_ligne::libre, true, "Bornes 中"),
+              "Libellé ligne: le caractère '中' est interdit");
+    EXPECT_EQ(dossier.lit("configur.ini"), avant);
+
+    // The longest hint allowed is read back whole, by Carvodex and by Carvolan.
+    ASSERT_FALSE(ecrit_bouton(configur, e, l20c1, "Dos", "Dos d'âne", bulle_maxi));
+    EXPECT_EQ(bouton(charge(fichier_ini(configur), "2026"), u"l20c1").bulle, bulle_maxi);
+    const configuration_base lu = charge_configuration_base(configur, u"Essai", {}).configuration;
+    EXPECT_EQ(lu.tablette.boutons[l20c1].bulle, bulle_maxi);
+}
+
 TEST(caracteristiques_terrain, copie_d_un_modele)
 {
     dossier_temporaire dossier;
