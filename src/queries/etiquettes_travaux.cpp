@@ -234,13 +234,10 @@ namespace {
 // The first character of `texte` that has no Windows-1252 byte, nullopt when there is none.
 std::optional<QString> caractere_non_enregistrable(const QString &texte)
 {
-    for (qsizetype i = 0; i < texte.size(); ++i) {
-        const qsizetype n = texte.at(i).isHighSurrogate() && i + 1 < texte.size() ? 2 : 1;
-        if (!texte_windows::encodable(QStringView(texte).mid(i, n)))
-            return texte.mid(i, n);
-        i += n - 1;
-    }
-    return std::nullopt;
+    const QStringList refuses = texte_windows::caracteres_sans_octet(texte);
+    if (refuses.isEmpty())
+        return std::nullopt;
+    return refuses.front();
 }
 
 // Why a quantity or price cannot be stored, nullopt when it can (empty counts as 0): not a
