@@ -69,7 +69,7 @@ public:
             echec(rs.message);
     }
 
-    QTemporaryDir dossier;
+    dossier_bench dossier;
     parametres_fabrique parametres;
     bilan_fabrique bilan;
     double secondes_fabrication = 0.0; // the time the generator took to write the base

@@ -51,7 +51,7 @@ using outils_bench::option;
 double chargement_segments_longs(const bilan_fabrique &b, std::int32_t hauteur, qint64 nombre,
                                  int passes)
 {
-    QTemporaryDir dossier;
+    outils_bench::dossier_bench dossier;
     if (!dossier.isValid())
         echec(QStringLiteral("Dossier temporaire impossible."));
     const QString annee = dossier.path() + QStringLiteral("/");
