@@ -20,9 +20,15 @@ class base_bench
 {
 public:
     base_bench(int argc, char **argv, long long segments_par_defaut)
+        : base_bench(option(argc, argv, "--sections", 200'000),
+                     option(argc, argv, "--segments", segments_par_defaut))
     {
-        parametres.sections = option(argc, argv, "--sections", 200'000);
-        parametres.segments = option(argc, argv, "--segments", segments_par_defaut);
+    }
+
+    base_bench(long long sections, long long segments)
+    {
+        parametres.sections = sections;
+        parametres.segments = segments;
         if (!dossier.isValid())
             echec(QStringLiteral("Dossier temporaire impossible."));
         const auto debut = std::chrono::steady_clock::now();

@@ -213,22 +213,6 @@ bool convertit_couche(fichier_type<enreg_segment_couche> &fichier, std::int32_t 
     return lus == 0 && liste.size() == attendus;
 }
 
-// The layers read again for their index, in the background: nothing is created or reported;
-// a file that cannot be read whole gives an empty layer (which then gets no index).
-t_listes_couches_ign::segments_couches relit_couches(const QString &dossier_annee, std::int32_t limite_x,
-                                                     std::int32_t limite_y)
-{
-    t_listes_couches_ign::segments_couches relues;
-    for (int type = 1; type <= nombre_couches_ign; ++type) {
-        fichier_type<enreg_segment_couche> fichier;
-        std::vector<maillon_couche> &relue = relues[std::size_t(type - 1)];
-        if (fichier.ouvre(chemin_couche(dossier_annee, type), mode_fichier::lecture)
-            && !convertit_couche(fichier, limite_x, limite_y, relue))
-            relue.clear();
-    }
-    return relues;
-}
-
 } // namespace
 
 std::optional<QString> lit_couches_ign(const QString &dossier_annee, std::int32_t limite_x,
@@ -239,13 +223,18 @@ std::optional<QString> lit_couches_ign(const QString &dossier_annee, std::int32_
     for (std::size_t k = 0; k < fichiers.size(); ++k)
         if (auto erreur = ouvre_ou_cree(fichiers[k], chemin_couche(dossier_annee, int(k) + 1)))
             return erreur;
-    // The layers are independent files: a large one is converted by a thread of its own,
-    // beside the others; a small one is not worth the thread's start.
+    // The layers are independent files: a large one is converted, then indexed, by a thread
+    // of its own beside the others; a small one is not worth the thread's start. The index is
+    // built from the segments just converted: the first zoom map then reads only what it
+    // shows.
     constexpr qint64 segments_par_fil = 1 << 16;
     t_listes_couches_ign::segments_couches lues;
+    t_listes_couches_ign::grilles_couches grilles;
     std::array<bool, nombre_couches_ign> converties{};
     auto convertit = [&](std::size_t k) {
         converties[k] = convertit_couche(fichiers[k], limite_x, limite_y, lues[k]);
+        if (converties[k])
+            grilles[k].construit(lues[k], segments_par_cellule_couche);
     };
     {
         std::vector<std::jthread> convertisseurs;
@@ -265,9 +254,7 @@ std::optional<QString> lit_couches_ign(const QString &dossier_annee, std::int32_
     }
     for (std::size_t k = 0; k < lues.size(); ++k)
         listes[k] = std::move(lues[k]);
-    // The index is built from the files read again in the background rather than from a copy
-    // made here, which the loading would wait for.
-    listes.indexe([dossier_annee, limite_x, limite_y] { return relit_couches(dossier_annee, limite_x, limite_y); });
+    listes.indexe(std::move(grilles));
     if (avertissements)
         *avertissements += lus;
     return std::nullopt;
