@@ -5,8 +5,12 @@
 #include "base_listing.h"
 #include "core/fichiers_donnees.h"
 #include "queries/selection_feuilles.h"
+#include "support/base_fabriquee.h"
 #include "support/processus_fils.h"
+#include "core/chargement_base.h"
+#include "queries/moteur_requetes.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -151,6 +155,46 @@ TEST(tableau_listing, cout_chaussee_par_classe)
     EXPECT_EQ(t.lignes[2].cellules[8].trimmed(), u"0");
     EXPECT_EQ(t.lignes[2].cellules[10].trimmed(), u"1250"); // no dosage: surface x price
     EXPECT_EQ(t.lignes.back().cellules[10].trimmed(), u"2250");
+}
+
+// Every cell of the listing of a whole synthetic base, and the bytes of its export, as they
+// were kept: how the rows are held and when their cells are written never shows.
+TEST(tableau_listing, listing_et_export_d_une_base_fabriquee_a_l_octet_pres)
+{
+    u_cotyva::remet_a_zero();
+    base_fabriquee base;
+    base.rend_courante();
+    ASSERT_EQ(memorise_dessin_gps().etat, resultat_chargement::issue::charge);
+    criteres_requete requete;
+    requete.type_requete = type_vue::criteres_multiples;
+    requete.criteres_multiples = {0, 1, 2, 3, fin_criteres_multiples};
+    ASSERT_FALSE(lit_fichier_pour_requetes(requete));
+    source_listing source;
+    source.type_requete = requete.type_requete;
+    source.sections = &u_cotyva::liste_sections;
+    source.feuilles = &u_cotyva::liste_feuilles;
+    source.dossier_annee = dossier_annee_courante();
+    contenu_listing t;
+    ASSERT_FALSE(complete_tableau(source, t));
+
+    QCryptographicHash cellules(QCryptographicHash::Sha256);
+    for (const ligne_listing &l : t.lignes) {
+        for (int c = 0; c < colonnes_listing; ++c)
+            cellules.addData((l.cellules[std::size_t(c)] + u'|').toUtf8());
+        cellules.addData(QByteArray::number(l.premier.value_or(-1)) + ' ' + QByteArray::number(l.dernier) + '\n');
+    }
+    QByteArray octets;
+    ASSERT_FALSE(classeur_listing(t, {QStringLiteral("Date"), QStringLiteral("Année"), QStringLiteral("Requête"),
+                                      QStringLiteral("Réseau"), {QStringLiteral("Légende")}},
+                                  requete.type_requete, 0,
+                                  std::span(u_cotyva::table_communes.data(), std::size_t(u_cotyva::nombre_communes)),
+                                  octets));
+    EXPECT_EQ(t.lignes.size(), 765u);
+    EXPECT_EQ(cellules.result().toHex().toStdString(),
+              "14e12db38cff77923fa07f8a62880ae4f01faadfbeec42e5510a258cf3dfc5b2");
+    EXPECT_EQ(QCryptographicHash::hash(octets, QCryptographicHash::Sha256).toHex().toStdString(),
+              "19e5e872dd6f64e7c75b6c0246839ca9107d6efd152c69bc48d991abf79d8bd1");
+    u_cotyva::remet_a_zero();
 }
 
 TEST(tableau_listing, repertoire_vide_et_listing_vide)
