@@ -1,5 +1,6 @@
 #include "F_princi.h"
 
+#include "cartography/D_expmif.h"
 #include "core/d_stockage_donnees.h"
 #include "core/sauvegarde_amovible.h"
 #include "core/D_apropo.h"
@@ -196,6 +197,7 @@ void TFenetre_Principale::cree_menus()
     MenuItem_Quitter = ajoute_entree(PopupMenu_fichier, "MenuItem_Quitter", QStringLiteral("Quitter"));
     connect(MenuItem_ouvrir, &QAction::triggered, this, &TFenetre_Principale::MenuItem_ouvrirClick);
     connect(MenuItem_Quitter, &QAction::triggered, this, &TFenetre_Principale::MenuItem_QuitterClick);
+    connect(MenuItem_Export_MIf, &QAction::triggered, this, [this] { commande_export_mapinfo(this); });
     connect(MenuItem_Sauvegarde_donnees, &QAction::triggered, this,
             [this] { commande_sauvegarde_amovible(this, volumes_systeme()); });
     connect(MenuItem_Recuperation_donnees, &QAction::triggered, this, [this] {
