@@ -407,6 +407,11 @@ TEST(export_mapinfo, disque_plein_et_dossier_en_lecture_seule_gardent_l_export_p
     const auto exporte = [&] { return reponse(export_mapinfo(base.contexte, std::vector<int>{0, 29})); };
     EXPECT_TRUE(ecriture_refusee(base.dossier.chemin(), exporte,
                                  message_echec_ecriture(base.chemin_mapinfo("Donne_VC.mif"))));
+    // The disk fills at the last file, the workspace: the section files, which would
+    // already be written, are not replaced either.
+    EXPECT_TRUE(ecriture_refusee(base.dossier.chemin(), exporte,
+                                 message_echec_ecriture(base.chemin_mapinfo("carvolan.wor")),
+                                 conditions_fils{base.dossier.lit("2020/mapinfo/carvolan.wor").size() - 1, false}));
     {
         const dossier_lecture_seule lecture_seule(base.dossier, QStringLiteral("2020/mapinfo"));
         EXPECT_TRUE(ecriture_refusee(base.dossier.chemin(), exporte,
