@@ -1,15 +1,15 @@
 #include "cartography/export_mapinfo.h"
 
-#include "core/cles_ini.h"
-#include "core/fichiers_couches.h"
-#include "core/fichiers_donnees.h"
+#include "base/cles_ini.h"
+#include "base/fichiers_couches.h"
+#include "base/fichiers_donnees.h"
+#include "base/fichiers_sections.h"
 #include "core/u_cotyva.h"
 #include "platform/chemins.h"
 #include "platform/fichier_entier.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"
 #include "platform/texte_windows.h"
-#include "sheets/fichiers_sections.h"
 
 #include <QDir>
 #include <QFileInfo>

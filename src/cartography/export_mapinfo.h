@@ -15,11 +15,11 @@
 // Not written: MID files for the border and text layers (their one ID column stays empty),
 // and any style beyond the fixed pens and the layer fonts.
 
+#include "base/enreg_commentaire.h"
+#include "base/enreg_section.h"
 #include "core/configuration_base.h"
 #include "core/dossier_base.h"
 #include "core/listes_carte.h"
-#include "sheets/enreg_commentaire.h"
-#include "sheets/enreg_section.h"
 
 #include <QByteArray>
 #include <QFont>

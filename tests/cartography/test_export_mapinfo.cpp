@@ -11,15 +11,15 @@
 
 #include "cartography/D_expmif.h"
 #include "cartography/export_mapinfo.h"
+#include "base/fichiers_couches.h"
+#include "base/fichiers_donnees.h"
+#include "base/fichiers_sections.h"
 #include "core/U_fonpro.h"
 #include "core/chargement_base.h"
-#include "core/fichiers_couches.h"
-#include "core/fichiers_donnees.h"
 #include "core/u_cotyva.h"
 #include "platform/fichier_entier.h"
 #include "platform/fichier_ini.h"
 #include "platform/texte_windows.h"
-#include "sheets/fichiers_sections.h"
 
 #include <QListWidget>
 #include <QProcess>
