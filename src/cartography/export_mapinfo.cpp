@@ -113,10 +113,11 @@ std::optional<std::vector<enreg_habillage>> lit_objets_habillage(const QString &
     return objets;
 }
 
-const std::array<QString, 9> textes_items_fixes{
+// Items 0 to 5, before the characteristics, and the last item.
+const std::array<QString, 6> textes_premiers_items{
     QStringLiteral("Maître d'Ouvrage"), QStringLiteral("Pk Début (km)"), QStringLiteral("Pk Fin (km)"),
-    QStringLiteral("Longueur (Km)"), QStringLiteral("Largeur réelle (m)"), QStringLiteral("Surface (m2)"),
-    QString(), QString(), QStringLiteral("Commentaires")};
+    QStringLiteral("Longueur (Km)"),    QStringLiteral("Largeur réelle (m)"), QStringLiteral("Surface (m2)")};
+const QString texte_commentaires = QStringLiteral("Commentaires");
 
 } // namespace
 
@@ -140,14 +141,12 @@ QStringList arguments_lancement_mapinfo(const QString &programme, const QString 
 
 QStringList textes_items_export(std::span<const QString> noms)
 {
-    QStringList textes;
-    for (int i = 0; i < 6; ++i)
-        textes << textes_items_fixes[std::size_t(i)];
+    QStringList textes(textes_premiers_items.begin(), textes_premiers_items.end());
     for (int k = 0; k < u_cotyva::nombre_caracteristiques; ++k) {
         const QString nom = std::size_t(k) < noms.size() ? noms[std::size_t(k)] : QString();
         textes << (nom.isEmpty() ? texte_non_utilise : nom);
     }
-    textes << textes_items_fixes[8];
+    textes << texte_commentaires;
     return textes;
 }
 
@@ -334,6 +333,9 @@ std::uint32_t couleur_mif(std::uint32_t couleur_windows)
 fonte_mif lit_fonte_mif(const QString &valeur)
 {
     fonte_mif f;
+    // Without a value, the dressing's default face rather than whatever the display's default
+    // is, so that the Font clause names a face every GIS knows.
+    f.fonte.setFamily(QStringLiteral("Arial"));
     if (valeur.isEmpty())
         return f;
     // Face, height, bold, italic, underline, strike-out, colour.

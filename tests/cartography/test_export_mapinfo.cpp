@@ -266,7 +266,9 @@ TEST(export_mapinfo, projection_couleurs_et_angles)
         const fonte_mif m = lit_fonte_mif(QString::fromLatin1(f.valeur));
         EXPECT_EQ(m.style, f.style) << f.valeur;
         EXPECT_EQ(m.couleur, f.couleur) << f.valeur;
+        EXPECT_FALSE(m.fonte.family().isEmpty()) << f.valeur;
     }
+    EXPECT_EQ(lit_fonte_mif({}).fonte.family(), QStringLiteral("Arial"));
 
     struct Angle { double degres; const char *texte; };
     const Angle angles[] = {{45.0, " 4.50000000000000E+0001"}, {0.0, " 0.00000000000000E+0000"},
