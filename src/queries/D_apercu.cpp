@@ -5,6 +5,7 @@
 #include "queries/D_apercu.h"
 
 #include "base/cles_ini.h"
+#include "base/palette_couleurs.h"
 #include "core/U_fonpro.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
@@ -86,31 +87,7 @@ Tdialogue_apercu::Tdialogue_apercu(QWidget *proprietaire) : QDialog(proprietaire
     presentation_.objet(objet_page::carte).naturelle = QSize(u_cotyva::maxix, u_cotyva::maxiy);
     lit_configuration();
 
-    if (vue_graphique(type_vue_)) {
-        statistiques_ = source_statistiques();
-        CheckBox_legende->hide();
-    } else if (vue_legende(type_vue_)) {
-        statistiques_ = source_statistiques();
-        CheckBox_statistiques->hide();
-    }
-    objet_apercu &stat = presentation_.objet(objet_page::statistiques);
-    if (statistiques_) {
-        stat.naturelle = statistiques_->taille_client;
-    } else if (!vue_feuille_ou_copie(type_vue_)) {
-        stat.visible = false;
-        CheckBox_statistiques->hide();
-        CheckBox_legende->hide();
-    }
-    if (type_vue_ == type_vue::etiquettes_travaux) {
-        CheckBox_statistiques->setEnabled(false);
-        CheckBox_legende->setEnabled(false);
-        CheckBox_statistiques->setChecked(false);
-        CheckBox_legende->setChecked(false);
-    }
-    if (vue_feuille_ou_copie(type_vue_) || type_vue_ == type_vue::etiquettes_travaux) {
-        presentation_.objet(objet_page::carte_zoom).visible = false;
-        CheckBox_carte_zoom->hide();
-    }
+    objets_de_la_vue();
     if (!vue_feuille_ou_copie(type_vue_))
         oriente_page();
 

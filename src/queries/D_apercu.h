@@ -168,6 +168,8 @@ protected:
 private:
     void cree_composants();
     void lit_configuration();
+    // The statistics object's source, and the objects and boxes the view kind leaves out.
+    void objets_de_la_vue();
     void charge_image(int numero, const QString &fichier);
     void dessine_rose();
     void prepare_carte_zoom();

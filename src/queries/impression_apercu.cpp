@@ -2,6 +2,7 @@
 // screen ("Redessine"), the page on the printer ("Imprime") and in the BMP export.
 #include "queries/D_apercu.h"
 
+#include "base/palette_couleurs.h"
 #include "core/F_super.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"

@@ -1,8 +1,9 @@
 // The print preview dialog, its page objects: the layout read from configur.ini [APERCU],
-// the pictures put into the objects (logos, rose, zoom map, statistics) and the statistics
-// object's source window. The pictures themselves are drawn in queries/images_apercu.
+// the pictures put into the objects (logos, rose, zoom map, statistics), the statistics
+// object's source window and the objects each view kind leaves out. The pictures themselves are drawn in queries/images_apercu.
 #include "queries/D_apercu.h"
 
+#include "base/palette_couleurs.h"
 #include "core/F_super.h"
 #include "core/u_cotyva.h"
 #include "platform/chemins.h"
@@ -87,6 +88,35 @@ void Tdialogue_apercu::dessine_rose()
 QImage Tdialogue_apercu::rose_pour_imprimante() const
 {
     return rose_avec_echelle(objet(objet_page::rose_des_vents)->image, Edit_echelle->text());
+}
+
+void Tdialogue_apercu::objets_de_la_vue()
+{
+    if (vue_graphique(type_vue_)) {
+        statistiques_ = source_statistiques();
+        CheckBox_legende->hide();
+    } else if (vue_legende(type_vue_)) {
+        statistiques_ = source_statistiques();
+        CheckBox_statistiques->hide();
+    }
+    objet_apercu &stat = presentation_.objet(objet_page::statistiques);
+    if (statistiques_) {
+        stat.naturelle = statistiques_->taille_client;
+    } else if (!vue_feuille_ou_copie(type_vue_)) {
+        stat.visible = false;
+        CheckBox_statistiques->hide();
+        CheckBox_legende->hide();
+    }
+    if (type_vue_ == type_vue::etiquettes_travaux) {
+        CheckBox_statistiques->setEnabled(false);
+        CheckBox_legende->setEnabled(false);
+        CheckBox_statistiques->setChecked(false);
+        CheckBox_legende->setChecked(false);
+    }
+    if (vue_feuille_ou_copie(type_vue_) || type_vue_ == type_vue::etiquettes_travaux) {
+        presentation_.objet(objet_page::carte_zoom).visible = false;
+        CheckBox_carte_zoom->hide();
+    }
 }
 
 std::optional<impression::fenetre_a_imprimer> Tdialogue_apercu::source_statistiques() const
