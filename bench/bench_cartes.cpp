@@ -19,15 +19,16 @@
 //                            (left out with --sans-1m)
 // Each figure with a target prints it: "premiere_image 120.4 ms (≤ 150)".
 
+#include "base/palette_couleurs.h"
+#include "base_bench.h"
 #include "core/U_fonpro.h"
 #include "core/carte_generale.h"
 #include "core/carte_zoom.h"
 #include "core/chargement_base.h"
+#include "core/etat_palette.h"
 #include "core/u_cotyva.h"
 #include "fabrique_base.h"
-#include "base_bench.h"
 #include "outils_bench.h"
-#include "queries/palette_couleurs.h"
 
 #include <QGuiApplication>
 #include <QImage>

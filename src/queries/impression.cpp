@@ -1,15 +1,16 @@
 #include "queries/impression.h"
 
+#include "base/palette_couleurs.h"
 #include "core/U_fonpro.h"
 #include "core/trace_couches.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
 #include "platform/fichier_entier.h"
 #include "platform/nombres.h"
-#include "queries/palette_couleurs.h"
 
 #include <QBuffer>
 #include <QFontMetrics>
+#include <QImageWriter>
 #include <QPdfWriter>
 #include <QPainter>
 #include <algorithm>
@@ -798,6 +799,14 @@ issue_document ecrit_pdf(const QString &chemin, const QPageLayout &page, int res
     }
     issue.faite = true;
     return issue;
+}
+
+bool ecrit_bmp(const QString &chemin, const QImage &image)
+{
+    QBuffer tampon;
+    tampon.open(QIODevice::WriteOnly);
+    return QImageWriter(&tampon, "bmp").write(image.convertToFormat(QImage::Format_RGB32))
+           && ecrit_fichier_entier(chemin, tampon.data());
 }
 
 } // namespace impression
