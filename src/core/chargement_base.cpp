@@ -223,18 +223,13 @@ std::optional<QString> lit_couches_ign(const QString &dossier_annee, std::int32_
     for (std::size_t k = 0; k < fichiers.size(); ++k)
         if (auto erreur = ouvre_ou_cree(fichiers[k], chemin_couche(dossier_annee, int(k) + 1)))
             return erreur;
-    // The layers are independent files: a large one is converted, then indexed, by a thread
-    // of its own beside the others; a small one is not worth the thread's start. The index is
-    // built from the segments just converted: the first zoom map then reads only what it
-    // shows.
+    // The layers are independent files: a large one is converted by a thread of its own,
+    // beside the others; a small one is not worth the thread's start.
     constexpr qint64 segments_par_fil = 1 << 16;
     t_listes_couches_ign::segments_couches lues;
-    t_listes_couches_ign::grilles_couches grilles;
     std::array<bool, nombre_couches_ign> converties{};
     auto convertit = [&](std::size_t k) {
         converties[k] = convertit_couche(fichiers[k], limite_x, limite_y, lues[k]);
-        if (converties[k])
-            grilles[k].construit(lues[k], segments_par_cellule_couche);
     };
     {
         std::vector<std::jthread> convertisseurs;
@@ -245,6 +240,13 @@ std::optional<QString> lit_couches_ign(const QString &dossier_annee, std::int32_
                 convertit(k);
         }
     }
+    // Then each layer's index, from the segments just converted, so that the first zoom map
+    // reads only what it shows. One layer at a time: a long one is sorted into its cells by
+    // several threads already.
+    t_listes_couches_ign::grilles_couches grilles;
+    for (std::size_t k = 0; k < fichiers.size(); ++k)
+        if (converties[k])
+            grilles[k].construit(lues[k], segments_par_cellule_couche);
     QStringList lus;
     for (std::size_t k = 0; k < fichiers.size(); ++k) {
         if (!converties[k])

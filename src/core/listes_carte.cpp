@@ -104,21 +104,29 @@ void grille_extremites<Noeud>::construit(std::span<const Noeud> noeuds, double n
     for (std::size_t l = 1; l < niveaux_.size(); ++l)
         dimensionne(niveaux_[l], niveaux_[l - 1].cote * 2.0);
 
-    // Each level registers its nodes in list order; the levels without nodes get no cells.
-    std::vector<std::size_t> par_niveau(niveaux_.size(), 0);
+    // The positions of each level's nodes, ascending; the levels without nodes get no cells.
+    std::vector<std::size_t> par_niveau(niveaux_.size() + 1, 0);
     for (const std::uint8_t l : niveau_noeud)
-        ++par_niveau[l];
-    std::vector<std::size_t, allocateur_brut<std::size_t>> cellule_unique(noeuds.size());
+        ++par_niveau[l + 1u];
+    for (std::size_t l = 1; l < par_niveau.size(); ++l)
+        par_niveau[l] += par_niveau[l - 1];
+    std::vector<std::uint32_t, allocateur_brut<std::uint32_t>> positions(noeuds.size());
+    {
+        std::vector<std::size_t> prochain(par_niveau.begin(), par_niveau.end() - 1);
+        for (std::size_t k = 0; k < noeuds.size(); ++k)
+            positions[prochain[niveau_noeud[k]]++] = static_cast<std::uint32_t>(k);
+    }
     for (std::size_t l = 0; l < niveaux_.size(); ++l)
-        if (par_niveau[l] > 0)
-            range_niveau(niveaux_[l], noeuds, niveau_noeud, static_cast<std::uint8_t>(l), cellule_unique);
+        if (par_niveau[l + 1] > par_niveau[l])
+            range_niveau(niveaux_[l], noeuds,
+                         std::span<const std::uint32_t>(positions).subspan(
+                             par_niveau[l], par_niveau[l + 1] - par_niveau[l]));
     construite_ = true;
 }
 
 template <class Noeud>
 void grille_extremites<Noeud>::range_niveau(niveau &niv, std::span<const Noeud> noeuds,
-                                            std::span<const std::uint8_t> niveau_noeud,
-                                            std::uint8_t l, std::span<std::size_t> cellule_unique)
+                                            std::span<const std::uint32_t> positions)
 {
     const double inverse = niv.inverse_cote;
     const std::int64_t nx = niv.nx, ny = niv.ny;
@@ -180,10 +188,11 @@ void grille_extremites<Noeud>::range_niveau(niveau &niv, std::span<const Noeud> 
     constexpr std::size_t plusieurs = std::numeric_limits<std::size_t>::max();
     const std::size_t nombre_cellules = static_cast<std::size_t>(nx * ny);
     const std::size_t parts = std::clamp<std::size_t>(
-        std::min<std::size_t>(noeuds.size() / noeuds_par_part, std::thread::hardware_concurrency()), 1,
+        std::min<std::size_t>(positions.size() / noeuds_par_part, std::thread::hardware_concurrency()), 1,
         parts_max);
     std::vector<std::vector<std::size_t>> comptes(parts);
-    const auto debut_part = [&](std::size_t p) { return noeuds.size() * p / parts; };
+    std::vector<std::size_t, allocateur_brut<std::size_t>> cellule_unique(positions.size());
+    const auto debut_part = [&](std::size_t p) { return positions.size() * p / parts; };
     const auto en_parallele = [&](auto &&travail) {
         std::vector<std::jthread> fils;
         for (std::size_t p = 1; p < parts; ++p)
@@ -194,17 +203,15 @@ void grille_extremites<Noeud>::range_niveau(niveau &niv, std::span<const Noeud> 
         std::vector<std::size_t> &compte = comptes[p];
         compte.assign(nombre_cellules, 0);
         std::vector<std::size_t> morceaux;
-        for (std::size_t k = debut_part(p); k < debut_part(p + 1); ++k) {
-            if (niveau_noeud[k] != l)
-                continue;
+        for (std::size_t r = debut_part(p); r < debut_part(p + 1); ++r) {
             int vues = 0;
             std::size_t derniere = 0;
-            cellules_de(noeuds[k], morceaux, [&](std::size_t c) {
+            cellules_de(noeuds[positions[r]], morceaux, [&](std::size_t c) {
                 ++compte[c];
                 ++vues;
                 derniere = c;
             });
-            cellule_unique[k] = vues == 1 ? derniere : plusieurs;
+            cellule_unique[r] = vues == 1 ? derniere : plusieurs;
         }
     });
     // Each part's counts become the positions where its nodes of each cell go.
@@ -220,13 +227,11 @@ void grille_extremites<Noeud>::range_niveau(niveau &niv, std::span<const Noeud> 
     en_parallele([&](std::size_t p) {
         std::vector<std::size_t> &prochain = comptes[p];
         std::vector<std::size_t> morceaux;
-        for (std::size_t k = debut_part(p); k < debut_part(p + 1); ++k) {
-            if (niveau_noeud[k] != l)
-                continue;
-            const auto position = static_cast<std::uint32_t>(k);
-            const auto range = [&](std::size_t c) { niv.noeuds[prochain[c]++] = position; };
-            if (cellule_unique[k] != plusieurs)
-                range(cellule_unique[k]);
+        for (std::size_t r = debut_part(p); r < debut_part(p + 1); ++r) {
+            const std::uint32_t k = positions[r];
+            const auto range = [&](std::size_t c) { niv.noeuds[prochain[c]++] = k; };
+            if (cellule_unique[r] != plusieurs)
+                range(cellule_unique[r]);
             else
                 cellules_de(noeuds[k], morceaux, range);
         }

@@ -223,10 +223,8 @@ private:
     // most parts_max.
     static constexpr std::size_t noeuds_par_part = std::size_t(1) << 16;
     static constexpr std::size_t parts_max = 4;
-    // Registers the nodes of level `l` (niveau_noeud[k] == l) into `n`; `cellule_unique` is
-    // room for one value a node.
-    void range_niveau(niveau &n, std::span<const Noeud> noeuds, std::span<const std::uint8_t> niveau_noeud,
-                      std::uint8_t l, std::span<std::size_t> cellule_unique);
+    // Registers `positions` (the nodes of one level, ascending) into `n`.
+    void range_niveau(niveau &n, std::span<const Noeud> noeuds, std::span<const std::uint32_t> positions);
     template <class Portee, class Visite>
     void parcourt_niveau(const niveau &n, double qx, double qy, Portee &portee, Visite &visite) const;
     template <class Portee, class Visite>
