@@ -130,6 +130,14 @@ TEST(Repositionne, AfterSmoothingOuterRowsAreLaidAlongTheirSections)
 TEST(Repositionne, OneRowSheetAfterSmoothingKeepsItsOwnBearing)
 {
     feuille_test f({0.0, 0.2});
+    // The tables hold more rows than the sheet: what follows row 1 is left from another
+    // sheet, here a row running the other way.
+    enreg_section reste = f.sections[0];
+    reste.x_debut = xa + 500;
+    reste.x_fin = xa;
+    reste.y_debut = reste.y_fin = ya;
+    f.sections.push_back(reste);
+    f.commentaires.push_back(nouveau_commentaire());
     liste_points_gps points = trace_est(21, 10, 0.0f, 10.0f);
     ASSERT_TRUE(repositionne(points, 200.0, 1, {}, u"n", f.rangs()));
     EXPECT_EQ(debut(f.rang(1)), QPoint(xa, ya));
