@@ -3,6 +3,7 @@
 
 #include "app/F_princi.h"
 #include "app/branchement_requetes_saisie.h"
+#include "app/branchement_reprise.h"
 #include "core/D_situer_programme.h"
 #include "core/F_super.h"
 #include "core/U_fonpro.h"
@@ -53,6 +54,7 @@ int main(int argc, char *argv[])
         u_cotyva::fonctions_procedures->situe_programme = situe_programme_externe;
     branche_requetes_et_saisie(*fenetre, *tablette);
     branche_fenetres_requetes();
+    branche_reprise_cartographie(*fenetre);
 
     QApplication::restoreOverrideCursor();
     const int code = application.exec();
