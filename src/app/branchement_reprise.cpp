@@ -21,11 +21,13 @@ void branche_reprise_cartographie(TFenetre_Principale &principale)
                 entree->data().toInt() == 2 ? mode_reprise::feuille_stockee : mode_reprise::fichier_gps, &principale);
             fenetre.exec();
         });
-    // The save shows the window over the window that saves (the entry window), then writes the
-    // rows the window re-fitted.
-    reprise_leves_gps = [](const QString &chemin_trace) {
-        Tdialogue_reprise_cartographie fenetre(mode_reprise::fichier_gps, QApplication::activeWindow());
-        fenetre.prepare_automatique(QFileInfo(chemin_trace).fileName());
-        fenetre.exec();
-    };
+    reprise_leves_gps = ouvre_reprise_automatique;
+}
+
+void ouvre_reprise_automatique(const QString &chemin_trace)
+{
+    // Over the window that saves (the entry window), so that it stays above it.
+    Tdialogue_reprise_cartographie fenetre(mode_reprise::fichier_gps, QApplication::activeWindow());
+    fenetre.prepare_automatique(QFileInfo(chemin_trace).fileName());
+    fenetre.exec();
 }

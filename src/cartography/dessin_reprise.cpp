@@ -92,15 +92,12 @@ void dessine_couche_gps(QPainter &peintre, const vue_reprise &vue, std::span<con
         for (std::size_t k = 1; k + 1 < n; ++k)
             if (points[k].pk_metres - points[k - 1].pk_metres >= 9.0f && dernier - points[k].pk_metres >= 9.0f)
                 points_blancs.push_back(ecran[k]);
-    for (const QPoint &p : points_blancs)
-        peintre.drawLine(p, p);
+    peintre.drawPoints(points_blancs.data(), int(points_blancs.size()));
 }
 
 void marque_points_lisses(QPainter &peintre, const vue_reprise &vue, std::span<const enreg_point_gps> points)
 {
     peintre.setPen(plume(Qt::red, 4));
-    for (const enreg_point_gps &p : points) {
-        const QPoint e = vue.ecran(p.x, p.y);
-        peintre.drawLine(e, e);
-    }
+    for (const enreg_point_gps &p : points)
+        peintre.drawPoint(vue.ecran(p.x, p.y));
 }
