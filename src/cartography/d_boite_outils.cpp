@@ -58,7 +58,9 @@ Tdialogue_boite_outils::Tdialogue_boite_outils(int maxi_points, QWidget *parent)
     texte->setGeometry(8, 10, 330, 20);
     ComboBox_maxi_points_lisses = new QComboBox(this);
     ComboBox_maxi_points_lisses->setObjectName(QStringLiteral("ComboBox_maxi_points_lisses"));
-    ComboBox_maxi_points_lisses->setGeometry(205, 8, 50, 24);
+    // The number sits in the blank of the sentence, after "sur".
+    const int avant = texte->fontMetrics().horizontalAdvance(QStringLiteral("Déplacement à la souris, lissage sur "));
+    ComboBox_maxi_points_lisses->setGeometry(texte->x() + avant, 8, 50, 24);
     for (int k = 3; k <= points_apercu; k += 2)
         ComboBox_maxi_points_lisses->addItem(QString::number(k));
     ComboBox_maxi_points_lisses->setCurrentText(QString::number(maxi_points));
