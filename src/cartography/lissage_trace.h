@@ -6,8 +6,8 @@
 // Points are 1-based in the window's words ("point 1", "the last point"); here point k is
 // at [k - 1].
 
-#include "sheets/enreg_point_gps.h"
-#include "sheets/limites_feuille.h"
+#include "base/enreg_point_gps.h"
+#include "base/limites_feuille.h"
 
 #include <QPoint>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // it) with its one-metre nudge, and the sideways offset of a stored sheet's trace.
 
 #include "cartography/lissage_trace.h"
-#include "sheets/enreg_commentaire.h"
-#include "sheets/enreg_section.h"
+#include "base/enreg_commentaire.h"
+#include "base/enreg_section.h"
 
 #include <QPoint>
 #include <QStringView>
