@@ -89,7 +89,7 @@ struct resultat_lissage_ign
 inline const QString message_lissage_difficile =
     QStringLiteral("Le lissage a été difficile, il est conseillé de recommencer");
 inline const QString message_lissage_impossible =
-    QStringLiteral("Lissage IGN impossible : le début du tracé ne se rattache à aucun noeud, le tracé reste tel quel");
+    QStringLiteral("Lissage IGN impossible : le début du tracé ne se rattache à aucun nœud, le tracé reste tel quel");
 
 // Runs the IGN-guided smoothing on `points` at corridor radius `rayon` over the roads layer
 // `routes` (map-relative segments: world X = x + limite_x, Y = limite_y - y). `dans_couloir`
