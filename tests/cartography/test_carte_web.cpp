@@ -340,7 +340,7 @@ TEST(carte_web, image_titre)
 namespace {
 
 // A base in memory as the window reads it, and the settings in a program folder.
-class fixture_fenetre : public ::testing::Test
+class outils_GE : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -374,7 +374,7 @@ protected:
 
 // The window: its caption, stay-on-top tool kind, place at the top of the screen 100 pixels
 // left of the right edge, and both buttons disabled until a query and a page.
-TEST_F(fixture_fenetre, fenetre_et_boutons)
+TEST_F(outils_GE, fenetre_et_boutons)
 {
     EXPECT_EQ(fenetre.windowTitle(), "Google Maps");
     EXPECT_TRUE(fenetre.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -393,7 +393,7 @@ TEST_F(fixture_fenetre, fenetre_et_boutons)
 // The map button writes page 1 with its pictures into the program folder's temp/ and opens
 // it through the desktop; the save button copies it into save_1, then into save_2 rather
 // than over the first copy.
-TEST_F(fixture_fenetre, page_ouverte_puis_copiee)
+TEST_F(outils_GE, page_ouverte_puis_copiee)
 {
     fenetre.ToolButton_fenetre_ge->setEnabled(true);
     QTest::mouseClick(fenetre.ToolButton_fenetre_ge, Qt::LeftButton);
@@ -433,7 +433,7 @@ TEST_F(fixture_fenetre, page_ouverte_puis_copiee)
 
 // Without a section, or without an https host for the service, no page is written, the
 // number stays and the user is told.
-TEST_F(fixture_fenetre, pas_de_page)
+TEST_F(outils_GE, pas_de_page)
 {
     u_cotyva::liste_sections.noeuds.clear();
     {
