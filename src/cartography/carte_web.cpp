@@ -1,6 +1,6 @@
 #include "cartography/carte_web.h"
 
-#include "core/fichiers_donnees.h"
+#include "base/fichiers_donnees.h"
 #include "queries/legende.h"
 #include "platform/fichier_entier.h"
 #include "platform/fichier_ini.h"

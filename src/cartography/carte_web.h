@@ -11,7 +11,7 @@
 #include "cartography/images_carte_web.h"
 #include "core/dossier_base.h"
 #include "core/listes_carte.h"
-#include "queries/palette_couleurs.h"
+#include "base/palette_couleurs.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -4,7 +4,7 @@
 // grabbed from the window.
 
 #include "queries/graphique_statistiques.h"
-#include "queries/palette_couleurs.h"
+#include "base/palette_couleurs.h"
 
 #include <QByteArray>
 #include <QFont>
