@@ -658,3 +658,23 @@ TEST(sauvegarde_feuille, rangs_ajoutes_par_la_reprise_gps_sont_enregistres)
     EXPECT_EQ(apres.sections[5].feuille.octets(), "02");
     EXPECT_EQ(apres.sections[6].feuille.octets(), "03");
 }
+
+TEST(sauvegarde_feuille, reprise_gps_hors_de_la_carte_refusee)
+{
+    base_test base;
+    base.charge("AB", "02");
+    u_cotyva::mode_gps_seul = true;
+    std::vector<enreg_point_gps> points(3, enreg_point_gps{x_de(3), origine_y - 3003, 1.0f, '2', 3000.0f});
+    options_sauvegarde avec_points;
+    avec_points.points_gps = &points;
+    // A point of the re-surveyed trace dragged far outside the map.
+    reprise_leves_gps = [](const QString &) {
+        u_cotyva::tableau_sections[0].x_fin = u_cotyva::tableau_sections[1].x_debut = origine_x - 50000;
+    };
+    const QByteArray avant = base.octets("sections.dat");
+    boites_scriptees boites;
+    boites.attend(boites::genre::erreur, message_hors_ecran);
+    EXPECT_EQ(SAUVEGARDE(modes_feuille::ouvrir, avec_points).issue, issue_sauvegarde::hors_ecran);
+    EXPECT_EQ(base.octets("sections.dat"), avant);
+    EXPECT_FALSE(base.existe(QStringLiteral("levesGPS/AB_02.gps")));
+}
