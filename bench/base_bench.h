@@ -2,12 +2,13 @@
 // The generated base a benchmark works on: written into a temporary folder with the sizes
 // of the command line (--sections, --segments), removed at the end.
 
-#include "outils_bench.h"
+#include "base/palette_couleurs.h"
 #include "core/chargement_base.h"
 #include "core/configuration_base.h"
+#include "core/etat_palette.h"
 #include "core/u_cotyva.h"
 #include "fabrique_base.h"
-#include "queries/palette_couleurs.h"
+#include "outils_bench.h"
 
 #include <QDir>
 

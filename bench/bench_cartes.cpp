@@ -15,15 +15,16 @@
 //                            layers, sections and dressing loaded, then the general map
 //                            drawn with nothing kept from the redraws before
 
+#include "base/palette_couleurs.h"
+#include "base_bench.h"
 #include "core/U_fonpro.h"
 #include "core/carte_generale.h"
 #include "core/carte_zoom.h"
 #include "core/chargement_base.h"
+#include "core/etat_palette.h"
 #include "core/u_cotyva.h"
 #include "fabrique_base.h"
-#include "base_bench.h"
 #include "outils_bench.h"
-#include "queries/palette_couleurs.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -20,11 +20,11 @@
 //   chargement_segments_longs_bande <s> s   the same in the band
 // and, once, the time the generator took to write the base (fabrication).
 
+#include "base/fichiers_couches.h"
+#include "base_bench.h"
 #include "core/chargement_base.h"
-#include "core/fichiers_couches.h"
 #include "couches_fabrique.h"
 #include "fabrique_base.h"
-#include "base_bench.h"
 #include "outils_bench.h"
 
 #include <QFileInfo>

@@ -8,17 +8,18 @@
 // Prints, as the median of P warm passes (one unmeasured pass first):
 //   etiquettes <ms> ms
 
+#include "base/palette_couleurs.h"
 #include "base_bench.h"
 #include "core/F_super.h"
 #include "core/U_fonpro.h"
 #include "core/carte_generale.h"
 #include "core/chargement_base.h"
 #include "core/configuration_base.h"
+#include "core/etat_palette.h"
 #include "core/u_cotyva.h"
 #include "outils_bench.h"
 #include "queries/D_progra.h"
 #include "queries/F_requet.h"
-#include "queries/palette_couleurs.h"
 #include "queries/panneau_etiquette.h"
 
 #include <QApplication>

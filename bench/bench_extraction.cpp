@@ -13,11 +13,11 @@
 
 #include "outils_bench.h"
 
-#include "core/fichiers_couches.h"
-#include "core/fichiers_donnees.h"
+#include "base/fichiers_couches.h"
+#include "base/fichiers_donnees.h"
+#include "base/fichiers_sections.h"
 #include "platform/fichier_entier.h"
 #include "platform/fichier_ini.h"
-#include "sheets/fichiers_sections.h"
 #include "utility/extraction_commune.h"
 
 #include <QDir>

@@ -8,9 +8,9 @@
 // Prints, as the median of P warm passes (one unmeasured pass first):
 //   dessin_feuille <ms> ms
 
+#include "base/palette_couleurs.h"
 #include "core/u_cotyva.h"
 #include "outils_bench.h"
-#include "queries/palette_couleurs.h"
 #include "sheets/dessin_feuille.h"
 
 #include <QGuiApplication>

@@ -10,13 +10,13 @@
 //   impression_carte <s> s   the page with the map printed into a PDF file (written to disk)
 //   apercu_carte <ms> ms     the preview's map picture (mode 2, the map object's shown size)
 
+#include "base/palette_couleurs.h"
 #include "base_bench.h"
 #include "core/U_fonpro.h"
 #include "core/u_cotyva.h"
 #include "outils_bench.h"
 #include "queries/impression.h"
 #include "queries/page_apercu.h"
-#include "queries/palette_couleurs.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -12,11 +12,12 @@
 //   recentrage <ms> ms    the zoom map re-centred on the vehicle once it left the tracking
 //                         rectangle (visible sections selected, map and overlay redrawn)
 
+#include "base/cles_ini.h"
+#include "base/fichiers_sections.h"
 #include "base_bench.h"
 #include "core/F_super.h"
 #include "core/U_fonpro.h"
 #include "core/chargement_base.h"
-#include "core/cles_ini.h"
 #include "core/ouverture_base.h"
 #include "core/u_cotyva.h"
 #include "outils_bench.h"
@@ -26,7 +27,6 @@
 #include "sheets/F_saisie.h"
 #include "sheets/etat_dialogue_feuilles.h"
 #include "sheets/feuille_ouverte.h"
-#include "sheets/fichiers_sections.h"
 #include "sheets/modes_feuille.h"
 #include "sheets/suivi_saisie.h"
 #include "simulateurs/simulateur_gps.h"

@@ -11,11 +11,11 @@
 //   sauvegarde_feuille_et_listes <ms> ms   the same followed by the rebuild of the section and
 //                                          sheet lists every save ends with (the base loader)
 
+#include "base/fichiers_sections.h"
 #include "base_bench.h"
 #include "core/chargement_base.h"
 #include "core/u_cotyva.h"
 #include "outils_bench.h"
-#include "sheets/fichiers_sections.h"
 #include "sheets/feuille_ouverte.h"
 #include "sheets/modes_feuille.h"
 #include "sheets/sauvegarde_feuille.h"

@@ -1,9 +1,9 @@
 #pragma once
 // The four map layers and the four dressing layers of a synthetic base, as the records of
-// core/fichiers_couches.h, ready for its writers.
+// base/fichiers_couches.h, ready for its writers.
 
 #include "alea_fabrique.h"
-#include "core/fichiers_couches.h"
+#include "base/fichiers_couches.h"
 #include "reseau_fabrique.h"
 
 #include <array>

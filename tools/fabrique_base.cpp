@@ -4,16 +4,16 @@
 #include "noms_fabrique.h"
 #include "reseau_fabrique.h"
 
-#include "core/cles_ini.h"
+#include "base/cles_ini.h"
+#include "base/fichier_voies.h"
+#include "base/fichiers_couches.h"
+#include "base/fichiers_donnees.h"
+#include "base/fichiers_sections.h"
 #include "core/dossier_base.h"
-#include "core/fichiers_couches.h"
-#include "core/fichiers_donnees.h"
 #include "core/registre_applications.h"
 #include "platform/chemins.h"
 #include "platform/fichier_ini.h"
 #include "platform/texte_windows.h"
-#include "sheets/fichier_voies.h"
-#include "sheets/fichiers_sections.h"
 
 #include <QColor>
 #include <QDir>

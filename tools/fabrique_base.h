@@ -25,7 +25,7 @@ inline constexpr qint64 sections_max_fabrique = 5'000'000;
 inline constexpr qint64 segments_max_fabrique = 20'000'000;
 
 // What was written. Layer and dressing counts are indexed like fichiers_couches_ign and
-// fichiers_habillage (core/fichiers_couches.h): kind or layer k at k - 1.
+// fichiers_habillage (base/fichiers_couches.h): kind or layer k at k - 1.
 struct bilan_fabrique
 {
     QString dossier_annee; // path of the year folder, ending with "/"

@@ -2,7 +2,7 @@
 
 #include "fabrique_base.h"
 
-#include "core/fichiers_couches.h"
+#include "base/fichiers_couches.h"
 #include "platform/nombres.h"
 
 #include <QCoreApplication>

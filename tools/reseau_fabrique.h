@@ -4,8 +4,8 @@
 // and comment records of the surveyed ones.
 
 #include "alea_fabrique.h"
-#include "sheets/enreg_commentaire.h"
-#include "sheets/enreg_section.h"
+#include "base/enreg_commentaire.h"
+#include "base/enreg_section.h"
 
 #include <QByteArray>
 #include <QList>

@@ -4,10 +4,10 @@
 
 #include "simulateurs/vehicule_simule.h"
 
-#include "core/cles_ini.h"
+#include "base/cles_ini.h"
+#include "base/enreg_section.h"
 #include "platform/nombres.h"
 #include "platform/texte_windows.h"
-#include "sheets/enreg_section.h"
 
 #include <QCoreApplication>
 #include <QDir>

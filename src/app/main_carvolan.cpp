@@ -1,67 +1,26 @@
 // Carvolan: road-network manager. The program folder is the current directory; there is no
 // command-line argument.
 
-#include "core/F_princi.h"
+#include "app/F_princi.h"
+#include "app/branchement_requetes_saisie.h"
 #include "core/D_situer_programme.h"
 #include "core/F_super.h"
 #include "core/U_fonpro.h"
 #include "core/u_cotyva.h"
+#include "platform/programme_qt.h"
 #include "queries/D_apercu.h"
 #include "queries/D_listin.h"
 #include "queries/D_selection_feuilles.h"
-#include "queries/D_progra.h"
 #include "queries/F_requet.h"
 #include "queries/branchement_requetes.h"
 #include "queries/composants_criteres.h"
-#include "queries/troncon_etiquette.h"
 #include "sheets/F_saisie.h"
 #include "sheets/branchement_saisie.h"
 #include "sheets/branchement_tablette.h"
-#include "platform/programme_qt.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QMenu>
 #include <QDir>
 #include <memory>
-
-namespace {
-
-// The main window's "Etiquettes travaux" entries open a label set over the query map; a limit
-// of a label is picked through the entry window in consultation, the tablet stepping only
-// along the label's road.
-void branche_etiquettes_travaux(t_saisie_tablette &tablette)
-{
-    for (QAction *entree : fenetre_principale->MenuItem_Etiquettes_travaux->actions())
-        QObject::connect(entree, &QAction::triggered, fenetre_principale, [entree, &tablette] {
-            ouvre_programme_etiquettes(entree->data().toInt());
-            if (!dialogue_programme)
-                return;
-            dialogue_programme->montre_apercu = [] { montre_apercu_requete(fenetre_requetes); };
-            dialogue_programme->consulte_limite = [&tablette](std::int32_t motif) {
-                if (!fenetre_saisie)
-                    return;
-                tablette.relache_boutons();
-                fenetre_saisie->montre_consultation(motif);
-                fenetre_saisie->ComboBox_voies->setEnabled(false);
-            };
-        });
-    tablette.limite_etiquette_refusee = [](const enreg_section &section, bool precedent) {
-        if (!dialogue_programme || !fenetre_saisie)
-            return false;
-        const int n = dialogue_programme->programme.etiquette_courante;
-        return n > 0
-               && limite_refusee(dialogue_programme->programme.place(n).etiquette, section,
-                                 fenetre_saisie->motif_consultation, precedent);
-    };
-    fenetre_saisie->termine_choix_etiquette = [](std::int32_t motif) {
-        if (dialogue_programme)
-            dialogue_programme->termine_choix_limite(motif, fenetre_saisie->consultee.section);
-    };
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -88,15 +47,11 @@ int main(int argc, char *argv[])
     branche_fenetre_feuille(*fenetre_saisie);
     // The entry tablet and the sectioning dialog, owned by the entry window's tablet link.
     auto *tablette = new t_saisie_tablette(*fenetre_saisie);
-    fenetre_requetes->MONTRE_FENETRE_SAISIE = [] {
-        if (fenetre_saisie)
-            fenetre_saisie->montre_consultation(motif::section_choisie);
-    };
     fenetre_requetes->montre_listing = [] { montre_dialogue_listing(fenetre_requetes); };
     ouvre_selection_feuilles = ouvre_dialogue_selection_feuilles;
     if (u_cotyva::fonctions_procedures)
         u_cotyva::fonctions_procedures->situe_programme = situe_programme_externe;
-    branche_etiquettes_travaux(*tablette);
+    branche_requetes_et_saisie(*fenetre, *tablette);
     branche_fenetres_requetes();
 
     QApplication::restoreOverrideCursor();

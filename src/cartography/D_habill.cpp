@@ -6,8 +6,8 @@
 #include "core/U_fonpro.h"
 #include "core/carte_generale.h"
 #include "core/chargement_base.h"
-#include "core/cles_ini.h"
-#include "core/fichiers_donnees.h"
+#include "base/cles_ini.h"
+#include "base/fichiers_donnees.h"
 #include "core/pictogrammes.h"
 #include "core/u_cotyva.h"
 #include "platform/barre_boutons.h"
@@ -20,7 +20,7 @@
 #include "platform/texte_windows.h"
 #include "queries/F_requet.h"
 #include "queries/moteur_requetes.h"
-#include "sheets/liste_feuilles_voie.h"
+#include "base/caractere_interdit.h"
 
 #include <QColorDialog>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // program's symbol face, the colour swatches, the size list, the symbol's text and its
 // preview at the map's zoom.
 
-#include "queries/palette_couleurs.h"
+#include "base/palette_couleurs.h"
 
 #include <QDialog>
 #include <array>

@@ -1,7 +1,7 @@
 #include "habillage_texte.h"
 
 #include "core/U_fonpro.h"
-#include "core/fichiers_donnees.h"
+#include "base/fichiers_donnees.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"
 

@@ -11,8 +11,8 @@
 // beyond that are not shown but kept: the save writes them back after the shown objects,
 // unchanged, so that an editor session never loses what it could not show.
 
-#include "core/fichiers_couches.h"
-#include "queries/palette_couleurs.h"
+#include "base/fichiers_couches.h"
+#include "base/palette_couleurs.h"
 
 #include <QByteArray>
 #include <QColor>

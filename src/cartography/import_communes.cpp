@@ -1,6 +1,6 @@
 #include "import_communes.h"
 
-#include "core/fichiers_couches.h"
+#include "base/fichiers_couches.h"
 #include "platform/nombres.h"
 #include "platform/tavrex.h"
 #include "platform/texte_windows.h"

@@ -1,6 +1,6 @@
 #include "D_apropo.h"
 
-#include "core/cles_ini.h"
+#include "base/cles_ini.h"
 #include "core/u_cotyva.h"
 #include "platform/fichier_ini.h"
 #include "platform/lanceur.h"

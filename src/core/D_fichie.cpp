@@ -1,12 +1,12 @@
 #include "D_fichie.h"
 
-#include "core/F_princi.h"
+#include "base/fichiers_couches.h"
 #include "core/F_super.h"
 #include "core/carte_generale.h"
 #include "core/chargement_base.h"
 #include "core/d_liste_applications.h"
 #include "core/d_repare.h"
-#include "core/fichiers_couches.h"
+#include "core/fenetre_principale.h"
 #include "core/ouverture_base.h"
 #include "core/registre_applications.h"
 #include "core/u_cotyva.h"
@@ -23,7 +23,7 @@
 #include <QPushButton>
 #include <utility>
 
-Tdialogue_fichiers::Tdialogue_fichiers(TFenetre_Principale *principale)
+Tdialogue_fichiers::Tdialogue_fichiers(t_fenetre_principale *principale)
     : QDialog(principale), principale_(principale)
 {
     setObjectName(QStringLiteral("dialogue_fichiers"));

@@ -14,7 +14,7 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class TFenetre_Principale;
+class t_fenetre_principale;
 
 class Tdialogue_fichiers : public QDialog
 {
@@ -23,7 +23,7 @@ class Tdialogue_fichiers : public QDialog
 public:
     // `principale`: the main window whose commands and title strip the opening sets, and
     // whose gauge shows the load; none leaves them alone.
-    explicit Tdialogue_fichiers(TFenetre_Principale *principale = nullptr);
+    explicit Tdialogue_fichiers(t_fenetre_principale *principale = nullptr);
 
     QListWidget *Liste_applications = nullptr; // the registered titles in key order
     QLabel *Label_annees = nullptr;
@@ -62,6 +62,6 @@ private:
     // The zoom map reset around the middle of the base, then the general map.
     void dessine_cartes();
 
-    TFenetre_Principale *principale_ = nullptr;
+    t_fenetre_principale *principale_ = nullptr;
     QString titre_application_;
 };

@@ -1,18 +1,18 @@
 #include "F_super.h"
 
+#include "base/fichiers_sections.h"
 #include "core/U_fonpro.h"
 #include "core/chargement_base.h"
 #include "core/configuration_couches.h"
 #include "core/d_couche.h"
 #include "core/fenetre_longue_vie.h"
-#include "core/pictogrammes.h"
 #include "core/fichiers_feuilles.h"
+#include "core/pictogrammes.h"
 #include "core/u_cotyva.h"
 #include "platform/barre_boutons.h"
 #include "platform/boites.h"
 #include "platform/curseurs.h"
 #include "platform/nombres.h"
-#include "sheets/fichiers_sections.h"
 
 #include <QApplication>
 #include <QCloseEvent>

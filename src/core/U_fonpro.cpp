@@ -1,6 +1,7 @@
 #include "U_fonpro.h"
 
-#include "core/cles_ini.h"
+#include "base/cles_ini.h"
+#include "base/fichier_voies.h"
 #include "core/programmes_externes.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
@@ -9,7 +10,6 @@
 #include "platform/lanceur.h"
 #include "platform/nombres.h"
 #include "platform/texte_windows.h"
-#include "sheets/fichier_voies.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>

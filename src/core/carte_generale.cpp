@@ -1,5 +1,6 @@
 #include "core/carte_generale.h"
 
+#include "base/palette_couleurs.h"
 #include "core/U_fonpro.h"
 #include "core/calque_textes.h"
 #include "core/trace_couches.h"
@@ -8,7 +9,6 @@
 #include "platform/nombres.h"
 #include "platform/remplissage.h"
 #include "platform/trace_image.h"
-#include "queries/palette_couleurs.h"
 
 #include <algorithm>
 #include <array>

@@ -12,12 +12,12 @@
 // Units: "metres" are the lists' map-relative metres (x = X - limite_x, y = limite_y - Y);
 // "general-map pixels" are metres div divide; "screen pixels" are the zoom image's.
 
+#include "base/enreg_section.h"
+#include "base/palette_couleurs.h"
 #include "core/configuration_base.h"
 #include "core/listes_carte.h"
 #include "core/trace_couches.h"
 #include "platform/fichier_type.h"
-#include "queries/palette_couleurs.h"
-#include "sheets/enreg_section.h"
 
 #include <QByteArrayView>
 #include <QImage>

@@ -1,8 +1,14 @@
 #include "chargement_base.h"
 
+#include "base/enreg_commentaire.h"
+#include "base/enreg_section.h"
+#include "base/fichier_voies.h"
+#include "base/fichiers_couches.h"
+#include "base/fichiers_donnees.h"
+#include "base/fichiers_sections.h"
+#include "base/ordre_sections.h"
+#include "base/traces_gps.h"
 #include "core/dossier_base.h"
-#include "core/fichiers_couches.h"
-#include "core/fichiers_donnees.h"
 #include "core/reparation_base.h"
 #include "core/sauvegarde_amovible.h"
 #include "core/u_cotyva.h"
@@ -10,12 +16,6 @@
 #include "platform/chemins.h"
 #include "platform/fichier_type.h"
 #include "platform/texte_windows.h"
-#include "sheets/enreg_commentaire.h"
-#include "sheets/enreg_section.h"
-#include "sheets/fichier_voies.h"
-#include "sheets/fichiers_sections.h"
-#include "sheets/ordre_sections.h"
-#include "sheets/traces_gps.h"
 
 #include <QDir>
 #include <QFileInfo>

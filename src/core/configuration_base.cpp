@@ -1,7 +1,8 @@
 #include "configuration_base.h"
 
+#include "base/cles_ini.h"
 #include "core/U_fonpro.h"
-#include "core/cles_ini.h"
+#include "core/etat_palette.h"
 #include "core/u_cotyva.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"

@@ -11,9 +11,9 @@
 // Not read here: the dressing fonts, the print layout, the price tables, the budgets and
 // the coordinate system, which their own windows read when they need them.
 
+#include "base/disposition_tablette.h"
+#include "base/palette_couleurs.h"
 #include "core/dossier_base.h"
-#include "queries/palette_couleurs.h"
-#include "sheets/disposition_tablette.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "core/d_couche.h"
 
+#include "base/cles_ini.h"
+#include "base/fichiers_couches.h"
 #include "core/carte_generale.h"
-#include "core/cles_ini.h"
-#include "core/fichiers_couches.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
 #include "platform/chemins.h"

@@ -1,8 +1,8 @@
 #include "d_liste_applications.h"
 
-#include "core/F_princi.h"
+#include "base/cles_ini.h"
 #include "core/U_cherch.h"
-#include "core/cles_ini.h"
+#include "core/fenetre_principale.h"
 #include "core/registre_applications.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"

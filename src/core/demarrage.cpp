@@ -1,8 +1,8 @@
 #include "demarrage.h"
 
-#include "core/cles_ini.h"
+#include "base/cles_ini.h"
+#include "base/fichiers_donnees.h"
 #include "core/dossier_base.h"
-#include "core/fichiers_donnees.h"
 #include "platform/chemins.h"
 #include "platform/fichier_entier.h"
 #include "platform/fichier_ini.h"

@@ -1,6 +1,6 @@
 #include "dossier_base.h"
 
-#include "core/cles_ini.h"
+#include "base/cles_ini.h"
 #include "platform/chemins.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"

@@ -1,8 +1,8 @@
 #include "fichiers_feuilles.h"
 
+#include "base/fichiers_sections.h"
 #include "core/chargement_base.h"
 #include "core/u_cotyva.h"
-#include "sheets/fichiers_sections.h"
 
 fichiers_feuilles::fichiers_feuilles(bool avec_commentaires)
 {

@@ -8,7 +8,7 @@
 // Nodes live contiguously (std::vector), so a pointer to a node stays valid until the list
 // is emptied or rebuilt.
 
-#include "core/fichiers_couches.h"
+#include "base/fichiers_couches.h"
 #include "platform/chaine_courte.h"
 
 #include <QByteArray>

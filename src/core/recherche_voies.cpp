@@ -3,10 +3,10 @@
 
 #include "core/U_fonpro.h"
 
+#include "base/enreg_section.h"
 #include "core/listes_carte.h"
 #include "core/u_cotyva.h"
 #include "platform/nombres.h"
-#include "sheets/enreg_section.h"
 
 #include <algorithm>
 #include <cmath>

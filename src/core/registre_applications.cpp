@@ -1,7 +1,7 @@
 #include "registre_applications.h"
 
-#include "core/cles_ini.h"
-#include "core/fichiers_donnees.h"
+#include "base/cles_ini.h"
+#include "base/fichiers_donnees.h"
 #include "platform/fichier_entier.h"
 #include "platform/fichier_ini.h"
 #include "platform/texte_windows.h"

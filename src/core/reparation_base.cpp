@@ -1,12 +1,12 @@
 #include "reparation_base.h"
 
-#include "core/fichiers_donnees.h"
+#include "base/enreg_commentaire.h"
+#include "base/enreg_section.h"
+#include "base/fichiers_donnees.h"
+#include "base/fichiers_sections.h"
 #include "core/verrou_base.h"
 #include "platform/chemins.h"
 #include "platform/fichier_entier.h"
-#include "sheets/enreg_commentaire.h"
-#include "sheets/enreg_section.h"
-#include "sheets/fichiers_sections.h"
 
 #include <QDir>
 #include <QFile>

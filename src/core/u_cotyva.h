@@ -7,12 +7,12 @@
 // palette) and criteres_multiples (all end marks); remet_a_zero() puts every variable back
 // to that starting value (tests call it between cases).
 
+#include "base/enreg_commentaire.h"
+#include "base/enreg_point_gps.h"
+#include "base/enreg_section.h"
 #include "core/configuration_base.h"
 #include "core/listes_carte.h"
 #include "platform/fichier_type.h"
-#include "sheets/enreg_commentaire.h"
-#include "sheets/enreg_point_gps.h"
-#include "sheets/enreg_section.h"
 
 #include <QImage>
 #include <QString>
@@ -86,7 +86,7 @@ inline std::int32_t nombre_entreprises = 0;
 inline QString nom_communaute;
 inline QString libelle_reseau_communal;
 
-// Class colours and pen widths of the legend rows (queries/palette_couleurs.h).
+// Class colours and pen widths of the legend rows (base/palette_couleurs.h).
 inline table_couleurs_epaisseurs couleurs_epaisseurs{};
 // Working palette, recoloured by the query passes, and the copy taken when a base opens.
 inline palette palette_couleurs = palette_initiale();
@@ -181,7 +181,7 @@ inline fichier_type<enreg_point_gps> fichier_gps;
 inline enreg_point_gps point_gps_lu{};
 
 // The open sheet (sheets/feuille_ouverte.h). Each table is empty while unallocated and holds
-// capacite_feuille rows (sheets/limites_feuille.h) once allocated; row k is at [k - 1].
+// capacite_feuille rows (base/limites_feuille.h) once allocated; row k is at [k - 1].
 // tableau_sections holds the rows, tableau_commentaires their comments (row 1's is the
 // sheet's name), tableau_sections_avant the rows as they stood right after the sheet was
 // created or opened (the previous survey, shown by the entry tablet).

@@ -1,18 +1,18 @@
 #include "queries/D_apercu.h"
 
+#include "base/cles_ini.h"
+#include "base/palette_couleurs.h"
 #include "core/F_super.h"
 #include "core/U_fonpro.h"
-#include "core/cles_ini.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
 #include "platform/chemins.h"
+#include "platform/curseurs.h"
 #include "platform/fichier_entier.h"
 #include "platform/fichier_ini.h"
 #include "platform/imprimantes.h"
 #include "platform/nombres.h"
-#include "platform/curseurs.h"
 #include "queries/D_imprim.h"
-#include "queries/palette_couleurs.h"
 
 #include <QAction>
 #include <QBuffer>

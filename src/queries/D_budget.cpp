@@ -1,8 +1,9 @@
 #include "queries/D_budget.h"
 
-#include "core/F_princi.h"
 #include "core/U_fonpro.h"
 #include "core/chargement_base.h"
+#include "core/etat_palette.h"
+#include "core/fenetre_principale.h"
 #include "core/ouverture_base.h"
 #include "core/pictogrammes.h"
 #include "core/u_cotyva.h"

@@ -1,6 +1,6 @@
 #include "queries/D_estima.h"
 
-#include "core/cles_ini.h"
+#include "base/cles_ini.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
 #include "platform/chemins.h"

@@ -1,6 +1,6 @@
 #include "queries/D_graphi.h"
 
-#include "core/F_princi.h"
+#include "core/fenetre_principale.h"
 #include "core/u_cotyva.h"
 #include "platform/format_regional.h"
 #include "platform/horloge.h"

@@ -1,6 +1,8 @@
 #include "queries/D_groupe.h"
 
+#include "base/palette_couleurs.h"
 #include "core/chargement_base.h"
+#include "core/etat_palette.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
 #include "platform/curseurs.h"
@@ -10,7 +12,6 @@
 #include "queries/classes_criteres.h"
 #include "queries/composant_graphique.h"
 #include "queries/composants_criteres.h"
-#include "queries/palette_couleurs.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "D_progra.h"
 
-#include "core/F_princi.h"
+#include "core/U_fonpro.h"
 #include "core/carte_generale.h"
 #include "core/chargement_base.h"
+#include "core/fenetre_principale.h"
 #include "core/ouverture_base.h"
 #include "core/u_cotyva.h"
-#include "core/U_fonpro.h"
 #include "platform/boites.h"
 #include "platform/curseurs.h"
 #include "queries/D_apercu.h"

@@ -4,10 +4,10 @@
 // road in the label's colour, and saves the set when the user asks at quitting. Created by
 // the main window's "Etiquettes travaux" entries, freed when it quits.
 
+#include "base/enreg_section.h"
 #include "platform/fichier_type.h"
 #include "queries/impression.h"
 #include "queries/programme_etiquettes.h"
-#include "sheets/enreg_section.h"
 
 #include <QSet>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "queries/D_selection_feuilles.h"
 
+#include "base/fichiers_donnees.h"
 #include "core/U_fonpro.h"
 #include "core/chargement_base.h"
-#include "core/fichiers_donnees.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
 #include "platform/curseurs.h"

@@ -9,7 +9,7 @@
 // budget, synthesis, grouped queries, listing, print preview, field entry) are reached
 // through the std::function members below, each of which may stay empty.
 
-#include "core/F_princi.h"
+#include "core/fenetre_principale.h"
 #include "core/image_souris.h"
 #include "queries/moteur_requetes.h"
 

@@ -1,7 +1,7 @@
 #include "queries/classes_criteres.h"
 
+#include "base/cles_ini.h"
 #include "core/U_fonpro.h"
-#include "core/cles_ini.h"
 #include "core/u_cotyva.h"
 #include "platform/texte_windows.h"
 #include "queries/moteur_requetes.h"

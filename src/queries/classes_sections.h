@@ -4,9 +4,9 @@
 // the firm classes from the first firm shown. Shared by the query pass and the grouped
 // charts, which class the records alike.
 
+#include "base/enreg_section.h"
 #include "core/U_fonpro.h"
 #include "core/u_cotyva.h"
-#include "sheets/enreg_section.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,8 +1,9 @@
 #pragma once
-// What the criteria dialogs share: the small builders of their controls, the block of
-// filters down their left side (communes, networks, roads with the "Tri..." button, thin
+// What the criteria dialogs share: the block of filters down their left side (communes, networks, roads with the "Tri..." button, thin
 // lines, OK) with the sheet selection behind "Tri...", and the "+" / "-" panel that pages a
 // list of classes.
+
+#include "core/controles_dialogue.h"
 
 #include <QDialog>
 #include <QRect>
@@ -18,21 +19,6 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 class QWidget;
-
-// A control of class T named `nom` at `place` in `parent`.
-template <typename T>
-T *composant(const QString &nom, QWidget *parent, const QRect &place)
-{
-    auto *c = new T(parent);
-    c->setObjectName(nom);
-    c->setGeometry(place);
-    return c;
-}
-
-QComboBox *liste_deroulante(const QString &nom, QWidget *parent, const QRect &place);
-QPushButton *bouton_dialogue(const QString &nom, const QString &texte, QWidget *parent, const QRect &place);
-// `nom` may be empty for a label nothing refers to.
-QLabel *etiquette_dialogue(const QString &nom, const QString &texte, QWidget *parent, int x, int y);
 
 class t_dialogue_criteres;
 

@@ -1,9 +1,9 @@
 #include "queries/feuille_requete.h"
 
+#include "base/fichiers_sections.h"
 #include "core/chargement_base.h"
 #include "core/u_cotyva.h"
 #include "platform/nombres.h"
-#include "sheets/fichiers_sections.h"
 
 
 namespace {

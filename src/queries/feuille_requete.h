@@ -2,9 +2,9 @@
 // The road sheet picked on the queries map: the record nearest to the click, the records of
 // its sheet around it and the sheet's surface, read from the year's sections.dat.
 
+#include "base/enreg_commentaire.h"
+#include "base/enreg_section.h"
 #include "platform/fichier_type.h"
-#include "sheets/enreg_commentaire.h"
-#include "sheets/enreg_section.h"
 
 #include <QString>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // column for a one-class query), the font colour of each line, the totals line and the
 // places of the legend panel and of the chart's margin for that kind.
 
+#include "base/palette_couleurs.h"
 #include "queries/graphique_barres.h"
-#include "queries/palette_couleurs.h"
 
 #include <QColor>
 #include <QPoint>

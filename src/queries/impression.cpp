@@ -1,12 +1,12 @@
 #include "queries/impression.h"
 
+#include "base/palette_couleurs.h"
 #include "core/U_fonpro.h"
 #include "core/trace_couches.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
 #include "platform/fichier_entier.h"
 #include "platform/nombres.h"
-#include "queries/palette_couleurs.h"
 
 #include <QBuffer>
 #include <QFontMetrics>

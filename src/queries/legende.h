@@ -7,8 +7,8 @@
 // and the tests share one text. Numbers are never cut to fit their column: a value longer
 // than its column pushes the line wider.
 
+#include "base/palette_couleurs.h"
 #include "core/configuration_base.h"
-#include "queries/palette_couleurs.h"
 #include "queries/tables_prix.h"
 
 #include <QColor>

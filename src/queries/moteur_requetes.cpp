@@ -2,11 +2,12 @@
 
 #include "queries/classes_sections.h"
 
+#include "base/fichiers_sections.h"
+#include "base/limites_feuille.h"
 #include "core/U_fonpro.h"
 #include "core/chargement_base.h"
+#include "core/etat_palette.h"
 #include "core/u_cotyva.h"
-#include "sheets/fichiers_sections.h"
-#include "sheets/limites_feuille.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,10 +7,10 @@
 // base's communes, firms and class colours are the program-wide ones (u_cotyva). The
 // estimation (kind 3) brings its task and price tables along with the other criteria.
 
+#include "base/enreg_section.h"
+#include "base/palette_couleurs.h"
 #include "core/listes_carte.h"
-#include "queries/palette_couleurs.h"
 #include "queries/tables_prix.h"
-#include "sheets/enreg_section.h"
 
 #include <QByteArray>
 #include <QString>

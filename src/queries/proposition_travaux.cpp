@@ -1,6 +1,7 @@
 #include "queries/proposition_travaux.h"
 
-#include "core/fichiers_donnees.h"
+#include "base/fichiers_donnees.h"
+#include "base/fichiers_sections.h"
 #include "platform/chemins.h"
 #include "platform/fichier_entier.h"
 #include "platform/fichier_type.h"
@@ -8,7 +9,6 @@
 #include "platform/texte_windows.h"
 #include "queries/legende.h"
 #include "queries/moteur_requetes.h"
-#include "sheets/fichiers_sections.h"
 
 #include <utility>
 

@@ -6,11 +6,11 @@
 // cut at a section boundary when only part of it fits. The result is budget.csv in the year
 // folder, the colours of the section list (by year or by category) and the legend's totals.
 
+#include "base/enreg_section.h"
+#include "base/palette_couleurs.h"
 #include "core/configuration_base.h"
 #include "core/listes_carte.h"
-#include "queries/palette_couleurs.h"
 #include "queries/simulation_budget.h"
-#include "sheets/enreg_section.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "queries/requete_groupee.h"
 
+#include "base/fichiers_sections.h"
 #include "core/u_cotyva.h"
 #include "queries/classes_sections.h"
-#include "sheets/fichiers_sections.h"
 
 using namespace classes_sections;
 

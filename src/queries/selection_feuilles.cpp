@@ -1,10 +1,10 @@
 #include "queries/selection_feuilles.h"
 
+#include "base/enreg_section.h"
+#include "base/fichiers_donnees.h"
 #include "core/U_fonpro.h"
-#include "core/fichiers_donnees.h"
 #include "platform/fichier_entier.h"
 #include "platform/nombres.h"
-#include "sheets/enreg_section.h"
 
 #include <QPainter>
 #include <algorithm>

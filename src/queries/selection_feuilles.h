@@ -12,9 +12,9 @@
 // Selection file (*.SLC): no header, one 8-byte record per sheet in sheet-list order: the
 // sheet's first record number (int32 LE), then 1 ticked or 0 (int32 LE).
 
+#include "base/palette_couleurs.h"
 #include "core/carte_zoom.h"
 #include "core/listes_carte.h"
-#include "queries/palette_couleurs.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,12 +1,12 @@
 #include "queries/simulation_budget.h"
 
-#include "core/cles_ini.h"
-#include "core/fichiers_donnees.h"
+#include "base/cles_ini.h"
+#include "base/fichiers_donnees.h"
+#include "base/fichiers_sections.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"
 #include "queries/moteur_requetes.h"
 #include "queries/tables_prix.h"
-#include "sheets/fichiers_sections.h"
 
 #include <vector>
 

@@ -1,13 +1,13 @@
 #include "queries/synthese_etats.h"
 
-#include "core/fichiers_donnees.h"
+#include "base/fichiers_donnees.h"
+#include "base/fichiers_sections.h"
 #include "core/u_cotyva.h"
 #include "platform/chemins.h"
 #include "platform/fichier_entier.h"
 #include "platform/nombres.h"
 #include "queries/classes_sections.h"
 #include "queries/moteur_requetes.h"
-#include "sheets/fichiers_sections.h"
 
 #include <cmath>
 #include <functional>

@@ -1,14 +1,14 @@
 #include "queries/tableau_listing.h"
 
-#include "core/fichiers_donnees.h"
+#include "base/fichiers_donnees.h"
+#include "base/fichiers_sections.h"
+#include "base/palette_couleurs.h"
 #include "platform/chemins.h"
 #include "platform/fichier_entier.h"
 #include "platform/nombres.h"
 #include "platform/texte_windows.h"
 #include "queries/export_tableur.h"
 #include "queries/moteur_requetes.h"
-#include "queries/palette_couleurs.h"
-#include "sheets/fichiers_sections.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "queries/tables_prix.h"
 
+#include "base/cles_ini.h"
+#include "base/fichiers_donnees.h"
 #include "core/U_fonpro.h"
-#include "core/cles_ini.h"
-#include "core/fichiers_donnees.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"
 #include "platform/texte_windows.h"

@@ -2,10 +2,10 @@
 // The stretch of road a works label covers: which sections of sections.dat and of the section
 // list belong to it, its surface, and its limits when it still covers the whole road.
 
+#include "base/enreg_section.h"
 #include "core/listes_carte.h"
 #include "platform/fichier_type.h"
 #include "queries/etiquettes_travaux.h"
-#include "sheets/enreg_section.h"
 
 #include <cstddef>
 #include <vector>

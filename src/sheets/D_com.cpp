@@ -1,11 +1,11 @@
 #include "D_com.h"
 
-#include "core/cles_ini.h"
-#include "core/fichiers_donnees.h"
+#include "base/cles_ini.h"
+#include "base/fichiers_donnees.h"
+#include "core/controles_dialogue.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
 #include "platform/fichier_ini.h"
-#include "queries/composants_criteres.h"
 
 #include <QComboBox>
 #include <QGroupBox>

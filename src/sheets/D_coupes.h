@@ -2,7 +2,7 @@
 // "Coupure section (mètres)": where to cut the current row in the manual modes. It shows the
 // row's start and end in metres; the user types the cut in metres, which the caller checks.
 
-#include "sheets/enreg_section.h"
+#include "base/enreg_section.h"
 
 #include <QDialog>
 

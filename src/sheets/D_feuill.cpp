@@ -1,12 +1,12 @@
 #include "D_feuill.h"
 
+#include "base/fichiers_donnees.h"
 #include "core/F_super.h"
 #include "core/U_fonpro.h"
-#include "core/fichiers_donnees.h"
+#include "core/controles_dialogue.h"
 #include "core/fichiers_feuilles.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
-#include "queries/composants_criteres.h"
 #include "sheets/liaison_dm5e.h"
 
 #include <QComboBox>

@@ -9,7 +9,7 @@
 // The field-entry window comes later than it: what the dialog hands that window, and the
 // odometer link, go through the std::function members below, each of which may stay empty.
 
-#include "sheets/enreg_section.h"
+#include "base/enreg_section.h"
 #include "sheets/liste_feuilles_voie.h"
 
 #include <QDialog>

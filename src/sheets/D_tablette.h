@@ -3,13 +3,13 @@
 // row per characteristic, that the surveyor taps while driving. The buttons down at any moment are
 // the values of the section being entered (sheets/traduction_codes.h translates both ways).
 // Its rows and captions are the open base's (u_cotyva::tablette_configuree), laid out by
-// sheets/disposition_tablette.h at 381 pixels wide; the entry window scales it as a whole.
+// base/disposition_tablette.h at 381 pixels wide; the entry window scales it as a whole.
 //
 // The window only holds its controls and their states; what a press, the width buttons and
 // the previous, next and cut buttons do is plugged in by sheets/branchement_tablette.h.
 
+#include "base/disposition_tablette.h"
 #include "sheets/F_saisie.h"
-#include "sheets/disposition_tablette.h"
 #include "sheets/traduction_codes.h"
 
 #include <QByteArray>

@@ -1,5 +1,6 @@
 #include "F_feuill.h"
 
+#include "base/fichiers_sections.h"
 #include "core/chargement_base.h"
 #include "core/fenetre_longue_vie.h"
 #include "core/pictogrammes.h"
@@ -11,7 +12,6 @@
 #include "platform/horloge.h"
 #include "platform/imprimantes.h"
 #include "sheets/D_feuill.h"
-#include "sheets/fichiers_sections.h"
 #include "sheets/operations_feuille.h"
 #include "sheets/traduction_codes.h"
 

@@ -12,12 +12,12 @@
 // and end panel, works labels) are reached through the members under "what the later windows
 // plug in", each of which may stay empty: their buttons stay in place and do nothing visible.
 
-#include "core/F_princi.h"
+#include "base/enreg_commentaire.h"
+#include "base/enreg_section.h"
+#include "core/fenetre_principale.h"
 #include "sheets/consultation_section.h"
 #include "sheets/cycle_enregistrement.h"
 #include "sheets/disposition_saisie.h"
-#include "sheets/enreg_commentaire.h"
-#include "sheets/enreg_section.h"
 
 #include <QByteArray>
 #include <QImage>

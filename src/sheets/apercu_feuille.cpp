@@ -1,9 +1,9 @@
 #include "sheets/apercu_feuille.h"
 
+#include "base/palette_couleurs.h"
 #include "core/F_super.h"
 #include "core/u_cotyva.h"
 #include "queries/D_apercu.h"
-#include "queries/palette_couleurs.h"
 #include "sheets/F_feuill.h"
 #include "sheets/page_feuille.h"
 

@@ -7,7 +7,7 @@
 // Everything goes through the entry window's std::function members and event filters, so
 // that each side can be built and tested alone.
 
-#include "sheets/enreg_section.h"
+#include "base/enreg_section.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "sheets/consultation_section.h"
 
-#include "core/fichiers_donnees.h"
-#include "sheets/fichiers_sections.h"
+#include "base/fichiers_donnees.h"
+#include "base/fichiers_sections.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // user moves to another road. The record keeps its number: nothing else of sections.dat or
 // commenta.dat changes.
 
+#include "base/enreg_commentaire.h"
+#include "base/enreg_section.h"
 #include "platform/fichier_type.h"
-#include "sheets/enreg_commentaire.h"
-#include "sheets/enreg_section.h"
 
 #include <QString>
 #include <cstdint>

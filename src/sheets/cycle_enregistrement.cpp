@@ -1,5 +1,6 @@
 #include "cycle_enregistrement.h"
 
+#include "base/limites_feuille.h"
 #include "core/U_fonpro.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
@@ -8,7 +9,6 @@
 #include "sheets/feuille_ouverte.h"
 #include "sheets/liaison_dm5e.h"
 #include "sheets/liaison_gps.h"
-#include "sheets/limites_feuille.h"
 #include "sheets/liste_feuilles_voie.h"
 #include "sheets/modes_feuille.h"
 

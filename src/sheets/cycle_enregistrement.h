@@ -12,8 +12,8 @@
 // (sheets/etat_dialogue_feuilles.h) and the entry window's fields in champs_saisie.
 // PKs are kilometres (singles) in the rows, readings whole metres as text.
 
-#include "sheets/enreg_commentaire.h"
-#include "sheets/enreg_section.h"
+#include "base/enreg_commentaire.h"
+#include "base/enreg_section.h"
 #include "sheets/sauvegarde_feuille.h"
 
 #include <QByteArray>

@@ -1,9 +1,9 @@
 #include "dessin_feuille.h"
 
+#include "base/disposition_tablette.h"
 #include "core/U_fonpro.h"
 #include "core/u_cotyva.h"
 #include "platform/nombres.h"
-#include "sheets/disposition_tablette.h"
 
 #include <QFontMetrics>
 #include <QPainter>

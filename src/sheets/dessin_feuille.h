@@ -9,8 +9,8 @@
 // u_cotyva::table_entreprises. Texts along the axis are turned 90 degrees with the helper
 // object's working font (a plain Arial when there is no helper object).
 
-#include "sheets/enreg_commentaire.h"
-#include "sheets/enreg_section.h"
+#include "base/enreg_commentaire.h"
+#include "base/enreg_section.h"
 
 #include <QImage>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "sheets/disposition_saisie.h"
 
-#include "core/cles_ini.h"
+#include "base/cles_ini.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Where the field-entry window puts the windows it arranges around itself: the profile panel,
 // the entry tablet and the zoom map. The positions chosen by the user are kept in carvolan.ini
-// [POSITIONS SAISIE] (core/cles_ini.h), read when the window is shown for entry and written
+// [POSITIONS SAISIE] (base/cles_ini.h), read when the window is shown for entry and written
 // when it is hidden; a consultation neither reads nor writes them.
 //
 // The tablet's size is kept as its width: the tablet is built 381 pixels wide and scaled by

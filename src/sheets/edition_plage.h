@@ -6,7 +6,7 @@
 //
 // Rows are counted from 1; the range always has origine <= fin.
 
-#include "sheets/enreg_section.h"
+#include "base/enreg_section.h"
 
 #include <QByteArrayView>
 #include <QPoint>

@@ -4,7 +4,7 @@
 // here, and the dialog keeps it up to date from its controls. Tests fill it by hand and
 // script execute_dialogue_feuilles in place of the window.
 
-#include "sheets/enreg_section.h"
+#include "base/enreg_section.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "feuille_ouverte.h"
 
+#include "base/limites_feuille.h"
 #include "core/u_cotyva.h"
-#include "sheets/limites_feuille.h"
 
 void alloue_tables_feuille()
 {

@@ -1,6 +1,6 @@
 #include "liaison_dm5e.h"
 
-#include "core/cles_ini.h"
+#include "base/cles_ini.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
 #include "platform/horloge.h"

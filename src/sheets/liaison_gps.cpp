@@ -1,7 +1,7 @@
 #include "liaison_gps.h"
 
+#include "base/cles_ini.h"
 #include "core/U_fonpro.h"
-#include "core/cles_ini.h"
 #include "core/u_cotyva.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"

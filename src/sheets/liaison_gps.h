@@ -10,9 +10,9 @@
 // corrupt fix would add a permanent jump to the distance). Not read: every other sentence,
 // the fields after the altitude, the north/south letter except to refuse the south.
 
-#include "sheets/enreg_point_gps.h"
+#include "base/enreg_point_gps.h"
+#include "base/limites_feuille.h"
 #include "sheets/geodesie_gps.h"
-#include "sheets/limites_feuille.h"
 #include "sheets/liaison_serie.h"
 
 #include <QByteArray>

@@ -11,7 +11,7 @@
 // Settings a device cannot take (a pseudo-terminal has no DTR line, may refuse 7 data bits
 // or parity) are not errors: the link works with whatever the device accepted.
 
-#include "core/cles_ini.h"
+#include "base/cles_ini.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

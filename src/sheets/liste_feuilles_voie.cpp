@@ -1,12 +1,12 @@
 #include "liste_feuilles_voie.h"
 
+#include "base/fichiers_donnees.h"
+#include "base/fichiers_sections.h"
 #include "core/U_fonpro.h"
-#include "core/fichiers_donnees.h"
 #include "core/u_cotyva.h"
 #include "platform/nombres.h"
 #include "platform/texte_windows.h"
 #include "sheets/feuille_ouverte.h"
-#include "sheets/fichiers_sections.h"
 #include "sheets/modes_feuille.h"
 #include "sheets/numero_feuille.h"
 
@@ -79,15 +79,6 @@ QString message_croisement(const QString &voie, const QString &projet, const QSt
 {
     return QStringLiteral("IMPOSSIBLE - Croisement PROJET avec l'EXISTANT\nPROJET   \nVOIE: ") + voie
            + u' ' + projet + QStringLiteral("\nEXISTANT \nVOIE: ") + voie + u' ' + existant;
-}
-
-QString message_caractere_interdit(QStringView caractere, QStringView champ)
-{
-    const char32_t code = caractere.isEmpty() ? 0 : caractere.toUcs4().value(0);
-    const bool visible = QChar::isPrint(code) && QChar::category(code) != QChar::Other_Control;
-    if (!visible)
-        return champ.toString() + QStringLiteral(": le caractère de code %1 est interdit").arg(quint32(code));
-    return champ.toString() + QStringLiteral(": le caractère '") + caractere.toString() + QStringLiteral("' est interdit");
 }
 
 QString message_pk_illisible(const QString &libelle)

@@ -7,6 +7,7 @@
 // (u_cotyva::fichier_sections and fichier_commentaires), which the caller holds open; a
 // closed sections.dat reads as a base without sections. Messages are returned, never shown.
 
+#include "base/caractere_interdit.h"
 #include "sheets/etat_dialogue_feuilles.h"
 
 #include <QByteArrayView>
@@ -35,12 +36,6 @@ inline const QString message_voie_sans_code = QStringLiteral("Nom de voie: indiq
 // "IMPOSSIBLE - Croisement PROJET avec l'EXISTANT", the project's entry and the entry it
 // crosses, each after "VOIE: " and the road.
 QString message_croisement(const QString &voie, const QString &projet, const QString &existant);
-// "Nom de voie: le caractère 'c' est interdit", or with the name of another field; a
-// character that cannot be seen (a control character, DEL) is named by its code instead.
-inline constexpr QStringView champ_nom_voie = u"Nom de voie";
-inline constexpr QStringView champ_nom_feuille = u"Nom feuille";
-inline constexpr QStringView champ_commentaire = u"Commentaire";
-QString message_caractere_interdit(QStringView caractere, QStringView champ = champ_nom_voie);
 // A PK field whose text is not a number of metres; `libelle` is the field's caption
 // without its colon ("PK début").
 QString message_pk_illisible(const QString &libelle);

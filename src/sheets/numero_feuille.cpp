@@ -1,6 +1,6 @@
 #include "numero_feuille.h"
 
-#include "sheets/limites_feuille.h"
+#include "base/limites_feuille.h"
 
 #include <algorithm>
 

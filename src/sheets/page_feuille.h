@@ -4,8 +4,8 @@
 // and the place of the sheet on the zoom map in the legend's lower corner. The print
 // preview shows and prints it as it is.
 
+#include "base/enreg_section.h"
 #include "sheets/dessin_feuille.h"
-#include "sheets/enreg_section.h"
 
 #include <QImage>
 #include <QString>

@@ -7,7 +7,7 @@
 // Drawn with a QPainter onto the picture the entry window keeps for its profile box; the box
 // only copies that picture when it repaints.
 
-#include "sheets/enreg_section.h"
+#include "base/enreg_section.h"
 
 #include <QImage>
 #include <QPainter>

@@ -23,8 +23,8 @@
 // first rename leaves the marker; the caller must then stop the program, and the next
 // opening finishes the save.
 
-#include "sheets/enreg_point_gps.h"
-#include "sheets/enreg_section.h"
+#include "base/enreg_point_gps.h"
+#include "base/enreg_section.h"
 
 #include <QByteArray>
 #include <QString>

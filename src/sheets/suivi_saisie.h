@@ -7,8 +7,8 @@
 // Positions are world metres of the base's projection (X east, Y north) as the records hold
 // them; the view is the zoom map's (core/carte_zoom.h).
 
+#include "base/enreg_section.h"
 #include "core/carte_zoom.h"
-#include "sheets/enreg_section.h"
 
 #include <QColor>
 #include <QImage>

@@ -7,10 +7,10 @@
 //
 // Positions in code_etats are counted from 1 (position 1 is the network class).
 
+#include "base/disposition_tablette.h"
+#include "base/enreg_commentaire.h"
+#include "base/enreg_section.h"
 #include "core/configuration_base.h"
-#include "sheets/disposition_tablette.h"
-#include "sheets/enreg_commentaire.h"
-#include "sheets/enreg_section.h"
 
 #include <QByteArray>
 #include <QString>

@@ -55,7 +55,7 @@ public:
     QAction *menuitem_caracteristiques = nullptr;
 
     // Where the DXF import plugs in: called by the four import entries with the layer kind
-    // (type_couche of core/fichiers_couches.h: frontieres, routes, hydrographie, libre) once
+    // (type_couche of base/fichiers_couches.h: frontieres, routes, hydrographie, libre) once
     // a base is open. Empty: the entries do nothing.
     std::function<void(int type_couche)> importe_couche;
 

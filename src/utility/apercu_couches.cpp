@@ -1,6 +1,6 @@
 #include "utility/apercu_couches.h"
 
-#include "core/cles_ini.h"
+#include "base/cles_ini.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"
 #include "platform/remplissage.h"

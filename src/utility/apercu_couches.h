@@ -12,7 +12,7 @@
 // y downwards from its top edge. The pixel of a node coordinate is (x div divide,
 // y div divide), the division truncating towards zero.
 
-#include "core/fichiers_couches.h"
+#include "base/fichiers_couches.h"
 #include "core/listes_carte.h"
 
 #include <QImage>

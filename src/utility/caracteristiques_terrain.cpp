@@ -1,10 +1,10 @@
 #include "caracteristiques_terrain.h"
 
-#include "core/cles_ini.h"
-#include "core/fichiers_donnees.h"
+#include "base/caractere_interdit.h"
+#include "base/cles_ini.h"
+#include "base/fichiers_donnees.h"
 #include "platform/fichier_ini.h"
 #include "platform/texte_windows.h"
-#include "sheets/liste_feuilles_voie.h"
 #include "utility/champ_virgule.h"
 
 #include <QFileInfo>

@@ -13,8 +13,8 @@
 // Every change is written at once, each in one write of configur.ini; a text with a comma is
 // refused, since the stored value is a comma list.
 
+#include "base/disposition_tablette.h"
 #include "core/configuration_base.h"
-#include "sheets/disposition_tablette.h"
 
 #include <QString>
 #include <array>

@@ -1,15 +1,15 @@
 #include "extraction_commune.h"
 
-#include "core/cles_ini.h"
-#include "core/fichiers_donnees.h"
+#include "base/cles_ini.h"
+#include "base/fichier_voies.h"
+#include "base/fichiers_donnees.h"
+#include "base/fichiers_sections.h"
 #include "core/registre_applications.h"
 #include "platform/chemins.h"
 #include "platform/fichier_ini.h"
-#include "utility/champ_virgule.h"
 #include "platform/nombres.h"
 #include "platform/texte_windows.h"
-#include "sheets/fichier_voies.h"
-#include "sheets/fichiers_sections.h"
+#include "utility/champ_virgule.h"
 
 #include <QDir>
 #include <QFileInfo>

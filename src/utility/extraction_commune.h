@@ -9,9 +9,9 @@
 // in carvolan.ini last, and a failure on the way removes what was made, so Carvolan never
 // lists a half-made base.
 
-#include "core/fichiers_couches.h"
-#include "sheets/enreg_commentaire.h"
-#include "sheets/enreg_section.h"
+#include "base/enreg_commentaire.h"
+#include "base/enreg_section.h"
+#include "base/fichiers_couches.h"
 #include "utility/nouvelle_application.h"
 
 #include <QByteArray>

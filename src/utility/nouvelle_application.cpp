@@ -1,7 +1,7 @@
 #include "nouvelle_application.h"
 
-#include "core/cles_ini.h"
-#include "core/fichiers_donnees.h"
+#include "base/cles_ini.h"
+#include "base/fichiers_donnees.h"
 #include "core/registre_applications.h"
 #include "platform/fichier_ini.h"
 #include "platform/texte_windows.h"

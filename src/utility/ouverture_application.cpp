@@ -1,6 +1,6 @@
 #include "ouverture_application.h"
 
-#include "core/cles_ini.h"
+#include "base/cles_ini.h"
 #include "core/ouverture_base.h"
 #include "core/registre_applications.h"
 #include "platform/chemins.h"

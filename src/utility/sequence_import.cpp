@@ -1,7 +1,7 @@
 #include "utility/sequence_import.h"
 
+#include "base/fichiers_couches.h"
 #include "core/dossier_base.h"
-#include "core/fichiers_couches.h"
 #include "platform/fichier_ini.h"
 
 namespace sequence_import {

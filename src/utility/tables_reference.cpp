@@ -1,10 +1,10 @@
 #include "tables_reference.h"
 
-#include "core/cles_ini.h"
-#include "core/fichiers_donnees.h"
+#include "base/cles_ini.h"
+#include "base/fichiers_donnees.h"
 #include "platform/fichier_ini.h"
-#include "utility/champ_virgule.h"
 #include "platform/texte_windows.h"
+#include "utility/champ_virgule.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 #include "cartography/habillage_texte.h"
 
 #include "core/U_fonpro.h"
-#include "core/cles_ini.h"
-#include "core/fichiers_donnees.h"
+#include "base/cles_ini.h"
+#include "base/fichiers_donnees.h"
 #include "core/u_cotyva.h"
 #include "platform/fichier_ini.h"
 

@@ -1,9 +1,10 @@
 #include "core/carte_generale.h"
+#include "core/etat_palette.h"
 
+#include "base/palette_couleurs.h"
 #include "core/U_fonpro.h"
 #include "core/chargement_base.h"
 #include "core/u_cotyva.h"
-#include "queries/palette_couleurs.h"
 #include "support/base_fabriquee.h"
 #include "support/boites_scriptees.h"
 #include "support/dossier_temporaire.h"

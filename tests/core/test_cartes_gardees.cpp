@@ -4,14 +4,15 @@
 
 #include "core/carte_generale.h"
 #include "core/carte_zoom.h"
+#include "core/etat_palette.h"
 
+#include "base/cles_ini.h"
+#include "base/palette_couleurs.h"
 #include "core/U_fonpro.h"
 #include "core/chargement_base.h"
-#include "core/cles_ini.h"
 #include "core/u_cotyva.h"
 #include "platform/chemins.h"
 #include "platform/fichier_ini.h"
-#include "queries/palette_couleurs.h"
 #include "support/base_fabriquee.h"
 #include "support/boites_scriptees.h"
 

@@ -1,18 +1,18 @@
 #include "core/chargement_base.h"
 
-#include "core/fichiers_couches.h"
-#include "core/fichiers_donnees.h"
+#include "base/enreg_commentaire.h"
+#include "base/enreg_section.h"
+#include "base/fichiers_couches.h"
+#include "base/fichiers_donnees.h"
+#include "base/fichiers_sections.h"
 #include "core/reparation_base.h"
 #include "core/u_cotyva.h"
 #include "core/verrou_base.h"
-#include "sheets/enreg_commentaire.h"
-#include "sheets/enreg_section.h"
-#include "sheets/fichiers_sections.h"
 #include "support/annee_ouverte.h"
 #include "support/attente_remplacee.h"
 #include "support/boites_scriptees.h"
-#include "support/octets_enreg.h"
 #include "support/champ_packe.h"
+#include "support/octets_enreg.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,13 +7,15 @@
 #include "support/dossier_temporaire.h"
 #include "support/programme_temporaire.h"
 
+#include "app/F_princi.h"
+#include "base/cles_ini.h"
+#include "base/enreg_commentaire.h"
+#include "base/enreg_section.h"
+#include "base/fichiers_donnees.h"
 #include "core/D_fichie.h"
-#include "core/F_princi.h"
 #include "core/F_super.h"
 #include "core/chargement_base.h"
 #include "core/d_repare.h"
-#include "core/fichiers_donnees.h"
-#include "core/cles_ini.h"
 #include "core/ouverture_base.h"
 #include "core/u_cotyva.h"
 #include "platform/chemins.h"
@@ -21,8 +23,6 @@
 #include "platform/horloge.h"
 #include "platform/texte_windows.h"
 #include "queries/F_requet.h"
-#include "sheets/enreg_commentaire.h"
-#include "sheets/enreg_section.h"
 
 #include <QAction>
 #include <QDir>

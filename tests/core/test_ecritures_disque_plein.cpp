@@ -4,18 +4,18 @@
 #include "support/base_fabriquee.h"
 #include "support/processus_fils.h"
 
-#include "core/cles_ini.h"
+#include "base/cles_ini.h"
+#include "base/fichiers_couches.h"
+#include "base/fichiers_donnees.h"
+#include "base/fichiers_sections.h"
 #include "core/configuration_base.h"
 #include "core/configuration_couches.h"
 #include "core/conversion_coordonnees.h"
 #include "core/demarrage.h"
-#include "core/fichiers_couches.h"
-#include "core/fichiers_donnees.h"
 #include "core/ouverture_base.h"
 #include "core/registre_applications.h"
 #include "core/reparation_base.h"
 #include "platform/fichier_ini.h"
-#include "sheets/fichiers_sections.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
 #include "core/F_super.h"
 
+#include "base/enreg_commentaire.h"
+#include "base/enreg_section.h"
+#include "base/fichiers_sections.h"
 #include "core/U_fonpro.h"
 #include "core/chargement_base.h"
 #include "core/d_couche.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
-#include "sheets/enreg_commentaire.h"
-#include "sheets/enreg_section.h"
-#include "sheets/fichiers_sections.h"
-#include "support/boites_scriptees.h"
 #include "support/annee_ouverte.h"
+#include "support/boites_scriptees.h"
 #include "support/octets_enreg.h"
 
 #include <QApplication>

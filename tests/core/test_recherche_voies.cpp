@@ -1,10 +1,10 @@
 #include "core/U_fonpro.h"
 
+#include "base/enreg_section.h"
 #include "core/listes_carte.h"
 #include "core/u_cotyva.h"
-#include "sheets/enreg_section.h"
-#include "support/dossier_temporaire.h"
 #include "support/champ_packe.h"
+#include "support/dossier_temporaire.h"
 
 #include <gtest/gtest.h>
 

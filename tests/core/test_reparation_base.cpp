@@ -1,8 +1,8 @@
 #include "core/reparation_base.h"
 
+#include "base/fichiers_donnees.h"
 #include "core/chargement_base.h"
 #include "core/d_repare.h"
-#include "core/fichiers_donnees.h"
 #include "core/u_cotyva.h"
 #include "support/boites_scriptees.h"
 #include "support/dossier_temporaire.h"

@@ -3,9 +3,9 @@
 // sections.dat with their nodes (colour and class set by hand, as a query leaves them) and
 // the sheet list built from the records.
 
+#include "base/enreg_section.h"
 #include "core/listes_carte.h"
 #include "core/u_cotyva.h"
-#include "sheets/enreg_section.h"
 #include "support/annee_ouverte.h"
 #include "support/octets_enreg.h"
 

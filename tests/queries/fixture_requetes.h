@@ -4,8 +4,8 @@
 
 #include "queries/moteur_requetes.h"
 
+#include "base/enreg_section.h"
 #include "core/u_cotyva.h"
-#include "sheets/enreg_section.h"
 #include "support/annee_ouverte.h"
 #include "support/octets_enreg.h"
 

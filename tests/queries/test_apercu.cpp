@@ -1,8 +1,8 @@
 #include "queries/D_apercu.h"
 
+#include "base/palette_couleurs.h"
 #include "core/u_cotyva.h"
 #include "platform/imprimantes.h"
-#include "queries/palette_couleurs.h"
 #include "support/annee_ouverte.h"
 #include "support/boites_scriptees.h"
 #include "support/outils_poppler.h"

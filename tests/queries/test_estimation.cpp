@@ -1,7 +1,7 @@
 #include "queries/moteur_requetes.h"
 #include "queries/tables_prix.h"
 
-#include "core/fichiers_donnees.h"
+#include "base/fichiers_donnees.h"
 #include "core/u_cotyva.h"
 #include "fixture_requetes.h"
 #include "platform/fichier_ini.h"

@@ -1,29 +1,30 @@
 #include "queries/F_requet.h"
 
+#include "app/F_princi.h"
 #include "core/F_super.h"
 #include "core/U_fonpro.h"
 #include "core/carte_generale.h"
 #include "core/chargement_base.h"
 #include "core/configuration_base.h"
+#include "core/etat_palette.h"
 #include "core/u_cotyva.h"
 #include "fixture_requetes.h"
 #include "platform/imprimantes.h"
-#include "core/F_princi.h"
+#include "queries/D_estima.h"
+#include "queries/D_graphi.h"
 #include "queries/D_multip.h"
 #include "queries/D_simple.h"
 #include "queries/feuille_requete.h"
 #include "support/base_fabriquee.h"
-#include "queries/D_estima.h"
-#include "queries/D_graphi.h"
 #include <QRadioButton>
 #include <QTableWidget>
+#include "base/fichier_voies.h"
+#include "base/fichiers_donnees.h"
+#include "base/fichiers_sections.h"
+#include "platform/chemins.h"
 #include "support/boites_scriptees.h"
 #include "support/dossier_temporaire.h"
 #include "support/octets_enreg.h"
-#include "core/fichiers_donnees.h"
-#include "platform/chemins.h"
-#include "sheets/fichier_voies.h"
-#include "sheets/fichiers_sections.h"
 
 #include <QCoreApplication>
 #include <QDir>

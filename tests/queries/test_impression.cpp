@@ -1,7 +1,7 @@
 #include "queries/impression.h"
 
+#include "base/palette_couleurs.h"
 #include "core/u_cotyva.h"
-#include "queries/palette_couleurs.h"
 #include "support/annee_ouverte.h"
 #include "support/boites_scriptees.h"
 #include "support/dossier_temporaire.h"

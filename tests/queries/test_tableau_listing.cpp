@@ -1,9 +1,9 @@
 #include "queries/tableau_listing.h"
 
-#include "queries/export_tableur.h"
-#include "queries/palette_couleurs.h"
+#include "base/fichiers_donnees.h"
+#include "base/palette_couleurs.h"
 #include "base_listing.h"
-#include "core/fichiers_donnees.h"
+#include "queries/export_tableur.h"
 #include "queries/selection_feuilles.h"
 #include "support/processus_fils.h"
 

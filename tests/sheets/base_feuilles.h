@@ -11,18 +11,18 @@
 //   D  01: 0-1, 1-2          records 9, 10
 //   D  02: 5-6               record 11
 
+#include "base/enreg_commentaire.h"
+#include "base/enreg_section.h"
 #include "core/chargement_base.h"
 #include "core/u_cotyva.h"
-#include "support/boites_scriptees.h"
 #include "platform/nombres.h"
-#include "sheets/enreg_commentaire.h"
-#include "sheets/enreg_section.h"
 #include "sheets/etat_dialogue_feuilles.h"
 #include "sheets/feuille_ouverte.h"
 #include "sheets/sauvegarde_feuille.h"
 #include "support/annee_ouverte.h"
-#include "support/octets_enreg.h"
+#include "support/boites_scriptees.h"
 #include "support/champ_packe.h"
+#include "support/octets_enreg.h"
 
 #include <QDir>
 #include <QStringList>

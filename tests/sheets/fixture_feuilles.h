@@ -13,13 +13,13 @@
 // Every record has network digit '3'. fichvoie.dat lists A1, B2, ZZ (no longer in the
 // sections) and Z9. Communes: "Ville" 123, "Bourg" 456.
 
+#include "base/enreg_commentaire.h"
+#include "base/enreg_section.h"
+#include "base/fichiers_sections.h"
 #include "core/U_fonpro.h"
 #include "core/u_cotyva.h"
-#include "sheets/enreg_commentaire.h"
-#include "sheets/enreg_section.h"
 #include "sheets/etat_dialogue_feuilles.h"
 #include "sheets/feuille_ouverte.h"
-#include "sheets/fichiers_sections.h"
 #include "support/annee_ouverte.h"
 #include "support/octets_enreg.h"
 

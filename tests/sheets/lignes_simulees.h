@@ -4,7 +4,7 @@
 // commands skipped (the simulated odometer reads them at the vehicle's next step) until the
 // end of the scope.
 
-#include "core/cles_ini.h"
+#include "base/cles_ini.h"
 #include "core/u_cotyva.h"
 #include "platform/fichier_ini.h"
 #include "platform/horloge.h"

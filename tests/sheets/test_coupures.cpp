@@ -5,6 +5,7 @@
 
 #include "base_feuilles.h"
 
+#include "base/traces_gps.h"
 #include "core/chargement_base.h"
 #include "core/reparation_base.h"
 #include "core/sauvegarde_amovible.h"
@@ -12,7 +13,6 @@
 #include "platform/operations_fichier.h"
 #include "sheets/modes_feuille.h"
 #include "sheets/operations_feuille.h"
-#include "sheets/traces_gps.h"
 #include "support/dossier_temporaire.h"
 #include "support/processus_fils.h"
 

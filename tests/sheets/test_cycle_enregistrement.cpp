@@ -4,14 +4,14 @@
 
 #include "base_feuilles.h"
 
+#include "base/fichiers_sections.h"
+#include "base/limites_feuille.h"
 #include "core/u_cotyva.h"
 #include "sheets/cycle_enregistrement.h"
 #include "sheets/etat_dialogue_feuilles.h"
 #include "sheets/feuille_ouverte.h"
-#include "sheets/fichiers_sections.h"
 #include "sheets/liaison_dm5e.h"
 #include "sheets/liaison_gps.h"
-#include "sheets/limites_feuille.h"
 #include "sheets/modes_feuille.h"
 #include "support/boites_scriptees.h"
 #include "support/champ_packe.h"

@@ -1,5 +1,5 @@
+#include "base/palette_couleurs.h"
 #include "core/u_cotyva.h"
-#include "queries/palette_couleurs.h"
 #include "sheets/dessin_feuille.h"
 #include "support/champ_packe.h"
 

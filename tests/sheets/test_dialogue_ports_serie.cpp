@@ -1,14 +1,14 @@
 // The serial-ports dialog: settings written through at once, "Test" and the port scan over
 // pseudo-terminals with a simulated odometer.
 
-#include "core/cles_ini.h"
+#include "base/cles_ini.h"
 #include "core/u_cotyva.h"
 #include "platform/fichier_ini.h"
 #include "sheets/D_com.h"
-#include "support/boites_scriptees.h"
-#include "support/dossier_temporaire.h"
 #include "simulateurs/pseudo_terminal.h"
 #include "simulateurs/simulateur_odometre.h"
+#include "support/boites_scriptees.h"
+#include "support/dossier_temporaire.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "fixture_feuilles.h"
 
+#include "base/palette_couleurs.h"
 #include "platform/imprimantes.h"
-#include "queries/palette_couleurs.h"
 #include "sheets/F_feuill.h"
 #include "support/boites_scriptees.h"
 

@@ -1,23 +1,23 @@
 // The field-entry window: its layout keys, its consultation rewrite, its menu and its entry
 // from the main window; the tracking of the zoom map.
 
-#include "core/F_princi.h"
+#include "app/F_princi.h"
+#include "base/fichiers_donnees.h"
 #include "core/F_super.h"
-#include "core/fichiers_donnees.h"
+#include "fixture_feuilles.h"
 #include "platform/fichier_ini.h"
 #include "sheets/D_COnfigure_fenetre.h"
 #include "sheets/D_feuill.h"
 #include "sheets/F_feuill.h"
 #include "sheets/F_saisie.h"
-#include "sheets/liaison_dm5e.h"
-#include "sheets/liaison_gps.h"
 #include "sheets/branchement_saisie.h"
-#include "sheets/etat_dialogue_feuilles.h"
 #include "sheets/consultation_section.h"
 #include "sheets/disposition_saisie.h"
+#include "sheets/etat_dialogue_feuilles.h"
+#include "sheets/liaison_dm5e.h"
+#include "sheets/liaison_gps.h"
 #include "sheets/suivi_saisie.h"
 #include "support/boites_scriptees.h"
-#include "fixture_feuilles.h"
 
 #include <QAction>
 #include <cmath>

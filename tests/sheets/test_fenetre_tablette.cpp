@@ -4,6 +4,7 @@
 
 #include "fixture_feuilles.h"
 
+#include "base/fichiers_sections.h"
 #include "core/F_super.h"
 #include "platform/horloge.h"
 #include "sheets/D_coupes.h"
@@ -15,7 +16,6 @@
 #include "sheets/branchement_saisie.h"
 #include "sheets/branchement_tablette.h"
 #include "sheets/cycle_enregistrement.h"
-#include "sheets/fichiers_sections.h"
 #include "support/boites_scriptees.h"
 #include "support/champ_packe.h"
 

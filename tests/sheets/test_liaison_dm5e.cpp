@@ -1,16 +1,16 @@
 // The serial-link layer and the odometer link, over a pseudo-terminal with a simulated
 // odometer on its other side.
 
-#include "core/cles_ini.h"
+#include "base/cles_ini.h"
 #include "core/u_cotyva.h"
 #include "platform/fichier_ini.h"
 #include "platform/horloge.h"
 #include "sheets/liaison_dm5e.h"
 #include "sheets/liaison_serie.h"
-#include "support/boites_scriptees.h"
-#include "support/dossier_temporaire.h"
 #include "simulateurs/pseudo_terminal.h"
 #include "simulateurs/simulateur_odometre.h"
+#include "support/boites_scriptees.h"
+#include "support/dossier_temporaire.h"
 
 #include <gtest/gtest.h>
 

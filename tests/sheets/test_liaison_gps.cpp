@@ -2,16 +2,16 @@
 // the GPS-only mode, and the link over a pseudo-terminal with a simulated receiver on its
 // other side.
 
-#include "core/cles_ini.h"
+#include "base/cles_ini.h"
 #include "core/u_cotyva.h"
 #include "platform/fichier_ini.h"
 #include "sheets/geodesie_gps.h"
 #include "sheets/liaison_gps.h"
-#include "support/boites_scriptees.h"
-#include "support/dossier_temporaire.h"
 #include "simulateurs/pseudo_terminal.h"
 #include "simulateurs/simulateur_gps.h"
+#include "support/boites_scriptees.h"
 #include "support/champ_packe.h"
+#include "support/dossier_temporaire.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "base_feuilles.h"
 
+#include "base/traces_gps.h"
 #include "platform/operations_fichier.h"
 #include "sheets/modes_feuille.h"
 #include "sheets/numero_feuille.h"
 #include "sheets/operations_feuille.h"
-#include "sheets/traces_gps.h"
 #include "support/boites_scriptees.h"
 #include "support/champ_packe.h"
 

@@ -2,11 +2,14 @@
 // links on two pseudo-terminals fed by the simulated vehicle driving along a road; mode 1, a
 // new sheet, start, drive, end, save. Then the files hold the sheet and its trace.
 
+#include "base/cles_ini.h"
+#include "base/fichiers_sections.h"
+#include "base/traces_gps.h"
 #include "core/U_fonpro.h"
 #include "core/chargement_base.h"
-#include "core/cles_ini.h"
 #include "core/ouverture_base.h"
 #include "core/u_cotyva.h"
+#include "lignes_simulees.h"
 #include "platform/fichier_ini.h"
 #include "platform/horloge.h"
 #include "sheets/F_feuill.h"
@@ -14,15 +17,12 @@
 #include "sheets/branchement_saisie.h"
 #include "sheets/cycle_enregistrement.h"
 #include "sheets/etat_dialogue_feuilles.h"
-#include "sheets/fichiers_sections.h"
 #include "sheets/sauvegarde_feuille.h"
-#include "sheets/traces_gps.h"
 #include "simulateurs/vehicule_simule.h"
 #include "support/base_fabriquee.h"
 #include "support/boites_scriptees.h"
-#include "support/dossier_temporaire.h"
-#include "lignes_simulees.h"
 #include "support/champ_packe.h"
+#include "support/dossier_temporaire.h"
 
 #include <QAction>
 #include <QLineF>

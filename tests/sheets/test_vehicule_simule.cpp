@@ -1,17 +1,17 @@
 // The simulated vehicle of vehicule_simule, read by the real links over pseudo-terminals,
 // stepped directly (no real-time wait).
 
-#include "core/cles_ini.h"
+#include "base/cles_ini.h"
+#include "base/fichiers_sections.h"
 #include "core/u_cotyva.h"
+#include "lignes_simulees.h"
 #include "platform/fichier_ini.h"
 #include "platform/horloge.h"
-#include "sheets/fichiers_sections.h"
 #include "sheets/liaison_dm5e.h"
 #include "sheets/liaison_gps.h"
 #include "simulateurs/vehicule_simule.h"
 #include "support/base_fabriquee.h"
 #include "support/dossier_temporaire.h"
-#include "lignes_simulees.h"
 
 #include <QLineF>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "utility/apercu_couches.h"
 
-#include "core/cles_ini.h"
+#include "base/cles_ini.h"
 #include "platform/fichier_ini.h"
-#include "support/dossier_temporaire.h"
 #include "support/champ_packe.h"
+#include "support/dossier_temporaire.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

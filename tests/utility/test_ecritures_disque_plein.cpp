@@ -3,7 +3,7 @@
 
 #include "support/processus_fils.h"
 
-#include "core/fichiers_donnees.h"
+#include "base/fichiers_donnees.h"
 #include "utility/apercu_couches.h"
 #include "utility/caracteristiques_terrain.h"
 #include "utility/nouvelle_application.h"

@@ -2,10 +2,10 @@
 // Carvolan opens: border first, then roads, hydrography and a free layer, each saved
 // through the preview's save.
 
+#include "base/fichiers_couches.h"
 #include "core/carte_generale.h"
 #include "core/chargement_base.h"
 #include "core/configuration_base.h"
-#include "core/fichiers_couches.h"
 #include "core/u_cotyva.h"
 #include "support/boites_scriptees.h"
 #include "support/programme_temporaire.h"

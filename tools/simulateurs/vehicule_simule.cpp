@@ -1,7 +1,7 @@
 #include "vehicule_simule.h"
 
-#include "sheets/enreg_section.h"
-#include "sheets/fichiers_sections.h"
+#include "base/enreg_section.h"
+#include "base/fichiers_sections.h"
 #include "platform/texte_windows.h"
 
 #include <QLineF>

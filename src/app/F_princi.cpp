@@ -1,14 +1,16 @@
 #include "F_princi.h"
 
-#include "core/d_stockage_donnees.h"
-#include "core/sauvegarde_amovible.h"
+#include "base/palette_couleurs.h"
+#include "cartography/D_habill.h"
 #include "core/D_apropo.h"
 #include "core/D_fichie.h"
 #include "core/F_super.h"
 #include "core/U_fonpro.h"
 #include "core/conversion_coordonnees.h"
+#include "core/d_stockage_donnees.h"
 #include "core/demarrage.h"
 #include "core/ouverture_base.h"
+#include "core/sauvegarde_amovible.h"
 #include "core/u_cotyva.h"
 #include "platform/barre_boutons.h"
 #include "platform/boites.h"
@@ -20,10 +22,9 @@
 #include "queries/D_graphi.h"
 #include "queries/D_multip.h"
 #include "queries/D_simple.h"
+#include "queries/F_requet.h"
 #include "queries/branchement_budget.h"
 #include "queries/branchement_requetes.h"
-#include "queries/F_requet.h"
-#include "queries/palette_couleurs.h"
 #include "sheets/D_com.h"
 #include "sheets/F_saisie.h"
 
@@ -37,7 +38,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-TFenetre_Principale *fenetre_principale = nullptr;
 
 namespace {
 
@@ -70,34 +70,8 @@ QMenu *ajoute_sous_menu(QMenu *menu, const char *nom, const QString &texte)
 
 } // namespace
 
-void jauge_progression::montre_progression(qint64 fait, qint64 total)
-{
-    fait_ = fait;
-    total_ = total;
-    repaint();
-}
-
-void jauge_progression::paintEvent(QPaintEvent *)
-{
-    QPainter peintre(this);
-    t_fonctions_procedures::dessine_progression(peintre, width(), height(), fait_, total_);
-}
-
-void dessine_degrade(QPainter &peintre, int largeur, int hauteur, int epaisseur)
-{
-    QPen crayon;
-    crayon.setWidth(epaisseur);
-    crayon.setCapStyle(Qt::FlatCap);
-    for (int i = 0; i <= 60; ++i) {
-        crayon.setColor(QColor(0, 4 * i, 255 - 4 * i));
-        peintre.setPen(crayon);
-        const int y = int(nombres::arrondi(double(i) * hauteur / 60.0));
-        peintre.drawLine(0, y, largeur, y);
-    }
-}
-
 TFenetre_Principale::TFenetre_Principale(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    : t_fenetre_principale(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("fenetre_principale"));
     QFont fonte = fonte_arial_13();
@@ -217,6 +191,8 @@ void TFenetre_Principale::cree_menus()
     ajoute_entree(MenuItem_Texte, "MenuItem_Texte_lieux_dits", QStringLiteral("Lieux dits"), 2);
     ajoute_entree(MenuItem_Texte, "MenuItem_Texte_voies", QStringLiteral("Voies"), 3);
     ajoute_entree(MenuItem_Texte, "MenuItem_Texte_symboles", QStringLiteral("Symboles"), 4);
+    connect(MenuItem_Texte, &QMenu::triggered, this,
+            [this](QAction *entree) { ouvre_habillage_texte(this, entree->data().toInt()); });
     MenuItem_Etiquettes_travaux = ajoute_sous_menu(PopupMenu_saisies, "MenuItem_Etiquettes_travaux",
                                                    QStringLiteral("Etiquettes travaux"));
     ajoute_entree(MenuItem_Etiquettes_travaux, "MenuItem_Etiquettes_1", QStringLiteral("1"), 1);

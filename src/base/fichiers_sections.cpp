@@ -1,6 +1,6 @@
 #include "fichiers_sections.h"
 
-#include "core/fichiers_donnees.h"
+#include "base/fichiers_donnees.h"
 #include "platform/texte_windows.h"
 
 #include <QDir>

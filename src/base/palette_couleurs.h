@@ -88,9 +88,3 @@ inline constexpr std::int32_t etiquettes_travaux = 8;
 inline constexpr std::int32_t budget_six_ans = 9;
 inline constexpr std::int32_t budget_un_an = 10;
 } // namespace type_vue
-
-// u_cotyva::copie_palette_couleurs := u_cotyva::palette_couleurs (when a base opens).
-void copie_palette();
-// u_cotyva::palette_couleurs := u_cotyva::copie_palette_couleurs (before each query pass
-// and when the queries mode ends).
-void restaure_palette();

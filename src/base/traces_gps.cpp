@@ -1,9 +1,9 @@
 #include "traces_gps.h"
 
-#include "sheets/enreg_section.h"
-#include "sheets/fichiers_sections.h"
+#include "base/enreg_section.h"
+#include "base/fichiers_sections.h"
 
-#include "core/fichiers_donnees.h"
+#include "base/fichiers_donnees.h"
 #include "platform/chemins.h"
 #include "platform/fichier_entier.h"
 #include "platform/texte_windows.h"

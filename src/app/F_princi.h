@@ -3,9 +3,7 @@
 // four buttons pop up the program's menus. It builds the menus and opens the other windows;
 // the work is done by the windows it opens.
 
-#include <QWidget>
-
-class QPainter;
+#include "core/fenetre_principale.h"
 
 class QAction;
 class QFontDialog;
@@ -14,33 +12,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 
-// The title strip's progress gauge: `fait` of `total` drawn by
-// t_fonctions_procedures::dessine_progression, repainted at once so that it moves during a
-// load that does not return to the event loop.
-class jauge_progression : public QWidget
-{
-    Q_OBJECT
-
-public:
-    using QWidget::QWidget;
-
-    void montre_progression(qint64 fait, qint64 total);
-    qint64 fait() const { return fait_; }
-    qint64 total() const { return total_; }
-
-protected:
-    void paintEvent(QPaintEvent *evenement) override;
-
-private:
-    qint64 fait_ = 0;
-    qint64 total_ = 0;
-};
-
-// The backdrop of the main window and of the base search: 61 horizontal lines, blue at the
-// top to green at the bottom, drawn with pens `epaisseur` pixels wide.
-void dessine_degrade(QPainter &peintre, int largeur, int hauteur, int epaisseur);
-
-class TFenetre_Principale : public QWidget
+class TFenetre_Principale : public t_fenetre_principale
 {
     Q_OBJECT
 
@@ -51,10 +23,6 @@ public:
     // Product panel in the middle of the backdrop (the removable-disk copy shows its
     // progress in it).
     QLabel *Panel_carvolan = nullptr;
-    // Title strip: "Gestion Application: " followed by the open base's title and year.
-    QLabel *Panel_titre = nullptr;
-    // Progress gauge inside the title strip, 216 x 14, shown only while a base loads.
-    jauge_progression *ma_gauge = nullptr;
     QFrame *barre_outils = nullptr;
     QPushButton *bouton_fichier = nullptr;
     QPushButton *bouton_requetes = nullptr;
@@ -97,12 +65,8 @@ public:
     void MenuItem_Caracteristiques_terrainClick();
     void MenuItem_AproposdeClick();
 
-    // The commands once a base is open: the title strip shows `titre_bandeau`; "Requêtes ",
-    // the backup and the MapInfo export become available, "Saisies" only when `saisie`
-    // (the open year is the entry year).
-    void montre_application_ouverte(const QString &titre_bandeau, bool saisie);
-    // The commands without a base (an opening refused): as at start.
-    void montre_sans_application();
+    void montre_application_ouverte(const QString &titre_bandeau, bool saisie) override;
+    void montre_sans_application() override;
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
@@ -119,5 +83,3 @@ private:
     void centre_panel_carvolan();
 };
 
-// The one main window, created by main() and living until "Quitter".
-extern TFenetre_Principale *fenetre_principale;

@@ -1,13 +1,13 @@
-#include "core/fichiers_couches.h"
+#include "base/fichiers_couches.h"
 
+#include "base/cles_ini.h"
+#include "base/fichiers_donnees.h"
 #include "core/U_fonpro.h"
-#include "core/cles_ini.h"
-#include "core/fichiers_donnees.h"
 #include "core/u_cotyva.h"
 #include "platform/fichier_ini.h"
+#include "support/champ_packe.h"
 #include "support/dossier_temporaire.h"
 #include "support/octets_enreg.h"
-#include "support/champ_packe.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
-#include "queries/palette_couleurs.h"
+#include "base/palette_couleurs.h"
+#include "core/etat_palette.h"
 #include "core/u_cotyva.h"
 
 #include <gtest/gtest.h>

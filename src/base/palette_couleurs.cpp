@@ -1,7 +1,5 @@
 #include "palette_couleurs.h"
 
-#include "core/u_cotyva.h"
-
 QColor couleur_windows(std::uint32_t valeur)
 {
     return QColor(int(valeur & 0xFF), int((valeur >> 8) & 0xFF), int((valeur >> 16) & 0xFF));
@@ -34,14 +32,4 @@ const table_couleurs_epaisseurs &table_couleurs_defaut()
         return t;
     }();
     return table;
-}
-
-void copie_palette()
-{
-    u_cotyva::copie_palette_couleurs = u_cotyva::palette_couleurs;
-}
-
-void restaure_palette()
-{
-    u_cotyva::palette_couleurs = u_cotyva::copie_palette_couleurs;
 }

@@ -1,4 +1,4 @@
-#include "sheets/disposition_tablette.h"
+#include "base/disposition_tablette.h"
 #include "support/champ_packe.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
-#include "sheets/traces_gps.h"
+#include "base/traces_gps.h"
 
-#include "core/fichiers_donnees.h"
-#include "sheets/fichiers_sections.h"
+#include "base/fichiers_donnees.h"
+#include "base/fichiers_sections.h"
 #include "support/dossier_temporaire.h"
 #include "support/processus_fils.h"
 

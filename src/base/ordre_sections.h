@@ -3,7 +3,7 @@
 // (raw bytes, compare_codes), and each sheet's records in one run within its road. The base
 // loader refuses a file that breaks it; the sheet save refuses to read or to write one.
 
-#include "sheets/enreg_section.h"
+#include "base/enreg_section.h"
 
 #include <cstdint>
 #include <optional>

@@ -8,7 +8,7 @@
 // without regard to case, as every file of a base: two roads whose codes differ only by case
 // share their trace files, as they did on the file system the bases come from.
 
-#include "sheets/enreg_point_gps.h"
+#include "base/enreg_point_gps.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -10,9 +10,9 @@
 // renames both), and checking their order, which every reader trusts (the base loader
 // refuses a file out of order when it builds the section list).
 
-#include "sheets/enreg_commentaire.h"
-#include "sheets/enreg_section.h"
-#include "sheets/limites_feuille.h"
+#include "base/enreg_commentaire.h"
+#include "base/enreg_section.h"
+#include "base/limites_feuille.h"
 
 #include "platform/fichier_type.h"
 
@@ -26,7 +26,7 @@ inline const QString nom_fichier_sections = QStringLiteral("sections.dat");
 inline const QString nom_fichier_commentaires = QStringLiteral("commenta.dat");
 
 // Messages of the sheet files, naming the file; the file-level ones (cannot be opened, read
-// or written, size not a whole number of records) are core/fichiers_donnees.h's, shared by
+// or written, size not a whole number of records) are base/fichiers_donnees.h's, shared by
 // every typed file of a year folder.
 QString message_fichier_absent(const QString &chemin);
 // `numero` counts from 1, as the user counts records.

@@ -1,10 +1,10 @@
-#include "sheets/fichiers_sections.h"
+#include "base/fichiers_sections.h"
 
-#include "core/fichiers_donnees.h"
+#include "base/fichiers_donnees.h"
 
+#include "support/champ_packe.h"
 #include "support/dossier_temporaire.h"
 #include "support/octets_enreg.h"
-#include "support/champ_packe.h"
 
 #include <gtest/gtest.h>
 

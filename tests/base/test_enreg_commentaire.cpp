@@ -1,4 +1,4 @@
-#include "sheets/enreg_commentaire.h"
+#include "base/enreg_commentaire.h"
 
 #include "support/octets_enreg.h"
 

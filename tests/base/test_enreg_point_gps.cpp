@@ -1,7 +1,7 @@
-#include "sheets/enreg_point_gps.h"
+#include "base/enreg_point_gps.h"
 
-#include "support/octets_enreg.h"
 #include "support/champ_packe.h"
+#include "support/octets_enreg.h"
 
 #include <gtest/gtest.h>
 

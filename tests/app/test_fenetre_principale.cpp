@@ -1,7 +1,7 @@
+#include "app/F_princi.h"
 #include "core/D_apropo.h"
 #include "core/U_fonpro.h"
 #include "core/conversion_coordonnees.h"
-#include "core/F_princi.h"
 #include "core/u_cotyva.h"
 #include "support/boites_scriptees.h"
 #include "support/dossier_temporaire.h"
@@ -165,7 +165,7 @@ TEST(fenetre_principale, a_propos_version_memoire_et_lien_mail)
     ASSERT_EQ(lanceur.urls.size(), 1u);
     EXPECT_EQ(lanceur.urls[0].scheme(), "mailto");
     EXPECT_EQ(lanceur.urls[0].path(), "auteur@exemple.fr");
-    EXPECT_EQ(lanceur.urls[0].query(), "subject=test_core&body=29.05.20");
+    EXPECT_EQ(lanceur.urls[0].query(), "subject=test_app&body=29.05.20");
 }
 
 TEST(fenetre_principale, lien_mail_sans_adresse_ne_lance_rien)

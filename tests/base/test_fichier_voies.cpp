@@ -1,7 +1,7 @@
-#include "sheets/fichier_voies.h"
+#include "base/fichier_voies.h"
 
-#include "core/fichiers_donnees.h"
-#include "sheets/enreg_section.h"
+#include "base/enreg_section.h"
+#include "base/fichiers_donnees.h"
 #include "support/dossier_temporaire.h"
 #include "support/octets_enreg.h"
 #include "support/processus_fils.h"

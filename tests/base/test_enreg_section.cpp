@@ -1,9 +1,9 @@
-#include "sheets/enreg_section.h"
+#include "base/enreg_section.h"
 
 #include "platform/fichier_type.h"
+#include "support/champ_packe.h"
 #include "support/dossier_temporaire.h"
 #include "support/octets_enreg.h"
-#include "support/champ_packe.h"
 
 #include <gtest/gtest.h>
 

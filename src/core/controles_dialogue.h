@@ -1,0 +1,26 @@
+#pragma once
+// The small builders of dialog controls at fixed places: the criteria dialogs of the queries,
+// the sheets dialog and the serial-ports dialog are laid out with them.
+
+#include <QRect>
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// A control of class T named `nom` at `place` in `parent`.
+template <typename T>
+T *composant(const QString &nom, QWidget *parent, const QRect &place)
+{
+    auto *c = new T(parent);
+    c->setObjectName(nom);
+    c->setGeometry(place);
+    return c;
+}
+
+QComboBox *liste_deroulante(const QString &nom, QWidget *parent, const QRect &place);
+QPushButton *bouton_dialogue(const QString &nom, const QString &texte, QWidget *parent, const QRect &place);
+// `nom` may be empty for a label nothing refers to.
+QLabel *etiquette_dialogue(const QString &nom, const QString &texte, QWidget *parent, int x, int y);
