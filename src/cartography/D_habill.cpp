@@ -704,13 +704,15 @@ void ouvre_habillage_texte(QWidget *principale, int type)
     carte->mode_zoom = mode_zoom_carte::habillage;
     carte->couche_habillage_editee = type;
     u_cotyva::couches_plan_zoom[std::size_t(drapeau_couche(type))] = false;
-    carte->selection_sections_visibles(u_cotyva::maxix / 2, u_cotyva::maxiy / 2);
     carte->Image_zoom->setEnabled(true);
     carte->barre_outils->show();
     carte->bouton_curseur1->hide();
     carte->bouton_curseur2->hide();
     carte->bouton_quitter->hide();
+    // Shown first: a hidden window takes its new size only when shown, and the map is drawn
+    // at the size it has.
     carte->show();
+    carte->selection_sections_visibles(u_cotyva::maxix / 2, u_cotyva::maxiy / 2);
     dialogue_habille_texte->show();
     dialogue_habille_texte->raise();
     if (principale)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 namespace {
 
@@ -119,6 +120,7 @@ void calcule_encombrement(objet_habillage &o, const style_habillage &style,
     o.decalage_x = arrondi_int(largeur / 2.0) - h.x();
     o.decalage_y = arrondi_int(hauteur / 2.0) - h.y();
     o.boite.setSize(QSize(largeur, hauteur));
+    o.taille_texte = QSize(largeur_texte, hauteur_texte);
 }
 
 void place_objet(objet_habillage &o, const placement_habillage &placement, QSize carte,
@@ -155,12 +157,26 @@ void dessine_objet(QPainter &peintre, const objet_habillage &o)
 
 int objet_sous(const std::vector<objet_habillage> &objets, QPoint point)
 {
+    const auto sur_texte = [&](const objet_habillage &o) {
+        // The point in the text's own frame: the text runs from the anchor along its angle,
+        // its cell below that line.
+        const double a = o.angle / 10.0 * std::numbers::pi / 180.0;
+        const QPoint d = point - o.ancre();
+        const double u = d.x() * std::cos(a) - d.y() * std::sin(a);
+        const double v = d.x() * std::sin(a) + d.y() * std::cos(a);
+        return u >= 0 && u <= o.taille_texte.width() && v >= 0 && v <= o.taille_texte.height();
+    };
+    int boite = -1;
     for (std::size_t i = objets.size(); i-- > 0;) {
         const objet_habillage &o = objets[i];
-        if (!o.efface && o.visible_carte && o.boite.contains(point))
+        if (o.efface || !o.visible_carte || !o.boite.contains(point))
+            continue;
+        if (sur_texte(o))
             return int(i);
+        if (boite < 0)
+            boite = int(i);
     }
-    return -1;
+    return boite;
 }
 
 QFont fonte_apres_zoom(const QFont &chargee, const fonte_affichee &affichee,

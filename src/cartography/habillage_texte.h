@@ -81,6 +81,7 @@ struct objet_habillage
     std::int32_t decalage_x = 0;
     std::int32_t decalage_y = 0;
     QFont fonte; // the font of the last box computation
+    QSize taille_texte; // the text's own width and height at that font, pixels
     QColor couleur_texte;
 
     QPoint ancre() const { return boite.topLeft() + QPoint(decalage_x, decalage_y); }
@@ -123,7 +124,9 @@ void place_objet(objet_habillage &o, const placement_habillage &placement, QSize
 // dotted black outline.
 void dessine_objet(QPainter &peintre, const objet_habillage &o);
 
-// Position in `objets` of the topmost drawn object whose box holds `point`; -1 when none.
+// Position in `objets` of the drawn object under `point`: the topmost one whose text covers
+// it, else the topmost one whose box holds it (boxes are wide and overlap, texts seldom do);
+// -1 when none.
 int objet_sous(const std::vector<objet_habillage> &objets, QPoint point);
 
 // The font of the layer after a zoom: `chargee` (the layer's configur.ini font) at the

@@ -1,0 +1,280 @@
+// The dressing editor over the zoom map: opening from the main window's command, the mouse on
+// the objects (drag, hit-test, pass-through to the map), the editing commands, and the quit
+// that saves or not, reloads the layer and redraws the general map.
+
+#include "cartography/D_habill.h"
+#include "cartography/d_symboles.h"
+
+#include "base/enreg_commentaire.h"
+#include "base/enreg_section.h"
+#include "base/caractere_interdit.h"
+#include "base/fichiers_couches.h"
+#include "core/F_super.h"
+#include "core/U_fonpro.h"
+#include "core/carte_generale.h"
+#include "core/chargement_base.h"
+#include "core/etat_palette.h"
+#include "core/u_cotyva.h"
+#include "platform/fichier_ini.h"
+#include "utility/extraction_commune.h"
+
+#include "support/annee_ouverte.h"
+#include "support/base_fabriquee.h"
+#include "support/boites_scriptees.h"
+#include "support/octets_enreg.h"
+#include "support/programme_temporaire.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr std::int32_t limite_x = 600000;
+constexpr std::int32_t limite_y = 2400000;
+
+enreg_habillage enreg(std::int32_t X, std::int32_t Y, const QByteArray &texte, std::int16_t angle = 0)
+{
+    enreg_habillage e;
+    e.X = X;
+    e.Y = Y;
+    e.angle = angle;
+    e.texte.affecte(texte);
+    return e;
+}
+
+enreg_section section(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
+{
+    enreg_section r{};
+    r.x_debut = x1;
+    r.y_debut = y1;
+    r.x_fin = x2;
+    r.y_fin = y2;
+    r.code_insee.affecte("123");
+    r.voie.affecte("A1");
+    r.feuille.affecte("01");
+    r.largeur = 5.0f;
+    EXPECT_TRUE(r.ecrit_longueur_km(0.5));
+    r.code_etats.affecte(code_etats_nouvelle_section);
+    return r;
+}
+
+// A base at 10 metres a general-map pixel whose road-names layer holds three names around
+// the middle of the general map (world 606400, 2395650), the editor opened on it at
+// 3 metres a screen pixel.
+class editeur_habillage : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        u_cotyva::divide = 10;
+        u_cotyva::maxix = 1280;
+        u_cotyva::maxiy = 870;
+        u_cotyva::fonctions_procedures = &outils;
+        copie_palette();
+        dossier.ecrit("configur.ini", "[habillage voies]\r\nfonte=Liberation Sans,6,1,0,0,0,16711935\r\n"
+                                      "coeff_fonte=1.5\r\n");
+        dossier.ecrit("2020/sections.dat", octets_de(std::vector<enreg_section>{
+                                               section(606000, 2395650, 606800, 2395650)}));
+        dossier.ecrit("2020/commenta.dat", octets_de(std::vector<enreg_commentaire>{enreg_commentaire{}}));
+        ASSERT_EQ(memorise_dessin_gps().etat, resultat_chargement::issue::charge);
+        dossier.ecrit("2020/h_voies.dat", octets_de(fichier));
+
+        carte = std::make_unique<Tfenetre_super_zoom>();
+        fenetre_super_zoom = carte.get();
+        carte->initialise_ouverture(640, 435);
+        ouvre_habillage_texte(&principale, type_habillage::voies);
+        editeur = dialogue_habille_texte;
+        ASSERT_TRUE(editeur);
+        editeur->choisit_fonte = [](const QFont &, const QColor &) { return std::nullopt; };
+    }
+    void TearDown() override
+    {
+        delete dialogue_habille_texte;
+        fenetre_super_zoom = nullptr;
+        carte.reset();
+        u_cotyva::fonctions_procedures = nullptr;
+    }
+
+    objet_habillage &objet(int i) { return editeur->couche.objets[std::size_t(i)]; }
+    // A point on the text of object i (angle 0: just right of and below its anchor).
+    QPoint sur_texte(int i) { return objet(i).ancre() + QPoint(3, 3); }
+
+    const std::vector<enreg_habillage> fichier{enreg(606400, 2395650, "Rue du Moulin"),
+                                               enreg(606100, 2395900, "Impasse", 900),
+                                               enreg(606700, 2395400, "Chemin")};
+    annee_ouverte base{limite_x, limite_y};
+    const dossier_temporaire &dossier = base.dossier;
+    t_fonctions_procedures outils;
+    QWidget principale;
+    std::unique_ptr<Tfenetre_super_zoom> carte;
+    Tdialogue_habille_texte *editeur = nullptr;
+};
+
+} // namespace
+
+TEST_F(editeur_habillage, ouverture)
+{
+    EXPECT_EQ(editeur->Panel_titre->text(), "Habillage texte Voies");
+    EXPECT_EQ(carte->mode_zoom, mode_zoom_carte::habillage);
+    EXPECT_FALSE(u_cotyva::couches_plan_zoom[couche::textes_voies]);
+    EXPECT_TRUE(carte->isVisible());
+    EXPECT_TRUE(editeur->isVisible());
+    EXPECT_TRUE(principale.isHidden());
+    EXPECT_TRUE(carte->bouton_quitter->isHidden());
+    EXPECT_EQ(editeur->Edit_n_label->text(), "3/1400");
+    EXPECT_EQ(editeur->ComboBox_coeff_fonte->currentText(), "1.5");
+    EXPECT_EQ(editeur->ComboBox_orientatio->count(), 73);
+    EXPECT_FALSE(editeur->BitBtn_import_txt->isEnabled()); // layer 1 only
+    EXPECT_TRUE(editeur->Panel_texte->isHidden());
+    // The stored height times the zoom factor, bold from the file.
+    EXPECT_EQ(editeur->fonte.hauteur, 20);
+    EXPECT_TRUE(editeur->fonte.styles[0]);
+    // The middle of the general map is the middle of the image.
+    const QSize image = editeur->taille_carte();
+    EXPECT_LE((objet(0).ancre() - QPoint(image.width() / 2, image.height() / 2)).manhattanLength(), 2);
+    EXPECT_TRUE(objet(0).visible_carte);
+    // The map drawn at the size the window took when shown: the road across the middle.
+    ASSERT_EQ(carte->Image_zoom->bitmap.size(), image);
+    EXPECT_NE(carte->Image_zoom->bitmap.pixelColor(image.width() / 2, objet(0).ancre().y()), QColor(Qt::white));
+}
+
+TEST_F(editeur_habillage, glisser_un_texte_puis_enregistrer)
+{
+    // Pressed on the text of the road name that lies under the wide box of another.
+    const QPoint depart = sur_texte(2);
+    ASSERT_TRUE(objet(1).boite.contains(depart) || objet(0).boite.contains(depart));
+    QTest::mousePress(editeur->calque, Qt::LeftButton, {}, depart);
+    EXPECT_EQ(editeur->objet_courant, 2);
+    EXPECT_FALSE(editeur->Panel_texte->isHidden());
+    EXPECT_EQ(editeur->Edit_texte->text(), "Chemin");
+    QTest::mouseMove(editeur->calque, depart + QPoint(30, -21));
+    QTest::mouseRelease(editeur->calque, Qt::LeftButton, {}, depart + QPoint(30, -21));
+    // (606700, 2395400) sits on pixel (2233, 1533) from the frame's corner: moved to
+    // (2263, 1512), 90 m east and 63 m north of it.
+    EXPECT_EQ(objet(2).X, 606789);
+    EXPECT_EQ(objet(2).Y, 2395464);
+
+    // Turned and retyped.
+    editeur->ComboBox_orientatio->setCurrentIndex(2);
+    editeur->ComboBox_orientatioChange();
+    QTest::keyClicks(editeur->Edit_texte, " haut");
+    EXPECT_EQ(objet(2).texte, "Chemin haut");
+    EXPECT_EQ(objet(2).angle, 100);
+
+    boites_scriptees boites;
+    boites.attend(boites::genre::question, question_sauvegarde_habillage, boites::reponse::oui);
+    editeur->bouton_quitterClick();
+    EXPECT_FALSE(principale.isHidden());
+    EXPECT_FALSE(carte->isVisible());
+    EXPECT_TRUE(u_cotyva::couches_plan_zoom[couche::textes_voies]);
+
+    std::vector<enreg_habillage> relus;
+    ASSERT_FALSE(lit_habillage(base.dossier.chemin("2020") + u'/', type_habillage::voies, relus));
+    ASSERT_EQ(relus.size(), 3u);
+    EXPECT_EQ(relus[2].X, 606789);
+    EXPECT_EQ(relus[2].Y, 2395464);
+    EXPECT_EQ(relus[2].angle, 100);
+    EXPECT_EQ(relus[2].texte.octets(), "Chemin haut");
+    // The font keys: the shown height back over the zoom factor, the coefficient kept.
+    const fichier_ini configur(dossier.chemin("configur.ini"));
+    EXPECT_EQ(configur.lit(u"habillage voies", u"fonte"), "Liberation Sans,6,1,0,0,0,16711935");
+    EXPECT_EQ(configur.lit(u"habillage voies", u"coeff_fonte"), "1.5");
+    // The layer in memory again, and on the general map.
+    ASSERT_EQ(u_cotyva::listes_habillage[type_habillage::voies - 1].size(), 3u);
+    EXPECT_EQ(u_cotyva::listes_habillage[type_habillage::voies - 1][2].X, 606789);
+}
+
+TEST_F(editeur_habillage, quitter_sans_enregistrer_recharge_la_couche)
+{
+    const QByteArray avant = dossier.lit("2020/h_voies.dat");
+    u_cotyva::listes_habillage[type_habillage::voies - 1].clear();
+    editeur->objet_enfonce(0, sur_texte(0));
+    editeur->objet_relache();
+    editeur->bouton_effaceClick();
+    EXPECT_TRUE(editeur->Panel_texte->isHidden());
+    EXPECT_EQ(objet_sous(editeur->couche.objets, sur_texte(0)) == 0, false);
+
+    boites_scriptees boites;
+    boites.attend(boites::genre::question, question_sauvegarde_habillage, boites::reponse::non);
+    editeur->bouton_quitterClick();
+    EXPECT_EQ(dossier.lit("2020/h_voies.dat"), avant);
+    EXPECT_EQ(u_cotyva::listes_habillage[type_habillage::voies - 1].size(), 3u);
+    EXPECT_FALSE(principale.isHidden());
+}
+
+TEST_F(editeur_habillage, la_souris_hors_des_objets_va_a_la_carte)
+{
+    // The map pans under a drag that starts away from every object.
+    QPoint vide(5, 5);
+    ASSERT_EQ(objet_sous(editeur->couche.objets, vide), -1);
+    const std::int32_t cx = carte->centre_x;
+    QTest::mousePress(editeur->calque, Qt::LeftButton, {}, vide);
+    QTest::mouseMove(editeur->calque, vide + QPoint(60, 0));
+    QTest::mouseRelease(editeur->calque, Qt::LeftButton, {}, vide + QPoint(60, 0));
+    EXPECT_EQ(carte->centre_x, cx - 18); // 60 pixels at zoom 10/3
+    // The objects follow the map.
+    EXPECT_EQ(objet(0).ancre().x(), editeur->taille_carte().width() / 2 + 60);
+}
+
+TEST_F(editeur_habillage, nouveau_texte_et_limite)
+{
+    editeur->bouton_nouveauClick();
+    EXPECT_EQ(editeur->Edit_n_label->text(), "4/1400");
+    EXPECT_EQ(editeur->objet_courant, 3);
+    EXPECT_EQ(objet(3).ancre(), position_nouvel_objet);
+    EXPECT_TRUE(editeur->Edit_texte->isEnabled());
+    // A character the record cannot hold is refused where typed.
+    {
+        boites_scriptees boites;
+        boites.attend(boites::genre::erreur, message_caractere_interdit(u"\u0100", bulle_libelle_texte));
+        QTest::keyClicks(editeur->Edit_texte, QStringLiteral("Rue "));
+        QKeyEvent touche(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u0100"));
+        QCoreApplication::sendEvent(editeur->Edit_texte, &touche);
+    }
+    EXPECT_EQ(objet(3).texte, "Rue ");
+
+    while (editeur->couche.objets.size() < 1400)
+        editeur->couche.objets.push_back(objet(0));
+    boites_scriptees boites;
+    boites.attend(boites::genre::information, message_limite_etiquettes);
+    editeur->bouton_nouveauClick();
+    EXPECT_EQ(editeur->couche.objets.size(), 1400u);
+}
+
+TEST_F(editeur_habillage, fonte_changee_gardee_apres_zoom)
+{
+    QFont choisie(QStringLiteral("Liberation Serif"));
+    choisie.setPixelSize(30);
+    editeur->choisit_fonte = [&](const QFont &, const QColor &) {
+        return std::optional(std::pair{choisie, QColor(Qt::blue)});
+    };
+    editeur->bouton_fonteClick();
+    EXPECT_FALSE(editeur->fonte.styles[0]);
+    EXPECT_EQ(objet(0).fonte.family(), "Liberation Serif");
+    EXPECT_EQ(objet(0).fonte.pixelSize(), 45); // coefficient 1.5
+    carte->ZoomClick(1);
+    // Bold stays removed though the file still says bold; the height follows the zoom.
+    EXPECT_FALSE(objet(0).fonte.bold());
+    EXPECT_EQ(editeur->fonte.hauteur, 60);
+    EXPECT_EQ(objet(0).couleur_texte, QColor(Qt::blue));
+}
+
+TEST_F(editeur_habillage, selectionner_ne_coupe_pas_un_texte_long)
+{
+    // 27 bytes, as an import or another program may store; the field takes 25 characters.
+    objet(1).texte = "Chemin de la Grande Prairie";
+    ASSERT_EQ(objet(1).texte.size(), 27);
+    editeur->objet_enfonce(1, objet(1).ancre());
+    editeur->objet_relache();
+    EXPECT_EQ(editeur->Edit_texte->text(), "Chemin de la Grande Prair");
+    EXPECT_EQ(objet(1).texte, "Chemin de la Grande Prairie");
+}
