@@ -4,6 +4,7 @@
 
 #include "cartography/D_habill.h"
 #include "cartography/d_symboles.h"
+#include "cartography/import_communes.h"
 
 #include "base/enreg_commentaire.h"
 #include "base/enreg_section.h"
@@ -25,6 +26,7 @@
 #include "support/programme_temporaire.h"
 
 #include <QComboBox>
+#include <QTableWidget>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>
@@ -277,4 +279,142 @@ TEST_F(editeur_habillage, selectionner_ne_coupe_pas_un_texte_long)
     editeur->objet_relache();
     EXPECT_EQ(editeur->Edit_texte->text(), "Chemin de la Grande Prair");
     EXPECT_EQ(objet(1).texte, "Chemin de la Grande Prairie");
+}
+
+// A whole base: a road name added and dragged in the editor, saved, is on the general map
+// and goes with its commune into Carvodex's extraction.
+TEST(habillage_base_complete, nom_enregistre_sur_le_plan_general_et_dans_l_extraction)
+{
+    programme_temporaire programme("", true);
+    const base_fabriquee base;
+    base.rend_courante();
+    t_fonctions_procedures outils;
+    u_cotyva::fonctions_procedures = &outils;
+    copie_palette();
+    ASSERT_EQ(memorise_dessin_gps().etat, resultat_chargement::issue::charge);
+    ASSERT_FALSE(memorise_dessin_texte(1, 4));
+    const QString configur = base.chemin() + "/configur.ini";
+    const auto communes = extraction_commune::communes(fichier_ini(configur));
+    ASSERT_GE(communes.size(), 2u);
+    extraction_commune::sections_commune lues;
+    ASSERT_FALSE(extraction_commune::lit_sections_commune(base.dossier_annee(), communes[1], lues));
+    const QPoint cible((lues.boite.xmin + lues.boite.xmax) / 2, (lues.boite.ymin + lues.boite.ymax) / 2);
+    const std::size_t avant = u_cotyva::listes_habillage[type_habillage::voies - 1].size();
+
+    Tfenetre_super_zoom carte;
+    fenetre_super_zoom = &carte;
+    carte.initialise_ouverture(u_cotyva::maxix / 2, u_cotyva::maxiy / 2);
+    QWidget principale;
+    ouvre_habillage_texte(&principale, type_habillage::voies);
+    Tdialogue_habille_texte *editeur = dialogue_habille_texte;
+    ASSERT_TRUE(editeur);
+    carte.selection_sections_visibles((cible.x() - u_cotyva::limite_x) / u_cotyva::divide,
+                                      (u_cotyva::limite_y - cible.y()) / u_cotyva::divide);
+    editeur->bouton_nouveauClick();
+    QTest::keyClicks(editeur->Edit_texte, "Rue Neuve");
+    const objet_habillage &neuf = editeur->couche.objets.back();
+    const QPoint depart = neuf.ancre() + QPoint(3, 3);
+    const QPoint arrivee = depart + editeur->placement().ecran(cible.x(), cible.y()) - neuf.ancre();
+    QTest::mousePress(editeur->calque, Qt::LeftButton, {}, depart);
+    QTest::mouseMove(editeur->calque, arrivee);
+    QTest::mouseRelease(editeur->calque, Qt::LeftButton, {}, arrivee);
+    {
+        boites_scriptees boites;
+        boites.attend(boites::genre::question, question_sauvegarde_habillage, boites::reponse::oui);
+        editeur->bouton_quitterClick();
+    }
+    fenetre_super_zoom = nullptr;
+
+    // On the general map: its pixels change when the name is left out.
+    const auto &voies = u_cotyva::listes_habillage[type_habillage::voies - 1];
+    ASSERT_EQ(voies.size(), avant + 1);
+    EXPECT_EQ(voies.back().texte.octets(), "Rue Neuve");
+    EXPECT_LE(std::abs(voies.back().X - cible.x()) + std::abs(voies.back().Y - cible.y()), 2 * u_cotyva::divide);
+    ASSERT_TRUE(u_cotyva::couches_plan_general[couche::textes_voies]);
+    const QImage avec = u_cotyva::image_carto.copy();
+    u_cotyva::listes_habillage[type_habillage::voies - 1].pop_back();
+    oublie_textes_carte_generale();
+    dessine_carte_generale();
+    EXPECT_NE(avec, u_cotyva::image_carto);
+
+    const extraction_commune::resultat r = extraction_commune::extrait(
+        u_cotyva::chemin_ini_programme, {base.dossier_annee(), configur, base.parametres().titre}, communes[1],
+        lues, {communes[1].nom, programme.dossier.chemin(), "extrait"}, base.parametres().annee,
+        [](const QString &) {});
+    ASSERT_TRUE(r.creee);
+    std::vector<enreg_habillage> extraits;
+    ASSERT_FALSE(lit_habillage(r.creee->chemin_application + r.creee->annee + u'/', type_habillage::voies, extraits));
+    EXPECT_TRUE(std::any_of(extraits.begin(), extraits.end(),
+                            [](const enreg_habillage &e) { return e.texte.octets() == "Rue Neuve"; }));
+    u_cotyva::fonctions_procedures = nullptr;
+}
+
+TEST(habillage_import, communes_importees_jusqu_a_la_ligne_fautive)
+{
+    annee_ouverte base{limite_x, limite_y};
+    u_cotyva::divide = 10;
+    u_cotyva::maxix = 1280;
+    u_cotyva::maxiy = 870;
+    t_fonctions_procedures outils;
+    u_cotyva::fonctions_procedures = &outils;
+    base.dossier.ecrit("2020/h_commun.dat", octets_de(std::vector<enreg_habillage>{enreg(606000, 2395000, "Aubagne")}));
+    const QString fichier = base.dossier.ecrit(
+        "communes.txt", "1\t\"Aubagne\"\tx\tx\t606100\t2395100\r\n2\t\"Cassis\"\tx\tx\t606200\t2395200\r\n"
+                        "3\t\"La Ciotat\"\tx\tx\t6063OO\t2395300\r\n4\t\"Roquefort\"\tx\tx\t606400\t2395400\r\n");
+    Tfenetre_super_zoom carte;
+    fenetre_super_zoom = &carte;
+    carte.initialise_ouverture(640, 435);
+    QWidget principale;
+    ouvre_habillage_texte(&principale, type_habillage::communes);
+    Tdialogue_habille_texte *editeur = dialogue_habille_texte;
+    ASSERT_TRUE(editeur);
+    EXPECT_TRUE(editeur->BitBtn_import_txt->isEnabled());
+    editeur->choisit_fichier_import = [&] { return fichier; };
+    {
+        boites_scriptees boites;
+        boites.attend(boites::genre::information, message_annonce_import_communes)
+            .attend(boites::genre::question, question_import_lambert93, boites::reponse::non)
+            .attend(boites::genre::erreur, message_import_nombre(fichier, 3, "6063OO"));
+        editeur->BitBtn_import_txtClick();
+    }
+    // Aubagne is in the layer already; Cassis came before the faulty line.
+    ASSERT_EQ(editeur->couche.objets.size(), 2u);
+    EXPECT_EQ(editeur->couche.objets[1].texte, "Cassis");
+    EXPECT_EQ(editeur->couche.objets[1].X, 606200);
+    EXPECT_EQ(editeur->Edit_n_label->text(), "2/1400");
+    delete editeur;
+    fenetre_super_zoom = nullptr;
+    u_cotyva::fonctions_procedures = nullptr;
+}
+
+TEST(dialogue_symboles, grille_et_texte)
+{
+    EXPECT_EQ(caractere_case_symbole(0, 0), QChar(u' '));
+    EXPECT_EQ(caractere_case_symbole(15, 5), QChar(char16_t(127)));
+    EXPECT_EQ(caractere_case_symbole(1, 2), QChar(u'A'));
+    struct Cas { const char *texte; int curseur; const char *attendu; int apres; };
+    const Cas cas[] = {{"", 0, "A", 1}, {"xyz", 0, "A", 1}, {"xyz", 1, "xAyz", 2}, {"xyz", 3, "xyzA", 4}};
+    for (const Cas &c : cas) {
+        int curseur = c.curseur;
+        EXPECT_EQ(texte_apres_clic_symbole(QString::fromLatin1(c.texte), curseur, u'A'), c.attendu) << c.texte;
+        EXPECT_EQ(curseur, c.apres) << c.texte;
+    }
+
+    Tdialogue_symboles d;
+    EXPECT_EQ(d.windowTitle(), "Table des symboles");
+    EXPECT_EQ(d.ComboBox_taille->count(), 1000);
+    d.zoom = 2.0;
+    d.hauteur_fonte = 24;
+    d.show();
+    // No size yet: the layer font's height over the zoom.
+    EXPECT_EQ(d.ComboBox_taille->currentText(), "12");
+    d.Edit_libelle->setCursorPosition(0);
+    d.StringGrid_symbolesClick(2, 1);
+    d.StringGrid_symbolesClick(2, 2);
+    EXPECT_EQ(d.Edit_libelle->text(), "AB");
+    d.ShapeMouseDown(20);
+    EXPECT_EQ(d.couleur, 20);
+    d.selectionne_caractere(u'B');
+    EXPECT_EQ(d.StringGrid_symboles->currentRow(), 2);
+    EXPECT_EQ(d.StringGrid_symboles->currentColumn(), 2);
 }
