@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -113,11 +114,15 @@ bool t_calque_habillage::eventFilter(QObject *objet, QEvent *evenement)
     return QWidget::eventFilter(objet, evenement);
 }
 
-void t_calque_habillage::paintEvent(QPaintEvent *)
+void t_calque_habillage::paintEvent(QPaintEvent *evenement)
 {
+    // Turned texts are dear to write (a full layer takes a fifth of a second): a drag
+    // repaints only the boxes it touches.
     QPainter peintre(this);
+    const QRect zone = evenement->rect();
     for (const objet_habillage &o : editeur_.couche.objets)
-        dessine_objet(peintre, o);
+        if (o.boite.intersects(zone))
+            dessine_objet(peintre, o);
 }
 
 void t_calque_habillage::mousePressEvent(QMouseEvent *e)
@@ -365,8 +370,10 @@ void Tdialogue_habille_texte::FormShow()
 
 void Tdialogue_habille_texte::recalcule_objet(objet_habillage &o)
 {
+    const QRect avant = o.boite;
     if (fonctions_procedures)
         place_objet(o, placement_objets, taille_carte(), true, style(), *fonctions_procedures);
+    calque->update(avant | o.boite);
 }
 
 void Tdialogue_habille_texte::recalcule_tous()
@@ -442,17 +449,17 @@ void Tdialogue_habille_texte::bouton_nouveauClick()
         Edit_texte->setFocus();
     }
     met_a_jour_compteur();
-    calque->update();
 }
 
 void Tdialogue_habille_texte::bouton_effaceClick()
 {
     if (objet_courant < 0)
         return;
-    couche.objets[std::size_t(objet_courant)].efface = true;
+    objet_habillage &o = couche.objets[std::size_t(objet_courant)];
+    o.efface = true;
     objet_courant = -1;
     Panel_texte->hide();
-    calque->update();
+    calque->update(o.boite);
 }
 
 void Tdialogue_habille_texte::bouton_fonteClick()
@@ -475,7 +482,6 @@ void Tdialogue_habille_texte::ComboBox_orientatioChange()
     objet_habillage &o = couche.objets[std::size_t(objet_courant)];
     o.angle = ComboBox_orientatio->currentText().toInt();
     recalcule_objet(o);
-    calque->update();
 }
 
 void Tdialogue_habille_texte::Edit_texteChange(const QString &texte)
@@ -493,7 +499,6 @@ void Tdialogue_habille_texte::Edit_texteChange(const QString &texte)
     }
     o.texte = octets->left(capacite_texte_habillage);
     recalcule_objet(o);
-    calque->update();
 }
 
 void Tdialogue_habille_texte::ComboBox_coeff_fonteChange()
@@ -631,8 +636,9 @@ void Tdialogue_habille_texte::objet_deplace(QPoint souris)
     if (!en_deplacement_ || objet_courant < 0)
         return;
     objet_habillage &o = couche.objets[std::size_t(objet_courant)];
+    const QRect avant = o.boite;
     o.boite.translate(souris - o.boite.topLeft() - ancre_souris_);
-    calque->update();
+    calque->update(avant | o.boite);
 }
 
 void Tdialogue_habille_texte::objet_relache()
@@ -674,7 +680,6 @@ void Tdialogue_habille_texte::objet_double_clic(int i)
     couleur_symbole = o.couleur;
     taille_symbole = o.taille;
     recalcule_objet(o);
-    calque->update();
 }
 
 // ---- the main window's command ----------------------------------------------------------------
