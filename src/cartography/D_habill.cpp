@@ -662,13 +662,14 @@ void Tdialogue_habille_texte::objet_double_clic(int i)
         return;
     objet_habillage &o = couche.objets[std::size_t(i)];
     Tdialogue_symboles &d = *dialogue_symboles;
+    // The text first: its change handler reads the size from the list.
+    d.Edit_libelle->setText(texte_windows::decode(o.texte));
     d.couleur = o.couleur;
     d.taille = o.taille;
     d.coefficient = style().coefficient;
     d.zoom = carte_.zoom;
     d.hauteur_fonte = fonctions_procedures ? std::max(1, fonctions_procedures->fonte_travail.pixelSize()) : 10;
     d.couleurs = u_cotyva::copie_palette_couleurs;
-    d.Edit_libelle->setText(texte_windows::decode(o.texte));
     if (!o.texte.isEmpty())
         d.selectionne_caractere(QChar(char16_t(std::uint8_t(o.texte[0]))));
     if (d.exec() != QDialog::Accepted)

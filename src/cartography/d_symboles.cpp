@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <algorithm>
 #include <functional>
@@ -154,6 +155,8 @@ void Tdialogue_symboles::showEvent(QShowEvent *evenement)
     }
     taille = ComboBox_taille->currentIndex() + 1;
     dessine_apercu();
+    if (const QScreen *ecran = screen())
+        move(ecran->geometry().center() - rect().center());
     QDialog::showEvent(evenement);
     Edit_libelle->setFocus();
 }

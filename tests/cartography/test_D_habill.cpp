@@ -33,6 +33,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+#include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -417,4 +419,56 @@ TEST(dialogue_symboles, grille_et_texte)
     d.selectionne_caractere(u'B');
     EXPECT_EQ(d.StringGrid_symboles->currentRow(), 2);
     EXPECT_EQ(d.StringGrid_symboles->currentColumn(), 2);
+}
+
+TEST(habillage_symboles, double_clic_ouvre_la_table_a_la_taille_du_symbole)
+{
+    annee_ouverte base{limite_x, limite_y};
+    u_cotyva::divide = 10;
+    u_cotyva::maxix = 1280;
+    u_cotyva::maxiy = 870;
+    t_fonctions_procedures outils;
+    u_cotyva::fonctions_procedures = &outils;
+    copie_palette();
+    base.dossier.ecrit("2020/h_symbol.dat", octets_de(std::vector<enreg_habillage>{[] {
+                           enreg_habillage e = enreg(606400, 2395650, "H");
+                           e.taille = 12;
+                           e.couleur = 8;
+                           return e;
+                       }()}));
+    Tfenetre_super_zoom carte;
+    fenetre_super_zoom = &carte;
+    carte.initialise_ouverture(640, 435);
+    QWidget principale;
+    ouvre_habillage_texte(&principale, type_habillage::symboles);
+    Tdialogue_habille_texte *editeur = dialogue_habille_texte;
+    ASSERT_TRUE(editeur);
+    ASSERT_TRUE(editeur->dialogue_symboles);
+    EXPECT_TRUE(editeur->bouton_fonte->isHidden());
+
+    QString taille_montree;
+    QTimer::singleShot(0, [&] {
+        Tdialogue_symboles &d = *editeur->dialogue_symboles;
+        taille_montree = d.ComboBox_taille->currentText();
+        EXPECT_EQ(d.StringGrid_symboles->currentRow(), 2);
+        d.ComboBox_taille->setCurrentIndex(19);
+        d.ShapeMouseDown(21);
+        d.StringGrid_symbolesClick(2, 1); // after the caret: "HA" or "AH"
+        d.bouton_appliquer->click();
+    });
+    editeur->objet_double_clic(0);
+    EXPECT_EQ(taille_montree, "12");
+    const objet_habillage &o = editeur->couche.objets[0];
+    EXPECT_EQ(o.taille, 20);
+    EXPECT_EQ(o.couleur, 21);
+    EXPECT_EQ(o.texte.size(), 2);
+    EXPECT_EQ(editeur->taille_symbole, 20);
+    EXPECT_EQ(editeur->couleur_symbole, 21);
+    // A new symbol takes them.
+    editeur->bouton_nouveauClick();
+    EXPECT_EQ(editeur->couche.objets.back().couleur, 21);
+    EXPECT_GE(editeur->couche.objets.back().taille, 20);
+    delete editeur;
+    fenetre_super_zoom = nullptr;
+    u_cotyva::fonctions_procedures = nullptr;
 }
