@@ -17,6 +17,7 @@
 #include "core/etat_palette.h"
 #include "core/u_cotyva.h"
 #include "platform/fichier_ini.h"
+#include "queries/F_requet.h"
 #include "utility/extraction_commune.h"
 
 #include "support/annee_ouverte.h"
@@ -68,6 +69,7 @@ enreg_section section(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
     r.largeur = 5.0f;
     EXPECT_TRUE(r.ecrit_longueur_km(0.5));
     r.code_etats.affecte(code_etats_nouvelle_section);
+    r.code_etats.caracteres[0] = '1'; // network class 1
     return r;
 }
 
@@ -227,6 +229,24 @@ TEST_F(editeur_habillage, la_souris_hors_des_objets_va_a_la_carte)
     EXPECT_EQ(carte->centre_x, cx - 18); // 60 pixels at zoom 10/3
     // The objects follow the map.
     EXPECT_EQ(objet(0).ancre().x(), editeur->taille_carte().width() / 2 + 60);
+}
+
+TEST_F(editeur_habillage, liste_des_voies_surligne_la_voie)
+{
+    Tfenetre_requetes requetes;
+    fenetre_requetes = &requetes;
+    dossier.ecrit("2020/fichvoie.dat", "A1   \r\nB2   \r\n");
+    editeur->ComboBox_voies->addItems({"A1", "B2"});
+    const auto indice = [] { return u_cotyva::liste_sections.noeuds[0].indice_couleur; };
+    editeur->ComboBox_voies->setCurrentIndex(1);
+    editeur->ComboBox_voiesChange();
+    const std::uint8_t autre_voie = indice();
+    editeur->ComboBox_voies->setCurrentIndex(0);
+    editeur->ComboBox_voiesChange();
+    EXPECT_EQ(u_cotyva::type_requete, type_vue::criteres_multiples);
+    EXPECT_EQ(requetes.nom_voie_requete, "A1");
+    EXPECT_NE(indice(), autre_voie);
+    fenetre_requetes = nullptr;
 }
 
 TEST_F(editeur_habillage, nouveau_texte_et_limite)
