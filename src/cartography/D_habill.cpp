@@ -22,6 +22,7 @@
 #include "queries/moteur_requetes.h"
 #include "base/caractere_interdit.h"
 
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -85,9 +86,13 @@ std::optional<std::pair<QFont, QColor>> dialogue_fonte_couleur(QWidget *parent, 
                 choisie = c;
         });
     }
+    // The dialog shows the nearest installed face: a face left as shown keeps its own name.
+    const QString face_montree = dialogue.currentFont().family();
     if (dialogue.exec() != QDialog::Accepted)
         return std::nullopt;
     QFont resultat = dialogue.selectedFont();
+    if (resultat.family() == face_montree)
+        resultat.setFamily(fonte.family());
     resultat.setPixelSize(std::max(1, int(nombres::arrondi(resultat.pointSizeF()))));
     return std::pair{resultat, choisie};
 }
@@ -331,6 +336,18 @@ void Tdialogue_habille_texte::showEvent(QShowEvent *evenement)
         montre_ = true;
         FormShow();
     }
+}
+
+void Tdialogue_habille_texte::closeEvent(QCloseEvent *evenement)
+{
+    // Closed otherwise than by its quit button (the window manager's close): the quit's
+    // question and the return of the zoom map and the main window still take place.
+    if (fermeture_acceptee_) {
+        evenement->accept();
+        return;
+    }
+    evenement->ignore();
+    bouton_quitterClick();
 }
 
 void Tdialogue_habille_texte::FormShow()
@@ -582,8 +599,9 @@ bool Tdialogue_habille_texte::enregistre_objets_texte()
 
 void Tdialogue_habille_texte::bouton_quitterClick()
 {
-    if (boites::question(question_sauvegarde_habillage))
-        static_cast<void>(enregistre_objets_texte());
+    // A save that failed leaves the editor open: closing would throw the edits away.
+    if (boites::question(question_sauvegarde_habillage) && !enregistre_objets_texte())
+        return;
 
     // The zoom map back as it was before dressing.
     carte_.repositionne_habillage = nullptr;
@@ -606,6 +624,7 @@ void Tdialogue_habille_texte::bouton_quitterClick()
         fenetre_requetes->update();
 
     const std::function<void()> ensuite = apres_fermeture;
+    fermeture_acceptee_ = true;
     close();
     if (ensuite)
         ensuite();

@@ -136,6 +136,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *evenement) override;
+    void closeEvent(QCloseEvent *evenement) override;
 
 private:
     void cree_composants();
@@ -147,6 +148,7 @@ private:
 
     Tfenetre_super_zoom &carte_;
     bool montre_ = false;
+    bool fermeture_acceptee_ = false;
     bool en_deplacement_ = false;
     QPoint ancre_souris_; // where in the box the drag began
 };

@@ -17,6 +17,8 @@
 #include "core/etat_palette.h"
 #include "core/u_cotyva.h"
 #include "platform/fichier_ini.h"
+#include "platform/operations_fichier.h"
+#include "base/fichiers_donnees.h"
 #include "queries/F_requet.h"
 #include "utility/extraction_commune.h"
 
@@ -26,7 +28,9 @@
 #include "support/octets_enreg.h"
 #include "support/programme_temporaire.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QTableWidget>
 #include <QCoreApplication>
 #include <QFrame>
@@ -100,7 +104,6 @@ protected:
         ouvre_habillage_texte(&principale, type_habillage::voies);
         editeur = dialogue_habille_texte;
         ASSERT_TRUE(editeur);
-        editeur->choisit_fonte = [](const QFont &, const QColor &) { return std::nullopt; };
     }
     void TearDown() override
     {
@@ -199,6 +202,34 @@ TEST_F(editeur_habillage, glisser_un_texte_puis_enregistrer)
     EXPECT_EQ(u_cotyva::listes_habillage[type_habillage::voies - 1][2].X, 606789);
 }
 
+TEST_F(editeur_habillage, enregistrement_en_echec_garde_l_editeur_ouvert)
+{
+    const QByteArray avant = dossier.lit("2020/h_voies.dat");
+    objet(0).texte = "Rue changée";
+    {
+        boites_scriptees boites;
+        boites.attend(boites::genre::question, question_sauvegarde_habillage, boites::reponse::oui)
+            .attend(boites::genre::erreur,
+                    message_echec_ecriture(chemin_habillage(dossier.chemin("2020") + u'/', type_habillage::voies)));
+        operations_fichier::panne_a(1);
+        editeur->bouton_quitterClick();
+        operations_fichier::panne_a(0);
+    }
+    // Nothing lost: the file as it was, the edits still on the map.
+    EXPECT_EQ(dossier.lit("2020/h_voies.dat"), avant);
+    EXPECT_EQ(dialogue_habille_texte, editeur);
+    EXPECT_TRUE(editeur->isVisible());
+    EXPECT_TRUE(principale.isHidden());
+    EXPECT_EQ(objet(0).texte, "Rue changée");
+
+    // The window manager's close asks the same question.
+    boites_scriptees boites;
+    boites.attend(boites::genre::question, question_sauvegarde_habillage, boites::reponse::non);
+    editeur->close();
+    EXPECT_FALSE(principale.isHidden());
+    EXPECT_FALSE(carte->isVisible());
+}
+
 TEST_F(editeur_habillage, quitter_sans_enregistrer_recharge_la_couche)
 {
     const QByteArray avant = dossier.lit("2020/h_voies.dat");
@@ -272,6 +303,20 @@ TEST_F(editeur_habillage, nouveau_texte_et_limite)
     boites.attend(boites::genre::information, message_limite_etiquettes);
     editeur->bouton_nouveauClick();
     EXPECT_EQ(editeur->couche.objets.size(), 1400u);
+}
+
+TEST_F(editeur_habillage, dialogue_des_fontes_garde_le_nom_de_la_face)
+{
+    // Arial is not installed here: the dialog shows its nearest face.
+    outils.fonte_travail.setFamily(QStringLiteral("Arial"));
+    QTimer::singleShot(0, [] {
+        auto *dialogue = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialogue);
+        dialogue->accept();
+    });
+    editeur->bouton_fonteClick();
+    EXPECT_EQ(outils.fonte_travail.family(), "Arial");
+    EXPECT_EQ(outils.fonte_travail.pixelSize(), 20);
 }
 
 TEST_F(editeur_habillage, fonte_changee_gardee_apres_zoom)
