@@ -1,6 +1,7 @@
 #include "F_princi.h"
 
 #include "base/palette_couleurs.h"
+#include "cartography/D_expmif.h"
 #include "cartography/D_habill.h"
 #include "core/D_apropo.h"
 #include "core/D_fichie.h"
@@ -170,6 +171,7 @@ void TFenetre_Principale::cree_menus()
     MenuItem_Quitter = ajoute_entree(PopupMenu_fichier, "MenuItem_Quitter", QStringLiteral("Quitter"));
     connect(MenuItem_ouvrir, &QAction::triggered, this, &TFenetre_Principale::MenuItem_ouvrirClick);
     connect(MenuItem_Quitter, &QAction::triggered, this, &TFenetre_Principale::MenuItem_QuitterClick);
+    connect(MenuItem_Export_MIf, &QAction::triggered, this, [this] { commande_export_mapinfo(this); });
     connect(MenuItem_Sauvegarde_donnees, &QAction::triggered, this,
             [this] { commande_sauvegarde_amovible(this, volumes_systeme()); });
     connect(MenuItem_Recuperation_donnees, &QAction::triggered, this, [this] {

@@ -181,12 +181,18 @@ double t_fonctions_procedures::distance_points(double x1, double x2, double y1, 
 
 bool t_fonctions_procedures::lance_programme_externe(const QString &cle, const QString &fichier)
 {
+    return lance_programme_externe(cle, fichier, [&fichier](const QString &) { return QStringList{fichier}; });
+}
+
+bool t_fonctions_procedures::lance_programme_externe(
+    const QString &cle, const QString &fichier, const std::function<QStringList(const QString &programme)> &arguments)
+{
     // The value may carry more after the path: only its first comma field is the program.
     const QString programme =
         profil_ini::lit_chaine(u_cotyva::chemin_ini_programme, cles_ini::section_embedding, cle)
             .section(u',', 0, 0);
     if (!programme.isEmpty() && QFileInfo(programme).isFile())
-        return lanceur::demarre_programme(programme, {fichier});
+        return lanceur::demarre_programme(programme, arguments(programme));
     if (situe_programme && genre_de_cle(cle) != 0) {
         boites::information(message_premiere_initialisation(cle));
         const QString depart = programme.isEmpty() ? QString() : QFileInfo(programme).absolutePath();
@@ -194,7 +200,7 @@ bool t_fonctions_procedures::lance_programme_externe(const QString &cle, const Q
             // A path that cannot be kept is asked for again next time; the program still starts.
             (void)profil_ini::ecrit_chaine(u_cotyva::chemin_ini_programme, cles_ini::section_embedding,
                                            cle, *trouve);
-            return lanceur::demarre_programme(*trouve, {fichier});
+            return lanceur::demarre_programme(*trouve, arguments(*trouve));
         }
     }
     return lanceur::ouvre_fichier(fichier);

@@ -69,6 +69,10 @@ public:
     // it (situe_programme) and the path is kept; when none is located, the file opens with
     // the desktop's default application. true when started.
     bool lance_programme_externe(const QString &cle, const QString &fichier);
+    // The same, the program getting the arguments `arguments` makes from its path (a program
+    // that cannot read `fichier` is given other files); the desktop still opens `fichier`.
+    bool lance_programme_externe(const QString &cle, const QString &fichier,
+                                 const std::function<QStringList(const QString &programme)> &arguments);
     // The program-location dialog: the executable chosen for a kind (core/programmes_externes.h)
     // from a start folder; nullopt when cancelled. Empty: nothing is asked.
     std::function<std::optional<QString>(int genre, const QString &depart)> situe_programme;

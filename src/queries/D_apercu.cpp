@@ -1,27 +1,25 @@
+// The print preview dialog: its window, the page sizing, the handlers of its buttons, boxes
+// and mouse, and the callers that show it. The page objects' pictures are filled in
+// queries/objets_apercu.cpp, the page drawn for the screen, the printer and the BMP export in
+// queries/impression_apercu.cpp.
 #include "queries/D_apercu.h"
 
 #include "base/cles_ini.h"
 #include "base/palette_couleurs.h"
-#include "core/F_super.h"
 #include "core/U_fonpro.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
 #include "platform/chemins.h"
 #include "platform/curseurs.h"
-#include "platform/fichier_entier.h"
 #include "platform/fichier_ini.h"
 #include "platform/imprimantes.h"
-#include "platform/nombres.h"
-#include "queries/D_imprim.h"
+#include "queries/images_apercu.h"
+#include "queries/vues_apercu.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
-#include <QImageReader>
-#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,41 +28,12 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRubberBand>
-#include <QTransform>
 
 namespace {
-
-// A picture file holding less than one 128-byte record is taken as none.
-constexpr qint64 taille_mini_image = 128;
 
 // The right-hand column of the dialog, beside the composing area.
 constexpr int gauche_colonne = largeur_zone_page + 6;
 constexpr int largeur_colonne = 168;
-
-bool vue_feuille_ou_copie(std::int32_t type)
-{
-    return type == type_vue::copie_fenetre || type == type_vue::apercu_feuille;
-}
-
-bool vue_graphique(std::int32_t type)
-{
-    return type == type_vue::toutes_classes || type == type_vue::une_classe
-           || type == type_vue::criteres_multiples || type == type_vue::anomalies;
-}
-
-bool vue_legende(std::int32_t type)
-{
-    return type == type_vue::estimation || type == type_vue::feuille_route || type == type_vue::budget_six_ans
-           || type == type_vue::budget_un_an;
-}
-
-QFont fonte_titre()
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSize(8);
-    f.setBold(true);
-    return f;
-}
 
 } // namespace
 
@@ -118,31 +87,7 @@ Tdialogue_apercu::Tdialogue_apercu(QWidget *proprietaire) : QDialog(proprietaire
     presentation_.objet(objet_page::carte).naturelle = QSize(u_cotyva::maxix, u_cotyva::maxiy);
     lit_configuration();
 
-    if (vue_graphique(type_vue_)) {
-        statistiques_ = source_statistiques();
-        CheckBox_legende->hide();
-    } else if (vue_legende(type_vue_)) {
-        statistiques_ = source_statistiques();
-        CheckBox_statistiques->hide();
-    }
-    objet_apercu &stat = presentation_.objet(objet_page::statistiques);
-    if (statistiques_) {
-        stat.naturelle = statistiques_->taille_client;
-    } else if (!vue_feuille_ou_copie(type_vue_)) {
-        stat.visible = false;
-        CheckBox_statistiques->hide();
-        CheckBox_legende->hide();
-    }
-    if (type_vue_ == type_vue::etiquettes_travaux) {
-        CheckBox_statistiques->setEnabled(false);
-        CheckBox_legende->setEnabled(false);
-        CheckBox_statistiques->setChecked(false);
-        CheckBox_legende->setChecked(false);
-    }
-    if (vue_feuille_ou_copie(type_vue_) || type_vue_ == type_vue::etiquettes_travaux) {
-        presentation_.objet(objet_page::carte_zoom).visible = false;
-        CheckBox_carte_zoom->hide();
-    }
+    objets_de_la_vue();
     if (!vue_feuille_ou_copie(type_vue_))
         oriente_page();
 
@@ -294,145 +239,6 @@ bool Tdialogue_apercu::portrait() const
     return imprimantes::imprimante().pageLayout().orientation() == QPageLayout::Portrait;
 }
 
-void Tdialogue_apercu::lit_configuration()
-{
-    const fichier_ini configur(chemin_configur());
-    if (const std::optional<bool> portrait = lit_orientation_portrait(configur)) {
-        QPrinter &imprimante = imprimantes::imprimante();
-        imprimante.setPageOrientation(*portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
-    }
-    auto lit = [&](int numero) {
-        if (const std::optional<position_lue> lue = lit_position_objet(configur, numero)) {
-            presentation_.objet(numero).position = lue->position;
-            presentation_.objet(numero).ratio = lue->ratio;
-        }
-    };
-    lit(objet_page::carte);
-    prepare_carte_zoom();
-    if (presentation_.objet(objet_page::carte_zoom).visible)
-        lit(objet_page::carte_zoom);
-    lit(objet_page::m_oeuvre);
-    charge_image(objet_page::m_oeuvre, fichier_logo_m_oeuvre);
-    dessine_rose();
-    lit(objet_page::rose_des_vents);
-    lit(objet_page::departement);
-    charge_image(objet_page::departement, fichier_departement);
-    lit(objet_page::logo);
-    charge_image(objet_page::logo, fichier_logo);
-    lit(objet_page::statistiques);
-}
-
-void Tdialogue_apercu::prepare_carte_zoom()
-{
-    objet_apercu &o = presentation_.objet(objet_page::carte_zoom);
-    const bool visible = fenetre_super_zoom && fenetre_super_zoom->isVisible() && fenetre_super_zoom->Image_zoom
-                         && !fenetre_super_zoom->Image_zoom->bitmap.isNull();
-    o.visible = visible;
-    if (!visible) {
-        CheckBox_carte_zoom->hide();
-        return;
-    }
-    QImage copie = fenetre_super_zoom->Image_zoom->bitmap.convertToFormat(QImage::Format_RGB32);
-    {
-        QPainter p(&copie);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(Qt::black, 10));
-        p.drawRect(copie.rect());
-    }
-    o.naturelle = copie.size();
-    objet(objet_page::carte_zoom)->image = copie;
-}
-
-void Tdialogue_apercu::charge_image(int numero, const QString &fichier)
-{
-    const QString chemin = chemins::resout(u_cotyva::chemin_application, fichier);
-    const QFileInfo info(chemin);
-    QImage image;
-    if (info.isFile() && info.size() >= taille_mini_image)
-        image = QImageReader(chemin).read();
-    objet_apercu &o = presentation_.objet(numero);
-    QCheckBox *boite = numero == objet_page::m_oeuvre      ? CheckBox_logo_m_oeuvre
-                       : numero == objet_page::departement ? CheckBox_departement
-                                                           : CheckBox_logo_m_ouvrage;
-    // Missing, tiny or unreadable: the object is left out, without a word.
-    if (image.isNull() || image.width() < 1 || image.height() < 1) {
-        o.visible = false;
-        boite->hide();
-        return;
-    }
-    o.naturelle = image.size();
-    objet(numero)->image = image;
-}
-
-void Tdialogue_apercu::dessine_rose()
-{
-    QImage rose(taille_rose_des_vents, QImage::Format_RGB32);
-    rose.fill(Qt::white);
-    QPainter p(&rose);
-    p.setBrush(Qt::white);
-    p.setPen(Qt::black);
-    static constexpr QPoint contour[] = {{5, 85},  {57, 71},  {72, 21}, {72, 1},   {68, 5},
-                                         {76, 5},  {72, 1},   {72, 21}, {86, 71},  {140, 85},
-                                         {86, 100}, {72, 152}, {57, 100}, {5, 85}};
-    p.drawPolygon(contour, int(std::size(contour)));
-    p.setBrush(Qt::black);
-    static constexpr QPoint ombre[] = {{5, 85},  {72, 85}, {57, 71},  {72, 21}, {72, 85},
-                                       {86, 71}, {140, 85}, {72, 85}, {86, 100}, {72, 152},
-                                       {72, 85}, {57, 100}, {5, 85}};
-    p.drawPolygon(ombre, int(std::size(ombre)));
-    p.setBrush(Qt::NoBrush);
-    QFont n(QStringLiteral("Times New Roman"));
-    n.setPointSize(14);
-    n.setBold(true);
-    p.setFont(n);
-    p.setPen(Qt::blue);
-    p.drawText(QPoint(65, 5 + QFontMetrics(n).ascent()), QStringLiteral("N"));
-    QFont nom = n;
-    nom.setPointSize(10);
-    nom.setBold(false);
-    nom.setUnderline(true);
-    p.setFont(nom);
-    p.setPen(QColor(0, 128, 0));
-    t_fonctions_procedures::dessine_texte_oriente(p, QPointF(5, 50), 900, QStringLiteral("Carvolan"));
-    p.end();
-    presentation_.objet(objet_page::rose_des_vents).naturelle = rose.size();
-    objet(objet_page::rose_des_vents)->image = rose;
-}
-
-QImage Tdialogue_apercu::rose_pour_imprimante() const
-{
-    QImage rose = objet(objet_page::rose_des_vents)->image;
-    QPainter p(&rose);
-    QFont f(QStringLiteral("Times New Roman"));
-    f.setPointSize(6);
-    p.setFont(f);
-    p.setPen(Qt::black);
-    const int a = QFontMetrics(f).ascent();
-    p.drawText(QPoint(0, 150 + a), QStringLiteral("Plan d'ensemble"));
-    p.drawText(QPoint(0, 160 + a), QStringLiteral("Echelle : 1 cm = ") + Edit_echelle->text() + QStringLiteral(" m "));
-    return rose;
-}
-
-std::optional<impression::fenetre_a_imprimer> Tdialogue_apercu::source_statistiques() const
-{
-    const auto &source = vue_graphique(type_vue_) ? sources_apercu::graphique : sources_apercu::legende;
-    if (!source)
-        return std::nullopt;
-    std::optional<impression::fenetre_a_imprimer> f = source();
-    if (f && (f->taille_client.width() < 1 || f->taille_client.height() < 1))
-        return std::nullopt;
-    return f;
-}
-
-void Tdialogue_apercu::prepare_image_statistiques(const QImage &image)
-{
-    objet_apercu &o = presentation_.objet(objet_page::statistiques);
-    o.naturelle = image.size();
-    o.visible = !image.isNull();
-    objet(objet_page::statistiques)->image = image;
-    place_objets();
-}
-
 // ---- page sizing -----------------------------------------------------------------------------
 
 void Tdialogue_apercu::oriente_page()
@@ -502,138 +308,6 @@ void Tdialogue_apercu::showEvent(QShowEvent *evenement)
         dessine_statistiques();
 }
 
-// ---- drawing -----------------------------------------------------------------------------------
-
-QPoint Tdialogue_apercu::sur_page(int numero) const
-{
-    return presentation_.objet(numero).position - page_.rect.topLeft();
-}
-
-impression::carte_a_imprimer Tdialogue_apercu::carte(int numero) const
-{
-    impression::carte_a_imprimer c;
-    const objet_apercu &o = presentation_.objet(numero);
-    c.ratio = o.ratio;
-    c.naturelle = o.naturelle;
-    if (numero == objet_page::carte) {
-        c.genre = impression::genre_carte::generale;
-        c.couches = u_cotyva::couches_plan_general;
-    } else {
-        c.genre = impression::genre_carte::zoom;
-        c.couches = u_cotyva::couches_plan_zoom;
-        if (fenetre_super_zoom) {
-            c.vue = fenetre_super_zoom->vue();
-            c.epaisseur_crayon_zoom = epaisseur_trait_section(c.vue.facteur_trait(), epaisseur_crayon_chargement, 1);
-        }
-        c.largeur_objet_zoom = o.taille().width();
-    }
-    return c;
-}
-
-void Tdialogue_apercu::bouton_redessineClick()
-{
-    if (Tdialogue_imprime::en_cours())
-        return;
-    const sablier_programme sablier;
-    t_objet_page *w = objet(objet_page::carte);
-    const QSize taille = presentation_.objet(objet_page::carte).taille();
-    QImage image(taille.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter p(&image);
-        impression::moteur_impression moteur(impression::cible_image(p, image, impression::mode_sortie::apercu));
-        dessine_elements(moteur, true, false);
-    }
-    w->image = image;
-    w->update();
-}
-
-void Tdialogue_apercu::dessine_statistiques()
-{
-    if (!statistiques_)
-        return;
-    const objet_apercu &o = presentation_.objet(objet_page::statistiques);
-    QImage image(o.naturelle, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter p(&image);
-        impression::moteur_impression moteur(impression::cible_image(p, image, impression::mode_sortie::bitmap));
-        moteur.imprime_fenetre(0, 0, true, *statistiques_, statistiques_->taille_client.width());
-    }
-    objet(objet_page::statistiques)->image = image;
-    objet(objet_page::statistiques)->update();
-}
-
-bool Tdialogue_apercu::dessine_elements(impression::moteur_impression &moteur, bool carte_seule, bool imprimante)
-{
-    const int largeur_page = page_.rect.width();
-    const int sortie = moteur.sortie().largeur_sortie;
-    auto visible = [&](int n) { return presentation_.objet(n).visible && !presentation_.objet(n).naturelle.isEmpty(); };
-    if (carte_seule) {
-        if (!visible(objet_page::carte))
-            return true;
-        if (!moteur.print_carte(0, 0, carte(objet_page::carte), sortie))
-            return false;
-        imprime_etiquettes(moteur, QPoint(0, 0), sortie);
-        return true;
-    }
-
-    if (visible(objet_page::carte)) {
-        const QPoint p = sur_page(objet_page::carte);
-        if (!moteur.print_carte(p.x(), p.y(), carte(objet_page::carte), largeur_page))
-            return false;
-    }
-    if (visible(objet_page::carte_zoom)) {
-        const QPoint p = sur_page(objet_page::carte_zoom);
-        if (!moteur.print_carte(p.x(), p.y(), carte(objet_page::carte_zoom), largeur_page))
-            return false;
-    }
-    if (visible(objet_page::statistiques)) {
-        const objet_apercu &o = presentation_.objet(objet_page::statistiques);
-        const QPoint p = sur_page(objet_page::statistiques);
-        if (vue_feuille_ou_copie(type_vue_) || !statistiques_) {
-            moteur.print_image(p.x(), p.y(), objet(objet_page::statistiques)->image, o.taille(), largeur_page);
-        } else {
-            // The window printed as if it were as wide as the page is at the object's ratio.
-            const double largeur_fenetre = double(largeur_page) / o.taille().width() * o.naturelle.width();
-            const double f = sortie / largeur_fenetre;
-            const int x = int(nombres::arrondi(double(sortie) / largeur_page * p.x() / f));
-            const int y = int(nombres::arrondi(double(sortie) / largeur_page * p.y() / f));
-            if (!moteur.imprime_fenetre(x, y, true, *statistiques_, int(nombres::arrondi(largeur_fenetre))))
-                return false;
-        }
-    }
-    imprime_etiquettes(moteur, sur_page(objet_page::carte), largeur_page);
-    for (const int n : {objet_page::departement, objet_page::logo, objet_page::rose_des_vents, objet_page::m_oeuvre}) {
-        if (!visible(n))
-            continue;
-        const QPoint p = sur_page(n);
-        const QImage image = n == objet_page::rose_des_vents && imprimante ? rose_pour_imprimante() : objet(n)->image;
-        moteur.print_image(p.x(), p.y(), image, presentation_.objet(n).taille(), largeur_page);
-    }
-    if (visible(objet_page::titre)) {
-        const QPoint p = sur_page(objet_page::titre);
-        moteur.print_image(p.x(), p.y(), objet(objet_page::titre)->image, presentation_.objet(objet_page::titre).taille(),
-                           largeur_page);
-        moteur.print_titre(p.x(), p.y(), Edit_titre->text(), presentation_.objet(objet_page::titre).taille(),
-                           largeur_page);
-    }
-    return true;
-}
-
-void Tdialogue_apercu::imprime_etiquettes(impression::moteur_impression &moteur, QPoint carte, int largeur) const
-{
-    if (type_vue_ != type_vue::etiquettes_travaux || !sources_apercu::etiquettes)
-        return;
-    impression::etiquettes_sur_carte c;
-    c.x = carte.x();
-    c.y = carte.y();
-    c.ratio = presentation_.objet(objet_page::carte).ratio;
-    c.divide = u_cotyva::divide;
-    c.etiquettes = sources_apercu::etiquettes();
-    moteur.imprime_etiquettes(c, largeur);
-}
-
 // ---- handlers --------------------------------------------------------------------------------
 
 void Tdialogue_apercu::Edit_echelleValide()
@@ -649,18 +323,7 @@ void Tdialogue_apercu::Edit_titreChange(const QString &texte)
 {
     objet_apercu &o = presentation_.objet(objet_page::titre);
     o.visible = !texte.isEmpty();
-    const QFont fonte = fonte_titre();
-    const int largeur = QFontMetrics(fonte).horizontalAdvance(texte + u'W');
-    QImage image(std::max(largeur, 1), hauteur_titre, QImage::Format_RGB32);
-    image.fill(QColor(255, 255, 0));
-    {
-        QPainter p(&image);
-        p.setPen(Qt::black);
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(image.rect().adjusted(0, 0, -1, -1));
-        p.setFont(fonte);
-        p.drawText(QRect(0, 0, image.width(), image.height()), Qt::AlignHCenter | Qt::AlignTop, texte);
-    }
+    const QImage image = image_titre(texte);
     o.naturelle = image.size();
     o.ratio = 1.0;
     objet(objet_page::titre)->image = image;
@@ -695,58 +358,6 @@ void Tdialogue_apercu::bouton_configClick()
                              : dialogue();
     if (accepte)
         oriente_page();
-}
-
-void Tdialogue_apercu::Bouton_imprimeClick()
-{
-    if (!choisit_imprimante())
-        return;
-    oriente_page();
-    imprime_document(titre_travail_apercu,
-                     [this](impression::moteur_impression &m) { return dessine_elements(m, false, true); });
-}
-
-void Tdialogue_apercu::bouton_bmpClick()
-{
-    if (vue_feuille_ou_copie(type_vue_)) {
-        MenuItem_bmpClick(0);
-        return;
-    }
-    for (int t = 1; t <= 6; ++t)
-        MenuItem_bmp[std::size_t(t - 1)]->setText(libelle_export_bmp(page_, t));
-    PopupMenu_bmp->popup(mapToGlobal(QPoint(204, 38)));
-}
-
-void Tdialogue_apercu::MenuItem_bmpClick(int t)
-{
-    if (!imprimantes::dialogue_enregistrer_sous)
-        return;
-    const QString chemin = imprimantes::dialogue_enregistrer_sous(QStringLiteral("Enregistrer en image BMP"),
-                                                                 QStringLiteral("Fichiers BMP (*.BMP)"),
-                                                                 QStringLiteral("bmp"));
-    if (chemin.isEmpty())
-        return;
-    const sablier_programme sablier;
-    QImage image;
-    if (vue_feuille_ou_copie(type_vue_)) {
-        image = objet(objet_page::statistiques)->image;
-    } else {
-        const QSize taille = taille_export_bmp(page_, t);
-        image = QImage(taille, QImage::Format_RGB32);
-        if (image.isNull()) {
-            boites::erreur(message_pas_assez_de_memoire);
-            return;
-        }
-        image.fill(Qt::white);
-        QPainter p(&image);
-        impression::moteur_impression moteur(impression::cible_image(p, image, impression::mode_sortie::bitmap));
-        dessine_elements(moteur, false, false);
-    }
-    QBuffer tampon;
-    tampon.open(QIODevice::WriteOnly);
-    if (!QImageWriter(&tampon, "bmp").write(image.convertToFormat(QImage::Format_RGB32))
-        || !ecrit_fichier_entier(chemin, tampon.data()))
-        boites::erreur(impression::message_ecriture_impossible(chemin));
 }
 
 // ---- the mouse on the objects ------------------------------------------------------------------

@@ -3,8 +3,12 @@
 // printed page from up to eight page objects (general map, zoom map, statistics picture,
 // three logos, compass rose with the scale, title), drags and resizes them, types the map's
 // scale, saves the layout in configur.ini [APERCU], prints the page or exports it as a BMP
-// picture. The layout rules live in queries/page_apercu.h, every drawing (page, BMP, the
-// map picture on screen) in the printing engine (queries/impression.h).
+// picture. The layout rules live in queries/page_apercu.h, what each view kind puts on the
+// page in queries/vues_apercu.h, the objects' own pictures (rose, title, logos) in
+// queries/images_apercu.h, every drawing (page, BMP, the map picture on screen) in the
+// printing engine (queries/impression.h). The dialog's code: its window and handlers in
+// D_apercu.cpp, the filling of its page objects in objets_apercu.cpp, the page it prints and
+// exports in impression_apercu.cpp.
 //
 // What the dialog shows depends on u_cotyva::type_requete when it is created. Its callers:
 // - the queries window's preview button: montre_apercu_requete();
@@ -164,6 +168,8 @@ protected:
 private:
     void cree_composants();
     void lit_configuration();
+    // The statistics object's source, and the objects and boxes the view kind leaves out.
+    void objets_de_la_vue();
     void charge_image(int numero, const QString &fichier);
     void dessine_rose();
     void prepare_carte_zoom();

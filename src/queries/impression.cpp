@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QFontMetrics>
+#include <QImageWriter>
 #include <QPdfWriter>
 #include <QPainter>
 #include <algorithm>
@@ -798,6 +799,14 @@ issue_document ecrit_pdf(const QString &chemin, const QPageLayout &page, int res
     }
     issue.faite = true;
     return issue;
+}
+
+bool ecrit_bmp(const QString &chemin, const QImage &image)
+{
+    QBuffer tampon;
+    tampon.open(QIODevice::WriteOnly);
+    return QImageWriter(&tampon, "bmp").write(image.convertToFormat(QImage::Format_RGB32))
+           && ecrit_fichier_entier(chemin, tampon.data());
 }
 
 } // namespace impression

@@ -286,6 +286,10 @@ issue_document ecrit_pdf(const QString &chemin, const QPageLayout &page, int res
                          const std::function<bool()> &continuer,
                          const std::function<bool(moteur_impression &)> &dessine);
 
+// Writes `image` as the BMP picture file `chemin`, whole, through a temporary file and a
+// rename, or not at all: false then.
+[[nodiscard]] bool ecrit_bmp(const QString &chemin, const QImage &image);
+
 // The message of a file that could not be written.
 QString message_ecriture_impossible(const QString &chemin);
 

@@ -1,0 +1,525 @@
+#include "cartography/export_mapinfo.h"
+
+#include "base/cles_ini.h"
+#include "base/fichiers_couches.h"
+#include "base/fichiers_donnees.h"
+#include "base/fichiers_sections.h"
+#include "core/u_cotyva.h"
+#include "platform/chemins.h"
+#include "platform/fichier_entier.h"
+#include "platform/fichier_ini.h"
+#include "platform/nombres.h"
+#include "platform/texte_windows.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr char fin_ligne[] = "\r\n";
+constexpr int longueur_max_nom_colonne = 31;
+
+const QString nom_donnees_vc = QStringLiteral("Donne_VC");
+const QString nom_donnees_nd = QStringLiteral("Donne_ND");
+const QString nom_frontieres = QStringLiteral("Frontier.mif");
+const std::array<QString, nombre_types_habillage> noms_couches_texte{
+    QStringLiteral("Communes.mif"), QStringLiteral("Lieux.mif"), QStringLiteral("Voies.mif"),
+    QStringLiteral("symboles.mif")};
+
+// Texts of the program's own tables are Windows-1252 already when they were loaded; a
+// character that is not cannot be written into this encoding and becomes '?'.
+QByteArray octets_windows(const QString &texte)
+{
+    if (std::optional<QByteArray> o = texte_windows::encode(texte))
+        return *o;
+    QByteArray o;
+    for (const QChar c : texte)
+        o += texte_windows::encode(QString(c)).value_or(QByteArrayLiteral("?"));
+    return o;
+}
+
+void ajoute_ligne(QByteArray &sortie, QByteArrayView ligne)
+{
+    sortie += ligne;
+    sortie += fin_ligne;
+}
+
+QByteArray entier(qint64 v) { return QByteArray::number(v); }
+
+// The character of code_etats at position `position` (from 1); a blank past its length.
+char caractere_etat(QByteArrayView code_etats, int position)
+{
+    return position <= code_etats.size() ? code_etats[position - 1] : ' ';
+}
+
+bool est_reseau_vc(const enreg_section &section)
+{
+    return static_cast<unsigned char>(caractere_etat(section.code_etats.octets(), 1)) < '5';
+}
+
+QString type_item(int item)
+{
+    if (item >= 1 && item <= 3)
+        return QStringLiteral("Decimal(6, 3)");
+    if (item == 4)
+        return QStringLiteral("Decimal(6, 2)");
+    if (item == 5)
+        return QStringLiteral("Decimal(6, 0)");
+    if (item >= 22 && item <= 24)
+        return QStringLiteral("char(4)");
+    if (item == 25)
+        return QStringLiteral("Char(10)");
+    if (item == 29)
+        return QStringLiteral("Char(30)");
+    return QStringLiteral("Char(18)");
+}
+
+// The chosen items in list order, each once, within the list.
+std::vector<int> items_ordonnes(std::span<const int> items)
+{
+    std::vector<int> ordonnes;
+    for (const int i : items)
+        if (i >= 0 && i < nombre_items_export_mapinfo)
+            ordonnes.push_back(i);
+    std::sort(ordonnes.begin(), ordonnes.end());
+    ordonnes.erase(std::unique(ordonnes.begin(), ordonnes.end()), ordonnes.end());
+    return ordonnes;
+}
+
+QByteArray ligne_segment(qint64 x1, qint64 y1, qint64 x2, qint64 y2)
+{
+    return "Line " + entier(x1) + ' ' + entier(y1) + ' ' + entier(x2) + ' ' + entier(y2);
+}
+
+// Text-dressing records of layer `type`: whole records of the file, none when it is missing
+// (the export creates nothing in the year folder). nullopt when it is there but unreadable.
+std::optional<std::vector<enreg_habillage>> lit_objets_habillage(const QString &dossier_annee, int type)
+{
+    const QString chemin = chemin_habillage(dossier_annee, type);
+    std::vector<enreg_habillage> objets;
+    if (!QFileInfo::exists(chemin))
+        return objets;
+    const std::optional<QByteArray> octets = lit_fichier_entier(chemin);
+    if (!octets)
+        return std::nullopt;
+    objets.resize(std::size_t(octets->size()) / sizeof(enreg_habillage));
+    if (!objets.empty())
+        std::memcpy(objets.data(), octets->constData(), objets.size() * sizeof(enreg_habillage));
+    return objets;
+}
+
+// Items 0 to 5, before the characteristics, and the last item.
+const std::array<QString, 6> textes_premiers_items{
+    QStringLiteral("Maître d'Ouvrage"), QStringLiteral("Pk Début (km)"), QStringLiteral("Pk Fin (km)"),
+    QStringLiteral("Longueur (Km)"),    QStringLiteral("Largeur réelle (m)"), QStringLiteral("Surface (m2)")};
+const QString texte_commentaires = QStringLiteral("Commentaires");
+
+} // namespace
+
+QStringList fichiers_mif_export()
+{
+    QStringList noms{nom_frontieres, nom_donnees_nd + QStringLiteral(".mif"), nom_donnees_vc + QStringLiteral(".mif")};
+    for (const QString &n : noms_couches_texte)
+        noms << n;
+    return noms;
+}
+
+QStringList arguments_lancement_mapinfo(const QString &programme, const QString &dossier_mapinfo)
+{
+    if (!QFileInfo(programme).fileName().startsWith(QStringLiteral("qgis"), Qt::CaseInsensitive))
+        return {chemins::resout(dossier_mapinfo, nom_espace_travail)};
+    QStringList fichiers;
+    for (const QString &nom : fichiers_mif_export())
+        fichiers << chemins::resout(dossier_mapinfo, nom);
+    return fichiers;
+}
+
+QStringList textes_items_export(std::span<const QString> noms)
+{
+    QStringList textes(textes_premiers_items.begin(), textes_premiers_items.end());
+    for (int k = 0; k < u_cotyva::nombre_caracteristiques; ++k) {
+        const QString nom = std::size_t(k) < noms.size() ? noms[std::size_t(k)] : QString();
+        textes << (nom.isEmpty() ? texte_non_utilise : nom);
+    }
+    textes << texte_commentaires;
+    return textes;
+}
+
+QString nom_colonne_mif(const QString &texte)
+{
+    QString nom;
+    bool separateur = false;
+    for (const QChar c : texte) {
+        const bool garde = (c >= u'0' && c <= u'9') || c == u'_'
+                           || (c.isLetter() && texte_windows::encodable(QString(c)));
+        if (garde) {
+            nom += c;
+            separateur = false;
+        } else if (!separateur) {
+            nom += u'_';
+            separateur = true;
+        }
+    }
+    if (nom.endsWith(u'_'))
+        nom.chop(1);
+    if (nom.isEmpty() || (nom[0] >= u'0' && nom[0] <= u'9'))
+        nom.prepend(u'_');
+    return nom.left(longueur_max_nom_colonne);
+}
+
+std::vector<colonne_mif> colonnes_donnees(const QStringList &textes_items, std::span<const int> items)
+{
+    std::vector<colonne_mif> colonnes{{QStringLiteral("Voie"), QStringLiteral("Char(5)")}};
+    const auto ajoute = [&colonnes](const QString &voulu, const QString &type) {
+        const auto pris = [&colonnes](const QString &nom) {
+            return std::any_of(colonnes.begin(), colonnes.end(), [&nom](const colonne_mif &c) {
+                return c.nom.compare(nom, Qt::CaseInsensitive) == 0;
+            });
+        };
+        QString nom = voulu.left(longueur_max_nom_colonne);
+        for (int n = 2; pris(nom); ++n) {
+            const QString suffixe = u'_' + QString::number(n);
+            nom = voulu.left(longueur_max_nom_colonne - suffixe.size()) + suffixe;
+        }
+        colonnes.push_back({nom, type});
+    };
+    for (const int item : items_ordonnes(items)) {
+        const QString nom = nom_colonne_mif(textes_items.value(item));
+        if (item == 0)
+            ajoute(QStringLiteral("Code_") + nom, QStringLiteral("Char(3)"));
+        ajoute(nom, item == 0 ? QStringLiteral("Char(19)") : type_item(item));
+    }
+    return colonnes;
+}
+
+QByteArray ligne_coordsys(systeme_coordonnees systeme)
+{
+    if (systeme == systeme_coordonnees::lambert_72)
+        return QByteArrayLiteral("CoordSys Earth Projection 19, 110, \"m\", 4.3569397222, 90, 49.8333333333, "
+                                 "51.1666666667, 150000.01256, 5400088.4378000004");
+    return QByteArrayLiteral("CoordSys Earth Projection 3, 9999, 6, -168, -60, 320, 0, 0, 0, 0, 0, \"m\", "
+                             "2.337229104484, 46.8, 45.90287723937,47.69712276063, 600000, 2200000 Bounds "
+                             "(-113976741.175, -106377291.405) (115176741.175, 122776190.945)");
+}
+
+QByteArray entete_mif(int genre, systeme_coordonnees systeme, std::span<const colonne_mif> colonnes)
+{
+    QByteArray e;
+    ajoute_ligne(e, "Version 300");
+    ajoute_ligne(e, "Charset \"WindowsLatin1\"");
+    ajoute_ligne(e, "Delimiter \",\"");
+    ajoute_ligne(e, ligne_coordsys(systeme));
+    if (genre == 1) {
+        ajoute_ligne(e, "Columns " + entier(qint64(colonnes.size())));
+        for (const colonne_mif &c : colonnes)
+            ajoute_ligne(e, "  " + octets_windows(c.nom) + ' ' + octets_windows(c.type));
+    } else {
+        ajoute_ligne(e, "Columns 1");
+        ajoute_ligne(e, genre == 2 ? "  Voie Char(5)" : "  ID Integer");
+    }
+    ajoute_ligne(e, "Data");
+    ajoute_ligne(e, "");
+    return e;
+}
+
+QString annee_de_paire(QByteArrayView paire)
+{
+    if (paire == "  ")
+        return {};
+    const QString texte = texte_windows::decode(paire);
+    return (compare_codes(paire, "50") <= 0 ? QStringLiteral("20") : QStringLiteral("19")) + texte;
+}
+
+QString valeur_caracteristique(int k, QByteArrayView code_etats, const references_export &references)
+{
+    if (k >= 16 && k <= 19) {
+        const int position = 17 + 2 * (k - 16);
+        const char paire[2] = {caractere_etat(code_etats, position), caractere_etat(code_etats, position + 1)};
+        if (k < 19)
+            return annee_de_paire(QByteArrayView(paire, 2));
+        for (const enreg_entreprise &e : references.entreprises)
+            if (e.code == QByteArrayView(paire, 2))
+                return e.nom;
+        return {};
+    }
+    const int position = k < 16 ? k + 1 : k + 5;
+    const char c = caractere_etat(code_etats, position);
+    // Only '1'..'9' name a class; anything else (a blank, '0', a letter) has no label.
+    if (c < '1' || c > '9' || std::size_t(k) >= references.libelles.size())
+        return {};
+    return references.libelles[std::size_t(k)][std::size_t(c - '1')];
+}
+
+namespace {
+
+QByteArray entre_guillemets(QByteArrayView octets_windows, QByteArrayView guillemet_echappe)
+{
+    QByteArray v("\"");
+    for (const char c : octets_windows) {
+        if (c == '"')
+            v += guillemet_echappe;
+        else if (static_cast<unsigned char>(c) < 0x20)
+            v += ' ';
+        else
+            v += c;
+    }
+    v += '"';
+    return v;
+}
+
+} // namespace
+
+QByteArray valeur_texte_mid(QByteArrayView octets_windows) { return entre_guillemets(octets_windows, "\"\""); }
+
+QByteArray texte_objet_mif(QByteArrayView octets_windows) { return entre_guillemets(octets_windows, "\\\""); }
+
+QByteArray ligne_mid(const enreg_section &section, const enreg_commentaire &commentaire, double surface,
+                     std::span<const int> items, const references_export &references)
+{
+    QByteArray ligne = valeur_texte_mid(section.voie.octets());
+    const QByteArrayView etats = section.code_etats.octets();
+    for (const int item : items_ordonnes(items)) {
+        ligne += ',';
+        switch (item) {
+        case 0: {
+            const QByteArrayView code = section.code_insee.octets();
+            QString nom;
+            for (const enreg_commune &c : references.communes)
+                if (c.code == code) {
+                    nom = c.nom;
+                    break;
+                }
+            ligne += valeur_texte_mid(code) + ',' + valeur_texte_mid(octets_windows(nom));
+            break;
+        }
+        case 1: ligne += QByteArray::number(double(section.pk_debut), 'f', 3); break;
+        case 2: ligne += QByteArray::number(double(section.pk_fin), 'f', 3); break;
+        case 3: ligne += QByteArray::number(section.longueur_km(), 'f', 3); break;
+        case 4: ligne += QByteArray::number(double(section.largeur), 'f', 2); break;
+        case 5: ligne += QByteArray::number(surface * 1000.0, 'f', 0); break;
+        case 29: ligne += valeur_texte_mid(commentaire.commentaire.octets()); break;
+        default: ligne += valeur_texte_mid(octets_windows(valeur_caracteristique(item - 6, etats, references))); break;
+        }
+    }
+    return ligne;
+}
+
+QByteArray texte_angle_mif(double degres)
+{
+    // Without the C library, whose decimal point follows the locale; the workspace's form
+    // writes the exponent with a sign and four digits.
+    QByteArray t = QByteArray::number(degres, 'E', 14);
+    const qsizetype e = t.indexOf('E');
+    const int exposant = t.mid(e + 1).toInt();
+    t = t.left(e + 1) + (exposant < 0 ? '-' : '+') + QByteArray::number(std::abs(exposant)).rightJustified(4, '0');
+    return t.rightJustified(23, ' ');
+}
+
+std::uint32_t couleur_mif(std::uint32_t couleur_windows)
+{
+    static constexpr std::array<std::uint32_t, 16> standard{
+        0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080,
+        0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+    if (std::find(standard.begin(), standard.end(), couleur_windows) == standard.end())
+        return 0;
+    return (couleur_windows & 0x00FF00) | (couleur_windows & 0xFF) << 16 | (couleur_windows >> 16 & 0xFF);
+}
+
+fonte_mif lit_fonte_mif(const QString &valeur)
+{
+    fonte_mif f;
+    // Without a value, the dressing's default face rather than whatever the display's default
+    // is, so that the Font clause names a face every GIS knows.
+    f.fonte.setFamily(QStringLiteral("Arial"));
+    if (valeur.isEmpty())
+        return f;
+    // Face, height, bold, italic, underline, strike-out, colour.
+    const QStringList champs = valeur.split(u',');
+    const auto drapeau = [&champs](qsizetype i) { return champs.size() > i && champs[i] == u"1"; };
+    f.fonte.setFamily(champs[0]);
+    if (const std::optional<qint64> h = nombres::lit_entier(champs.value(1)); h && *h != 0 && std::abs(*h) < 0x7FFF)
+        f.fonte.setPixelSize(int(std::abs(*h)));
+    f.fonte.setWeight(drapeau(2) ? QFont::Black : QFont::Normal);
+    f.fonte.setItalic(drapeau(3));
+    f.style = (drapeau(2) ? 1 : 0) + (drapeau(3) ? 2 : 0) + (drapeau(4) ? 4 : 0);
+    if (const std::optional<qint64> c = nombres::lit_entier(champs.value(6)); c && *c >= 0 && *c <= 0xFFFFFFFFLL)
+        f.couleur = couleur_mif(std::uint32_t(*c));
+    return f;
+}
+
+QSize mesure_ecran(const QFont &fonte, const QString &texte)
+{
+    const QFontMetrics m(fonte);
+    return {m.horizontalAdvance(texte), m.height()};
+}
+
+QByteArray espace_de_travail(systeme_coordonnees systeme)
+{
+    QByteArray w;
+    for (const char *l : {"!Workspace", "!Version 400", "!Charset WindowsLatin1"})
+        ajoute_ligne(w, l);
+    for (const char *t : {"Donne_vc", "Donne_nd", "Frontier", "Communes", "Lieux", "Voies", "symboles"})
+        ajoute_ligne(w, QByteArray("Import \"") + t + ".mif\" Type \"MIF\" Into \"" + t + ".TAB\" Overwrite");
+    for (const char *t : {"Donne_vc", "Donne_nd", "Frontier", "Communes", "Lieux", "Symboles", "Voies"})
+        ajoute_ligne(w, QByteArray("Open Table \"") + t + "\" As " + t + " Interactive");
+    ajoute_ligne(w, "Map From Voies,symboles,Lieux,Communes,Frontier,Donne_nd,Donne_vc");
+    ajoute_ligne(w, "Set Map");
+    ajoute_ligne(w, ligne_coordsys(systeme));
+    ajoute_ligne(w, "XY Units \"m\" Distance Units \"m\" Area Units \"hectare\"");
+    ajoute_ligne(w, "Set Map");
+    for (int n = 1; n <= 7; ++n) {
+        ajoute_ligne(w, "Layer " + entier(n));
+        ajoute_ligne(w, "Display Graphic");
+        ajoute_ligne(w, "Label Line Arrow Position Right Font (\"Arial\",0,9,0) Pen (1,2,0)");
+        ajoute_ligne(w, n < 6 ? "With ID" : "With Voie");
+        ajoute_ligne(w, "Parallel On Auto Off Overlap Off Duplicates On Offset 2");
+        ajoute_ligne(w, "Visibility On");
+    }
+    ajoute_ligne(w, "Set Window FrontWindow() ScrollBars On Autoscroll On");
+    ajoute_ligne(w, "Set Window Frontwindow() Max");
+    ajoute_ligne(w, "Set Map Window Frontwindow() Zoom Entire");
+    return w;
+}
+
+contexte_export_mapinfo contexte_base_ouverte()
+{
+    contexte_export_mapinfo c;
+    c.dossier_annee = u_cotyva::chemin_application + u_cotyva::annee_courante + u'/';
+    const fichier_ini configur(chemins::resout(u_cotyva::chemin_application, cles_ini::fichier_base.toString()));
+    c.systeme = lit_systeme_coordonnees(configur);
+    c.noms.assign(u_cotyva::noms_caracteristiques.begin(), u_cotyva::noms_caracteristiques.end());
+    c.libelles.assign(u_cotyva::libelles_caracteristiques.begin(), u_cotyva::libelles_caracteristiques.end());
+    const auto nombre = [](std::int32_t n, std::size_t max) { return std::size_t(std::clamp<qint64>(n, 0, qint64(max))); };
+    c.communes.assign(u_cotyva::table_communes.begin(),
+                      u_cotyva::table_communes.begin()
+                          + qsizetype(nombre(u_cotyva::nombre_communes, u_cotyva::table_communes.size())));
+    c.entreprises.assign(u_cotyva::table_entreprises.begin(),
+                         u_cotyva::table_entreprises.begin()
+                             + qsizetype(nombre(u_cotyva::nombre_entreprises, u_cotyva::table_entreprises.size())));
+    c.sections = u_cotyva::liste_sections.noeuds;
+    c.frontieres = u_cotyva::listes_couches_ign[type_couche::frontieres - 1];
+    c.limite_x = u_cotyva::limite_x;
+    c.limite_y = u_cotyva::limite_y;
+    c.divide = u_cotyva::divide;
+    for (std::size_t t = 0; t < c.fontes.size(); ++t)
+        c.fontes[t] = configur.lit(cles_ini::sections_habillage[t], cles_ini::cle_fonte);
+    return c;
+}
+
+std::optional<QString> export_mapinfo(const contexte_export_mapinfo &contexte, std::span<const int> items,
+                                      const progression_export &progression)
+{
+    const QString dossier = chemins::resout(contexte.dossier_annee, nom_dossier_mapinfo);
+    QDir().mkpath(dossier); // a folder that cannot be made fails at the first file, named
+    const QString annee = QDir(contexte.dossier_annee).dirName();
+    const auto annonce = [&](const QString &nom, qint64 fait, qint64 total) {
+        if (progression)
+            progression(annee + u'/' + nom_dossier_mapinfo + u'/' + nom, fait, total);
+    };
+    std::vector<std::pair<QString, QByteArray>> fichiers; // name, bytes
+
+    const QStringList textes = textes_items_export(contexte.noms);
+    const references_export references{contexte.libelles, contexte.communes, contexte.entreprises};
+    const std::vector<int> choisis = items_ordonnes(items);
+
+    // Both section tables in one pass over the files, in file order.
+    QByteArray mif_vc = entete_mif(1, contexte.systeme, colonnes_donnees(textes, choisis));
+    QByteArray mid_vc;
+    QByteArray mif_nd = entete_mif(2, contexte.systeme);
+    QByteArray mid_nd;
+    annonce(nom_donnees_vc + QStringLiteral(".mif"), 0, 0);
+    qint64 total = 0;
+    const std::optional<QString> erreur_lecture = parcourt_sections(
+        contexte.dossier_annee, true,
+        [&](qint64 premier, std::span<const enreg_section> sections, std::span<const enreg_commentaire> commentaires) {
+            for (std::size_t i = 0; i < sections.size(); ++i) {
+                const enreg_section &s = sections[i];
+                const qint64 numero = premier + qint64(i);
+                const QByteArray ligne = ligne_segment(s.x_debut, s.y_debut, s.x_fin, s.y_fin);
+                if (est_reseau_vc(s)) {
+                    ajoute_ligne(mif_vc, ligne);
+                    ajoute_ligne(mif_vc, "    Pen (1,193,12632256)");
+                    const double surface =
+                        numero < qint64(contexte.sections.size()) ? contexte.sections[std::size_t(numero)].surface : 0.0;
+                    ajoute_ligne(mid_vc, ligne_mid(s, commentaires[i], surface, choisis, references));
+                } else {
+                    ajoute_ligne(mif_nd, ligne);
+                    ajoute_ligne(mif_nd, "    Pen (2,193,16777215)");
+                    ajoute_ligne(mid_nd, valeur_texte_mid(s.voie.octets()));
+                }
+            }
+            annonce(nom_donnees_vc + QStringLiteral(".mif"), premier + qint64(sections.size()), total);
+            return true;
+        },
+        [&total](qint64 nombre) -> std::optional<QString> {
+            total = nombre;
+            return std::nullopt;
+        });
+    if (erreur_lecture)
+        return erreur_lecture;
+    fichiers.emplace_back(nom_donnees_vc + QStringLiteral(".mif"), std::move(mif_vc));
+    fichiers.emplace_back(nom_donnees_vc + QStringLiteral(".mid"), std::move(mid_vc));
+    fichiers.emplace_back(nom_donnees_nd + QStringLiteral(".mif"), std::move(mif_nd));
+    fichiers.emplace_back(nom_donnees_nd + QStringLiteral(".mid"), std::move(mid_nd));
+
+    annonce(nom_frontieres, 0, qint64(contexte.frontieres.size()));
+    QByteArray frontieres = entete_mif(3, contexte.systeme);
+    for (const maillon_couche &m : contexte.frontieres) {
+        ajoute_ligne(frontieres, ligne_segment(qint64(contexte.limite_x) + m.x1, qint64(contexte.limite_y) - m.y1,
+                                               qint64(contexte.limite_x) + m.x2, qint64(contexte.limite_y) - m.y2));
+        ajoute_ligne(frontieres, "    Pen (1,2,0)");
+    }
+    fichiers.emplace_back(nom_frontieres, std::move(frontieres));
+
+    for (int type = 1; type <= nombre_types_habillage; ++type) {
+        const QString &nom = noms_couches_texte[std::size_t(type - 1)];
+        annonce(nom, 0, 0);
+        QByteArray mif = entete_mif(4, contexte.systeme);
+        const std::optional<std::vector<enreg_habillage>> objets = lit_objets_habillage(contexte.dossier_annee, type);
+        if (!objets)
+            return message_erreur_lecture(chemin_habillage(contexte.dossier_annee, type));
+        if (!objets->empty()) {
+            const fonte_mif fonte = lit_fonte_mif(contexte.fontes[std::size_t(type - 1)]);
+            const QByteArray ligne_fonte = "Font (\"" + octets_windows(fonte.fonte.family()) + "\"," +
+                                           entier(fonte.style) + ",0," + entier(fonte.couleur) + ')';
+            for (const enreg_habillage &o : *objets) {
+                const QByteArrayView texte = o.texte.octets();
+                const QSize taille = contexte.mesure(fonte.fonte, texte_windows::decode(texte));
+                const qint64 x = o.X;
+                const qint64 y = o.Y;
+                ajoute_ligne(mif, "Text");
+                ajoute_ligne(mif, texte_objet_mif(texte));
+                ajoute_ligne(mif, entier(x) + ' ' + entier(y) + ' ' + entier(x + qint64(taille.width()) * contexte.divide)
+                                      + ' ' + entier(y - qint64(taille.height()) * contexte.divide));
+                ajoute_ligne(mif, ligne_fonte);
+                ajoute_ligne(mif, "Angle " + texte_angle_mif(o.angle / 10.0));
+                ajoute_ligne(mif, "");
+            }
+        }
+        fichiers.emplace_back(nom, std::move(mif));
+    }
+    annonce(nom_espace_travail, 0, 0);
+    fichiers.emplace_back(nom_espace_travail, espace_de_travail(contexte.systeme));
+
+    // Every temporary file complete before the first replacement: a failure leaves the
+    // earlier export as it was.
+    std::vector<std::unique_ptr<remplacement_fichier>> remplacements;
+    std::vector<QString> chemins_fichiers;
+    for (const auto &[nom, octets] : fichiers) {
+        const QString chemin = chemins::resout(dossier, nom);
+        auto r = std::make_unique<remplacement_fichier>(chemin);
+        if (!r->prepare(octets))
+            return message_echec_ecriture(chemin);
+        remplacements.push_back(std::move(r));
+        chemins_fichiers.push_back(chemin);
+    }
+    for (std::size_t i = 0; i < remplacements.size(); ++i)
+        if (!remplacements[i]->remplace())
+            return message_echec_ecriture(chemins_fichiers[i]);
+    return std::nullopt;
+}
