@@ -22,6 +22,7 @@
 #include "queries/moteur_requetes.h"
 #include "base/caractere_interdit.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
@@ -192,6 +193,8 @@ Tdialogue_habille_texte::Tdialogue_habille_texte(QWidget *parent, int type, Tfen
     const QScreen *ecran = QGuiApplication::primaryScreen();
     const int largeur = ecran ? ecran->geometry().width() : 1280;
     setGeometry(0, 0, largeur, hauteur_dialogue_habillage);
+    Panel_titre->resize(largeur, Panel_titre->height());
+    barre_outils->resize(largeur, barre_outils->height());
     calque = new t_calque_habillage(carte, *this);
     calque->show();
 
@@ -217,13 +220,13 @@ void Tdialogue_habille_texte::cree_composants()
     Panel_titre->setObjectName(QStringLiteral("Panel_titre"));
     Panel_titre->setAutoFillBackground(true);
     Panel_titre->setStyleSheet(QStringLiteral("QLabel { background: #C0C0C0; font-weight: bold; }"));
-    Panel_titre->setGeometry(0, 0, 4000, 18);
+    Panel_titre->setGeometry(0, 0, 0, 18);
     Panel_titre->setIndent(4);
 
     barre_outils = new QFrame(this);
     barre_outils->setObjectName(QStringLiteral("barre_outils"));
     barre_outils->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    barre_outils->setGeometry(0, 18, 4000, hauteur_dialogue_habillage - 18);
+    barre_outils->setGeometry(0, 18, 0, hauteur_dialogue_habillage - 18);
 
     const auto bouton = [this](const char *nom, const QIcon &icone, const QString &bulle, QWidget *parent) {
         auto *b = new QToolButton(parent ? parent : barre_outils);
@@ -338,6 +341,15 @@ void Tdialogue_habille_texte::showEvent(QShowEvent *evenement)
     }
 }
 
+void Tdialogue_habille_texte::reprend_la_main()
+{
+    // After a dialog closes, the window manager gives the focus back later: until then no
+    // window is active, and a box would open without an owner, under the stay-on-top
+    // windows. The editor is made the active window at once.
+    if (isVisible())
+        QApplication::setActiveWindow(this);
+}
+
 void Tdialogue_habille_texte::closeEvent(QCloseEvent *evenement)
 {
     // Closed otherwise than by its quit button (the window manager's close): the quit's
@@ -353,6 +365,7 @@ void Tdialogue_habille_texte::closeEvent(QCloseEvent *evenement)
 void Tdialogue_habille_texte::FormShow()
 {
     const sablier_programme sablier;
+    reprend_la_main();
     placement_objets = placement();
     Panel_titre->setText(titres_habillage[std::size_t(type_habillage - 1)]);
     if (type_habillage == type_habillage::symboles) {
@@ -543,10 +556,13 @@ void Tdialogue_habille_texte::ComboBox_voiesChange()
 void Tdialogue_habille_texte::BitBtn_import_txtClick()
 {
     boites::information(message_annonce_import_communes);
+    reprend_la_main();
     const QString chemin = choisit_fichier_import ? choisit_fichier_import() : QString();
     if (chemin.isEmpty())
         return;
+    reprend_la_main();
     const bool lambert93 = boites::question(question_import_lambert93);
+    reprend_la_main();
     const std::optional<QByteArray> contenu = lit_fichier_entier(chemin);
     if (!contenu) {
         boites::erreur(message_erreur_lecture(chemin));
@@ -600,7 +616,9 @@ bool Tdialogue_habille_texte::enregistre_objets_texte()
 void Tdialogue_habille_texte::bouton_quitterClick()
 {
     // A save that failed leaves the editor open: closing would throw the edits away.
-    if (boites::question(question_sauvegarde_habillage) && !enregistre_objets_texte())
+    const bool sauvegarde = boites::question(question_sauvegarde_habillage);
+    reprend_la_main();
+    if (sauvegarde && !enregistre_objets_texte())
         return;
 
     // The zoom map back as it was before dressing.

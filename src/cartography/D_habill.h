@@ -143,6 +143,7 @@ private:
     // Adds an object at position_nouvel_objet, which becomes the current one.
     objet_habillage &ajoute_objet(const QByteArray &texte, std::int32_t X, std::int32_t Y);
     void met_a_jour_compteur();
+    void reprend_la_main();
     void recalcule_objet(objet_habillage &o);
     void recalcule_tous();
 
