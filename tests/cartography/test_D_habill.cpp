@@ -16,6 +16,7 @@
 #include "core/chargement_base.h"
 #include "core/etat_palette.h"
 #include "core/u_cotyva.h"
+#include "platform/boites_qt.h"
 #include "platform/fichier_ini.h"
 #include "platform/operations_fichier.h"
 #include "base/fichiers_donnees.h"
@@ -416,6 +417,26 @@ TEST(habillage_base_complete, nom_enregistre_sur_le_plan_general_et_dans_l_extra
     u_cotyva::fonctions_procedures = nullptr;
 }
 
+// Notes the window that owns each box, then lets the scripted boxes answer.
+class proprietaires_des_boites : public boites::repondeur
+{
+public:
+    explicit proprietaires_des_boites(std::vector<QWidget *> &vus)
+        : vus_(vus), suivant_(boites::installe_repondeur(this))
+    {
+    }
+    ~proprietaires_des_boites() override { boites::installe_repondeur(suivant_); }
+    boites::reponse repond(const boites::boite &b) override
+    {
+        vus_.push_back(fenetre_de_travail());
+        return suivant_->repond(b);
+    }
+
+private:
+    std::vector<QWidget *> &vus_;
+    boites::repondeur *suivant_;
+};
+
 TEST(habillage_import, communes_importees_jusqu_a_la_ligne_fautive)
 {
     annee_ouverte base{limite_x, limite_y};
@@ -436,14 +457,24 @@ TEST(habillage_import, communes_importees_jusqu_a_la_ligne_fautive)
     Tdialogue_habille_texte *editeur = dialogue_habille_texte;
     ASSERT_TRUE(editeur);
     EXPECT_TRUE(editeur->BitBtn_import_txt->isEnabled());
-    editeur->choisit_fichier_import = [&] { return fichier; };
+    // The file dialog closes leaving no active window, as the window manager gives the focus
+    // back later: the boxes that follow are still owned by the editor, over the map.
+    editeur->choisit_fichier_import = [&] {
+        QApplication::setActiveWindow(nullptr);
+        return fichier;
+    };
+    std::vector<QWidget *> proprietaires;
     {
         boites_scriptees boites;
+        proprietaires_des_boites vus(proprietaires);
         boites.attend(boites::genre::information, message_annonce_import_communes)
             .attend(boites::genre::question, question_import_lambert93, boites::reponse::non)
             .attend(boites::genre::erreur, message_import_nombre(fichier, 3, "6063OO"));
         editeur->BitBtn_import_txtClick();
     }
+    ASSERT_EQ(proprietaires.size(), 3u);
+    EXPECT_EQ(proprietaires[1], editeur); // the question
+    EXPECT_EQ(proprietaires[2], editeur); // the faulty line
     // Aubagne is in the layer already; Cassis came before the faulty line.
     ASSERT_EQ(editeur->couche.objets.size(), 2u);
     EXPECT_EQ(editeur->couche.objets[1].texte, "Cassis");
