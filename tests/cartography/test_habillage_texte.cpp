@@ -225,6 +225,19 @@ TEST(habillage_texte, boite_et_ancre)
     EXPECT_EQ(objet_sous({o}, QPoint(100, 100)), 0);
     EXPECT_EQ(objet_sous({o}, o.boite.bottomRight() + QPoint(1, 1)), -1);
 
+    // A later object whose wide box covers this text: a press on the text still finds it,
+    // a press elsewhere in both boxes finds the later one.
+    objet_habillage dessus = o;
+    dessus.texte = "Impasse";
+    dessus.X += 10;
+    dessus.Y -= 25;
+    place_objet(dessus, c.placement, c.carte, true, c.style, c.outils);
+    ASSERT_TRUE(dessus.boite.contains(QPoint(103, 105)));
+    EXPECT_EQ(objet_sous({o, dessus}, QPoint(103, 105)), 0);
+    EXPECT_EQ(objet_sous({o, dessus}, dessus.ancre() + QPoint(3, 3)), 1);
+    ASSERT_TRUE(o.boite.contains(dessus.boite.topLeft() + QPoint(1, 1)));
+    EXPECT_EQ(objet_sous({o, dessus}, dessus.boite.topLeft() + QPoint(1, 1)), 1);
+
     // Outside the map: not shown, not hit, its box left where it was.
     const QRect avant = o.boite;
     o.X = 590000;
