@@ -12,6 +12,7 @@
 #include "cartography/repositionnement.h"
 #include "core/U_fonpro.h"
 #include "core/chargement_base.h"
+#include "core/d_repare.h"
 #include "core/pictogrammes.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
@@ -754,11 +755,9 @@ void Tdialogue_reprise_cartographie::bouton_sauveClick()
     bouton_original->hide();
     if (REPOSITIONNE()) {
         const resultat_sauvegarde r = SAUVEGARDE(modes_feuille::ouvrir);
-        if (r.issue == issue_sauvegarde::arret_programme) {
-            // The marker left by the save has the next opening finish it.
-            QApplication::exit(1);
-            return;
-        }
+        // The marker left by the save has the next opening finish it.
+        if (r.issue == issue_sauvegarde::arret_programme)
+            arrete_programme();
     }
     bouton_originalClick();
     bouton_original->show();
