@@ -4,6 +4,7 @@
 #include "app/F_princi.h"
 #include "app/branchement_carte_web.h"
 #include "app/branchement_requetes_saisie.h"
+#include "app/branchement_reprise.h"
 #include "cartography/d_outils_google_earth.h"
 #include "core/D_situer_programme.h"
 #include "core/F_super.h"
@@ -56,6 +57,7 @@ int main(int argc, char *argv[])
         u_cotyva::fonctions_procedures->situe_programme = situe_programme_externe;
     branche_requetes_et_saisie(*fenetre, *tablette);
     branche_fenetres_requetes();
+    branche_reprise_cartographie(*fenetre);
     branche_carte_web();
 
     QApplication::restoreOverrideCursor();
