@@ -9,7 +9,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
-TEST(DialogueGiratoire, EachArrowSlidesEveryPointOneMetreAndRedraws)
+TEST(dialogue_giratoire, chaque_fleche_glisse_chaque_point_d_un_metre_et_redessine)
 {
     liste_points_gps points{point_trace(100, 200, 0.0f), point_trace(110, 190, 10.0f)};
     int dessins = 0;
@@ -30,7 +30,7 @@ TEST(DialogueGiratoire, EachArrowSlidesEveryPointOneMetreAndRedraws)
     EXPECT_EQ(dessins, 5);
 }
 
-TEST(DialogueEcart, OffersFiveByDefaultNoZeroAndCancels)
+TEST(dialogue_ecart, propose_cinq_par_defaut_sans_zero_et_annule)
 {
     Tdialogue_ecart dialogue;
     EXPECT_EQ(dialogue.windowTitle(), QStringLiteral("Ecartement de la voie"));

@@ -50,7 +50,7 @@ resultat_lissage_ign lisse(liste_points_gps &points, const couche_routes &couche
 
 } // namespace
 
-TEST(CouloirTrace, PointWithinTheRadiusOfATracePointAndInsideTheView)
+TEST(couloir_trace, point_dans_le_rayon_d_un_point_du_trace_et_dans_la_vue)
 {
     const liste_points_gps points{point_trace(0, 0, 0.0f), point_trace(1000, 0, 1000.0f), point_trace(5000, 5000, 0.0f)};
     const couloir_trace couloir(points, 30);
@@ -67,7 +67,7 @@ TEST(CouloirTrace, PointWithinTheRadiusOfATracePointAndInsideTheView)
     EXPECT_FALSE(vu.contient(980, -10));  // near point 2, outside the view
 }
 
-TEST(LissageIgn, TraceAwayFromEveryRoadKeepsItsInnerPoints)
+TEST(lissage_ign, trace_loin_des_routes_garde_ses_points_interieurs)
 {
     couche_routes couche;
     couche.route(xa, ya + 3000, xa + 1000, ya + 3000, 10);
@@ -89,7 +89,7 @@ TEST(LissageIgn, TraceAwayFromEveryRoadKeepsItsInnerPoints)
     }
 }
 
-TEST(LissageIgn, NoisyTraceBesideAStraightRoadEndsOnIt)
+TEST(lissage_ign, trace_bruite_le_long_d_une_route_droite_finit_dessus)
 {
     couche_routes couche;
     couche.route(xa, ya, xa + 1000, ya, 20);
@@ -105,7 +105,7 @@ TEST(LissageIgn, NoisyTraceBesideAStraightRoadEndsOnIt)
     }
 }
 
-TEST(LissageIgn, DeadEndBranchIsPruned)
+TEST(lissage_ign, branche_en_impasse_elaguee)
 {
     couche_routes couche;
     couche.route(xa, ya, xa + 1000, ya, 20);
@@ -123,7 +123,7 @@ TEST(LissageIgn, DeadEndBranchIsPruned)
         EXPECT_LE(std::abs(p.y - ya), 1);
 }
 
-TEST(LissageIgn, FarFirstPointGetsItsOwnNode)
+TEST(lissage_ign, premier_point_eloigne_a_son_propre_noeud)
 {
     couche_routes couche;
     couche.route(xa, ya, xa + 1000, ya, 20);
@@ -137,7 +137,7 @@ TEST(LissageIgn, FarFirstPointGetsItsOwnNode)
     EXPECT_EQ(r.noeuds[1].retenu, 0);
 }
 
-TEST(LissageIgn, CorridorNarrowsWhileAJunctionRemains)
+TEST(lissage_ign, couloir_retreci_tant_qu_un_carrefour_reste)
 {
     couche_routes couche;
     couche.route(xa, ya, xa + 1000, ya, 20);
@@ -149,7 +149,7 @@ TEST(LissageIgn, CorridorNarrowsWhileAJunctionRemains)
     EXPECT_EQ(r.rayons, (std::vector<int>{160, 144, 130, 117, 105, 94, 85, 76, 68, 61, 55, 50, 45, 40, 36, 32, 29, 26}));
 }
 
-TEST(LissageIgn, ClickRadiusNarrowsByFifthsDownTo25)
+TEST(lissage_ign, rayon_du_clic_reduit_par_cinquiemes_jusqu_a_25)
 {
     EXPECT_EQ(rayon_couloir_clic(0, rayon_couloir_initial), 160);
     std::vector<int> suite;
@@ -162,7 +162,7 @@ TEST(LissageIgn, ClickRadiusNarrowsByFifthsDownTo25)
     EXPECT_EQ(rayon_couloir_clic(3, 40), 160);
 }
 
-TEST(LissageIgn, InjectedCorridorDecidesWhichSegmentsCount)
+TEST(lissage_ign, couloir_injecte_decide_des_segments_retenus)
 {
     couche_routes couche;
     couche.route(xa, ya, xa + 1000, ya, 20);
@@ -182,7 +182,7 @@ TEST(LissageIgn, InjectedCorridorDecidesWhichSegmentsCount)
     EXPECT_EQ(r.noeuds.back().retenu, 0);
 }
 
-TEST(LissageIgn, BothEndsOnOneNodeIsRefusedAndLeavesTheTrace)
+TEST(lissage_ign, deux_extremites_sur_un_noeud_refuse_et_trace_garde)
 {
     couche_routes couche;
     couche.route(xa, ya, xa + 200, ya, 4);
@@ -209,7 +209,7 @@ TEST(LissageIgn, BothEndsOnOneNodeIsRefusedAndLeavesTheTrace)
     }
 }
 
-TEST(LissageIgn, FullNodeTableWithAFarStartIsRefused)
+TEST(lissage_ign, table_des_noeuds_pleine_et_depart_eloigne_refuse)
 {
     couche_routes couche;
     couche.route(xa, ya, xa + 1100, ya, 1100);

@@ -31,7 +31,7 @@ bool meme_position(const enreg_point_gps &a, const enreg_point_gps &b)
 
 } // namespace
 
-TEST(Densification, CutsLongGapsByHalvesAndNeverTenMetres)
+TEST(densification, ecarts_longs_coupes_par_moities_jamais_a_dix_metres)
 {
     liste_points_gps points{point_trace(0, 0, 0.0f), point_trace(100, -40, 25.0f)};
     rajoute_points_gps(points);
@@ -51,7 +51,7 @@ TEST(Densification, CutsLongGapsByHalvesAndNeverTenMetres)
     EXPECT_EQ(a_peine.size(), 3u);
 }
 
-TEST(Densification, NeverPassesTheListCapacity)
+TEST(densification, jamais_au_dela_de_la_capacite_de_la_liste)
 {
     liste_points_gps points;
     for (int i = 0; i < 1000; ++i)
@@ -67,7 +67,7 @@ TEST(Densification, NeverPassesTheListCapacity)
     EXPECT_EQ(float(presque[1].pk_metres), 10.0f);
 }
 
-TEST(Densification, NewPointTakesItsFixFromThePair)
+TEST(densification, nouveau_point_prend_son_fix_de_la_paire)
 {
     struct cas
     {
@@ -84,7 +84,7 @@ TEST(Densification, NewPointTakesItsFixFromThePair)
     }
 }
 
-TEST(Bezier, FewerThanThreePointsComeBackAsTheyAre)
+TEST(bezier, moins_de_trois_points_rendus_tels_quels)
 {
     EXPECT_TRUE(calcule_bezier({}).empty());
     const std::vector<QPoint> un{{5, 7}};
@@ -93,7 +93,7 @@ TEST(Bezier, FewerThanThreePointsComeBackAsTheyAre)
     EXPECT_EQ(calcule_bezier(deux), deux);
 }
 
-TEST(Bezier, SmallCurvesComputedByHand)
+TEST(bezier, petites_courbes_calculees_a_la_main)
 {
     EXPECT_EQ(calcule_bezier(std::vector<QPoint>{{0, 0}, {10, 20}, {20, 0}}),
               (std::vector<QPoint>{{0, 0}, {10, 10}, {20, 0}}));
@@ -102,7 +102,7 @@ TEST(Bezier, SmallCurvesComputedByHand)
               (std::vector<QPoint>{{0, 0}, {8, 20}, {22, 20}, {30, 0}}));
 }
 
-TEST(Bezier, AgreesWithDeCasteljauOnRandomPolygons)
+TEST(bezier, accord_avec_de_casteljau_sur_des_polygones_au_hasard)
 {
     std::mt19937 alea(17);
     std::uniform_int_distribution<int> coordonnee(-50000, 50000);
@@ -126,7 +126,7 @@ TEST(Bezier, AgreesWithDeCasteljauOnRandomPolygons)
     }
 }
 
-TEST(Lissage, KeepsOdometerHdopFixEndsAndGoodPoints)
+TEST(lissage, garde_odometre_hdop_fix_extremites_et_bons_points)
 {
     for (unsigned graine = 1; graine <= 30; ++graine) {
         const liste_points_gps avant = trace_bruitee(graine, 300);
@@ -151,7 +151,7 @@ TEST(Lissage, KeepsOdometerHdopFixEndsAndGoodPoints)
     }
 }
 
-TEST(Lissage, WindowSkippingAPointWithoutHdopWritesBackToItsOwnPoints)
+TEST(lissage, fenetre_sautant_un_point_sans_hdop_reecrit_ses_propres_points)
 {
     // Poor points zigzagging, one without HDOP in the middle of the first window, which ends
     // on the good point 12.
@@ -188,7 +188,7 @@ TEST(Lissage, WindowSkippingAPointWithoutHdopWritesBackToItsOwnPoints)
     }
 }
 
-TEST(Lissage, StopsAfterTheWindowThatMakesTheTraceShortEnough)
+TEST(lissage, arret_apres_la_fenetre_qui_rend_le_trace_assez_court)
 {
     liste_points_gps points;
     for (int i = 0; i < 60; ++i)
@@ -207,7 +207,7 @@ TEST(Lissage, StopsAfterTheWindowThatMakesTheTraceShortEnough)
         EXPECT_TRUE(meme_position(points[i], avant[i])) << "point " << i + 1;
 }
 
-TEST(Lissage, RunsAllPassesWhileTheTraceStaysLong)
+TEST(lissage, toutes_les_passes_tant_que_le_trace_reste_long)
 {
     liste_points_gps points = trace_bruitee(3, 200);
     std::vector<int> progres;
@@ -217,7 +217,7 @@ TEST(Lissage, RunsAllPassesWhileTheTraceStaysLong)
         EXPECT_EQ(progres[std::size_t(k)], k + 1);
 }
 
-TEST(Lissage, TraceShorterThanItsOdometerIsUntouched)
+TEST(lissage, trace_plus_court_que_l_odometre_intact)
 {
     const liste_points_gps avant = trace_bruitee(5, 100);
     liste_points_gps points = avant;
@@ -228,7 +228,7 @@ TEST(Lissage, TraceShorterThanItsOdometerIsUntouched)
         EXPECT_TRUE(meme_position(points[i], avant[i]));
 }
 
-TEST(Lissage, LengthsCountAZeroStepAsOneMetre)
+TEST(lissage, longueurs_comptent_un_pas_nul_pour_un_metre)
 {
     const liste_points_gps points{point_trace(0, 0, 100.0f), point_trace(0, 0, 100.0f), point_trace(3, 4, 90.0f)};
     EXPECT_DOUBLE_EQ(longueur_gps(points), 6.0);

@@ -55,7 +55,7 @@ liste_points_gps trace_est(int n, int pas, float pk_depart, float pk_pas, float 
 
 } // namespace
 
-TEST(Repositionne, WithoutSmoothingRowsSitOnTheTraceAtTheirPk)
+TEST(repositionne, sans_lissage_les_rangs_sont_sur_le_trace_a_leur_pk)
 {
     feuille_test f({1.2, 1.305, 1.45, 1.5});
     liste_points_gps points = trace_est(31, 10, 1200.0f, 10.0f);
@@ -70,7 +70,7 @@ TEST(Repositionne, WithoutSmoothingRowsSitOnTheTraceAtTheirPk)
     EXPECT_EQ(f.commentaires[1].commentaire.texte(), QStringLiteral("c2"));
 }
 
-TEST(Repositionne, OdometerIsRescaledToTheTrace)
+TEST(repositionne, odometre_remis_a_l_echelle_du_trace)
 {
     // 600 m of ground for 300 m of odometer: the middle boundary (150 m) lands 300 m along.
     feuille_test f({0.0, 0.15, 0.3});
@@ -82,7 +82,7 @@ TEST(Repositionne, OdometerIsRescaledToTheTrace)
     EXPECT_FLOAT_EQ(points.back().pk_metres, 300.0f);
 }
 
-TEST(Repositionne, BoundaryBeyondTheTraceKeepsThePreviousEnd)
+TEST(repositionne, limite_au_dela_du_trace_garde_la_fin_precedente)
 {
     feuille_test f({0.0, 0.1, 0.5, 0.6});
     liste_points_gps points = trace_est(21, 10, 0.0f, 10.0f);
@@ -93,7 +93,7 @@ TEST(Repositionne, BoundaryBeyondTheTraceKeepsThePreviousEnd)
     EXPECT_EQ(fin(f.rang(3)), QPoint(xa + 200, ya));
 }
 
-TEST(Repositionne, NameThatTheFilesCannotHoldChangesNothing)
+TEST(repositionne, nom_que_les_fichiers_ne_peuvent_garder_ne_change_rien)
 {
     feuille_test f({0.0, 0.1, 0.2});
     const std::vector<enreg_section> avant = f.sections;
@@ -103,7 +103,7 @@ TEST(Repositionne, NameThatTheFilesCannotHoldChangesNothing)
     EXPECT_EQ(fin(f.sections[0]), fin(avant[0]));
 }
 
-TEST(Repositionne, AfterSmoothingOuterRowsAreLaidAlongTheirSections)
+TEST(repositionne, apres_lissage_rangs_extremes_poses_le_long_de_leurs_sections)
 {
     // The last stretch turns north: the last row is laid from its start at its own bearing.
     feuille_test f({0.0, 0.1, 0.2});
@@ -127,7 +127,7 @@ TEST(Repositionne, AfterSmoothingOuterRowsAreLaidAlongTheirSections)
     EXPECT_EQ(debut(g.rang(1)), QPoint(xa - 7, ya));
 }
 
-TEST(Repositionne, OneRowSheetAfterSmoothingKeepsItsOwnBearing)
+TEST(repositionne, feuille_d_un_rang_apres_lissage_garde_son_propre_gisement)
 {
     feuille_test f({0.0, 0.2});
     // The tables hold more rows than the sheet: what follows row 1 is left from another
@@ -144,7 +144,7 @@ TEST(Repositionne, OneRowSheetAfterSmoothingKeepsItsOwnBearing)
     EXPECT_EQ(fin(f.rang(1)), QPoint(xa + 200, ya));
 }
 
-TEST(Repositionne, RoundaboutRowsAreCutShortAndCloseTheRing)
+TEST(repositionne, rangs_du_giratoire_raccourcis_ferment_l_anneau)
 {
     struct cas
     {
@@ -175,7 +175,7 @@ TEST(Repositionne, RoundaboutRowsAreCutShortAndCloseTheRing)
     }
 }
 
-TEST(Repositionne, RoundaboutCuttingStopsAtTheSheetCapacity)
+TEST(repositionne, coupure_du_giratoire_arretee_a_la_capacite_de_la_feuille)
 {
     std::vector<double> bornes;
     for (int k = 0; k < capacite_feuille; ++k)
@@ -190,7 +190,7 @@ TEST(Repositionne, RoundaboutCuttingStopsAtTheSheetCapacity)
     EXPECT_EQ(f.commentaires.size(), std::size_t(capacite_feuille));
 }
 
-TEST(Giratoire, PointsRunAnticlockwiseRoundTheMeanAndClose)
+TEST(giratoire, points_en_sens_inverse_des_aiguilles_autour_de_la_moyenne_et_fermes)
 {
     liste_points_gps points{point_trace(0, 100, 0.0f), point_trace(100, 0, 1.0f), point_trace(0, -100, 2.0f),
                             point_trace(-100, 0, 3.0f), point_trace(0, 0, 4.0f)};
@@ -203,7 +203,7 @@ TEST(Giratoire, PointsRunAnticlockwiseRoundTheMeanAndClose)
     EXPECT_FLOAT_EQ(points[3].pk_metres, 3.0f);
 }
 
-TEST(Ecart, MovesTheTraceSidewaysOfItsDirection)
+TEST(ecart, deplace_le_trace_de_cote_par_rapport_a_sa_direction)
 {
     struct cas
     {
@@ -231,7 +231,7 @@ TEST(Ecart, MovesTheTraceSidewaysOfItsDirection)
     }
 }
 
-TEST(Ecart, StepsUnderTwoMetresTakeTheLastDirection)
+TEST(ecart, pas_de_moins_de_deux_metres_prennent_la_derniere_direction)
 {
     // East, then a point 1 m of odometer on that doubles back west: it is still moved south.
     liste_points_gps points{point_trace(xa, ya, 0.0f), point_trace(xa + 10, ya, 10.0f),
