@@ -2,6 +2,7 @@
 
 #include "base/palette_couleurs.h"
 #include "cartography/D_expmif.h"
+#include "cartography/D_habill.h"
 #include "core/D_apropo.h"
 #include "core/D_fichie.h"
 #include "core/F_super.h"
@@ -192,6 +193,8 @@ void TFenetre_Principale::cree_menus()
     ajoute_entree(MenuItem_Texte, "MenuItem_Texte_lieux_dits", QStringLiteral("Lieux dits"), 2);
     ajoute_entree(MenuItem_Texte, "MenuItem_Texte_voies", QStringLiteral("Voies"), 3);
     ajoute_entree(MenuItem_Texte, "MenuItem_Texte_symboles", QStringLiteral("Symboles"), 4);
+    connect(MenuItem_Texte, &QMenu::triggered, this,
+            [this](QAction *entree) { ouvre_habillage_texte(this, entree->data().toInt()); });
     MenuItem_Etiquettes_travaux = ajoute_sous_menu(PopupMenu_saisies, "MenuItem_Etiquettes_travaux",
                                                    QStringLiteral("Etiquettes travaux"));
     ajoute_entree(MenuItem_Etiquettes_travaux, "MenuItem_Etiquettes_1", QStringLiteral("1"), 1);

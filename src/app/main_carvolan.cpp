@@ -2,7 +2,10 @@
 // command-line argument.
 
 #include "app/F_princi.h"
+#include "app/branchement_carte_web.h"
 #include "app/branchement_requetes_saisie.h"
+#include "app/branchement_reprise.h"
+#include "cartography/d_outils_google_earth.h"
 #include "core/D_situer_programme.h"
 #include "core/F_super.h"
 #include "core/U_fonpro.h"
@@ -35,7 +38,8 @@ int main(int argc, char *argv[])
     fenetre_principale = fenetre.get();
     // Hidden until a window that uses it shows it; "Quitter" closes it, which frees it.
     fenetre_super_zoom = new Tfenetre_super_zoom;
-    // The web-map tool window is created here once it exists.
+    // Hidden until "Requêtes " shows it; freed at the end of the run.
+    cree_outils_carte_web();
     fenetre->showMaximized();
     fenetre->repaint();
     // Hidden until "Requêtes " shows it; "Quitter" closes it, which frees it.
@@ -53,9 +57,12 @@ int main(int argc, char *argv[])
         u_cotyva::fonctions_procedures->situe_programme = situe_programme_externe;
     branche_requetes_et_saisie(*fenetre, *tablette);
     branche_fenetres_requetes();
+    branche_reprise_cartographie(*fenetre);
+    branche_carte_web();
 
     QApplication::restoreOverrideCursor();
     const int code = application.exec();
+    delete dialogue_outils_GE;
     delete fenetre_saisie;
     delete fenetre_requetes;
     delete fenetre_super_zoom; // still there when its quit button was shown at "Quitter"

@@ -156,7 +156,8 @@ void Tdialogue_fichiers::Bouton_okClick()
         boites::avertissement(avertissement);
     if (configuration.erreur_ecriture)
         boites::erreur(*configuration.erreur_ecriture);
-    // The web-map tool window's map button is disabled here once that window exists.
+    if (desactive_bouton_carte_web)
+        desactive_bouton_carte_web();
 
     if (configuration.cadre_absent) {
         boites::erreur(texte_ouverture_impossible);
@@ -184,7 +185,8 @@ void Tdialogue_fichiers::Bouton_okClick()
     if (principale_)
         principale_->montre_application_ouverte(texte_titre_application(titre_application_, annee_courante),
                                                 saisie_possible(annee_courante, annee_saisie));
-    // The web-map tool window's save button is disabled here once that window exists.
+    if (desactive_sauvegarde_carte_web)
+        desactive_sauvegarde_carte_web();
     done(QDialog::Accepted);
 }
 

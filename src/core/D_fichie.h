@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QFrame;
 class QLabel;
@@ -65,3 +66,9 @@ private:
     t_fenetre_principale *principale_ = nullptr;
     QString titre_application_;
 };
+
+// The web-map tool window's buttons, which every opening disables: the map button once the
+// configuration is read, the save button once the base is open. Set where that window is
+// made; none leaves them alone.
+inline std::function<void()> desactive_bouton_carte_web;
+inline std::function<void()> desactive_sauvegarde_carte_web;

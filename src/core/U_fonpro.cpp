@@ -119,7 +119,7 @@ bool t_fonctions_procedures::execute_hors_impression(const std::function<bool()>
 
 // ---- geometry -----------------------------------------------------------------------------
 
-double t_fonctions_procedures::gisement(double x1, double y1, double x2, double y2) const
+double geometrie_grades::gisement(double x1, double y1, double x2, double y2)
 {
     const double dx = x2 - x1;
     const double dy = y2 - y1;
@@ -138,8 +138,7 @@ double t_fonctions_procedures::gisement(double x1, double y1, double x2, double 
     return g >= 400.0 ? g - 400.0 : g;
 }
 
-void t_fonctions_procedures::coordonnees_polaires(double g, std::int32_t longueur,
-                                                  QPoint &point) const
+void geometrie_grades::coordonnees_polaires(double g, std::int32_t longueur, QPoint &point)
 {
     if (g > 400.0)
         g -= 400.0;
@@ -171,10 +170,25 @@ void t_fonctions_procedures::coordonnees_polaires(double g, std::int32_t longueu
     point = QPoint(int(nombres::arrondi(dx)), int(nombres::arrondi(dy)));
 }
 
-double t_fonctions_procedures::distance_points(double x1, double x2, double y1, double y2) const
+double geometrie_grades::distance_points(double x1, double x2, double y1, double y2)
 {
     const double d = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
     return d == 0.0 ? 1.0 : d;
+}
+
+double t_fonctions_procedures::gisement(double x1, double y1, double x2, double y2) const
+{
+    return geometrie_grades::gisement(x1, y1, x2, y2);
+}
+
+void t_fonctions_procedures::coordonnees_polaires(double g, std::int32_t longueur, QPoint &point) const
+{
+    geometrie_grades::coordonnees_polaires(g, longueur, point);
+}
+
+double t_fonctions_procedures::distance_points(double x1, double x2, double y1, double y2) const
+{
+    return geometrie_grades::distance_points(x1, x2, y1, y2);
 }
 
 // ---- outside programs -----------------------------------------------------------------

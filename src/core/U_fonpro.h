@@ -22,6 +22,14 @@ class QPainter;
 class fichier_ini;
 struct maillon_section;
 
+// The geometry helpers on their own, for the computations that have no helper object at hand
+// (bearings in grads, 400 a turn, clockwise from +y; see the methods of the same names).
+namespace geometrie_grades {
+double gisement(double x1, double y1, double x2, double y2);
+void coordonnees_polaires(double g, std::int32_t longueur, QPoint &point);
+double distance_points(double x1, double x2, double y1, double y2);
+} // namespace geometrie_grades
+
 // What the map shows under the mouse: the nearest section when one lies within reach.
 struct voie_proche
 {

@@ -11,6 +11,11 @@
 // The windows and links that come later than it (sheet window, tablet, device links, origin
 // and end panel, works labels) are reached through the members under "what the later windows
 // plug in", each of which may stay empty: their buttons stay in place and do nothing visible.
+//
+// The window's members are defined across files named for what they hold: F_saisie.cpp (the
+// shell: construction, events, show and hide, stacking, the tool bar's own buttons),
+// zoom_saisie.cpp, consultation_saisie.cpp, feuilles_saisie.cpp, modes_saisie.cpp and
+// enregistrement_saisie.cpp.
 
 #include "base/enreg_commentaire.h"
 #include "base/enreg_section.h"
@@ -49,6 +54,9 @@ inline const QString message_nouvelle_application = QStringLiteral(
     "Vous commencer la saisie d'une nouvelle application\r\rVérifier l'étalonnage de l'odomètre sur une "
     "base connue >=1 km\r\rLe logiciel est configuré pour un positionnement WGS84\rLe GPS doit aussi être "
     "configuré dans ce mode\r");
+
+// A read-out's look: white on black.
+inline const QString style_lecture = QStringLiteral("QLineEdit { background: black; color: white; }");
 
 // Why the window is in consultation (motif_consultation).
 namespace motif {
@@ -300,14 +308,14 @@ private:
     void cree_profil();
     void cree_voyants();
     void cree_menu();
+    // The recording cycle and the screen it asks things of (enregistrement_saisie.cpp).
+    void cree_cycle();
     void formshow();
     void FormHide();
     // Runs a sheet operation of the menu; a done operation resets the entry state.
     template <typename Operation>
     void operation_feuille(Operation operation);
     void montre_section_lue(bool premiere = false);
-    // Row section_courante into section_en_cours and its comment, nothing shown.
-    void charge_section_courante();
     // The zoom map's road, river and free layers offered for the drive.
     void demande_couches_zoom();
     Tfenetre_Feuille *feuille() const;

@@ -86,6 +86,16 @@ bool mode_odometre_actif()
     return mode_gps_odometre || u_cotyva::mode_odometre;
 }
 
+void efface_modes()
+{
+    mode_gps_odometre = mode_gps_seul = u_cotyva::mode_odometre = mode_par_section = mode_origine_fin = false;
+}
+
+QString texte_pk(float pk)
+{
+    return nombres::texte_fixe(double(pk), 3);
+}
+
 t_cycle_enregistrement::t_cycle_enregistrement(champs_saisie &champs, t_ecran_cycle &ecran)
     : champs_(champs), ecran_(ecran)
 {
@@ -205,6 +215,22 @@ void t_cycle_enregistrement::range_section()
     commentaire(section_courante) = champs_.commentaire_en_cours;
     if (mode_gps_actif())
         ecran_.dessine_section();
+}
+
+void t_cycle_enregistrement::charge_section_courante()
+{
+    const int r = section_courante;
+    if (!feuille_chargee || r < 1 || r > nombre_sections || std::size_t(r) > tableau_sections.size())
+        return;
+    champs_.section_en_cours = tableau_sections[std::size_t(r - 1)];
+    champs_.commentaire_en_cours = tableau_commentaires[std::size_t(r - 1)];
+    // Driving on into a new sheet, a row starts with the values of the one before.
+    if (nouvelle_feuille() && champs_.sens_saisie && r > 1) {
+        const enreg_section &avant = tableau_sections[std::size_t(r - 2)];
+        champs_.section_en_cours.code_etats = avant.code_etats;
+        champs_.section_en_cours.largeur = avant.largeur;
+        champs_.commentaire_en_cours.reserve = tableau_commentaires[std::size_t(r - 2)].reserve;
+    }
 }
 
 void t_cycle_enregistrement::interpole_fin(int r)

@@ -134,6 +134,11 @@ int mode_saisie_courant();
 bool mode_appareil();       // modes 1, 2, 3
 bool mode_gps_actif();      // modes 1, 2
 bool mode_odometre_actif(); // modes 1, 3
+// No entry mode in force: u_cotyva's five mode flags cleared.
+void efface_modes();
+
+// A PK (km) as the entry window's read-outs show it: three decimals.
+QString texte_pk(float pk);
 
 class t_cycle_enregistrement
 {
@@ -190,6 +195,10 @@ public:
     void insere_section();
     // section_en_cours (and its comment) stored into row section_courante.
     void range_section();
+    // Row section_courante into section_en_cours and its comment, nothing shown; driving on
+    // into a new sheet, the row starts with the codes, width and reserve of the row before.
+    // Nothing changes when the row is not in the open sheet.
+    void charge_section_courante();
 
     // lit_premiere_section's checks after row 1 was read. A new sheet in a GPS mode starts
     // where the vehicle stands (place_depart_nouvelle); verifie_position_depart() refuses a

@@ -632,8 +632,17 @@ resultat_sauvegarde SAUVEGARDE(const QString &mode, const options_sauvegarde &op
         if (auto erreur = ecrit_trace_enregistrement(dossier, *options.points_gps, premier,
                                                      tableau_sections[std::size_t(nombre - 1)], trace))
             return montre(refusee(*erreur));
-        if (!trace.chemin.isEmpty() && reprise_leves_gps)
+        if (!trace.chemin.isEmpty() && reprise_leves_gps) {
             reprise_leves_gps(trace.chemin);
+            // The re-survey may cut the sheet into more rows (a roundabout) and moves them:
+            // they are held to the map again.
+            nombre = std::clamp<std::int32_t>(nombre_sections, 0, std::int32_t(tableau_sections.size()));
+            if (!rangs_dans_la_carte(std::span<const enreg_section>(tableau_sections.data(), std::size_t(nombre)))) {
+                trace.retablit();
+                boites::erreur(message_hors_ecran);
+                return {issue_sauvegarde::hors_ecran};
+            }
+        }
     }
 
     compte_rendu c;

@@ -629,3 +629,52 @@ TEST(sauvegarde_feuille, deux_programmes_sauvent_la_meme_base_tour_a_tour)
     }
     EXPECT_EQ(verifie({tours, tours}), 0);
 }
+
+TEST(sauvegarde_feuille, rangs_ajoutes_par_la_reprise_gps_sont_enregistres)
+{
+    base_test base;
+    base.charge("AB", "02");
+    u_cotyva::mode_gps_seul = true;
+    std::vector<enreg_point_gps> points(3, enreg_point_gps{x_de(3), origine_y - 3003, 1.0f, '2', 3000.0f});
+    options_sauvegarde avec_points;
+    avec_points.points_gps = &points;
+    // The re-survey cuts the sheet's last row in two, as its roundabout does.
+    reprise_leves_gps = [](const QString &) {
+        using namespace u_cotyva;
+        enreg_section &dernier = tableau_sections[2];
+        tableau_sections[3] = dernier;
+        tableau_commentaires[3] = tableau_commentaires[2];
+        dernier.pk_fin = tableau_sections[3].pk_debut = 4.5f;
+        dernier.x_fin = tableau_sections[3].x_debut = x_de(4.5);
+        nombre_sections = 4;
+    };
+    ASSERT_TRUE(SAUVEGARDE(modes_feuille::ouvrir, avec_points).enregistree());
+    const enregistrements apres = base.lit();
+    ASSERT_EQ(apres.sections.size(), base.initiale.sections.size() + 1);
+    EXPECT_EQ(apres.commentaires.size(), apres.sections.size());
+    EXPECT_EQ(valeur_de(apres.sections[4].pk_fin), 4.5f);
+    EXPECT_EQ(valeur_de(apres.sections[5].pk_debut), 4.5f);
+    EXPECT_EQ(valeur_de(apres.sections[5].pk_fin), 5.0f);
+    EXPECT_EQ(apres.sections[5].feuille.octets(), "02");
+    EXPECT_EQ(apres.sections[6].feuille.octets(), "03");
+}
+
+TEST(sauvegarde_feuille, reprise_gps_hors_de_la_carte_refusee)
+{
+    base_test base;
+    base.charge("AB", "02");
+    u_cotyva::mode_gps_seul = true;
+    std::vector<enreg_point_gps> points(3, enreg_point_gps{x_de(3), origine_y - 3003, 1.0f, '2', 3000.0f});
+    options_sauvegarde avec_points;
+    avec_points.points_gps = &points;
+    // A point of the re-surveyed trace dragged far outside the map.
+    reprise_leves_gps = [](const QString &) {
+        u_cotyva::tableau_sections[0].x_fin = u_cotyva::tableau_sections[1].x_debut = origine_x - 50000;
+    };
+    const QByteArray avant = base.octets("sections.dat");
+    boites_scriptees boites;
+    boites.attend(boites::genre::erreur, message_hors_ecran);
+    EXPECT_EQ(SAUVEGARDE(modes_feuille::ouvrir, avec_points).issue, issue_sauvegarde::hors_ecran);
+    EXPECT_EQ(base.octets("sections.dat"), avant);
+    EXPECT_FALSE(base.existe(QStringLiteral("levesGPS/AB_02.gps")));
+}
