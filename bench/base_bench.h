@@ -21,9 +21,15 @@ class base_bench
 {
 public:
     base_bench(int argc, char **argv, long long segments_par_defaut)
+        : base_bench(option(argc, argv, "--sections", 200'000),
+                     option(argc, argv, "--segments", segments_par_defaut))
     {
-        parametres.sections = option(argc, argv, "--sections", 200'000);
-        parametres.segments = option(argc, argv, "--segments", segments_par_defaut);
+    }
+
+    base_bench(long long sections, long long segments)
+    {
+        parametres.sections = sections;
+        parametres.segments = segments;
         if (!dossier.isValid())
             echec(QStringLiteral("Dossier temporaire impossible."));
         const auto debut = std::chrono::steady_clock::now();
@@ -70,7 +76,7 @@ public:
             echec(rs.message);
     }
 
-    QTemporaryDir dossier;
+    dossier_bench dossier;
     parametres_fabrique parametres;
     bilan_fabrique bilan;
     double secondes_fabrication = 0.0; // the time the generator took to write the base

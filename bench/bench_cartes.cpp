@@ -1,10 +1,10 @@
 // Time of redrawing the maps from the lists in memory: the general map, and the zoom map
-// close up and over the whole base. The base is a synthetic one (tools/fabrique_base.h)
-// written into a temporary folder and loaded with the program's loaders: by default
-// 200,000 sections and 2,000,000 layer segments, a whole community of communes. Every layer
-// and every text is shown.
+// close up and over the whole base; and of opening a base up to its first general map. The
+// base is a synthetic one (tools/fabrique_base.h) written into a temporary folder and loaded
+// with the program's loaders: by default 200,000 sections and 2,000,000 layer segments, a
+// whole community of communes. Every layer and every text is shown.
 //
-//   bench_cartes [--sections N] [--segments N] [--passes P]
+//   bench_cartes [--sections N] [--segments N] [--passes P] [--sans-1m]
 //
 // Prints, as the median of P warm redraws (one unmeasured redraw first):
 //   carte_generale <ms> ms   the whole general map (1280 x 870)
@@ -12,8 +12,12 @@
 //                            middle of the base: visible list rebuilt, then redrawn
 //   zoom_large <ms> ms       the same with the whole base in the image
 //   premiere_image <ms> ms   what opening the base costs before the general map shows: the
-//                            layers, sections and dressing loaded, then the general map
-//                            drawn with nothing kept from the redraws before
+//                            layers (with their index), sections and dressing loaded, then
+//                            the general map drawn with nothing kept from the redraws before
+//   premiere_image_1m <ms> ms  the same for a base five times larger, 1,000,000 sections and
+//                            10,000,000 layer segments, written once before the timing
+//                            (left out with --sans-1m)
+// Each figure with a target prints it: "premiere_image 120.4 ms (≤ 150)".
 
 #include "base/palette_couleurs.h"
 #include "base_bench.h"
@@ -28,11 +32,13 @@
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -41,6 +47,48 @@ using outils_bench::base_bench;
 using outils_bench::echec;
 using outils_bench::mesure;
 using outils_bench::option;
+
+// Makes the base of `b` the open one, every layer and text shown.
+void rend_ouverte(const base_bench &base)
+{
+    u_cotyva::chemin_application = base.dossier.path() + u'/';
+    u_cotyva::annee_courante = base.parametres.annee;
+    u_cotyva::limite_x = base.bilan.limite_x;
+    u_cotyva::limite_y = base.bilan.limite_y;
+    u_cotyva::divide = base.bilan.divide;
+    u_cotyva::maxix = static_cast<std::uint16_t>(base.bilan.maxix);
+    u_cotyva::maxiy = static_cast<std::uint16_t>(base.bilan.maxiy);
+    u_cotyva::couches_plan_general.fill(true);
+    u_cotyva::couches_plan_zoom.fill(true);
+}
+
+// The open base loaded into memory as its opening loads it.
+void charge()
+{
+    if (auto e = memorise_dessin_ign())
+        echec(*e);
+    if (const resultat_chargement rs = memorise_dessin_gps(); rs.etat != resultat_chargement::issue::charge)
+        echec(rs.message);
+    if (auto e = memorise_dessin_texte(1, 4))
+        echec(*e);
+}
+
+// Median time of opening the open base up to its first general map, over `passes` openings
+// after an unmeasured one, as a user opens one base after another.
+double premiere_image(int passes)
+{
+    std::vector<double> durees;
+    for (int passe = 0; passe <= passes; ++passe) {
+        const auto debut = std::chrono::steady_clock::now();
+        charge();
+        oublie_textes_carte_generale();
+        dessine_carte_generale();
+        const auto fin = std::chrono::steady_clock::now();
+        if (passe > 0)
+            durees.push_back(std::chrono::duration<double, std::milli>(fin - debut).count());
+    }
+    return outils_bench::mediane(durees);
+}
 
 } // namespace
 
@@ -51,35 +99,15 @@ int main(int argc, char **argv)
     QGuiApplication application(argc, argv); // fonts for the map texts
 
     const base_bench base(argc, argv, 2'000'000);
-    const parametres_fabrique &p = base.parametres;
     const bilan_fabrique &b = base.bilan;
-    const QTemporaryDir &dossier = base.dossier;
     const int passes = static_cast<int>(option(argc, argv, "--passes", 7));
 
-    // The base open as the opening leaves it, every layer and text shown.
-    u_cotyva::chemin_application = dossier.path() + u'/';
-    u_cotyva::annee_courante = p.annee;
-    u_cotyva::limite_x = b.limite_x;
-    u_cotyva::limite_y = b.limite_y;
-    u_cotyva::divide = b.divide;
-    u_cotyva::maxix = static_cast<std::uint16_t>(b.maxix);
-    u_cotyva::maxiy = static_cast<std::uint16_t>(b.maxiy);
-    u_cotyva::couches_plan_general.fill(true);
-    u_cotyva::couches_plan_zoom.fill(true);
+    rend_ouverte(base);
     copie_palette();
     t_fonctions_procedures outils;
     outils.fonte_travail = QFont(QStringLiteral("Arial"));
     outils.fonte_travail.setPixelSize(13);
     u_cotyva::fonctions_procedures = &outils;
-    // The base loaded into memory as its opening loads it.
-    const auto charge = [] {
-        if (auto e = memorise_dessin_ign())
-            echec(*e);
-        if (const resultat_chargement rs = memorise_dessin_gps(); rs.etat != resultat_chargement::issue::charge)
-            echec(rs.message);
-        if (auto e = memorise_dessin_texte(1, 4))
-            echec(*e);
-    };
     charge();
 
     const double generale = mesure(passes, [] { dessine_carte_generale(); });
@@ -105,32 +133,33 @@ int main(int argc, char **argv)
     const double zoom_base = std::min(double(image.width()) / b.maxix, double(image.height()) / b.maxiy);
     const double large = mesure(passes, zoom_sur(zoom_base));
 
-    // Each opening starts the building of the layers' index in the background; the next
-    // opening is timed once it has ended, as a user opens one base at a time.
-    std::vector<double> durees_premiere;
-    for (int passe = 0; passe <= passes; ++passe) {
-        const auto debut = std::chrono::steady_clock::now();
-        charge();
-        oublie_textes_carte_generale();
-        dessine_carte_generale();
-        const auto fin = std::chrono::steady_clock::now();
-        u_cotyva::listes_couches_ign.grille(0, true);
-        if (passe > 0)
-            durees_premiere.push_back(std::chrono::duration<double, std::milli>(fin - debut).count());
-    }
-    const double premiere = outils_bench::mediane(durees_premiere);
+    const double premiere = premiere_image(passes);
+    const std::string temoin = std::to_string(qGray(image.pixel(image.width() / 2, image.height() / 2))
+                                              + qGray(u_cotyva::image_carto.pixel(1, 1)));
 
-    std::printf("carte_generale %.1f ms\n", generale);
-    std::printf("zoom_proche %.1f ms\n", proche);
-    std::printf("zoom_large %.1f ms\n", large);
-    std::printf("premiere_image %.1f ms\n", premiere);
+    std::optional<double> premiere_1m;
+    bool sans_1m = false;
+    for (int k = 1; k < argc; ++k)
+        sans_1m = sans_1m || std::strcmp(argv[k], "--sans-1m") == 0;
+    if (!sans_1m) {
+        const base_bench grande(1'000'000, 10'000'000);
+        rend_ouverte(grande);
+        premiere_1m = premiere_image(std::min(passes, 3));
+        vide_listes_base();
+    }
+
+    outils_bench::affiche("carte_generale", generale, "ms");
+    outils_bench::affiche("zoom_proche", proche, "ms");
+    outils_bench::affiche("zoom_large", large, "ms");
+    outils_bench::affiche("premiere_image", premiere, "ms", 1, 150);
+    if (premiere_1m)
+        outils_bench::affiche("premiere_image_1m", *premiere_1m, "ms", 1, 700);
     std::fprintf(stderr,
                  "(%lld sections, %lld segments, divide %d, carte %d x %d; zoom proche %.2f: %zu "
-                 "sections visibles; zoom large %.3f: %zu; témoin %d)\n",
+                 "sections visibles; zoom large %.3f: %zu; témoin %s)\n",
                  static_cast<long long>(b.sections),
                  static_cast<long long>(b.segments[0] + b.segments[1] + b.segments[2] + b.segments[3]),
                  b.divide, b.maxix, b.maxiy, b.divide / 3.0, visibles_proche, zoom_base, visibles,
-                 qGray(image.pixel(image.width() / 2, image.height() / 2))
-                     + qGray(u_cotyva::image_carto.pixel(1, 1)));
+                 temoin.c_str());
     return 0;
 }

@@ -9,9 +9,9 @@
 //   bench_chargement [--sections N] [--segments N] [--segments-longs N] [--passes P]
 //
 // Prints, as the median of P warm passes (the files are in the system's cache after the
-// first, unmeasured, pass; the layers' index, built in the background, is waited for
-// between passes, out of the timing):
-//   chargement <s> s            the whole load
+// first, unmeasured, pass):
+//   chargement <s> s            the whole load, the indexes of the layers and sections
+//                               included: all a user waits for before the first map
 //   debit <MB/s> MB/s           bytes of the files read / that time (MB = 10^6 bytes)
 //   chargement_couches <s> s    each of the three parts
 //   chargement_sections <s> s
@@ -51,7 +51,7 @@ using outils_bench::option;
 double chargement_segments_longs(const bilan_fabrique &b, std::int32_t hauteur, qint64 nombre,
                                  int passes)
 {
-    QTemporaryDir dossier;
+    outils_bench::dossier_bench dossier;
     if (!dossier.isValid())
         echec(QStringLiteral("Dossier temporaire impossible."));
     const QString annee = dossier.path() + QStringLiteral("/");
@@ -67,7 +67,6 @@ double chargement_segments_longs(const bilan_fabrique &b, std::int32_t hauteur, 
         if (auto e = lit_couches_ign(annee, b.limite_x, b.limite_y, listes))
             echec(*e);
         const double duree = std::chrono::duration<double>(horloge::now() - debut).count();
-        listes.grille(0, true); // the index built in the background, before the next pass
         if (listes[type_couche::libre - 1].size() != segments.size())
             echec(QStringLiteral("Segments longs perdus au chargement."));
         if (passe > 0)
@@ -113,7 +112,6 @@ int main(int argc, char **argv)
         if (auto e = lit_habillages(b.dossier_annee, 1, 4, listes_habillage))
             echec(*e);
         const auto t3 = horloge::now();
-        listes_couches.grille(0, true); // the index built in the background, before the next pass
 
         for (const auto &l : listes_couches)
             temoin += static_cast<qint64>(l.size()) + (l.empty() ? 0 : l.back().x2);

@@ -102,7 +102,7 @@ int main(int argc, char **argv)
 {
     const long long nombre_sections = option(argc, argv, "--sections", 1'000'000);
     const int passes = int(option(argc, argv, "--passes", 5));
-    QTemporaryDir dossier;
+    outils_bench::dossier_bench dossier;
     if (!dossier.isValid())
         echec(QStringLiteral("Dossier temporaire impossible."));
     const QString base = dossier.filePath(QStringLiteral("base"));

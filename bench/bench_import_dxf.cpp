@@ -121,7 +121,7 @@ int main(int argc, char **argv)
     const long long mo = outils_bench::option(argc, argv, "--mo", 100);
     const int essais = static_cast<int>(outils_bench::option(argc, argv, "--runs", 3));
 
-    QTemporaryDir dossier;
+    outils_bench::dossier_bench dossier;
     if (!dossier.isValid())
         outils_bench::echec(QStringLiteral("Dossier temporaire impossible"));
     const QString dxf = dossier.filePath(QStringLiteral("routes.dxf"));

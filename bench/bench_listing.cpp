@@ -65,7 +65,7 @@ int main(int argc, char **argv)
             echec(*e);
         taille = octets.size();
     });
-    std::printf("listing %.1f ms\n", ms_listing);
+    outils_bench::affiche("listing", ms_listing, "ms", 1, 100);
     std::printf("export_xls %.1f ms\n", ms_export);
     std::fprintf(stderr, "(%lld sections, %zu rows, %lld bytes)\n", static_cast<long long>(base.bilan.sections),
                  tableau.lignes.size(), static_cast<long long>(taille));

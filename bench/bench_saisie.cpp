@@ -71,7 +71,7 @@ int main(int argc, char **argv)
     const base_bench base(argc, argv, 100'000);
     const int passes = static_cast<int>(option(argc, argv, "--passes", 25));
 
-    QTemporaryDir programme;
+    outils_bench::dossier_bench programme;
     u_cotyva::chemin_application = base.dossier.path() + u'/';
     u_cotyva::annee_courante = base.parametres.annee;
     u_cotyva::chemin_ini_programme = programme.path() + QStringLiteral("/carvolan.ini");

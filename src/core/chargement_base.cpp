@@ -213,22 +213,6 @@ bool convertit_couche(fichier_type<enreg_segment_couche> &fichier, std::int32_t 
     return lus == 0 && liste.size() == attendus;
 }
 
-// The layers read again for their index, in the background: nothing is created or reported;
-// a file that cannot be read whole gives an empty layer (which then gets no index).
-t_listes_couches_ign::segments_couches relit_couches(const QString &dossier_annee, std::int32_t limite_x,
-                                                     std::int32_t limite_y)
-{
-    t_listes_couches_ign::segments_couches relues;
-    for (int type = 1; type <= nombre_couches_ign; ++type) {
-        fichier_type<enreg_segment_couche> fichier;
-        std::vector<maillon_couche> &relue = relues[std::size_t(type - 1)];
-        if (fichier.ouvre(chemin_couche(dossier_annee, type), mode_fichier::lecture)
-            && !convertit_couche(fichier, limite_x, limite_y, relue))
-            relue.clear();
-    }
-    return relues;
-}
-
 } // namespace
 
 std::optional<QString> lit_couches_ign(const QString &dossier_annee, std::int32_t limite_x,
@@ -256,6 +240,13 @@ std::optional<QString> lit_couches_ign(const QString &dossier_annee, std::int32_
                 convertit(k);
         }
     }
+    // Then each layer's index, from the segments just converted, so that the first zoom map
+    // reads only what it shows. One layer at a time: a long one is sorted into its cells by
+    // several threads already.
+    t_listes_couches_ign::grilles_couches grilles;
+    for (std::size_t k = 0; k < fichiers.size(); ++k)
+        if (converties[k])
+            grilles[k].construit(lues[k], segments_par_cellule_couche);
     QStringList lus;
     for (std::size_t k = 0; k < fichiers.size(); ++k) {
         if (!converties[k])
@@ -265,9 +256,7 @@ std::optional<QString> lit_couches_ign(const QString &dossier_annee, std::int32_
     }
     for (std::size_t k = 0; k < lues.size(); ++k)
         listes[k] = std::move(lues[k]);
-    // The index is built from the files read again in the background rather than from a copy
-    // made here, which the loading would wait for.
-    listes.indexe([dossier_annee, limite_x, limite_y] { return relit_couches(dossier_annee, limite_x, limite_y); });
+    listes.indexe(std::move(grilles));
     if (avertissements)
         *avertissements += lus;
     return std::nullopt;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <vector>
 #include <utility>
 
 template <class Noeud>
@@ -48,14 +49,16 @@ void grille_extremites<Noeud>::construit(std::span<const Noeud> noeuds, double n
         return;
     }
 
-    double x_min = std::numeric_limits<double>::max(), y_min = x_min;
-    double x_max = std::numeric_limits<double>::lowest(), y_max = x_max;
+    // The box on integers: fewer conversions than on doubles, the same bounds.
+    std::int32_t xi_min = std::numeric_limits<std::int32_t>::max(), yi_min = xi_min;
+    std::int32_t xi_max = std::numeric_limits<std::int32_t>::lowest(), yi_max = xi_max;
     for (const Noeud &n : noeuds) {
-        x_min = std::min({x_min, double(n.x1), double(n.x2)});
-        x_max = std::max({x_max, double(n.x1), double(n.x2)});
-        y_min = std::min({y_min, double(n.y1), double(n.y2)});
-        y_max = std::max({y_max, double(n.y1), double(n.y2)});
+        xi_min = std::min({xi_min, n.x1, n.x2});
+        xi_max = std::max({xi_max, n.x1, n.x2});
+        yi_min = std::min({yi_min, n.y1, n.y2});
+        yi_max = std::max({yi_max, n.y1, n.y2});
     }
+    const double x_min = xi_min, x_max = xi_max, y_min = yi_min, y_max = yi_max;
     const double largeur = x_max - x_min;
     const double hauteur = y_max - y_min;
     const double nombre = static_cast<double>(noeuds.size());
@@ -84,7 +87,7 @@ void grille_extremites<Noeud>::construit(std::span<const Noeud> noeuds, double n
     // The level of each node: the finest whose cells are at most morceaux_max times shorter
     // than its segment. Coarser levels double the cell; the last one needed holds the
     // longest segment.
-    std::vector<std::uint8_t> niveau_noeud(noeuds.size(), 0);
+    std::vector<std::uint8_t, allocateur_brut<std::uint8_t>> niveau_noeud(noeuds.size());
     int nombre_niveaux = 1;
     for (std::size_t k = 0; k < noeuds.size(); ++k) {
         const Noeud &n = noeuds[k];
@@ -107,7 +110,7 @@ void grille_extremites<Noeud>::construit(std::span<const Noeud> noeuds, double n
         ++par_niveau[l + 1u];
     for (std::size_t l = 1; l < par_niveau.size(); ++l)
         par_niveau[l] += par_niveau[l - 1];
-    std::vector<std::uint32_t> positions(noeuds.size());
+    std::vector<std::uint32_t, allocateur_brut<std::uint32_t>> positions(noeuds.size());
     {
         std::vector<std::size_t> prochain(par_niveau.begin(), par_niveau.end() - 1);
         for (std::size_t k = 0; k < noeuds.size(); ++k)
@@ -133,8 +136,7 @@ void grille_extremites<Noeud>::range_niveau(niveau &niv, std::span<const Noeud> 
     // Each segment is cut into pieces no longer than a cell along either axis (at most
     // morceaux_max on its level); the boxes of the pieces cover the segment, and each touches
     // at most 2 x 2 cells. `visite` gets each cell of the node once.
-    std::vector<std::size_t> cellules_noeud;
-    auto cellules_de = [&](const Noeud &n, auto &&visite) {
+    auto cellules_de = [&](const Noeud &n, std::vector<std::size_t> &cellules_noeud, auto &&visite) {
         // Most segments are shorter than a cell and lie in one: their pieces would all give
         // that cell.
         const std::int64_t i_debut = borne(n.x1, origine_x_, nx);
@@ -179,33 +181,61 @@ void grille_extremites<Noeud>::range_niveau(niveau &niv, std::span<const Noeud> 
 
     // Counting sort by cell in two passes over the nodes, keeping list order within a cell.
     // The first pass keeps the cell of each node that lies in one, so that the second
-    // recomputes only the others.
+    // recomputes only the others. A long list is cut into consecutive parts sorted side by
+    // side, each counting its own nodes; a cell then takes the nodes of the first part, then
+    // those of the next: the same index as one pass would give. Every array but the counts is
+    // written whole before it is read: none is filled first.
     constexpr std::size_t plusieurs = std::numeric_limits<std::size_t>::max();
-    std::vector<std::size_t> cellule_unique(positions.size(), plusieurs);
-    niv.debut_cellule.assign(static_cast<std::size_t>(nx * ny) + 1, 0);
-    for (std::size_t r = 0; r < positions.size(); ++r) {
-        int vues = 0;
-        std::size_t derniere = 0;
-        cellules_de(noeuds[positions[r]], [&](std::size_t c) {
-            ++niv.debut_cellule[c + 1];
-            ++vues;
-            derniere = c;
-        });
-        if (vues == 1)
-            cellule_unique[r] = derniere;
+    const std::size_t nombre_cellules = static_cast<std::size_t>(nx * ny);
+    const std::size_t parts = std::clamp<std::size_t>(
+        std::min<std::size_t>(positions.size() / noeuds_par_part, std::thread::hardware_concurrency()), 1,
+        parts_max);
+    std::vector<std::vector<std::size_t>> comptes(parts);
+    std::vector<std::size_t, allocateur_brut<std::size_t>> cellule_unique(positions.size());
+    const auto debut_part = [&](std::size_t p) { return positions.size() * p / parts; };
+    const auto en_parallele = [&](auto &&travail) {
+        std::vector<std::jthread> fils;
+        for (std::size_t p = 1; p < parts; ++p)
+            fils.emplace_back(travail, p);
+        travail(0);
+    };
+    en_parallele([&](std::size_t p) {
+        std::vector<std::size_t> &compte = comptes[p];
+        compte.assign(nombre_cellules, 0);
+        std::vector<std::size_t> morceaux;
+        for (std::size_t r = debut_part(p); r < debut_part(p + 1); ++r) {
+            int vues = 0;
+            std::size_t derniere = 0;
+            cellules_de(noeuds[positions[r]], morceaux, [&](std::size_t c) {
+                ++compte[c];
+                ++vues;
+                derniere = c;
+            });
+            cellule_unique[r] = vues == 1 ? derniere : plusieurs;
+        }
+    });
+    // Each part's counts become the positions where its nodes of each cell go.
+    niv.debut_cellule.resize(nombre_cellules + 1);
+    std::size_t total = 0;
+    for (std::size_t c = 0; c < nombre_cellules; ++c) {
+        niv.debut_cellule[c] = total;
+        for (std::vector<std::size_t> &compte : comptes)
+            total += std::exchange(compte[c], total);
     }
-    for (std::size_t c = 1; c < niv.debut_cellule.size(); ++c)
-        niv.debut_cellule[c] += niv.debut_cellule[c - 1];
-    niv.noeuds.resize(niv.debut_cellule.back());
-    std::vector<std::size_t> prochain(niv.debut_cellule.begin(), niv.debut_cellule.end() - 1);
-    for (std::size_t r = 0; r < positions.size(); ++r) {
-        const std::uint32_t k = positions[r];
-        const auto range = [&](std::size_t c) { niv.noeuds[prochain[c]++] = k; };
-        if (cellule_unique[r] != plusieurs)
-            range(cellule_unique[r]);
-        else
-            cellules_de(noeuds[k], range);
-    }
+    niv.debut_cellule[nombre_cellules] = total;
+    niv.noeuds.resize(total);
+    en_parallele([&](std::size_t p) {
+        std::vector<std::size_t> &prochain = comptes[p];
+        std::vector<std::size_t> morceaux;
+        for (std::size_t r = debut_part(p); r < debut_part(p + 1); ++r) {
+            const std::uint32_t k = positions[r];
+            const auto range = [&](std::size_t c) { niv.noeuds[prochain[c]++] = k; };
+            if (cellule_unique[r] != plusieurs)
+                range(cellule_unique[r]);
+            else
+                cellules_de(noeuds[k], morceaux, range);
+        }
+    });
 }
 
 template class grille_extremites<maillon_section>;
@@ -246,15 +276,7 @@ std::uint64_t t_listes_couches_ign::generation() const
     return generation_;
 }
 
-void t_listes_couches_ign::indexe()
-{
-    auto copie = std::make_shared<segments_couches>();
-    for (std::size_t k = 0; k < size(); ++k)
-        (*copie)[k] = (*this)[k];
-    indexe([copie] { return std::move(*copie); });
-}
-
-void t_listes_couches_ign::indexe(std::function<segments_couches()> relit)
+void t_listes_couches_ign::nouvelle_generation()
 {
     static std::atomic<std::uint64_t> generations{0};
     generation_ = ++generations;
@@ -262,23 +284,36 @@ void t_listes_couches_ign::indexe(std::function<segments_couches()> relit)
         sources_[k] = (*this)[k].data();
         tailles_[k] = (*this)[k].size();
     }
+}
+
+void t_listes_couches_ign::indexe()
+{
+    nouvelle_generation();
     for (grille_segments &g : grilles_)
         g.vide();
     auto chantier = std::make_shared<chantier_grilles>();
     chantier_ = chantier;
-    std::thread([chantier, relit = std::move(relit)] {
-        // Layer segments are short and many: a few per cell keeps the index small and quick
-        // to build, and a view still reads little more than what it shows.
-        constexpr double segments_par_cellule = 8.0;
-        {
-            const segments_couches segments = relit();
-            for (std::size_t k = 0; k < segments.size(); ++k)
-                chantier->grilles[k].construit(segments[k], segments_par_cellule);
-        }
+    auto copie = std::make_shared<segments_couches>();
+    for (std::size_t k = 0; k < size(); ++k)
+        (*copie)[k] = (*this)[k];
+    std::thread([chantier, copie] {
+        for (std::size_t k = 0; k < copie->size(); ++k)
+            chantier->grilles[k].construit((*copie)[k], segments_par_cellule_couche);
+        copie->fill({});
         std::lock_guard verrou(chantier->verrou);
         chantier->fini = true;
         chantier->fin.notify_all();
     }).detach();
+}
+
+void t_listes_couches_ign::indexe(grilles_couches grilles)
+{
+    nouvelle_generation();
+    chantier_.reset();
+    for (std::size_t k = 0; k < size(); ++k) {
+        grilles_[k] = std::move(grilles[k]);
+        grilles_[k].rattache((*this)[k]);
+    }
 }
 
 void t_listes_couches_ign::prend_chantier(bool attendre) const

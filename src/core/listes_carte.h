@@ -21,6 +21,8 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // a - b on 32 bits, wrapping as the stored coordinates' arithmetic always has: the one rule
@@ -108,6 +110,34 @@ static_assert(offsetof(maillon_habillage, taille) == offsetof(enreg_habillage, t
 // in file order.
 using t_listes_habillage = std::array<std::vector<maillon_habillage>, nombre_types_habillage>;
 
+// The standard allocator but for resize(), which leaves new elements of a trivial type
+// uninitialised: for arrays of millions of values written whole right after, where filling
+// them first would cost as much again.
+template <class T>
+struct allocateur_brut : std::allocator<T>
+{
+    template <class U>
+    struct rebind
+    {
+        using other = allocateur_brut<U>;
+    };
+    allocateur_brut() = default;
+    template <class U>
+    allocateur_brut(const allocateur_brut<U> &) noexcept
+    {
+    }
+    template <class U>
+    void construct(U *p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <class U, class... Arguments>
+    void construct(U *p, Arguments &&...arguments)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Arguments>(arguments)...);
+    }
+};
+
 // Grid over a list of segments (the section nodes, the segments of a map layer: any node
 // with ends x1, y1, x2, y2 in metres), so that the nearest section under the mouse or the
 // segments inside a view are found without walking every node. It depends only on the
@@ -173,7 +203,7 @@ private:
         std::int64_t ny = 0;
         // nx * ny + 1 offsets into noeuds, row by row; 64-bit so that no count wraps.
         std::vector<std::size_t> debut_cellule;
-        std::vector<std::uint32_t> noeuds; // list positions, grouped by cell
+        std::vector<std::uint32_t, allocateur_brut<std::uint32_t>> noeuds; // list positions, grouped by cell
     };
 
     // Cell coordinate of a metre value along one axis (`inverse`: cells per metre), saturated
@@ -189,6 +219,10 @@ private:
         const auto t = static_cast<std::int64_t>(v);
         return t - (static_cast<double>(t) > v ? 1 : 0);
     }
+    // A level of more nodes than this is sorted into its cells in parts side by side, at
+    // most parts_max.
+    static constexpr std::size_t noeuds_par_part = std::size_t(1) << 16;
+    static constexpr std::size_t parts_max = 4;
     // Registers `positions` (the nodes of one level, ascending) into `n`.
     void range_niveau(niveau &n, std::span<const Noeud> noeuds, std::span<const std::uint32_t> positions);
     template <class Portee, class Visite>
@@ -209,6 +243,10 @@ private:
 using grille_sections = grille_extremites<maillon_section>;
 using grille_segments = grille_extremites<maillon_couche>;
 
+// Layer segments are short and many: a few per cell keeps a layer's index small and quick to
+// build, and a view still reads little more than what it shows.
+inline constexpr double segments_par_cellule_couche = 8.0;
+
 // The four map layers: listes_couches_ign[k - 1] holds layer kind k (type_couche), in file
 // order, and grille(k - 1) its index for the zoom map.
 struct t_listes_couches_ign : std::array<std::vector<maillon_couche>, nombre_couches_ign>
@@ -221,18 +259,18 @@ struct t_listes_couches_ign : std::array<std::vector<maillon_couche>, nombre_cou
     t_listes_couches_ign(t_listes_couches_ign &&) = default;
     t_listes_couches_ign &operator=(t_listes_couches_ign &&) = default;
 
-    // To be called by whoever builds or changes the layers, once they are complete: the
-    // loader after each rebuild. The index is built from a copy of the segments by a worker
-    // thread, so that the loading does not wait for it; the segments themselves are never
-    // touched by it. A layer without an up-to-date index is still drawn right, by walking
-    // every segment; changing a segment's ends in place without calling it again leaves a
-    // stale index that loses segments.
+    // To be called by whoever changes the layers, once they are complete. The index is built
+    // from a copy of the segments by a worker thread, so that the caller does not wait for
+    // it; the segments themselves are never touched by it. A layer without an up-to-date
+    // index is still drawn right, by walking every segment; changing a segment's ends in
+    // place without calling it again leaves a stale index that loses segments.
     void indexe();
-    // The same, the worker taking the segments from `relit` instead of a copy made here:
-    // `relit` must give these very segments (the loader reads the files again), and a layer
-    // it gives with another number of segments gets no index.
+    // The same with an index already built over these very segments (the loader builds each
+    // layer's index right after reading it, beside the other layers): no worker, and the
+    // index serves at once.
     using segments_couches = std::array<std::vector<maillon_couche>, nombre_couches_ign>;
-    void indexe(std::function<segments_couches()> relit);
+    using grilles_couches = std::array<grille_segments, nombre_couches_ign>;
+    void indexe(grilles_couches grilles);
     // The index of layer kind k + 1 when it is up to date for the layer's segments; nullptr
     // while the worker is still at it (unless `attendre`, which waits for it) and when the
     // segments changed without indexe().
@@ -247,6 +285,7 @@ struct t_listes_couches_ign : std::array<std::vector<maillon_couche>, nombre_cou
 private:
     struct chantier_grilles; // shared by the lists and the worker until it is taken in
     void prend_chantier(bool attendre) const;
+    void nouvelle_generation();
 
     std::uint64_t generation_ = 0;
     std::array<const maillon_couche *, nombre_couches_ign> sources_{};

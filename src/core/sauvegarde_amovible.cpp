@@ -20,9 +20,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <future>
+#include <thread>
+#include <utility>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -210,30 +213,116 @@ bool cree_repertoires_destination(const QString &destination, const QString &ann
     return QDir().mkpath(destination + annee);
 }
 
+// One item of a save: where it comes from, where it goes, and what goes there (its bytes, or
+// their zlib stream but for configur.ini), none when it could not be read.
+struct element_sauve
+{
+    QString rel;
+    QString de;
+    QString vers;
+    bool present = false;
+    std::shared_future<std::optional<QByteArray>> flux;
+};
+
+// The items of a save, each present one read and compressed in the background. Compressing is
+// nearly all of a save and zlib keeps to one core, so the items are compressed side by side,
+// the largest first: each is a stream of its own, whose bytes do not depend on the others.
+// The files are written in their usual order as their streams come.
+class elements_sauves
+{
+public:
+    elements_sauves(const QString &source, const QString &destination, const QString &annee)
+    {
+        std::vector<std::pair<qint64, std::size_t>> par_taille;
+        for (const QString &rel : elements_sauvegardes(annee)) {
+            element_sauve e{rel, chemins::resout(source, rel), destination + nom_sur_amovible(rel), false, {}};
+            const QFileInfo info(e.de);
+            e.present = info.exists();
+            if (e.present)
+                par_taille.emplace_back(info.size(), elements_.size());
+            elements_.push_back(std::move(e));
+        }
+        std::sort(par_taille.begin(), par_taille.end(), std::greater<>());
+        promesses_.resize(elements_.size());
+        for (std::size_t k = 0; k < elements_.size(); ++k)
+            elements_[k].flux = promesses_[k].get_future().share();
+        ordre_.reserve(par_taille.size());
+        for (const auto &[taille, k] : par_taille)
+            ordre_.push_back(k);
+        const std::size_t fils = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
+                                                       ordre_.size());
+        for (std::size_t k = 0; k < fils; ++k)
+            travailleurs_.emplace_back([this] { travaille(); });
+    }
+    // The streams not yet begun are given up: a failed save writes nothing more.
+    ~elements_sauves() { abandon_ = true; }
+    elements_sauves(const elements_sauves &) = delete;
+    elements_sauves &operator=(const elements_sauves &) = delete;
+
+    const std::vector<element_sauve> &elements() const { return elements_; }
+    const element_sauve &element(const QString &rel) const
+    {
+        return *std::find_if(elements_.begin(), elements_.end(),
+                             [&](const element_sauve &e) { return e.rel == rel; });
+    }
+
+private:
+    void travaille()
+    {
+        for (std::size_t n; (n = suivant_++) < ordre_.size();) {
+            const std::size_t k = ordre_[n];
+            std::optional<QByteArray> flux;
+            if (!abandon_) {
+                flux = lit_fichier_entier(elements_[k].de);
+                if (flux && elements_[k].rel != configur_ini)
+                    flux = comprime_zlib(*flux);
+            }
+            promesses_[k].set_value(std::move(flux));
+        }
+    }
+
+    std::vector<element_sauve> elements_;
+    std::vector<std::promise<std::optional<QByteArray>>> promesses_;
+    std::vector<std::size_t> ordre_; // positions, largest file first
+    std::atomic<std::size_t> suivant_{0};
+    std::atomic<bool> abandon_{false};
+    std::vector<std::jthread> travailleurs_; // last: joined before the rest goes
+};
+
 // Writes the streams of the pair present in `source` to the disk together: both are complete
 // on the disk before either replaces the disk's pair, which otherwise stays whole.
-bool sauve_paire(const QString &source, const QString &destination, const QString &annee,
-                 const std::function<void(const QString &)> &suivi)
+bool sauve_paire(const elements_sauves &elements, const QString &destination,
+                 const QString &annee, const std::function<void(const QString &)> &suivi)
 {
-    std::vector<QByteArray> flux;
     std::vector<operations_fichier::fichier_nouveau> nouveaux;
-    flux.reserve(2);
     for (const QString &rel : {rel_sections(annee), rel_commentaires(annee)}) {
-        const QString de = chemins::resout(source, rel);
-        if (!QFileInfo::exists(de))
+        const element_sauve &e = elements.element(rel);
+        if (!e.present)
             continue;
-        const QString vers = destination + nom_sur_amovible(rel);
         if (suivi)
-            suivi(de + u' ' + vers);
-        const std::optional<QByteArray> octets = lit_fichier_entier(de);
-        if (!octets)
+            suivi(e.de + u' ' + e.vers);
+        const std::optional<QByteArray> &flux = e.flux.get();
+        if (!flux)
             return false;
-        flux.push_back(comprime_zlib(*octets));
-        nouveaux.push_back({vers, flux.back()});
+        nouveaux.push_back({e.vers, *flux});
     }
     return nouveaux.empty()
            || operations_fichier::remplace_ensemble(destination + annee, nouveaux).issue
                   == operations_fichier::issue_remplacement::fait;
+}
+
+// The folders a save creates on the disk, and the existing one that receives the first of
+// them, from the top down: each must be flushed for its entry in its parent to last.
+QStringList dossiers_a_creer(const QString &dossier)
+{
+    QStringList dossiers;
+    QDir d(QDir::cleanPath(dossier));
+    for (;;) {
+        dossiers.prepend(d.absolutePath());
+        if (d.exists() || !d.cdUp())
+            break;
+    }
+    return dossiers;
 }
 
 } // namespace
@@ -241,6 +330,7 @@ bool sauve_paire(const QString &source, const QString &destination, const QStrin
 bool sauvegarde_amovible(const QString &source, const QString &destination, const QString &annee,
                          const std::function<void(const QString &)> &suivi)
 {
+    const QStringList dossiers = dossiers_a_creer(destination + annee);
     if (!cree_repertoires_destination(destination, annee)) {
         boites::erreur(QStringLiteral("Création repertoires impossible sur disque amovible"));
         return false;
@@ -248,29 +338,31 @@ bool sauvegarde_amovible(const QString &source, const QString &destination, cons
     // A replacement of the disk's pair cut short is finished before it is replaced again.
     bool bon = operations_fichier::acheve_remplacement(destination + annee)
                != operations_fichier::etat_remplacement::a_reparer;
-    for (const QString &rel : elements_sauvegardes(annee)) {
-        if (!bon)
-            break;
-        if (rel == rel_commentaires(annee))
-            continue; // with sections.dat
-        if (rel == rel_sections(annee)) {
-            bon = sauve_paire(source, destination, annee, suivi);
-            continue;
+    if (bon) {
+        const elements_sauves elements(source, destination, annee);
+        for (const element_sauve &e : elements.elements()) {
+            if (e.rel == rel_commentaires(annee))
+                continue; // with sections.dat
+            if (e.rel == rel_sections(annee))
+                bon = sauve_paire(elements, destination, annee, suivi);
+            else if (e.present) {
+                if (suivi)
+                    suivi(e.de + u' ' + e.vers);
+                // ecrit_fichier_entier flushes each file to the device before its rename.
+                const std::optional<QByteArray> &flux = e.flux.get();
+                bon = flux && ecrit_fichier_entier(e.vers, *flux);
+            }
+            if (!bon)
+                break;
         }
-        const QString de = chemins::resout(source, rel);
-        const QString vers = destination + nom_sur_amovible(rel);
-        if (!QFileInfo::exists(de))
-            continue;
-        if (suivi)
-            suivi(de + u' ' + vers);
-        const std::optional<QByteArray> octets = lit_fichier_entier(de);
-        // ecrit_fichier_entier flushes each file to the device before its rename.
-        bon = octets && ecrit_fichier_entier(vers, rel == configur_ini ? QByteArrayView(*octets)
-                                                                       : comprime_zlib(*octets));
     }
-    // Each file is on the device already; sync() also settles the folders' renames.
-    if (bon)
-        ::sync();
+    // The renames and the new folders are on the device once their folders are flushed; the
+    // other disks are none of the save's business.
+    if (bon) {
+        for (const QString &dossier : dossiers)
+            operations_fichier::synchronise_dossier(dossier);
+        operations_fichier::synchronise_dossier(destination);
+    }
     if (bon)
         boites::information(QStringLiteral("Sauvegarde OK"));
     else

@@ -268,6 +268,29 @@ QString texte_fixe(double valeur, int decimales)
     if (!std::isfinite(valeur))
         return texte_non_fini(valeur);
     decimales = std::max(decimales, 0);
+    // A double of more than decimales + 1 binary fraction digits (valeur = m x 2^e2, m odd,
+    // e2 < -(decimales + 1)) cannot lie exactly halfway between two results: the library's
+    // correct rounding to nearest is then the rounding away from zero, at a fraction of the
+    // cost of the exact expansion (a listing writes hundreds of thousands of these).
+    int exposant = 0;
+    const double fraction = std::frexp(std::fabs(valeur), &exposant);
+    if (fraction != 0.0 && decimales <= 17) {
+        const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+        if (exposant - 53 + std::countr_zero(m) < -(decimales + 1)) {
+            char chiffres[400];
+            const auto r = std::to_chars(chiffres, chiffres + sizeof chiffres, std::fabs(valeur),
+                                         std::chars_format::fixed, decimales);
+            if (r.ec == std::errc()) {
+                const bool nul = std::all_of(chiffres, r.ptr, [](char c) { return c == '0' || c == '.'; });
+                QString texte;
+                texte.reserve(qsizetype(r.ptr - chiffres) + 1);
+                if (std::signbit(valeur) && !nul)
+                    texte += u'-';
+                texte += QLatin1StringView(chiffres, qsizetype(r.ptr - chiffres));
+                return texte;
+            }
+        }
+    }
     decimal_exact d = exact(valeur);
     d.arrondit(d.point + decimales);
 

@@ -219,7 +219,7 @@ void Tdialogue_listing::complete_tableau()
         tableau_listing->setColumnWidth(c, largeurs_colonnes_listing[std::size_t(c)]);
     for (std::size_t r = 0; r < contenu.lignes.size(); ++r)
         for (int c = 0; c < contenu.nombre_colonnes; ++c)
-            tableau_listing->setItem(int(r), c, new QTableWidgetItem(contenu.lignes[r].cellules[std::size_t(c)]));
+            tableau_listing->setItem(int(r), c, new QTableWidgetItem(contenu.lignes[r].cellule(c)));
 
     const int lignes = ListBox_listing->count();
     const int hauteur_item = ListBox_listing->fontMetrics().height() + 2;

@@ -43,9 +43,18 @@ QString champ_9(double valeur, int decimales)
     return t.size() >= 9 ? t : QString(9 - t.size(), u' ') + t;
 }
 
-QString repete(QChar c, int colonne)
+// The dash and underscore rows' cells, made once: every closing row shares them.
+const std::array<QString, colonnes_listing> &repetes(QChar c)
 {
-    return QString(largeurs_colonnes_listing[std::size_t(colonne)] / 8 + 20, c);
+    static const auto fait = [](QChar caractere) {
+        std::array<QString, colonnes_listing> cellules;
+        for (int k = 0; k < colonnes_listing; ++k)
+            cellules[std::size_t(k)] = QString(largeurs_colonnes_listing[std::size_t(k)] / 8 + 20, caractere);
+        return cellules;
+    };
+    static const std::array<QString, colonnes_listing> tirets = fait(u'-');
+    static const std::array<QString, colonnes_listing> soulignes = fait(u'_');
+    return c == u'-' ? tirets : soulignes;
 }
 
 // The values a row adds to its road's (group's) subtotals and to the grand totals.
@@ -90,7 +99,7 @@ public:
     {
         if (!en_cours_)
             return;
-        stocke(ligne_);
+        stocke(std::move(ligne_));
         sous_totaux_.ajoute(valeurs_);
         totaux_.ajoute(valeurs_);
         en_cours_ = false;
@@ -104,14 +113,13 @@ public:
         ligne_listing tirets = rattache();
         for (int c = 4; c < t_.nombre_colonnes; ++c)
             if (c != 11)
-                tirets.cellules[std::size_t(c)] = repete(u'-', c);
-        stocke(tirets);
+                tirets.pose_texte(c, repetes(u'-')[std::size_t(c)]);
+        stocke(std::move(tirets));
         stocke(ligne_total(texte_total_listing, sous_totaux_));
         sous_totaux_ = {};
         ligne_listing soulignes = rattache();
-        for (int c = 0; c < t_.nombre_colonnes; ++c)
-            soulignes.cellules[std::size_t(c)] = repete(u'_', c);
-        stocke(soulignes);
+        soulignes.textes = repetes(u'_');
+        stocke(std::move(soulignes));
     }
 
     void termine()
@@ -136,21 +144,18 @@ private:
     ligne_listing ligne_total(const QString &titre, const sommes &s) const
     {
         ligne_listing l = rattache();
-        l.cellules[4] = titre;
-        l.cellules[5] = champ_9(s.km, 3);
-        l.cellules[7] = champ_9(s.surface, 0);
+        l.pose_texte(4, titre);
+        l.pose_nombre(5, s.km);
+        l.pose_nombre(7, s.surface);
         if (budget_)
-            l.cellules[8] = champ_9(s.reprofilage, 0);
-        l.cellules[10] = champ_9(s.cout, 0);
+            l.pose_nombre(8, s.reprofilage);
+        l.pose_nombre(10, s.cout);
         return l;
     }
 
-    void stocke(ligne_listing l)
+    void stocke(ligne_listing &&l)
     {
-        for (int c = 3; c <= 10; ++c)
-            l.cellules[std::size_t(c)] = remplit_a_gauche(l.cellules[std::size_t(c)], c);
-        for (int c = t_.nombre_colonnes; c < colonnes_listing; ++c)
-            l.cellules[std::size_t(c)].clear();
+        l.colonnes = std::uint8_t(t_.nombre_colonnes);
         t_.lignes.push_back(std::move(l));
     }
 
@@ -213,32 +218,31 @@ std::optional<QString> parcourt_listing(const source_listing &source, constructe
 
     ligne_sections l;
     const auto remplit = [&] {
-        ligne_listing &cellules = c.ligne();
+        ligne_listing &ligne = c.ligne();
         sommes &v = c.valeurs();
-        auto &t = cellules.cellules;
         const double longueur = double(l.pk_fin) - double(l.premiere.pk_debut);
-        t[0] = texte_windows::decode(l.premiere.code_insee.octets());
-        t[1] = texte_windows::decode(l.premiere.voie.octets());
-        t[2] = libelle_feuille_de(*source.feuilles, l.dernier);
-        t[3] = champ_9(l.premiere.pk_debut, 3);
-        t[4] = champ_9(l.pk_fin, 3);
-        t[5] = champ_9(longueur, 3);
-        cellules.dernier = l.dernier;
+        ligne.pose_texte(0, texte_windows::decode(l.premiere.code_insee.octets()));
+        ligne.pose_texte(1, texte_windows::decode(l.premiere.voie.octets()));
+        ligne.pose_texte(2, libelle_feuille_de(*source.feuilles, l.dernier));
+        ligne.pose_nombre(3, l.premiere.pk_debut);
+        ligne.pose_nombre(4, l.pk_fin);
+        ligne.pose_nombre(5, longueur);
+        ligne.dernier = l.dernier;
         v.km = longueur;
         if (!surfaces)
             return;
         v.surface = l.surface;
-        t[6] = champ_9(longueur == 0.0 ? 0.0 : l.surface / longueur / 1000.0, 1);
-        t[7] = champ_9(l.surface, 0);
+        ligne.pose_nombre(6, longueur == 0.0 ? 0.0 : l.surface / longueur / 1000.0);
+        ligne.pose_nombre(7, l.surface);
         if (!chaussee)
             return;
         const prix_chaussee p = prix_de_la_classe(source, l.classe);
         const double tonnage = p.valeur_dosage * l.surface;
         v.cout = tonnage != 0.0 ? tonnage * p.prix : l.surface * p.prix;
-        t[8] = p.dosage;
-        t[9] = champ_9(tonnage, 0);
-        t[10] = champ_9(v.cout, 0);
-        t[11] = p.technique;
+        ligne.pose_texte(8, p.dosage);
+        ligne.pose_nombre(9, tonnage);
+        ligne.pose_nombre(10, v.cout);
+        ligne.pose_texte(11, p.technique);
     };
     const auto commence = [&](const enreg_section &s, const maillon_section &noeud, std::int32_t i) {
         c.commence(i);
@@ -333,18 +337,18 @@ std::optional<QString> lit_budget(const source_listing &source, constructeur &c)
         c.commence(std::int32_t(*premier));
         ligne_listing &l = c.ligne();
         for (int k = 0; k < colonnes_listing; ++k)
-            l.cellules[std::size_t(k)] = f[std::size_t(k)];
-        l.cellules[2] = libelle_feuille_de(*source.feuilles, std::int32_t(*premier));
+            l.pose_texte(k, f[std::size_t(k)]);
+        l.pose_texte(2, libelle_feuille_de(*source.feuilles, std::int32_t(*premier)));
         l.dernier = std::int32_t(*dernier);
         sommes &v = c.valeurs();
         v.km = x[5] - x[4];
         v.surface = x[8];
         v.reprofilage = x[9];
         v.cout = x[11];
-        l.cellules[5] = champ_9(v.km, 3);
-        l.cellules[7] = champ_9(v.surface, 0);
-        l.cellules[8] = champ_9(v.reprofilage, 0);
-        l.cellules[10] = champ_9(v.cout, 0);
+        l.pose_nombre(5, v.km);
+        l.pose_nombre(7, v.surface);
+        l.pose_nombre(8, v.reprofilage);
+        l.pose_nombre(10, v.cout);
     }
     return std::nullopt;
 }
@@ -352,16 +356,16 @@ std::optional<QString> lit_budget(const source_listing &source, constructeur &c)
 void ecrit_entete(contenu_listing &tableau, std::int32_t type)
 {
     ligne_listing entete;
-    entete.cellules = entetes_listing;
+    entete.entete = true;
+    entete.textes = entetes_listing;
     if (listing_budget(type)) {
-        entete.cellules[7] = entete_budget_7;
-        entete.cellules[8] = entete_budget_8;
-        entete.cellules[9] = entete_budget_9;
-        entete.cellules[11] = entete_budget_11;
+        entete.textes[7] = entete_budget_7;
+        entete.textes[8] = entete_budget_8;
+        entete.textes[9] = entete_budget_9;
+        entete.textes[11] = entete_budget_11;
     }
-    for (int c = tableau.nombre_colonnes; c < colonnes_listing; ++c)
-        entete.cellules[std::size_t(c)].clear();
-    tableau.lignes.push_back(entete);
+    entete.colonnes = std::uint8_t(tableau.nombre_colonnes);
+    tableau.lignes.push_back(std::move(entete));
 }
 
 } // namespace
@@ -417,6 +421,24 @@ QString libelle_feuille_de(const t_liste_feuilles &feuilles, std::int32_t index)
     return apres == feuilles.noeuds.begin() ? QString() : std::prev(apres)->libelle;
 }
 
+QString ligne_listing::cellule(int colonne) const
+{
+    if (colonne < 0 || colonne >= colonnes)
+        return {};
+    const auto c = std::size_t(colonne);
+    QString texte = en_nombres >> colonne & 1u ? champ_9(nombres[c], decimales_listing[c]) : textes[c];
+    return !entete && colonne >= 3 && colonne <= 10 ? remplit_a_gauche(texte, colonne) : texte;
+}
+
+double ligne_listing::valeur(int colonne) const
+{
+    // The filling on the left is blanks, which nombre_cellule drops.
+    if (colonne >= 0 && colonne < colonnes && en_nombres >> colonne & 1u)
+        return nombre_cellule(nombres::texte_fixe(nombres[std::size_t(colonne)],
+                                                  decimales_listing[std::size_t(colonne)]));
+    return nombre_cellule(cellule(colonne));
+}
+
 std::optional<QString> complete_tableau(const source_listing &source, contenu_listing &tableau)
 {
     tableau = {};
@@ -435,6 +457,16 @@ std::optional<QString> complete_tableau(const source_listing &source, contenu_li
     }
 
     const bool budget = listing_budget(source.type_requete);
+    if (sections_du_listing(source.type_requete, source.tache_estimation)) {
+        // One row at most a listed section, and a few closing rows: the table seldom grows
+        // past this, each growth moving every row.
+        const auto listee = [](const maillon_section &n) {
+            return n.indice_couleur != index_hors_requete && n.indice_couleur != index_retenu_sans_classe;
+        };
+        tableau.lignes.reserve(std::size_t(std::count_if(source.sections->noeuds.begin(),
+                                                         source.sections->noeuds.end(), listee))
+                               + 4);
+    }
     constructeur c(tableau, budget);
     std::optional<QString> erreur;
     if (sections_du_listing(source.type_requete, source.tache_estimation))
@@ -499,7 +531,7 @@ std::optional<QString> classeur_listing(const contenu_listing &tableau, const ti
 
     std::vector<const ligne_listing *> groupes;
     for (std::size_t r = 1; r < tableau.lignes.size(); ++r)
-        if (nombre_cellule(tableau.lignes[r].cellules[4]) != 0.0)
+        if (tableau.lignes[r].valeur(4) != 0.0)
             groupes.push_back(&tableau.lignes[r]);
     const int ligne_titres = 5 + int(legende.size()) + 2;
     const qsizetype derniere = ligne_titres + qsizetype(groupes.size());
@@ -540,25 +572,25 @@ std::optional<QString> classeur_listing(const contenu_listing &tableau, const ti
 
     int ligne = ligne_titres + 1;
     for (const ligne_listing *g : groupes) {
-        const auto &cel = g->cellules;
+        const auto cel = [g](int k) { return g->cellule(k); };
         QString commune;
-        const QByteArray code = texte_windows::encode(cel[0]).value_or(QByteArray());
+        const QByteArray code = texte_windows::encode(cel(0)).value_or(QByteArray());
         for (const enreg_commune &e : communes)
             if (!code.isEmpty() && e.code == code) {
                 commune = e.nom;
                 break;
             }
         c.ecrit_cellule_texte(0, ligne, commune);
-        c.ecrit_cellule_texte(1, ligne, cel[1]);
-        c.ecrit_cellule_texte(2, ligne, cel[2]);
+        c.ecrit_cellule_texte(1, ligne, cel(1));
+        c.ecrit_cellule_texte(2, ligne, cel(2));
         for (int k = 3; k <= 5; ++k)
-            c.ecrit_cellule_nombre(k, ligne, nombre_cellule(cel[std::size_t(k)]));
+            c.ecrit_cellule_nombre(k, ligne, g->valeur(k));
         for (std::size_t j = 0; j < suite.size(); ++j) {
             const int k = 6 + int(j);
             if (suite[j])
-                c.ecrit_cellule_texte(k, ligne, cel[std::size_t(k)].trimmed());
+                c.ecrit_cellule_texte(k, ligne, cel(k).trimmed());
             else
-                c.ecrit_cellule_nombre(k, ligne, nombre_cellule(cel[std::size_t(k)]));
+                c.ecrit_cellule_nombre(k, ligne, g->valeur(k));
         }
         ++ligne;
     }

@@ -3,8 +3,10 @@
 // sections of one road, sheet, commune and class (or one row per works zone of budget.csv),
 // with per-road (per-group) closing rows and a grand total; and its export as a spreadsheet.
 //
-// Cells are texts as the listing grid shows them in its fixed-pitch font: numbers in a field
-// of 9 characters, columns 3 to 10 filled on the left to (column width div 8) characters.
+// A row keeps its numbers as numbers and the few texts it needs; a cell's text, as the
+// listing grid shows it in its fixed-pitch font, is written when the cell is shown, printed
+// or exported: numbers in a field of 9 characters, columns 3 to 10 filled on the left to
+// (column width div 8) characters (but on the header row).
 
 #include "core/carte_zoom.h"
 #include "core/configuration_base.h"
@@ -29,9 +31,31 @@ inline const QString texte_total_listing = QStringLiteral("Total");
 inline const QString texte_totaux_listing = QStringLiteral("Totaux");
 inline const QString message_repertoire_vide = QStringLiteral("Repertoire vide");
 
+// Decimals of the numbers of each column.
+inline constexpr std::array<int, colonnes_listing> decimales_listing{0, 0, 0, 3, 3, 3, 1, 0, 0, 0, 0, 0};
+
 struct ligne_listing
 {
-    std::array<QString, colonnes_listing> cellules;
+    // The text of cell `colonne` (0 to colonnes_listing - 1) as the grid shows it.
+    QString cellule(int colonne) const;
+    // The number that text shows (nombre_cellule of it), without writing the whole cell.
+    double valeur(int colonne) const;
+    void pose_texte(int colonne, const QString &texte)
+    {
+        textes[std::size_t(colonne)] = texte;
+        en_nombres &= std::uint16_t(~(1u << colonne));
+    }
+    void pose_nombre(int colonne, double valeur)
+    {
+        nombres[std::size_t(colonne)] = valeur;
+        en_nombres |= std::uint16_t(1u << colonne);
+    }
+
+    std::array<QString, colonnes_listing> textes; // the cells that are not numbers
+    std::array<double, colonnes_listing> nombres{};
+    std::uint16_t en_nombres = 0; // bit c: cell c is nombres[c]
+    std::uint8_t colonnes = colonnes_listing; // the cells from this column on are empty
+    bool entete = false; // the header row: texts as they stand
     // Record indexes (from 0) of the row's first and last sections; none on the header row.
     // Separator and total rows carry those of the row above them.
     std::optional<std::int32_t> premier;

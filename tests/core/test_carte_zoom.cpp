@@ -444,6 +444,41 @@ TEST(carte_zoom, grille_bornee_par_le_nombre_de_segments)
     }
 }
 
+// A long list is sorted into the cells in parts side by side: a cell still holds every node
+// that lies in it, in list order, whichever part each came from.
+TEST(carte_zoom, grille_en_parties_garde_l_ordre_de_la_liste)
+{
+    constexpr std::size_t nombre = 300000; // several parts
+    constexpr std::int32_t pas = 5000;
+    std::vector<maillon_couche> points(nombre);
+    for (std::size_t k = 0; k < nombre; ++k) {
+        // Every third node on one of 49 spots, the others scattered between them.
+        const auto spot = std::int32_t(k % 49);
+        if (k % 3 == 0)
+            points[k] = {spot % 7 * pas, spot / 7 * pas, spot % 7 * pas, spot / 7 * pas, 0};
+        else
+            points[k] = {std::int32_t(k * 7919 % 30000) + 1, std::int32_t(k * 104729 % 30000) + 1,
+                         std::int32_t(k * 7919 % 30000) + 2, std::int32_t(k * 104729 % 30000) + 2, 0};
+    }
+    grille_segments grille;
+    grille.construit(points, segments_par_cellule_couche);
+    for (std::int32_t spot = 0; spot < 49; ++spot) {
+        const double x = spot % 7 * pas, y = spot / 7 * pas;
+        std::vector<std::uint32_t> vus;
+        grille.parcourt_rectangle(x, y, x, y, [&](std::uint32_t k) { vus.push_back(k); });
+        EXPECT_TRUE(std::is_sorted(vus.begin(), vus.end())) << spot;
+        std::vector<std::uint32_t> sur_le_point;
+        for (const std::uint32_t k : vus)
+            if (points[k].x1 == x && points[k].y1 == y)
+                sur_le_point.push_back(k);
+        std::vector<std::uint32_t> attendus;
+        for (std::size_t k = std::size_t(spot); k < nombre; k += 49)
+            if (k % 3 == 0)
+                attendus.push_back(std::uint32_t(k));
+        EXPECT_EQ(sur_le_point, attendus) << spot;
+    }
+}
+
 // ---- pixels of a redraw ------------------------------------------------------------------
 
 TEST(carte_zoom, dessin_aux_endroits_connus)

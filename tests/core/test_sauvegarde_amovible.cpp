@@ -114,6 +114,28 @@ TEST(sauvegarde_amovible, noms_sur_le_disque_et_flux_lisibles_par_un_autre_zlib)
     EXPECT_EQ(python.readAllStandardOutput(), lit(p.base + annee + "/sections.dat"));
 }
 
+// Every stream on the disk is byte for byte the one zlib makes of its file alone at its
+// default level, however the save shares out the work.
+TEST(sauvegarde_amovible, flux_identiques_a_ceux_de_zlib_seul)
+{
+    poste p;
+    p.sauve();
+    QStringList rels = elements_sauvegardes(annee);
+    rels.removeAll("configur.ini");
+    QProcess python;
+    python.start("python3", QStringList{"-c", "import os,sys,zlib\n"
+                                              "for rel in sys.argv[3:]:\n"
+                                              "    if not os.path.exists(sys.argv[1]+rel): continue\n"
+                                              "    d=open(sys.argv[1]+rel,'rb').read()\n"
+                                              "    z=open(sys.argv[2]+rel[:-1]+'z','rb').read()\n"
+                                              "    if zlib.compress(d)!=z: print(rel)\n",
+                                        p.base, p.sur_cle()}
+                                + rels);
+    ASSERT_TRUE(python.waitForFinished());
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    EXPECT_EQ(python.readAllStandardOutput(), QByteArray());
+}
+
 TEST(sauvegarde_amovible, aller_retour_inscrit_la_base_puis_garde_les_copies_btx)
 {
     poste p;

@@ -1,9 +1,12 @@
 #include "platform/nombres.h"
 
+#include <QProcess>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -124,6 +127,43 @@ TEST_F(nombres_test, texte_fixe_arrondit_la_valeur_exacte_loin_de_zero)
     for (const auto &c : cas)
         EXPECT_EQ(nombres::texte_fixe(c.valeur, c.decimales).toStdString(), c.attendu)
             << c.valeur << " / " << c.decimales;
+}
+
+// Values of every magnitude, ties and near-ties among them, against the exact decimal value
+// rounded half away from zero by another program.
+TEST_F(nombres_test, texte_fixe_comme_l_arrondi_exact_d_un_autre_programme)
+{
+    QStringList valeurs;
+    std::uint64_t graine = 12345;
+    const auto suivant = [&] { return graine = graine * 6364136223846793005ULL + 1442695040888963407ULL; };
+    for (int k = 0; k < 3000; ++k) {
+        const double base = double(suivant() >> 11) / double(1ULL << 53);
+        const int echelle = int(suivant() % 24) - 8;
+        double v = std::ldexp(base, int(echelle * 3.3));
+        if (k % 3 == 0)
+            v = std::round(v * 1000.0) / 1000.0 + (k % 2 ? 0.0005 : -0.0005); // near ties
+        if (k % 5 == 0)
+            v = std::ldexp(std::round(std::ldexp(v, 4)), -4); // exact ties
+        valeurs << QString::number(k % 2 ? -v : v, 'g', 17);
+    }
+    QProcess python;
+    python.start("python3", {"-c", "import sys\nfrom decimal import Decimal,ROUND_HALF_UP\n"
+                                   "for t in sys.stdin.read().split():\n"
+                                   "    v=float(t)\n"
+                                   "    for d in range(5):\n"
+                                   "        q=Decimal(v).quantize(Decimal(1).scaleb(-d),rounding=ROUND_HALF_UP)\n"
+                                   "        s=format(q,'f')\n"
+                                   "        if s.startswith('-') and q==0: s=s[1:]\n"
+                                   "        print(s)\n"});
+    python.write(valeurs.join(u' ').toUtf8());
+    python.closeWriteChannel();
+    ASSERT_TRUE(python.waitForFinished());
+    const QStringList attendus = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(attendus.size(), valeurs.size() * 5);
+    for (qsizetype k = 0; k < valeurs.size(); ++k)
+        for (int d = 0; d < 5; ++d)
+            EXPECT_EQ(nombres::texte_fixe(valeurs[k].toDouble(), d), attendus[k * 5 + d])
+                << valeurs[k].toStdString() << " / " << d;
 }
 
 TEST_F(nombres_test, texte_milliers)

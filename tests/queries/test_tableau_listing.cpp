@@ -5,8 +5,12 @@
 #include "base_listing.h"
 #include "queries/export_tableur.h"
 #include "queries/selection_feuilles.h"
+#include "support/base_fabriquee.h"
 #include "support/processus_fils.h"
+#include "core/chargement_base.h"
+#include "queries/moteur_requetes.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -36,7 +40,7 @@ int groupes(const contenu_listing &t)
 {
     int n = 0;
     for (std::size_t r = 1; r < t.lignes.size(); ++r)
-        n += nombre_cellule(t.lignes[r].cellules[4]) != 0.0;
+        n += nombre_cellule(t.lignes[r].cellule(4)) != 0.0;
     return n;
 }
 
@@ -44,7 +48,7 @@ int totaux(const contenu_listing &t)
 {
     int n = 0;
     for (const ligne_listing &l : t.lignes)
-        n += l.cellules[4] == u" Total";
+        n += l.cellule(4) == u" Total";
     return n;
 }
 
@@ -83,8 +87,8 @@ TEST(tableau_listing, coupures_de_lignes)
         ASSERT_FALSE(complete_tableau(source_de(annee, type_vue::criteres_multiples), t)) << c.nom;
         EXPECT_EQ(groupes(t), c.groupes) << c.nom;
         EXPECT_EQ(totaux(t), c.totaux) << c.nom;
-        EXPECT_EQ(t.lignes.back().cellules[4], u"Totaux") << c.nom;
-        EXPECT_EQ(t.lignes.back().cellules[5], QString::fromUtf16(c.km)) << c.nom;
+        EXPECT_EQ(t.lignes.back().cellule(4), u"Totaux") << c.nom;
+        EXPECT_EQ(t.lignes.back().cellule(5), QString::fromUtf16(c.km)) << c.nom;
     }
 }
 
@@ -105,28 +109,29 @@ TEST(tableau_listing, cellules_et_lignes_de_cloture)
     ASSERT_FALSE(complete_tableau(source_de(annee, type_vue::criteres_multiples), t));
     ASSERT_EQ(t.nombre_colonnes, 8);
     ASSERT_EQ(t.lignes.size(), 10u);
-    const auto &l = t.lignes[1].cellules;
-    EXPECT_EQ(l[0], u"001");
-    EXPECT_EQ(l[1], u"VC1");
-    EXPECT_EQ(l[2], u"VC1 feuille 01");
-    EXPECT_EQ(l[3], u"    0.000");
-    EXPECT_EQ(l[4], u"    0.300");
-    EXPECT_EQ(l[5], u"    0.300");
-    EXPECT_EQ(l[6], u"      3.3"); // 1000 m² over 0.3 km
-    EXPECT_EQ(l[7], u"     1000");
+    const ligne_listing &ligne = t.lignes[1];
+    const auto l = [&](int c) { return ligne.cellule(c); };
+    EXPECT_EQ(l(0), u"001");
+    EXPECT_EQ(l(1), u"VC1");
+    EXPECT_EQ(l(2), u"VC1 feuille 01");
+    EXPECT_EQ(l(3), u"    0.000");
+    EXPECT_EQ(l(4), u"    0.300");
+    EXPECT_EQ(l(5), u"    0.300");
+    EXPECT_EQ(l(6), u"      3.3"); // 1000 m² over 0.3 km
+    EXPECT_EQ(l(7), u"     1000");
     EXPECT_EQ(t.lignes[1].premier, 0);
     EXPECT_EQ(t.lignes[1].dernier, 1);
-    EXPECT_EQ(t.lignes[2].cellules[4], QString(26, u'-'));
-    EXPECT_TRUE(t.lignes[2].cellules[3].trimmed().isEmpty());
-    EXPECT_EQ(t.lignes[3].cellules[4], u" Total");
-    EXPECT_EQ(t.lignes[3].cellules[7], u"     1000");
+    EXPECT_EQ(t.lignes[2].cellule(4), QString(26, u'-'));
+    EXPECT_TRUE(t.lignes[2].cellule(3).trimmed().isEmpty());
+    EXPECT_EQ(t.lignes[3].cellule(4), u" Total");
+    EXPECT_EQ(t.lignes[3].cellule(7), u"     1000");
     EXPECT_EQ(t.lignes[3].premier, 0); // separator rows carry the row above's records
-    EXPECT_EQ(t.lignes[4].cellules[2], QString(39, u'_'));
-    EXPECT_EQ(t.lignes[5].cellules[1], u"VC2");
+    EXPECT_EQ(t.lignes[4].cellule(2), QString(39, u'_'));
+    EXPECT_EQ(t.lignes[5].cellule(1), u"VC2");
     EXPECT_EQ(t.lignes[5].premier, 3);
-    EXPECT_EQ(t.lignes[9].cellules[5], u"    0.800");
-    EXPECT_EQ(t.lignes[9].cellules[7], u"     1500");
-    EXPECT_TRUE(t.lignes[9].cellules[8].isEmpty()); // past the view's columns
+    EXPECT_EQ(t.lignes[9].cellule(5), u"    0.800");
+    EXPECT_EQ(t.lignes[9].cellule(7), u"     1500");
+    EXPECT_TRUE(t.lignes[9].cellule(8).isEmpty()); // past the view's columns
 }
 
 TEST(tableau_listing, cout_chaussee_par_classe)
@@ -144,13 +149,53 @@ TEST(tableau_listing, cout_chaussee_par_classe)
     contenu_listing t;
     ASSERT_FALSE(complete_tableau(source_de(annee, type_vue::estimation, taches::surface, &prix), t));
     ASSERT_EQ(groupes(t), 2);
-    EXPECT_EQ(t.lignes[1].cellules[8].trimmed(), u"0.05");
-    EXPECT_EQ(t.lignes[1].cellules[9].trimmed(), u"25");
-    EXPECT_EQ(t.lignes[1].cellules[10].trimmed(), u"1000");
-    EXPECT_EQ(t.lignes[1].cellules[11], u"Enduit");
-    EXPECT_EQ(t.lignes[2].cellules[8].trimmed(), u"0");
-    EXPECT_EQ(t.lignes[2].cellules[10].trimmed(), u"1250"); // no dosage: surface x price
-    EXPECT_EQ(t.lignes.back().cellules[10].trimmed(), u"2250");
+    EXPECT_EQ(t.lignes[1].cellule(8).trimmed(), u"0.05");
+    EXPECT_EQ(t.lignes[1].cellule(9).trimmed(), u"25");
+    EXPECT_EQ(t.lignes[1].cellule(10).trimmed(), u"1000");
+    EXPECT_EQ(t.lignes[1].cellule(11), u"Enduit");
+    EXPECT_EQ(t.lignes[2].cellule(8).trimmed(), u"0");
+    EXPECT_EQ(t.lignes[2].cellule(10).trimmed(), u"1250"); // no dosage: surface x price
+    EXPECT_EQ(t.lignes.back().cellule(10).trimmed(), u"2250");
+}
+
+// Every cell of the listing of a whole synthetic base, and the bytes of its export, as they
+// were kept: how the rows are held and when their cells are written never shows.
+TEST(tableau_listing, listing_et_export_d_une_base_fabriquee_a_l_octet_pres)
+{
+    u_cotyva::remet_a_zero();
+    base_fabriquee base;
+    base.rend_courante();
+    ASSERT_EQ(memorise_dessin_gps().etat, resultat_chargement::issue::charge);
+    criteres_requete requete;
+    requete.type_requete = type_vue::criteres_multiples;
+    requete.criteres_multiples = {0, 1, 2, 3, fin_criteres_multiples};
+    ASSERT_FALSE(lit_fichier_pour_requetes(requete));
+    source_listing source;
+    source.type_requete = requete.type_requete;
+    source.sections = &u_cotyva::liste_sections;
+    source.feuilles = &u_cotyva::liste_feuilles;
+    source.dossier_annee = dossier_annee_courante();
+    contenu_listing t;
+    ASSERT_FALSE(complete_tableau(source, t));
+
+    QCryptographicHash cellules(QCryptographicHash::Sha256);
+    for (const ligne_listing &l : t.lignes) {
+        for (int c = 0; c < colonnes_listing; ++c)
+            cellules.addData((l.cellule(c) + u'|').toUtf8());
+        cellules.addData(QByteArray::number(l.premier.value_or(-1)) + ' ' + QByteArray::number(l.dernier) + '\n');
+    }
+    QByteArray octets;
+    ASSERT_FALSE(classeur_listing(t, {QStringLiteral("Date"), QStringLiteral("Année"), QStringLiteral("Requête"),
+                                      QStringLiteral("Réseau"), {QStringLiteral("Légende")}},
+                                  requete.type_requete, 0,
+                                  std::span(u_cotyva::table_communes.data(), std::size_t(u_cotyva::nombre_communes)),
+                                  octets));
+    EXPECT_EQ(t.lignes.size(), 765u);
+    EXPECT_EQ(cellules.result().toHex().toStdString(),
+              "14e12db38cff77923fa07f8a62880ae4f01faadfbeec42e5510a258cf3dfc5b2");
+    EXPECT_EQ(QCryptographicHash::hash(octets, QCryptographicHash::Sha256).toHex().toStdString(),
+              "19e5e872dd6f64e7c75b6c0246839ca9107d6efd152c69bc48d991abf79d8bd1");
+    u_cotyva::remet_a_zero();
 }
 
 TEST(tableau_listing, repertoire_vide_et_listing_vide)
@@ -166,7 +211,7 @@ TEST(tableau_listing, repertoire_vide_et_listing_vide)
     annee_listing rien({hors});
     ASSERT_FALSE(complete_tableau(source_de(rien, type_vue::anomalies), t));
     ASSERT_EQ(t.lignes.size(), 2u); // header and "Totaux"
-    EXPECT_EQ(t.lignes[1].cellules[4], u"Totaux");
+    EXPECT_EQ(t.lignes[1].cellule(4), u"Totaux");
     QByteArray octets;
     ASSERT_FALSE(classeur_listing(t, {}, type_vue::anomalies, 0, {}, octets));
     classeur_biff attendu; // the title block (empty texts) and the column titles only
@@ -211,20 +256,21 @@ TEST(tableau_listing, budget_groupes_par_annee_et_categorie)
                                   + ligne_budget("0.300", "0.400", "1 \xe9re", 2022, 2, 2));
     contenu_listing t;
     ASSERT_FALSE(complete_tableau(source_de(annee, type_vue::budget_six_ans), t));
-    EXPECT_EQ(t.lignes[0].cellules[7], u"m2 roulem");
-    EXPECT_EQ(t.lignes[0].cellules[11], u"ANNEE");
+    EXPECT_EQ(t.lignes[0].cellule(7), u"m2 roulem");
+    EXPECT_EQ(t.lignes[0].cellule(11), u"ANNEE");
     EXPECT_EQ(groupes(t), 3);
     EXPECT_EQ(totaux(t), 2);
-    const auto &l = t.lignes[2].cellules;
-    EXPECT_EQ(l[5], u"    0.200");
-    EXPECT_EQ(l[7], u"      500");
-    EXPECT_EQ(l[8], u"      100");
-    EXPECT_EQ(l[9], u"1 ére");
-    EXPECT_EQ(l[10], u"     1235");
-    EXPECT_EQ(l[11], u"2021");
-    EXPECT_EQ(t.lignes[4].cellules[5], u"    0.300"); // the 2021 group's total
-    EXPECT_EQ(t.lignes[4].cellules[8], u"      200");
-    EXPECT_EQ(t.lignes.back().cellules[10], u"     3704");
+    const ligne_listing &ligne = t.lignes[2];
+    const auto l = [&](int c) { return ligne.cellule(c); };
+    EXPECT_EQ(l(5), u"    0.200");
+    EXPECT_EQ(l(7), u"      500");
+    EXPECT_EQ(l(8), u"      100");
+    EXPECT_EQ(l(9), u"1 ére");
+    EXPECT_EQ(l(10), u"     1235");
+    EXPECT_EQ(l(11), u"2021");
+    EXPECT_EQ(t.lignes[4].cellule(5), u"    0.300"); // the 2021 group's total
+    EXPECT_EQ(t.lignes[4].cellule(8), u"      200");
+    EXPECT_EQ(t.lignes.back().cellule(10), u"     3704");
 }
 
 TEST(tableau_listing, budget_lignes_refusees)
@@ -302,7 +348,7 @@ TEST(export_tableur, trop_de_lignes)
     contenu_listing t;
     t.lignes.resize(65535);
     for (auto &l : t.lignes)
-        l.cellules[4] = QStringLiteral("1.000");
+        l.pose_texte(4, QStringLiteral("1.000"));
     QByteArray octets;
     const auto erreur = classeur_listing(t, {}, type_vue::anomalies, 0, {}, octets);
     ASSERT_TRUE(erreur);
