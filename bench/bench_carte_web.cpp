@@ -93,7 +93,7 @@ int main(int argc, char **argv)
         if (carte_web::prepare_trace(sections, limite_x, limite_y, QStringLiteral("LT2E")).size() != sections.size())
             outils_bench::echec(QStringLiteral("Conversions incomplètes."));
     });
-    std::printf("page_web %.1f ms\n", page);
-    std::printf("conversions_wgs84 %.1f ms\n", conversions);
+    outils_bench::affiche("page_web", page, "ms", 1, 1000);
+    outils_bench::affiche("conversions_wgs84", conversions, "ms");
     return 0;
 }

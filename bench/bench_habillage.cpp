@@ -72,7 +72,7 @@ int main(int argc, char **argv)
         for (const objet_habillage &o : objets)
             dessine_objet(peintre, o);
     });
-    std::printf("repositionne_textes %.2f ms\n", placer);
-    std::printf("dessine_textes %.2f ms\n", dessiner);
+    outils_bench::affiche("repositionne_textes", placer, "ms", 2, 50);
+    outils_bench::affiche("dessine_textes", dessiner, "ms", 2);
     return 0;
 }

@@ -46,7 +46,7 @@ int main(int argc, char **argv)
         if (auto e = export_mapinfo(contexte, items))
             echec(*e);
     });
-    std::printf("export_mapinfo %.1f ms\n", ms);
+    outils_bench::affiche("export_mapinfo", ms, "ms", 1, 2000);
     std::fprintf(stderr, "(%lld sections)\n", static_cast<long long>(base.bilan.sections));
     return 0;
 }

@@ -52,13 +52,13 @@ int main(int argc, char **argv)
         dessine_couches_carto(peintre, image.rect(), vue, contenu);
         dessine_couche_gps(peintre, vue, trace, mode_reprise::feuille_stockee);
     });
-    std::printf("dessin_reprise %.1f ms\n", dessin);
+    outils_bench::affiche("dessin_reprise", dessin, "ms", 1, 150);
 
     int choisi = 0;
     const double souris = outils_bench::mesure(passes, [&] {
         for (int k = 0; k < 100; ++k)
             choisi += choix_marqueur(trace, vue, mode_reprise::feuille_stockee, false, 640 + k, 450);
     });
-    std::printf("souris_reprise %.3f ms\n", souris / 100.0);
+    outils_bench::affiche("souris_reprise", souris / 100.0, "ms", 3, 10);
     return choisi == -1 ? 1 : 0;
 }

@@ -96,7 +96,7 @@ int main(int argc, char **argv)
     });
     if (passes_vues != passes_lissage)
         outils_bench::echec(QStringLiteral("le lissage s'est arrêté avant la fin"));
-    std::printf("lissage %.1f ms\n", ms_lissage);
+    outils_bench::affiche("lissage", ms_lissage, "ms", 1, 1000);
 
     const std::vector<maillon_couche> routes = couche_routes(nombre_segments, nombre_points, alea);
     const double ms_ign = outils_bench::mesure(passes, [&] {
@@ -108,7 +108,7 @@ int main(int argc, char **argv)
         if (r.issue == issue_lissage_ign::impossible)
             outils_bench::echec(QStringLiteral("lissage IGN impossible"));
     });
-    std::printf("lissage_ign %.1f ms\n", ms_ign);
+    outils_bench::affiche("lissage_ign", ms_ign, "ms", 1, 2000);
 
     std::vector<enreg_section> sections(static_cast<std::size_t>(capacite_feuille));
     std::vector<enreg_commentaire> commentaires(static_cast<std::size_t>(capacite_feuille), nouveau_commentaire());
@@ -125,6 +125,6 @@ int main(int argc, char **argv)
         if (!repositionne(points, longueur_odometre(points), 0, {}, u"Voie", {sections, commentaires, nombre}))
             outils_bench::echec(QStringLiteral("nom refusé"));
     });
-    std::printf("repositionne %.1f ms\n", ms_repositionne);
+    outils_bench::affiche("repositionne", ms_repositionne, "ms", 1, 20);
     return 0;
 }
