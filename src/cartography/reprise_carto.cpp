@@ -136,7 +136,8 @@ vue_reprise vue_feuille(std::span<const enreg_section> rangs, int largeur, int h
 {
     double x_min = 9999999, y_min = 9999999, x_max = 0, y_max = 0;
     for (const enreg_section &r : rangs)
-        for (const auto &[x, y] : {std::pair{r.x_debut, r.y_debut}, std::pair{r.x_fin, r.y_fin}}) {
+        for (const auto &[x, y] : {std::pair{std::int32_t{r.x_debut}, std::int32_t{r.y_debut}},
+                                   std::pair{std::int32_t{r.x_fin}, std::int32_t{r.y_fin}}}) {
             x_min = std::min(x_min, double(x));
             x_max = std::max(x_max, double(x));
             y_min = std::min(y_min, double(y));
@@ -240,7 +241,7 @@ int depose_point(std::vector<enreg_point_gps> &points, int indice, QPoint positi
         const int debut = debut_fenetre_elastique(n, indice, taille);
         std::vector<QPoint> controle;
         for (int k = debut; k < debut + taille; ++k)
-            controle.emplace_back(points[std::size_t(k)].x, points[std::size_t(k)].y);
+            controle.emplace_back(std::int32_t{points[std::size_t(k)].x}, std::int32_t{points[std::size_t(k)].y});
         const std::vector<QPoint> lisses = bezier ? bezier(controle) : controle;
         for (int k = 0; k < taille && k < int(lisses.size()); ++k) {
             points[std::size_t(debut + k)].x = lisses[std::size_t(k)].x();

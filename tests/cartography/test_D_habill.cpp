@@ -23,6 +23,7 @@
 #include "queries/F_requet.h"
 #include "utility/extraction_commune.h"
 
+#include "support/champ_packe.h"
 #include "support/annee_ouverte.h"
 #include "support/base_fabriquee.h"
 #include "support/boites_scriptees.h"
@@ -190,9 +191,9 @@ TEST_F(editeur_habillage, glisser_un_texte_puis_enregistrer)
     std::vector<enreg_habillage> relus;
     ASSERT_FALSE(lit_habillage(base.dossier.chemin("2020") + u'/', type_habillage::voies, relus));
     ASSERT_EQ(relus.size(), 3u);
-    EXPECT_EQ(relus[2].X, 606789);
-    EXPECT_EQ(relus[2].Y, 2395464);
-    EXPECT_EQ(relus[2].angle, 100);
+    EXPECT_EQ(valeur_de(relus[2].X), 606789);
+    EXPECT_EQ(valeur_de(relus[2].Y), 2395464);
+    EXPECT_EQ(valeur_de(relus[2].angle), 100);
     EXPECT_EQ(relus[2].texte.octets(), "Chemin haut");
     // The font keys: the shown height back over the zoom factor, the coefficient kept.
     const fichier_ini configur(dossier.chemin("configur.ini"));
@@ -200,7 +201,7 @@ TEST_F(editeur_habillage, glisser_un_texte_puis_enregistrer)
     EXPECT_EQ(configur.lit(u"habillage voies", u"coeff_fonte"), "1.5");
     // The layer in memory again, and on the general map.
     ASSERT_EQ(u_cotyva::listes_habillage[type_habillage::voies - 1].size(), 3u);
-    EXPECT_EQ(u_cotyva::listes_habillage[type_habillage::voies - 1][2].X, 606789);
+    EXPECT_EQ(valeur_de(u_cotyva::listes_habillage[type_habillage::voies - 1][2].X), 606789);
 }
 
 TEST_F(editeur_habillage, enregistrement_en_echec_garde_l_editeur_ouvert)
@@ -478,7 +479,7 @@ TEST(habillage_import, communes_importees_jusqu_a_la_ligne_fautive)
     // Aubagne is in the layer already; Cassis came before the faulty line.
     ASSERT_EQ(editeur->couche.objets.size(), 2u);
     EXPECT_EQ(editeur->couche.objets[1].texte, "Cassis");
-    EXPECT_EQ(editeur->couche.objets[1].X, 606200);
+    EXPECT_EQ(valeur_de(editeur->couche.objets[1].X), 606200);
     EXPECT_EQ(editeur->Edit_n_label->text(), "2/1400");
     delete editeur;
     fenetre_super_zoom = nullptr;
@@ -555,7 +556,7 @@ TEST(habillage_symboles, double_clic_ouvre_la_table_a_la_taille_du_symbole)
     editeur->objet_double_clic(0);
     EXPECT_EQ(taille_montree, "12");
     const objet_habillage &o = editeur->couche.objets[0];
-    EXPECT_EQ(o.taille, 20);
+    EXPECT_EQ(valeur_de(o.taille), 20);
     EXPECT_EQ(o.couleur, 21);
     EXPECT_EQ(o.texte.size(), 2);
     EXPECT_EQ(editeur->taille_symbole, 20);

@@ -8,6 +8,7 @@
 #include "core/u_cotyva.h"
 #include "platform/fichier_ini.h"
 
+#include "support/champ_packe.h"
 #include "support/boites_scriptees.h"
 #include "support/commande_proj.h"
 #include "support/dossier_temporaire.h"
@@ -209,8 +210,8 @@ TEST(carte_web, page_par_parties)
     EXPECT_EQ(page.traces[0].libelle, QStringLiteral("V1 Route de la côte"));
     EXPECT_EQ(page.traces[1].libelle, libelle_hostile);
     ASSERT_EQ(page.voies.size(), 2u);
-    EXPECT_EQ(page.voies[1].X, 250500.0);
-    EXPECT_EQ(page.voies[1].Y, 2400300.0);
+    EXPECT_EQ(valeur_de(page.voies[1].X), 250500.0);
+    EXPECT_EQ(valeur_de(page.voies[1].Y), 2400300.0);
 
     const QByteArray octets = texte_page(page);
     const QString texte = QString::fromUtf8(octets);

@@ -1,3 +1,4 @@
+#include "support/champ_packe.h"
 #include "cartography/D_ecart.h"
 #include "cartography/D_giratoire.h"
 #include "points_trace.h"
@@ -21,12 +22,12 @@ TEST(dialogue_giratoire, chaque_fleche_glisse_chaque_point_d_un_metre_et_redessi
     QTest::mouseClick(dialogue.Button_nord, Qt::LeftButton);
     QTest::mouseClick(dialogue.Button_nord, Qt::LeftButton);
     QTest::mouseClick(dialogue.Button_est, Qt::LeftButton);
-    EXPECT_EQ(points[0].x, 101);
-    EXPECT_EQ(points[0].y, 202);
+    EXPECT_EQ(valeur_de(points[0].x), 101);
+    EXPECT_EQ(valeur_de(points[0].y), 202);
     QTest::mouseClick(dialogue.Button_ouest, Qt::LeftButton);
     QTest::mouseClick(dialogue.Button_sud, Qt::LeftButton);
-    EXPECT_EQ(points[1].x, 110);
-    EXPECT_EQ(points[1].y, 191);
+    EXPECT_EQ(valeur_de(points[1].x), 110);
+    EXPECT_EQ(valeur_de(points[1].y), 191);
     EXPECT_EQ(dessins, 5);
 }
 

@@ -2,6 +2,7 @@
 // export of a generated base back, the writes on a full disk and in a read-only folder, and
 // the command with its launch.
 
+#include "support/champ_packe.h"
 #include "support/base_fabriquee.h"
 #include "support/boites_scriptees.h"
 #include "support/dossier_temporaire.h"
@@ -391,12 +392,12 @@ TEST(export_mapinfo, ogrinfo_relit_l_export_d_une_base_generee)
         << communes.left(3000).toStdString();
     // The text box's lower left corner: the text hangs below its origin.
     const enreg_habillage o = objets[1];
-    ASSERT_EQ(o.angle, 0);
+    ASSERT_EQ(valeur_de(o.angle), 0);
     EXPECT_TRUE(communes.contains(QStringLiteral("LABEL(t:\"%1\",a:0.0").arg(o.texte.texte())));
     const QRegularExpressionMatch point =
         QRegularExpression(QStringLiteral("POINT \\(%1 (\\d+)\\)").arg(o.X)).match(communes);
     ASSERT_TRUE(point.hasMatch());
-    EXPECT_LT(point.captured(1).toInt(), o.Y);
+    EXPECT_LT(point.captured(1).toInt(), valeur_de(o.Y));
     u_cotyva::remet_a_zero();
 }
 

@@ -11,6 +11,7 @@
 #include "core/u_cotyva.h"
 #include "platform/fichier_ini.h"
 
+#include "support/champ_packe.h"
 #include "support/dossier_temporaire.h"
 #include "support/octets_enreg.h"
 #include "support/processus_fils.h"
@@ -85,12 +86,12 @@ TEST(habillage_texte, enregistrement_octet_par_octet)
     QByteArray lu = attendu;
     lu[100] = '\x55';
     const objet_habillage r = objet_depuis_enreg(enreg_de<enreg_habillage>(lu), 3);
-    EXPECT_EQ(r.angle, -50);
+    EXPECT_EQ(valeur_de(r.angle), -50);
     EXPECT_EQ(r.texte, o.texte);
-    EXPECT_EQ(r.X, 600123);
-    EXPECT_EQ(r.Y, -2);
+    EXPECT_EQ(valeur_de(r.X), 600123);
+    EXPECT_EQ(valeur_de(r.Y), -2);
     EXPECT_EQ(r.couleur, 7);
-    EXPECT_EQ(r.taille, 300);
+    EXPECT_EQ(valeur_de(r.taille), 300);
     EXPECT_EQ(r.index, 3);
 
     // A text longer than a record holds is cut on bytes.
@@ -162,9 +163,9 @@ TEST(habillage_texte, sauvegarde_des_objets_montres_dans_l_ordre)
         EXPECT_EQ(relus[i].texte.octets(), textes[i]) << i;
         EXPECT_EQ(fichier.mid(qsizetype(i) * 266 + 41, 225), QByteArray(225, '\0')) << i;
     }
-    EXPECT_EQ(relus[1].angle, 900);
-    EXPECT_EQ(relus[3].X, 600070);
-    EXPECT_EQ(relus[3].Y, 2399930);
+    EXPECT_EQ(valeur_de(relus[1].angle), 900);
+    EXPECT_EQ(valeur_de(relus[3].X), 600070);
+    EXPECT_EQ(valeur_de(relus[3].Y), 2399930);
     EXPECT_TRUE(progression.empty());
 }
 
@@ -191,8 +192,8 @@ TEST(habillage_texte, sauvegarde_a_3_metres_par_pixel_sur_la_grille)
     const std::int32_t attendus[][2] = {{600000, 2400000}, {600003, 2399997}, {600099, 2399901},
                                         {599997, 2400003}, {600003, 2399994}};
     for (std::size_t i = 0; i < ecrits.size(); ++i) {
-        EXPECT_EQ(ecrits[i].X, attendus[i][0]) << i;
-        EXPECT_EQ(ecrits[i].Y, attendus[i][1]) << i;
+        EXPECT_EQ(valeur_de(ecrits[i].X), attendus[i][0]) << i;
+        EXPECT_EQ(valeur_de(ecrits[i].Y), attendus[i][1]) << i;
         EXPECT_EQ((ecrits[i].X - 600000) % 3, 0) << i;
         EXPECT_EQ((2400000 - ecrits[i].Y) % 3, 0) << i;
     }

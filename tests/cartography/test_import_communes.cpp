@@ -6,6 +6,7 @@
 
 #include "core/conversion_coordonnees.h"
 
+#include "support/champ_packe.h"
 #include "support/commande_proj.h"
 #include "support/dossier_temporaire.h"
 
@@ -32,19 +33,19 @@ TEST(import_communes, champs_lus_selon_la_reponse)
     ASSERT_FALSE(non.erreur) << non.erreur->toStdString();
     ASSERT_EQ(non.communes.size(), 2u);
     EXPECT_EQ(non.communes[0].nom, "Aubagne");
-    EXPECT_EQ(non.communes[0].X, 600100);
-    EXPECT_EQ(non.communes[0].Y, 2400200);
+    EXPECT_EQ(valeur_de(non.communes[0].X), 600100);
+    EXPECT_EQ(valeur_de(non.communes[0].Y), 2400200);
     // The name cut to 27 bytes, accents as Windows-1252 bytes.
     EXPECT_EQ(non.communes[1].nom, QByteArray("L'\xC9glise-sur-Mer et ses env"));
-    EXPECT_EQ(non.communes[1].X, -5);
-    EXPECT_EQ(non.communes[1].Y, 7);
+    EXPECT_EQ(valeur_de(non.communes[1].X), -5);
+    EXPECT_EQ(valeur_de(non.communes[1].Y), 7);
 
     const resultat_import_communes oui = lit_import_communes(contenu, chemin, true, decale, 1400, {});
     ASSERT_FALSE(oui.erreur);
     ASSERT_EQ(oui.communes.size(), 2u);
     EXPECT_EQ(oui.communes[0].nom, "AUBAGNE");
-    EXPECT_EQ(oui.communes[0].X, 900100);   // 900100.4 rounded
-    EXPECT_EQ(oui.communes[0].Y, 6400199);  // 6400199.4 rounded
+    EXPECT_EQ(valeur_de(oui.communes[0].X), 900100);   // 900100.4 rounded
+    EXPECT_EQ(valeur_de(oui.communes[0].Y), 6400199);  // 6400199.4 rounded
     EXPECT_EQ(oui.communes[1].nom, "B");
 }
 

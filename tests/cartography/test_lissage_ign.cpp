@@ -1,3 +1,4 @@
+#include "support/champ_packe.h"
 #include "cartography/lissage_ign.h"
 #include "points_trace.h"
 
@@ -83,8 +84,8 @@ TEST(lissage_ign, trace_loin_des_routes_garde_ses_points_interieurs)
     EXPECT_EQ(r.noeuds[1].repere, 2);
     EXPECT_EQ(r.noeuds[1].retenu, 0);
     for (std::size_t i = 0; i < points.size(); ++i) {
-        EXPECT_EQ(points[i].x, avant[i].x);
-        EXPECT_EQ(points[i].y, avant[i].y);
+        EXPECT_EQ(valeur_de(points[i].x), valeur_de(avant[i].x));
+        EXPECT_EQ(valeur_de(points[i].y), valeur_de(avant[i].y));
         EXPECT_EQ(float(points[i].hdop), float(avant[i].hdop));
     }
 }
@@ -116,7 +117,7 @@ TEST(lissage_ign, branche_en_impasse_elaguee)
     EXPECT_EQ(r.rayons, std::vector<int>{160});
     ASSERT_EQ(r.noeuds.size(), 21u);
     for (const noeud_ign &n : r.noeuds) {
-        EXPECT_EQ(n.y, ya);
+        EXPECT_EQ(valeur_de(n.y), ya);
         EXPECT_EQ(n.retenu, 1);
     }
     for (const enreg_point_gps &p : points)
@@ -130,9 +131,9 @@ TEST(lissage_ign, premier_point_eloigne_a_son_propre_noeud)
     liste_points_gps points = trace_le_long(-150, 1000, 0, 0);
     const resultat_lissage_ign r = lisse(points, couche);
     ASSERT_GE(r.noeuds.size(), 2u);
-    EXPECT_EQ(r.noeuds[0].x, xa - 150);
+    EXPECT_EQ(valeur_de(r.noeuds[0].x), xa - 150);
     EXPECT_EQ(r.noeuds[0].repere, 1);
-    EXPECT_EQ(r.noeuds[1].x, xa);
+    EXPECT_EQ(valeur_de(r.noeuds[1].x), xa);
     EXPECT_EQ(r.noeuds[1].repere, 10);
     EXPECT_EQ(r.noeuds[1].retenu, 0);
 }
@@ -204,8 +205,8 @@ TEST(lissage_ign, deux_extremites_sur_un_noeud_refuse_et_trace_garde)
     EXPECT_EQ(r.issue, issue_lissage_ign::impossible);
     EXPECT_TRUE(r.noeuds.empty());
     for (std::size_t i = 0; i < points.size(); ++i) {
-        EXPECT_EQ(points[i].x, avant[i].x);
-        EXPECT_EQ(points[i].y, avant[i].y);
+        EXPECT_EQ(valeur_de(points[i].x), valeur_de(avant[i].x));
+        EXPECT_EQ(valeur_de(points[i].y), valeur_de(avant[i].y));
     }
 }
 
@@ -218,5 +219,5 @@ TEST(lissage_ign, table_des_noeuds_pleine_et_depart_eloigne_refuse)
     const resultat_lissage_ign r = lisse(points, couche);
     EXPECT_EQ(r.issue, issue_lissage_ign::impossible);
     EXPECT_EQ(points.size(), avant.size());
-    EXPECT_EQ(points[5].x, avant[5].x);
+    EXPECT_EQ(valeur_de(points[5].x), valeur_de(avant[5].x));
 }

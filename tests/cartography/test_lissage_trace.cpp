@@ -1,3 +1,4 @@
+#include "support/champ_packe.h"
 #include "points_trace.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ std::vector<float> odometres(const liste_points_gps &points)
 {
     std::vector<float> v;
     for (const enreg_point_gps &p : points)
-        v.push_back(p.pk_metres);
+        v.push_back(valeur_de(p.pk_metres));
     return v;
 }
 
@@ -37,11 +38,11 @@ TEST(densification, ecarts_longs_coupes_par_moities_jamais_a_dix_metres)
     rajoute_points_gps(points);
     EXPECT_EQ(odometres(points), (std::vector<float>{0.0f, 6.25f, 12.5f, 18.75f, 25.0f}));
     // Integer halves truncate toward zero: (0 + -40) / 2 = -20, (-20 + -40) / 2 = -30 ...
-    EXPECT_EQ(points[2].x, 50);
-    EXPECT_EQ(points[2].y, -20);
-    EXPECT_EQ(points[3].x, 75);
-    EXPECT_EQ(points[3].y, -30);
-    EXPECT_EQ(points[1].y, -10);
+    EXPECT_EQ(valeur_de(points[2].x), 50);
+    EXPECT_EQ(valeur_de(points[2].y), -20);
+    EXPECT_EQ(valeur_de(points[3].x), 75);
+    EXPECT_EQ(valeur_de(points[3].y), -30);
+    EXPECT_EQ(valeur_de(points[1].y), -10);
 
     liste_points_gps dix{point_trace(0, 0, 0.0f), point_trace(0, 10, 10.0f), point_trace(0, 20, 20.0f)};
     rajoute_points_gps(dix);
@@ -165,7 +166,7 @@ TEST(lissage, fenetre_sautant_un_point_sans_hdop_reecrit_ses_propres_points)
     std::vector<QPoint> controle;
     for (std::size_t i = 0; i < 12; ++i)
         if (avant[i].hdop > 0.0f)
-            controle.emplace_back(avant[i].x, avant[i].y);
+            controle.emplace_back(valeur_de(avant[i].x), valeur_de(avant[i].y));
     const std::vector<QPoint> courbe = calcule_bezier(controle);
 
     lissage(points, 1.0, [](int, int) {});
@@ -183,8 +184,8 @@ TEST(lissage, fenetre_sautant_un_point_sans_hdop_reecrit_ses_propres_points)
     // Stops after its first window: an odometer length just below the length it leaves.
     lissage(arrete, longueur_gps(une_passe) + 0.5);
     for (std::size_t i = 0; i < arrete.size(); ++i) {
-        EXPECT_EQ(arrete[i].x, une_passe[i].x) << "point " << i + 1;
-        EXPECT_EQ(arrete[i].y, une_passe[i].y) << "point " << i + 1;
+        EXPECT_EQ(valeur_de(arrete[i].x), valeur_de(une_passe[i].x)) << "point " << i + 1;
+        EXPECT_EQ(valeur_de(arrete[i].y), valeur_de(une_passe[i].y)) << "point " << i + 1;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "support/champ_packe.h"
 #include "cartography/repositionnement.h"
 #include "points_trace.h"
 
@@ -78,7 +79,7 @@ TEST(repositionne, odometre_remis_a_l_echelle_du_trace)
     ASSERT_TRUE(repositionne(points, longueur_odometre(points), 0, {}, u"n", f.rangs()));
     EXPECT_EQ(fin(f.rang(1)), QPoint(xa + 300, ya));
     EXPECT_EQ(fin(f.rang(2)), QPoint(xa + 600, ya));
-    EXPECT_FLOAT_EQ(points[10].pk_metres, 100.0f);
+    EXPECT_FLOAT_EQ(valeur_de(points[10].pk_metres), 100.0f);
     EXPECT_FLOAT_EQ(points.back().pk_metres, 300.0f);
 }
 
@@ -200,7 +201,7 @@ TEST(giratoire, points_en_sens_inverse_des_aiguilles_autour_de_la_moyenne_et_fer
     const std::vector<QPoint> attendus{{0, 50}, {-50, 0}, {0, -50}, {50, 0}, {0, 50}};
     for (std::size_t i = 0; i < points.size(); ++i)
         EXPECT_EQ(QPoint(points[i].x, points[i].y), attendus[i]) << "point " << i + 1;
-    EXPECT_FLOAT_EQ(points[3].pk_metres, 3.0f);
+    EXPECT_FLOAT_EQ(valeur_de(points[3].pk_metres), 3.0f);
 }
 
 TEST(ecart, deplace_le_trace_de_cote_par_rapport_a_sa_direction)
@@ -242,7 +243,7 @@ TEST(ecart, pas_de_moins_de_deux_metres_prennent_la_derniere_direction)
     ecarte_trace(points, 5);
     ecarte_trace(debut_court, 5);
     for (const enreg_point_gps &p : points)
-        EXPECT_EQ(p.y, ya - 5);
+        EXPECT_EQ(valeur_de(p.y), ya - 5);
     EXPECT_EQ(QPoint(debut_court[0].x, debut_court[0].y), QPoint(xa, ya - 5));
     EXPECT_EQ(QPoint(debut_court[1].x, debut_court[1].y), QPoint(xa, ya - 4));
 }

@@ -336,7 +336,7 @@ TEST(reprise_fenetre, enregistrement_gps_ouvre_la_reprise_et_sauve_le_trace_liss
     EXPECT_NEAR(valeur_de(apres.sections[3].y_debut), y0, 5);
     EXPECT_NEAR(valeur_de(apres.sections[3].x_fin), x_de(4), 10);
     EXPECT_EQ(apres.commentaires[2].commentaire.texte(), QStringLiteral("Route lissée"));
-    EXPECT_EQ(apres.sections[9].x_debut, base.initiale.sections[9].x_debut);
+    EXPECT_EQ(valeur_de(apres.sections[9].x_debut), valeur_de(base.initiale.sections[9].x_debut));
 }
 
 TEST(reprise_fenetre, feuille_stockee_deplacee_puis_sauvee)
