@@ -5,6 +5,7 @@
 #include "cartography/D_habill.h"
 #include "cartography/d_symboles.h"
 #include "cartography/import_communes.h"
+#include "habillage_essai.h"
 
 #include "base/enreg_commentaire.h"
 #include "base/enreg_section.h"
@@ -51,16 +52,6 @@ namespace {
 
 constexpr std::int32_t limite_x = 600000;
 constexpr std::int32_t limite_y = 2400000;
-
-enreg_habillage enreg(std::int32_t X, std::int32_t Y, const QByteArray &texte, std::int16_t angle = 0)
-{
-    enreg_habillage e;
-    e.X = X;
-    e.Y = Y;
-    e.angle = angle;
-    e.texte.affecte(texte);
-    return e;
-}
 
 enreg_section section(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
 {

@@ -4,6 +4,7 @@
 // read-only folder.
 
 #include "cartography/habillage_texte.h"
+#include "habillage_essai.h"
 
 #include "core/U_fonpro.h"
 #include "base/cles_ini.h"
@@ -22,16 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-enreg_habillage enreg(std::int32_t X, std::int32_t Y, const QByteArray &texte, std::int16_t angle = 0)
-{
-    enreg_habillage e;
-    e.X = X;
-    e.Y = Y;
-    e.angle = angle;
-    e.texte.affecte(texte);
-    return e;
-}
 
 std::vector<enreg_habillage> lit(const QString &annee, int type)
 {
