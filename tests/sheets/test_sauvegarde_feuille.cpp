@@ -630,14 +630,27 @@ TEST(sauvegarde_feuille, deux_programmes_sauvent_la_meme_base_tour_a_tour)
     EXPECT_EQ(verifie({tours, tours}), 0);
 }
 
-TEST(sauvegarde_feuille, rangs_ajoutes_par_la_reprise_gps_sont_enregistres)
+// Sheet 02 of road AB open in the GPS-only mode, to be saved with a trace of three points.
+struct sauvegarde_gps_essai
 {
     base_test base;
-    base.charge("AB", "02");
-    u_cotyva::mode_gps_seul = true;
-    std::vector<enreg_point_gps> points(3, enreg_point_gps{x_de(3), origine_y - 3003, 1.0f, '2', 3000.0f});
+    std::vector<enreg_point_gps> points =
+        std::vector<enreg_point_gps>(3, enreg_point_gps{x_de(3), origine_y - 3003, 1.0f, '2', 3000.0f});
     options_sauvegarde avec_points;
-    avec_points.points_gps = &points;
+
+    sauvegarde_gps_essai()
+    {
+        base.charge("AB", "02");
+        u_cotyva::mode_gps_seul = true;
+        avec_points.points_gps = &points;
+    }
+};
+
+TEST(sauvegarde_feuille, rangs_ajoutes_par_la_reprise_gps_sont_enregistres)
+{
+    sauvegarde_gps_essai essai;
+    base_test &base = essai.base;
+    const options_sauvegarde &avec_points = essai.avec_points;
     // The re-survey cuts the sheet's last row in two, as its roundabout does.
     reprise_leves_gps = [](const QString &) {
         using namespace u_cotyva;
@@ -661,12 +674,9 @@ TEST(sauvegarde_feuille, rangs_ajoutes_par_la_reprise_gps_sont_enregistres)
 
 TEST(sauvegarde_feuille, reprise_gps_hors_de_la_carte_refusee)
 {
-    base_test base;
-    base.charge("AB", "02");
-    u_cotyva::mode_gps_seul = true;
-    std::vector<enreg_point_gps> points(3, enreg_point_gps{x_de(3), origine_y - 3003, 1.0f, '2', 3000.0f});
-    options_sauvegarde avec_points;
-    avec_points.points_gps = &points;
+    sauvegarde_gps_essai essai;
+    base_test &base = essai.base;
+    const options_sauvegarde &avec_points = essai.avec_points;
     // A point of the re-surveyed trace dragged far outside the map.
     reprise_leves_gps = [](const QString &) {
         u_cotyva::tableau_sections[0].x_fin = u_cotyva::tableau_sections[1].x_debut = origine_x - 50000;
