@@ -1,18 +1,19 @@
 #include "D_habill.h"
 
+#include "base/caractere_interdit.h"
+#include "base/cles_ini.h"
+#include "base/fichiers_donnees.h"
 #include "cartography/d_symboles.h"
 #include "cartography/import_communes.h"
 #include "core/F_super.h"
 #include "core/U_fonpro.h"
 #include "core/carte_generale.h"
 #include "core/chargement_base.h"
-#include "base/cles_ini.h"
-#include "base/fichiers_donnees.h"
+#include "core/ouverture_base.h"
 #include "core/pictogrammes.h"
 #include "core/u_cotyva.h"
 #include "platform/barre_boutons.h"
 #include "platform/boites.h"
-#include "platform/chemins.h"
 #include "platform/curseurs.h"
 #include "platform/fichier_entier.h"
 #include "platform/fichier_ini.h"
@@ -20,7 +21,6 @@
 #include "platform/texte_windows.h"
 #include "queries/F_requet.h"
 #include "queries/moteur_requetes.h"
-#include "base/caractere_interdit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -57,16 +57,6 @@ int drapeau_couche(int type)
     case type_habillage::voies: return couche::textes_voies;
     default: return couche::symboles;
     }
-}
-
-QString dossier_annee()
-{
-    return u_cotyva::chemin_application + u_cotyva::annee_courante + u'/';
-}
-
-QString chemin_configur()
-{
-    return chemins::resout(u_cotyva::chemin_application, cles_ini::fichier_base.toString());
 }
 
 // The font dialog with the colour of the text: the number shown is the height in pixels.
@@ -383,12 +373,12 @@ void Tdialogue_habille_texte::FormShow()
         fonte = fonte_montree(f, fonctions_procedures->couleur_fonte_travail);
     }
     // The stored coefficient, the first one when the file has none.
-    const fichier_ini configur(chemin_configur());
+    const fichier_ini configur(chemin_configur_courant());
     const QString coefficient = configur.lit(cles_ini::sections_habillage[std::size_t(type_habillage - 1)],
                                              cles_ini::cle_coeff_fonte);
     ComboBox_coeff_fonte->setCurrentIndex(std::max(0, ComboBox_coeff_fonte->findText(coefficient)));
 
-    const lecture_couche_habillage lecture = lit_couche_habillage(dossier_annee(), type_habillage, couche);
+    const lecture_couche_habillage lecture = lit_couche_habillage(dossier_annee_courante(), type_habillage, couche);
     if (lecture.erreur)
         boites::erreur(*lecture.erreur);
     recalcule_tous();
@@ -598,13 +588,13 @@ bool Tdialogue_habille_texte::enregistre_objets_texte()
             Edit_n_label->setText(texte_progression(slot, nombre));
             Edit_n_label->repaint();
         });
-    if (const std::optional<QString> erreur = ecrit_couche_habillage(dossier_annee(), type_habillage, enregistrements)) {
+    if (const std::optional<QString> erreur = ecrit_couche_habillage(dossier_annee_courante(), type_habillage, enregistrements)) {
         boites::erreur(*erreur);
         return false;
     }
     Edit_n_label->setText(QStringLiteral("100%"));
     if (const std::optional<QString> erreur =
-            ecrit_fonte_couche(chemin_configur(), type_habillage, fonctions_procedures->fonte_travail,
+            ecrit_fonte_couche(chemin_configur_courant(), type_habillage, fonctions_procedures->fonte_travail,
                                fonctions_procedures->couleur_fonte_travail, carte_.zoom,
                                ComboBox_coeff_fonte->currentText())) {
         boites::erreur(*erreur);

@@ -9,7 +9,6 @@
 #include "platform/fichier_ini.h"
 #include "platform/lanceur.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QPainter>
@@ -122,8 +121,7 @@ carte_web::demande_page Tdialogue_outils_GE::demande_courante() const
     d.feuilles = &u_cotyva::liste_feuilles;
     d.limite_x = u_cotyva::limite_x;
     d.limite_y = u_cotyva::limite_y;
-    d.systeme = lit_systeme_coordonnees(
-        fichier_ini(QDir(u_cotyva::chemin_application).filePath(QStringLiteral("configur.ini"))));
+    d.systeme = lit_systeme_coordonnees(fichier_ini(chemin_configur_courant()));
     d.titre_base = texte_titre_application(u_cotyva::titre_application, u_cotyva::annee_courante)
                        .mid(titre_sans_application.size());
     d.chemin_ini = u_cotyva::chemin_ini_programme;

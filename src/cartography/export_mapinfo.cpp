@@ -4,6 +4,8 @@
 #include "base/fichiers_couches.h"
 #include "base/fichiers_donnees.h"
 #include "base/fichiers_sections.h"
+#include "core/chargement_base.h"
+#include "core/ouverture_base.h"
 #include "core/u_cotyva.h"
 #include "platform/chemins.h"
 #include "platform/fichier_entier.h"
@@ -30,18 +32,6 @@ const QString nom_frontieres = QStringLiteral("Frontier.mif");
 const std::array<QString, nombre_types_habillage> noms_couches_texte{
     QStringLiteral("Communes.mif"), QStringLiteral("Lieux.mif"), QStringLiteral("Voies.mif"),
     QStringLiteral("symboles.mif")};
-
-// Texts of the program's own tables are Windows-1252 already when they were loaded; a
-// character that is not cannot be written into this encoding and becomes '?'.
-QByteArray octets_windows(const QString &texte)
-{
-    if (std::optional<QByteArray> o = texte_windows::encode(texte))
-        return *o;
-    QByteArray o;
-    for (const QChar c : texte)
-        o += texte_windows::encode(QString(c)).value_or(QByteArrayLiteral("?"));
-    return o;
-}
 
 void ajoute_ligne(QByteArray &sortie, QByteArrayView ligne)
 {
@@ -217,7 +207,7 @@ QByteArray entete_mif(int genre, systeme_coordonnees systeme, std::span<const co
     if (genre == 1) {
         ajoute_ligne(e, "Columns " + entier(qint64(colonnes.size())));
         for (const colonne_mif &c : colonnes)
-            ajoute_ligne(e, "  " + octets_windows(c.nom) + ' ' + octets_windows(c.type));
+            ajoute_ligne(e, "  " + texte_windows::encode_remplace(c.nom) + ' ' + texte_windows::encode_remplace(c.type));
     } else {
         ajoute_ligne(e, "Columns 1");
         ajoute_ligne(e, genre == 2 ? "  Voie Char(5)" : "  ID Integer");
@@ -294,7 +284,7 @@ QByteArray ligne_mid(const enreg_section &section, const enreg_commentaire &comm
                     nom = c.nom;
                     break;
                 }
-            ligne += valeur_texte_mid(code) + ',' + valeur_texte_mid(octets_windows(nom));
+            ligne += valeur_texte_mid(code) + ',' + valeur_texte_mid(texte_windows::encode_remplace(nom));
             break;
         }
         case 1: ligne += QByteArray::number(double(section.pk_debut), 'f', 3); break;
@@ -303,7 +293,7 @@ QByteArray ligne_mid(const enreg_section &section, const enreg_commentaire &comm
         case 4: ligne += QByteArray::number(double(section.largeur), 'f', 2); break;
         case 5: ligne += QByteArray::number(surface * 1000.0, 'f', 0); break;
         case 29: ligne += valeur_texte_mid(commentaire.commentaire.octets()); break;
-        default: ligne += valeur_texte_mid(octets_windows(valeur_caracteristique(item - 6, etats, references))); break;
+        default: ligne += valeur_texte_mid(texte_windows::encode_remplace(valeur_caracteristique(item - 6, etats, references))); break;
         }
     }
     return ligne;
@@ -389,8 +379,8 @@ QByteArray espace_de_travail(systeme_coordonnees systeme)
 contexte_export_mapinfo contexte_base_ouverte()
 {
     contexte_export_mapinfo c;
-    c.dossier_annee = u_cotyva::chemin_application + u_cotyva::annee_courante + u'/';
-    const fichier_ini configur(chemins::resout(u_cotyva::chemin_application, cles_ini::fichier_base.toString()));
+    c.dossier_annee = dossier_annee_courante();
+    const fichier_ini configur(chemin_configur_courant());
     c.systeme = lit_systeme_coordonnees(configur);
     c.noms.assign(u_cotyva::noms_caracteristiques.begin(), u_cotyva::noms_caracteristiques.end());
     c.libelles.assign(u_cotyva::libelles_caracteristiques.begin(), u_cotyva::libelles_caracteristiques.end());
@@ -485,7 +475,7 @@ std::optional<QString> export_mapinfo(const contexte_export_mapinfo &contexte, s
             return message_erreur_lecture(chemin_habillage(contexte.dossier_annee, type));
         if (!objets->empty()) {
             const fonte_mif fonte = lit_fonte_mif(contexte.fontes[std::size_t(type - 1)]);
-            const QByteArray ligne_fonte = "Font (\"" + octets_windows(fonte.fonte.family()) + "\"," +
+            const QByteArray ligne_fonte = "Font (\"" + texte_windows::encode_remplace(fonte.fonte.family()) + "\"," +
                                            entier(fonte.style) + ",0," + entier(fonte.couleur) + ')';
             for (const enreg_habillage &o : *objets) {
                 const QByteArrayView texte = o.texte.octets();

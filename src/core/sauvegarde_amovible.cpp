@@ -469,8 +469,7 @@ bool copie_recuperation(const QString &source, const QString &destination, const
 
     // sections.dat and commenta.dat describe the same records: one of them alone on the disk
     // would leave the hard disk with a mismatched pair.
-    const QString paire[2] = {annee + QStringLiteral("/sections.dat"),
-                              annee + QStringLiteral("/commenta.dat")};
+    const QString paire[2] = {rel_sections(annee), rel_commentaires(annee)};
     for (int k = 0; k < 2; ++k) {
         const QString manquant = chemins::resout(source, nom_sur_amovible(paire[k]));
         if (!QFileInfo::exists(manquant)

@@ -81,6 +81,17 @@ std::optional<QByteArray> encode(QStringView texte)
     return octets;
 }
 
+QByteArray encode_remplace(QStringView texte)
+{
+    QByteArray octets(texte.size(), Qt::Uninitialized);
+    char *sortie = octets.data();
+    for (const QChar c : texte) {
+        const int o = octet_de(c.unicode());
+        *sortie++ = o < 0 ? '?' : static_cast<char>(o);
+    }
+    return octets;
+}
+
 bool encodable(QStringView texte)
 {
     for (const QChar c : texte)

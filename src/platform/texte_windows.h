@@ -19,6 +19,9 @@ QString decode(QByteArrayView octets);
 // std::nullopt when a character has no Windows-1252 byte: the caller refuses the text
 // rather than store a '?' in its place.
 std::optional<QByteArray> encode(QStringView texte);
+// The same for a view of texts the program read from its own files (an export): a character
+// without a byte becomes '?' (a character beyond the basic plane, "??") instead of stopping it.
+QByteArray encode_remplace(QStringView texte);
 
 bool encodable(QStringView texte);
 

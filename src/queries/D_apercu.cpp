@@ -4,12 +4,11 @@
 // queries/impression_apercu.cpp.
 #include "queries/D_apercu.h"
 
-#include "base/cles_ini.h"
 #include "base/palette_couleurs.h"
 #include "core/U_fonpro.h"
+#include "core/ouverture_base.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
-#include "platform/chemins.h"
 #include "platform/curseurs.h"
 #include "platform/fichier_ini.h"
 #include "platform/imprimantes.h"
@@ -91,7 +90,7 @@ Tdialogue_apercu::Tdialogue_apercu(QWidget *proprietaire) : QDialog(proprietaire
     if (!vue_feuille_ou_copie(type_vue_))
         oriente_page();
 
-    const fichier_ini configur(chemin_configur());
+    const fichier_ini configur(chemin_configur_courant());
     const std::optional<std::int64_t> echelle = lit_echelle(configur);
     if (echelle)
         Edit_echelle->setText(QString::number(*echelle));
@@ -229,11 +228,6 @@ void Tdialogue_apercu::cree_composants()
     connect(CheckBox_carte, &QCheckBox::clicked, this, &Tdialogue_apercu::CheckBox_carteClick);
 }
 
-QString Tdialogue_apercu::chemin_configur() const
-{
-    return chemins::resout(u_cotyva::chemin_application, cles_ini::fichier_base.toString());
-}
-
 bool Tdialogue_apercu::portrait() const
 {
     return imprimantes::imprimante().pageLayout().orientation() == QPageLayout::Portrait;
@@ -336,7 +330,7 @@ void Tdialogue_apercu::Bouton_enregistre_configurationClick()
     std::optional<QString> echelle;
     if (Panel_echelle->isVisibleTo(this))
         echelle = Edit_echelle->text();
-    if (const std::optional<QString> erreur = enregistre_presentation(chemin_configur(), portrait(), presentation_, echelle))
+    if (const std::optional<QString> erreur = enregistre_presentation(chemin_configur_courant(), portrait(), presentation_, echelle))
         boites::erreur(*erreur);
 }
 

@@ -180,7 +180,6 @@ private:
     impression::carte_a_imprimer carte(int numero) const;
     QPoint sur_page(int numero) const;
     QImage rose_pour_imprimante() const;
-    QString chemin_configur() const;
     bool portrait() const;
 
     presentation_apercu presentation_;

@@ -19,17 +19,6 @@ constexpr std::uint16_t page_windows_1252 = 1252;
 constexpr std::uint16_t hauteur_fonte_twips = 200; // 10 points
 const QByteArray nom_fonte = QByteArrayLiteral("Arial");
 
-QByteArray en_windows_1252(const QString &texte)
-{
-    if (auto octets = texte_windows::encode(texte))
-        return *octets;
-    // The export is a view of texts the program read from its own files: one foreign
-    // character must not stop it.
-    QByteArray octets;
-    for (const QChar c : texte)
-        octets += texte_windows::encode(QStringView(&c, 1)).value_or(QByteArray("?"));
-    return octets;
-}
 
 } // namespace
 
@@ -67,7 +56,7 @@ void classeur_biff::ecrit_debut_classeur(std::uint16_t version)
 
 void classeur_biff::ecrit_cellule_texte(int colonne, int ligne, const QString &texte)
 {
-    QByteArray octets = en_windows_1252(texte);
+    QByteArray octets = texte_windows::encode_remplace(texte);
     if (octets.size() > 0xFFFF - 8)
         octets.truncate(0xFFFF - 8);
     entete(type_label, std::uint16_t(8 + octets.size()));

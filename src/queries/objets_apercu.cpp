@@ -5,6 +5,7 @@
 
 #include "base/palette_couleurs.h"
 #include "core/F_super.h"
+#include "core/ouverture_base.h"
 #include "core/u_cotyva.h"
 #include "platform/chemins.h"
 #include "platform/fichier_ini.h"
@@ -19,7 +20,7 @@
 
 void Tdialogue_apercu::lit_configuration()
 {
-    const fichier_ini configur(chemin_configur());
+    const fichier_ini configur(chemin_configur_courant());
     if (const std::optional<bool> portrait = lit_orientation_portrait(configur)) {
         QPrinter &imprimante = imprimantes::imprimante();
         imprimante.setPageOrientation(*portrait ? QPageLayout::Portrait : QPageLayout::Landscape);

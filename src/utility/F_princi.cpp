@@ -6,6 +6,7 @@
 #include "core/U_fonpro.h"
 #include "core/demarrage.h"
 #include "core/fenetre_principale.h"
+#include "core/ouverture_base.h"
 #include "core/u_cotyva.h"
 #include "platform/barre_boutons.h"
 #include "platform/boites.h"
@@ -48,12 +49,6 @@ constexpr int largeur_bouton = 212;
 // Inside Panel_carvolan: around the texts, and between the name and "(Utilitaires)".
 constexpr int marge_panel_carvolan = 14;
 constexpr int ecart_utilitaires = 16;
-
-// The open base's configur.ini, its name matched without regard to case.
-QString configur_application_ouverte()
-{
-    return chemins::resout(u_cotyva::chemin_application, cles_ini::fichier_base.toString());
-}
 
 QAction *ajoute_entree(QMenu *menu, const char *nom, const QString &texte)
 {
@@ -291,7 +286,7 @@ void Tfenetre_principale::ouvre_table(int genre)
 {
     using namespace tables_reference;
     const auto g = static_cast<genre_table>(genre);
-    u_carvodex::chemin_configur = configur_application_ouverte();
+    u_carvodex::chemin_configur = chemin_configur_courant();
     const QString &configur = u_carvodex::chemin_configur;
     if (g == genre_table::entreprises) {
         if (const std::optional<QString> echec = ecrit_entreprise_vide(configur)) {
@@ -323,7 +318,7 @@ void Tfenetre_principale::menuitem_EntreprisesClick()
 
 void Tfenetre_principale::menuitem_CaracteristiquesterrainClick()
 {
-    u_carvodex::chemin_configur = configur_application_ouverte();
+    u_carvodex::chemin_configur = chemin_configur_courant();
     if (montre_caracteristiques)
         montre_caracteristiques();
 }
@@ -333,7 +328,7 @@ void Tfenetre_principale::menuitem_extraire_communeClick()
     using namespace extraction_commune;
     const source ancienne{
         chemins::resout(u_cotyva::chemin_application, u_cotyva::annee_saisie) + u'/',
-        configur_application_ouverte(), u_cotyva::titre_application};
+        chemin_configur_courant(), u_cotyva::titre_application};
     const std::vector<commune> liste = communes(fichier_ini(ancienne.chemin_configur));
     QStringList noms;
     for (const commune &c : liste)
