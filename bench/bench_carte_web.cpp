@@ -15,7 +15,6 @@
 #include "outils_bench.h"
 
 #include <QGuiApplication>
-#include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -28,7 +27,7 @@ int main(int argc, char **argv)
     const int nombre = int(outils_bench::option(argc, argv, "--sections", 20000));
     const int passes = int(outils_bench::option(argc, argv, "--passes", 5));
 
-    QTemporaryDir dossier;
+    const outils_bench::dossier_bench dossier;
     if (!dossier.isValid())
         outils_bench::echec(QStringLiteral("Dossier temporaire impossible."));
     if (const auto echec = initialise_conversion(dossier.path()))

@@ -33,12 +33,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace {
@@ -77,17 +75,11 @@ void charge()
 // after an unmeasured one, as a user opens one base after another.
 double premiere_image(int passes)
 {
-    std::vector<double> durees;
-    for (int passe = 0; passe <= passes; ++passe) {
-        const auto debut = std::chrono::steady_clock::now();
+    return mesure(passes, [] {
         charge();
         oublie_textes_carte_generale();
         dessine_carte_generale();
-        const auto fin = std::chrono::steady_clock::now();
-        if (passe > 0)
-            durees.push_back(std::chrono::duration<double, std::milli>(fin - debut).count());
-    }
-    return outils_bench::mediane(durees);
+    });
 }
 
 } // namespace
@@ -134,8 +126,7 @@ int main(int argc, char **argv)
     const double large = mesure(passes, zoom_sur(zoom_base));
 
     const double premiere = premiere_image(passes);
-    const std::string temoin = std::to_string(qGray(image.pixel(image.width() / 2, image.height() / 2))
-                                              + qGray(u_cotyva::image_carto.pixel(1, 1)));
+    const int temoin = qGray(image.pixel(image.width() / 2, image.height() / 2)) + qGray(u_cotyva::image_carto.pixel(1, 1));
 
     std::optional<double> premiere_1m;
     bool sans_1m = false;
@@ -156,10 +147,10 @@ int main(int argc, char **argv)
         outils_bench::affiche("premiere_image_1m", *premiere_1m, "ms", 1, 700);
     std::fprintf(stderr,
                  "(%lld sections, %lld segments, divide %d, carte %d x %d; zoom proche %.2f: %zu "
-                 "sections visibles; zoom large %.3f: %zu; témoin %s)\n",
+                 "sections visibles; zoom large %.3f: %zu; témoin %d)\n",
                  static_cast<long long>(b.sections),
                  static_cast<long long>(b.segments[0] + b.segments[1] + b.segments[2] + b.segments[3]),
                  b.divide, b.maxix, b.maxiy, b.divide / 3.0, visibles_proche, zoom_base, visibles,
-                 temoin.c_str());
+                 temoin);
     return 0;
 }

@@ -27,14 +27,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     // 50,000 sections unless told otherwise.
-    std::vector<char *> arguments(argv, argv + argc);
-    char option_sections[] = "--sections";
-    char sections_par_defaut[] = "50000";
-    if (option(argc, argv, "--sections", 0) == 0) {
-        arguments.push_back(option_sections);
-        arguments.push_back(sections_par_defaut);
-    }
-    const base_bench base(int(arguments.size()), arguments.data(), 30'000);
+    const base_bench base(option(argc, argv, "--sections", 50'000), option(argc, argv, "--segments", 30'000));
     const int passes = static_cast<int>(option(argc, argv, "--passes", 7));
     base.ouvre();
     base.ouvre_dans_le_programme();

@@ -7,6 +7,7 @@
 #include "core/D_fichie.h"
 #include "core/F_super.h"
 #include "core/U_fonpro.h"
+#include "core/controles_dialogue.h"
 #include "core/conversion_coordonnees.h"
 #include "core/d_stockage_donnees.h"
 #include "core/demarrage.h"
@@ -52,21 +53,6 @@ QFont fonte_arial_13()
     QFont fonte(QStringLiteral("Arial"));
     fonte.setPixelSize(13);
     return fonte;
-}
-
-QAction *ajoute_entree(QMenu *menu, const char *nom, const QString &texte, int tag = 0)
-{
-    QAction *entree = menu->addAction(texte);
-    entree->setObjectName(QString::fromLatin1(nom));
-    entree->setData(tag);
-    return entree;
-}
-
-QMenu *ajoute_sous_menu(QMenu *menu, const char *nom, const QString &texte)
-{
-    QMenu *sous_menu = menu->addMenu(texte);
-    sous_menu->setObjectName(QString::fromLatin1(nom));
-    return sous_menu;
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "core/controles_dialogue.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 
 QComboBox *liste_deroulante(const QString &nom, QWidget *parent, const QRect &place)
@@ -24,4 +26,20 @@ QLabel *etiquette_dialogue(const QString &nom, const QString &texte, QWidget *pa
         l->setObjectName(nom);
     l->move(x, y);
     return l;
+}
+
+QAction *ajoute_entree(QMenu *menu, const char *nom, const QString &texte, int tag, bool active)
+{
+    QAction *entree = menu->addAction(texte);
+    entree->setObjectName(QString::fromLatin1(nom));
+    entree->setData(tag);
+    entree->setEnabled(active);
+    return entree;
+}
+
+QMenu *ajoute_sous_menu(QMenu *menu, const char *nom, const QString &texte)
+{
+    QMenu *sous_menu = menu->addMenu(texte);
+    sous_menu->setObjectName(QString::fromLatin1(nom));
+    return sous_menu;
 }

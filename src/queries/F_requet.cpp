@@ -3,6 +3,7 @@
 #include "core/F_super.h"
 #include "core/U_fonpro.h"
 #include "core/carte_generale.h"
+#include "core/controles_dialogue.h"
 #include "core/d_couche.h"
 #include "core/etat_palette.h"
 #include "core/fenetre_longue_vie.h"
@@ -187,31 +188,25 @@ void Tfenetre_requetes::cree_composants()
 
 void Tfenetre_requetes::cree_menus()
 {
-    const auto entree = [](QMenu *menu, const char *nom, const QString &texte, int tag) {
-        QAction *action = menu->addAction(texte);
-        action->setObjectName(QString::fromLatin1(nom));
-        action->setData(tag);
-        return action;
-    };
     PopupMenu_requetes_diverses = new QMenu(this);
     PopupMenu_requetes_diverses->setObjectName(QStringLiteral("PopupMenu_requetes_diverses"));
-    MenuItem_synthese = entree(PopupMenu_requetes_diverses, "MenuItem_synthese",
+    MenuItem_synthese = ajoute_entree(PopupMenu_requetes_diverses, "MenuItem_synthese",
                                QStringLiteral("&Synthèse états chaussée ..."), 2);
-    MenuItem_Simples_regroupees = entree(PopupMenu_requetes_diverses, "MenuItem_Simples_regroupees",
+    MenuItem_Simples_regroupees = ajoute_entree(PopupMenu_requetes_diverses, "MenuItem_Simples_regroupees",
                                          QStringLiteral("S&imples regroupées ..."), 0);
-    MenuItem_anomalies_carto = entree(PopupMenu_requetes_diverses, "MenuItem_anomalies_carto",
+    MenuItem_anomalies_carto = ajoute_entree(PopupMenu_requetes_diverses, "MenuItem_anomalies_carto",
                                       QStringLiteral("&Anomalies Cartographie"), 1);
     PopupMenu_requetes_estimations = new QMenu(this);
     PopupMenu_requetes_estimations->setObjectName(QStringLiteral("PopupMenu_requetes_estimations"));
-    MenuItem_manuelles = entree(PopupMenu_requetes_estimations, "MenuItem_manuelles",
+    MenuItem_manuelles = ajoute_entree(PopupMenu_requetes_estimations, "MenuItem_manuelles",
                                 QStringLiteral("&Manuelles ..."), 0);
-    MenuItem_budget = entree(PopupMenu_requetes_estimations, "MenuItem_budget",
+    MenuItem_budget = ajoute_entree(PopupMenu_requetes_estimations, "MenuItem_budget",
                              QStringLiteral("&Budget / travaux ..."), 0);
     PopupMenu_bouton_droit_souris = new QMenu(this);
     PopupMenu_bouton_droit_souris->setObjectName(QStringLiteral("PopupMenu_bouton_droit_souris"));
-    MenuItem_ZOOM = entree(PopupMenu_bouton_droit_souris, "MenuItem_ZOOM", QStringLiteral("Zoom sous souris"),
+    MenuItem_ZOOM = ajoute_entree(PopupMenu_bouton_droit_souris, "MenuItem_ZOOM", QStringLiteral("Zoom sous souris"),
                            mode_souris::zoom);
-    MenuItem_feuille_route = entree(PopupMenu_bouton_droit_souris, "MenuItem_feuille_route",
+    MenuItem_feuille_route = ajoute_entree(PopupMenu_bouton_droit_souris, "MenuItem_feuille_route",
                                     QStringLiteral("Feuille route"), mode_souris::feuille_route);
 
     connect(MenuItem_synthese, &QAction::triggered, this, &Tfenetre_requetes::MenuItem_syntheseClick);

@@ -7,6 +7,7 @@
 #include "base/fichiers_sections.h"
 #include "core/F_super.h"
 #include "core/chargement_base.h"
+#include "core/controles_dialogue.h"
 #include "core/fenetre_longue_vie.h"
 #include "core/fenetre_principale.h"
 #include "core/pictogrammes.h"
@@ -64,22 +65,6 @@ QLineEdit *lecture(QWidget *parent, const char *nom, QRect place, bool noir = tr
     if (noir)
         champ->setStyleSheet(style_lecture);
     return champ;
-}
-
-QAction *entree(QMenu *menu, const char *nom, const QString &texte, int tag = 0, bool active = true)
-{
-    QAction *action = menu->addAction(texte);
-    action->setObjectName(QString::fromLatin1(nom));
-    action->setData(tag);
-    action->setEnabled(active);
-    return action;
-}
-
-QMenu *sous_menu(QMenu *menu, const char *nom, const QString &texte)
-{
-    QMenu *sous = menu->addMenu(texte);
-    sous->setObjectName(QString::fromLatin1(nom));
-    return sous;
 }
 
 QToolButton *bouton_outil(QWidget *parent, const char *nom, const QString &bulle, QRect place)
@@ -330,30 +315,30 @@ void Tfenetre_saisie::cree_menu()
 {
     popupmenu_feuilles = new QMenu(this);
     popupmenu_feuilles->setObjectName(QStringLiteral("popupmenu_feuilles"));
-    MenuItem_Mode_saisie = sous_menu(popupmenu_feuilles, "MenuItem_Mode_saisie", QStringLiteral("&Mode saisie"));
-    MenuItem_embarquee = sous_menu(MenuItem_Mode_saisie, "MenuItem_embarquee", QStringLiteral("&Embarquee"));
-    MenuItem_gps_dm5e = entree(MenuItem_embarquee, "MenuItem_gps_dm5e", QStringLiteral("&GPS+Odomètre"), 1);
-    MenuItem_gps_seul = entree(MenuItem_embarquee, "MenuItem_gps_seul", QStringLiteral("GPS seul (PK inclus)"), 2);
-    MenuItem_DM5e = entree(MenuItem_embarquee, "MenuItem_DM5e", QStringLiteral("Odomètre"), 3);
-    MenuItem_manuelle = sous_menu(MenuItem_Mode_saisie, "MenuItem_manuelle", QStringLiteral("&Manuelle"));
-    MenuItem_par_section = entree(MenuItem_manuelle, "MenuItem_par_section", QStringLiteral("&Par section"), 4);
+    MenuItem_Mode_saisie = ajoute_sous_menu(popupmenu_feuilles, "MenuItem_Mode_saisie", QStringLiteral("&Mode saisie"));
+    MenuItem_embarquee = ajoute_sous_menu(MenuItem_Mode_saisie, "MenuItem_embarquee", QStringLiteral("&Embarquee"));
+    MenuItem_gps_dm5e = ajoute_entree(MenuItem_embarquee, "MenuItem_gps_dm5e", QStringLiteral("&GPS+Odomètre"), 1);
+    MenuItem_gps_seul = ajoute_entree(MenuItem_embarquee, "MenuItem_gps_seul", QStringLiteral("GPS seul (PK inclus)"), 2);
+    MenuItem_DM5e = ajoute_entree(MenuItem_embarquee, "MenuItem_DM5e", QStringLiteral("Odomètre"), 3);
+    MenuItem_manuelle = ajoute_sous_menu(MenuItem_Mode_saisie, "MenuItem_manuelle", QStringLiteral("&Manuelle"));
+    MenuItem_par_section = ajoute_entree(MenuItem_manuelle, "MenuItem_par_section", QStringLiteral("&Par section"), 4);
     MenuItem_Entre_origine_et_fin =
-        entree(MenuItem_manuelle, "MenuItem_Entre_origine_et_fin", QStringLiteral("&Entre origine et fin"), 5);
+        ajoute_entree(MenuItem_manuelle, "MenuItem_Entre_origine_et_fin", QStringLiteral("&Entre origine et fin"), 5);
     for (QAction *mode : {MenuItem_gps_dm5e, MenuItem_gps_seul, MenuItem_DM5e, MenuItem_par_section,
                           MenuItem_Entre_origine_et_fin})
         connect(mode, &QAction::triggered, this, [this, mode] { type_saisie_Click(mode->data().toInt()); });
 
     N1 = popupmenu_feuilles->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
-    MenuItem_nouvelle = entree(popupmenu_feuilles, "MenuItem_nouvelle", QStringLiteral("&Nouvelle"), 0, false);
-    MenuItem_ouvrir = entree(popupmenu_feuilles, "MenuItem_ouvrir", QStringLiteral("&Ouvrir"));
-    MenuItem_Renommer = entree(popupmenu_feuilles, "MenuItem_Renommer", QStringLiteral("&Renommer ..."), 0, false);
-    MenuItem_Effacer = entree(popupmenu_feuilles, "MenuItem_Effacer", QStringLiteral("&Effacer ..."), 0, false);
+    MenuItem_nouvelle = ajoute_entree(popupmenu_feuilles, "MenuItem_nouvelle", QStringLiteral("&Nouvelle"), 0, false);
+    MenuItem_ouvrir = ajoute_entree(popupmenu_feuilles, "MenuItem_ouvrir", QStringLiteral("&Ouvrir"));
+    MenuItem_Renommer = ajoute_entree(popupmenu_feuilles, "MenuItem_Renommer", QStringLiteral("&Renommer ..."), 0, false);
+    MenuItem_Effacer = ajoute_entree(popupmenu_feuilles, "MenuItem_Effacer", QStringLiteral("&Effacer ..."), 0, false);
     MenuItem_Couper_en_deux =
-        entree(popupmenu_feuilles, "MenuItem_Couper_en_deux", QStringLiteral("&Couper en deux ..."), 0, false);
-    MenuItem_change_sens_feuille = entree(popupmenu_feuilles, "MenuItem_change_sens_feuille",
+        ajoute_entree(popupmenu_feuilles, "MenuItem_Couper_en_deux", QStringLiteral("&Couper en deux ..."), 0, false);
+    MenuItem_change_sens_feuille = ajoute_entree(popupmenu_feuilles, "MenuItem_change_sens_feuille",
                                           QStringLiteral("C&hange sens feuille ..."), 0, false);
-    MenuItem_apercu = entree(popupmenu_feuilles, "MenuItem_apercu", QStringLiteral("&Apercu impression"));
+    MenuItem_apercu = ajoute_entree(popupmenu_feuilles, "MenuItem_apercu", QStringLiteral("&Apercu impression"));
 
     connect(MenuItem_nouvelle, &QAction::triggered, this, [this] { if (feuille_nouvelle) feuille_nouvelle(); });
     connect(MenuItem_ouvrir, &QAction::triggered, this, [this] { if (feuille_ouvrir) feuille_ouvrir(); });

@@ -4,6 +4,7 @@
 #include "base/fichiers_couches.h"
 #include "base/fichiers_donnees.h"
 #include "core/U_fonpro.h"
+#include "core/controles_dialogue.h"
 #include "core/demarrage.h"
 #include "core/fenetre_principale.h"
 #include "core/ouverture_base.h"
@@ -49,13 +50,6 @@ constexpr int largeur_bouton = 212;
 // Inside Panel_carvolan: around the texts, and between the name and "(Utilitaires)".
 constexpr int marge_panel_carvolan = 14;
 constexpr int ecart_utilitaires = 16;
-
-QAction *ajoute_entree(QMenu *menu, const char *nom, const QString &texte)
-{
-    QAction *entree = menu->addAction(texte);
-    entree->setObjectName(QString::fromLatin1(nom));
-    return entree;
-}
 
 } // namespace
 
