@@ -1,9 +1,7 @@
 #include "listes_carte.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <limits>
-#include <mutex>
 #include <thread>
 #include <vector>
 #include <utility>
@@ -241,28 +239,16 @@ void grille_extremites<Noeud>::range_niveau(niveau &niv, std::span<const Noeud> 
 template class grille_extremites<maillon_section>;
 template class grille_extremites<maillon_couche>;
 
-struct t_listes_couches_ign::chantier_grilles
-{
-    std::array<grille_segments, nombre_couches_ign> grilles;
-    std::mutex verrou;
-    std::condition_variable fin;
-    bool fini = false;
-};
-
 t_listes_couches_ign::t_listes_couches_ign(const t_listes_couches_ign &autre)
-    : std::array<std::vector<maillon_couche>, nombre_couches_ign>(autre)
+    : std::array<std::vector<maillon_couche>, nombre_couches_ign>(autre), grilles_(autre.grilles_)
 {
-    autre.prend_chantier(false);
-    grilles_ = autre.grilles_;
 }
 
 t_listes_couches_ign &t_listes_couches_ign::operator=(const t_listes_couches_ign &autre)
 {
     if (this != &autre) {
         std::array<std::vector<maillon_couche>, nombre_couches_ign>::operator=(autre);
-        autre.prend_chantier(false);
         grilles_ = autre.grilles_;
-        chantier_.reset();
         generation_ = 0;
     }
     return *this;
@@ -288,54 +274,23 @@ void t_listes_couches_ign::nouvelle_generation()
 
 void t_listes_couches_ign::indexe()
 {
-    nouvelle_generation();
-    for (grille_segments &g : grilles_)
-        g.vide();
-    auto chantier = std::make_shared<chantier_grilles>();
-    chantier_ = chantier;
-    auto copie = std::make_shared<segments_couches>();
+    grilles_couches grilles;
     for (std::size_t k = 0; k < size(); ++k)
-        (*copie)[k] = (*this)[k];
-    std::thread([chantier, copie] {
-        for (std::size_t k = 0; k < copie->size(); ++k)
-            chantier->grilles[k].construit((*copie)[k], segments_par_cellule_couche);
-        copie->fill({});
-        std::lock_guard verrou(chantier->verrou);
-        chantier->fini = true;
-        chantier->fin.notify_all();
-    }).detach();
+        grilles[k].construit((*this)[k], segments_par_cellule_couche);
+    indexe(std::move(grilles));
 }
 
 void t_listes_couches_ign::indexe(grilles_couches grilles)
 {
     nouvelle_generation();
-    chantier_.reset();
     for (std::size_t k = 0; k < size(); ++k) {
         grilles_[k] = std::move(grilles[k]);
         grilles_[k].rattache((*this)[k]);
     }
 }
 
-void t_listes_couches_ign::prend_chantier(bool attendre) const
+const grille_segments *t_listes_couches_ign::grille(std::size_t k) const
 {
-    if (!chantier_)
-        return;
-    std::unique_lock verrou(chantier_->verrou);
-    if (attendre)
-        chantier_->fin.wait(verrou, [this] { return chantier_->fini; });
-    if (!chantier_->fini)
-        return;
-    for (std::size_t k = 0; k < size(); ++k) {
-        grilles_[k] = std::move(chantier_->grilles[k]);
-        grilles_[k].rattache((*this)[k]);
-    }
-    verrou.unlock();
-    chantier_.reset();
-}
-
-const grille_segments *t_listes_couches_ign::grille(std::size_t k, bool attendre) const
-{
-    prend_chantier(attendre);
     if (k >= size() || !grilles_[k].construite_pour((*this)[k]))
         return nullptr;
     return &grilles_[k];

@@ -252,29 +252,26 @@ inline constexpr double segments_par_cellule_couche = 8.0;
 struct t_listes_couches_ign : std::array<std::vector<maillon_couche>, nombre_couches_ign>
 {
     t_listes_couches_ign() = default;
-    // A copy holds the same segments elsewhere: the index built so far comes along, but it
-    // is not the copy's (grille() walks it whole), and a build still under way is not shared.
+    // A copy holds the same segments elsewhere: the index comes along, but it is not the
+    // copy's (grille() walks it whole).
     t_listes_couches_ign(const t_listes_couches_ign &autre);
     t_listes_couches_ign &operator=(const t_listes_couches_ign &autre);
     t_listes_couches_ign(t_listes_couches_ign &&) = default;
     t_listes_couches_ign &operator=(t_listes_couches_ign &&) = default;
 
-    // To be called by whoever changes the layers, once they are complete. The index is built
-    // from a copy of the segments by a worker thread, so that the caller does not wait for
-    // it; the segments themselves are never touched by it. A layer without an up-to-date
-    // index is still drawn right, by walking every segment; changing a segment's ends in
-    // place without calling it again leaves a stale index that loses segments.
+    // To be called by whoever changes the layers, once they are complete: builds the index. A
+    // layer without an up-to-date index is still drawn right, by walking every segment;
+    // changing a segment's ends in place without calling it again leaves a stale index that
+    // loses segments.
     void indexe();
     // The same with an index already built over these very segments (the loader builds each
-    // layer's index right after reading it, beside the other layers): no worker, and the
-    // index serves at once.
+    // layer's index right after reading it, beside the other layers).
     using segments_couches = std::array<std::vector<maillon_couche>, nombre_couches_ign>;
     using grilles_couches = std::array<grille_segments, nombre_couches_ign>;
     void indexe(grilles_couches grilles);
     // The index of layer kind k + 1 when it is up to date for the layer's segments; nullptr
-    // while the worker is still at it (unless `attendre`, which waits for it) and when the
-    // segments changed without indexe().
-    const grille_segments *grille(std::size_t k, bool attendre = false) const;
+    // when the segments changed without indexe().
+    const grille_segments *grille(std::size_t k) const;
 
     // A number that indexe() gives these very segments, never the same twice; 0 when
     // indexe() was not called since the lists were built, copied or replaced. A picture
@@ -283,16 +280,13 @@ struct t_listes_couches_ign : std::array<std::vector<maillon_couche>, nombre_cou
     std::uint64_t generation() const;
 
 private:
-    struct chantier_grilles; // shared by the lists and the worker until it is taken in
-    void prend_chantier(bool attendre) const;
     void nouvelle_generation();
 
     std::uint64_t generation_ = 0;
     std::array<const maillon_couche *, nombre_couches_ign> sources_{};
     std::array<std::size_t, nombre_couches_ign> tailles_{};
 
-    mutable std::array<grille_segments, nombre_couches_ign> grilles_{};
-    mutable std::shared_ptr<chantier_grilles> chantier_;
+    std::array<grille_segments, nombre_couches_ign> grilles_{};
 };
 
 struct t_liste_sections

@@ -161,13 +161,13 @@ TEST(carte_zoom, grilles_comme_parcours_complets)
               resultat_chargement::issue::charge);
     ASSERT_TRUE(sections.grille.construite_pour(sections.noeuds));
     for (std::size_t k = 0; k < couches.size(); ++k)
-        ASSERT_NE(couches.grille(k, true), nullptr) << k;
+        ASSERT_NE(couches.grille(k), nullptr) << k;
 
     // Copies hold the same nodes elsewhere: their grids are not theirs, so they are walked whole.
     const t_listes_couches_ign couches_sans_grille = couches;
     const t_liste_sections sections_sans_grille = sections;
     ASSERT_FALSE(sections_sans_grille.grille.construite_pour(sections_sans_grille.noeuds));
-    ASSERT_EQ(couches_sans_grille.grille(type_couche::routes - 1, true), nullptr);
+    ASSERT_EQ(couches_sans_grille.grille(type_couche::routes - 1), nullptr);
 
 
     const std::int32_t d = b.divide;
