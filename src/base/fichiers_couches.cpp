@@ -56,10 +56,16 @@ std::optional<QString> ecrit_habillage(const QString &dossier_annee, int type,
     const QString chemin = chemin_habillage(dossier_annee, type);
     if (objets.size() > std::size_t(nombre_max_objets_habillage))
         return message_trop_d_objets(chemin, qsizetype(objets.size()));
+    return ecrit_couche_habillage(dossier_annee, type, objets);
+}
+
+std::optional<QString> ecrit_couche_habillage(const QString &dossier_annee, int type,
+                                              std::span<const enreg_habillage> objets)
+{
     std::vector<enreg_habillage> ecrits(objets.begin(), objets.end());
     for (enreg_habillage &o : ecrits)
         o.reserve.fill(0);
-    return ecrit_enregistrements<enreg_habillage>(chemin, ecrits);
+    return ecrit_enregistrements<enreg_habillage>(chemin_habillage(dossier_annee, type), ecrits);
 }
 
 QString texte_cle_fonte(const QFont &fonte, const QColor &couleur, double facteur_zoom)

@@ -129,6 +129,10 @@ QString chemin_habillage(const QString &dossier_annee, int type);
 // nombre_max_objets_habillage objects (message, nothing written).
 [[nodiscard]] std::optional<QString> ecrit_habillage(const QString &dossier_annee, int type,
                                                      std::span<const enreg_habillage> objets);
+// The same without the limit: a layer read with more records keeps them all when the dressing
+// editor saves it. The message when it cannot be written (the file on disk is then unchanged).
+[[nodiscard]] std::optional<QString> ecrit_couche_habillage(const QString &dossier_annee, int type,
+                                                            std::span<const enreg_habillage> objets);
 QString message_trop_d_objets(const QString &chemin, qsizetype nombre);
 
 // ---- dressing fonts in configur.ini ----------------------------------------------------------

@@ -258,17 +258,6 @@ enregistrements_habillage(couche_habillage &couche, const placement_habillage &p
     return enregistrements;
 }
 
-std::optional<QString> ecrit_couche_habillage(const QString &dossier_annee, int type,
-                                              const std::vector<enreg_habillage> &enregistrements)
-{
-    // Not ecrit_habillage: that one refuses more than 1400 records, and a layer read with
-    // more keeps them.
-    std::vector<enreg_habillage> ecrits = enregistrements;
-    for (enreg_habillage &e : ecrits)
-        e.reserve.fill(0);
-    return ecrit_enregistrements<enreg_habillage>(chemin_habillage(dossier_annee, type), ecrits);
-}
-
 std::optional<QString> ecrit_fonte_couche(const QString &chemin_configur, int type,
                                           const QFont &fonte, const QColor &couleur, double zoom,
                                           QStringView coefficient)

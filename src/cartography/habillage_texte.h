@@ -173,11 +173,6 @@ enregistrements_habillage(couche_habillage &couche, const placement_habillage &p
                           const t_fonctions_procedures &outils,
                           const std::function<void(int slot)> &progression = {});
 
-// Rewrites the layer file whole with `enregistrements`. The message when it cannot be
-// written (the file on disk is then unchanged).
-[[nodiscard]] std::optional<QString>
-ecrit_couche_habillage(const QString &dossier_annee, int type,
-                       const std::vector<enreg_habillage> &enregistrements);
 
 // Writes `fonte` and `coeff_fonte` of layer `type` into configur.ini at `chemin_configur`.
 // The message when it cannot be written (the file unchanged).
