@@ -6,12 +6,14 @@
 #include "core/trace_couches.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
+#include "platform/dessin_en_parties.h"
 #include "platform/nombres.h"
 #include "platform/remplissage.h"
 #include "platform/trace_image.h"
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <vector>
 
 namespace {
@@ -50,8 +52,15 @@ bool base_ouverte()
 
 enum class passe { effacement, traits_fins, couleurs };
 
-// One pass over the section list (rules at dessine_requetes_carte_generale).
-void dessine_passe_sections(traceur_image &traceur, passe p, bool trait_fin)
+// Works-label roads keep their colour through the erase and the thin lines.
+bool garde_sa_couleur(const maillon_section &n)
+{
+    return n.indice_couleur != index_hors_requete && n.epaisseur_crayon == 3;
+}
+
+// One pass over `noeuds`, part of the section list (rules at dessine_requetes_carte_generale).
+void dessine_passe_sections(traceur_image &traceur, passe p, bool trait_fin,
+                            std::span<const maillon_section> noeuds)
 {
     const std::int32_t divide = u_cotyva::divide;
     const palette &couleurs = u_cotyva::palette_couleurs;
@@ -84,10 +93,9 @@ void dessine_passe_sections(traceur_image &traceur, passe p, bool trait_fin)
         points.clear();
     };
 
-    for (const maillon_section &n : u_cotyva::liste_sections.noeuds) {
-        // Works-label roads keep their colour through the erase and the thin lines; they
-        // leave the run around them as it is.
-        if (p != passe::couleurs && n.indice_couleur != index_hors_requete && n.epaisseur_crayon == 3)
+    for (const maillon_section &n : noeuds) {
+        // Works-label roads leave the run around them as it is.
+        if (p != passe::couleurs && garde_sa_couleur(n))
             continue;
         const bool suite = !points.empty() && n.x1 == fin_x && n.y1 == fin_y
                            && n.indice_couleur == couleur && points.size() < std::size_t(points_max_requetes);
@@ -165,58 +173,104 @@ std::vector<fonte_couche> charge_fontes(t_fonctions_procedures &outils, int a, i
     return fontes;
 }
 
+// The objects of one layer in the order they are written: list order, or for names (`par_fonte`)
+// angle by angle and size by size. Names share one opaque colour and no antialiasing, so the
+// order changes no pixel, while each turned glyph is then rendered once instead of once per
+// text: the painter keeps the glyphs of only a few angles at a time. Symbols, each in its
+// colour, keep their order.
+std::vector<const maillon_habillage *> ordre_ecriture(const fonte_couche &f, bool par_fonte)
+{
+    std::vector<const maillon_habillage *> ordre;
+    const auto &objets = u_cotyva::listes_habillage[f.type - 1];
+    ordre.reserve(objets.size());
+    for (const maillon_habillage &objet : objets)
+        ordre.push_back(&objet);
+    if (par_fonte && f.type != type_habillage::symboles)
+        std::stable_sort(ordre.begin(), ordre.end(), [](const maillon_habillage *a, const maillon_habillage *b) {
+            return cle_fonte_habillage(*a) < cle_fonte_habillage(*b);
+        });
+    return ordre;
+}
+
+// The helper object set to the font of `f`, as writing its layer needs it.
+void prend_fonte(t_fonctions_procedures &outils, const fonte_couche &f)
+{
+    outils.fonte_travail = f.fonte;
+    outils.couleur_fonte_travail = f.couleur;
+    u_cotyva::coeff_fonte_courant = f.coefficient;
+}
+
+// Writes `objets` of the layer of `f` with `peintre`, the helper object holding that layer's
+// font (only read: several threads may write parts of one layer at once); returns the number
+// of oriented fonts made.
+int ecrit_objets(QPainter &peintre, const t_fonctions_procedures &outils, const fonte_couche &f,
+                 std::span<const maillon_habillage *const> objets)
+{
+    const std::int32_t divide = u_cotyva::divide;
+    const bool symboles = f.type == type_habillage::symboles;
+    int crees = 0;
+    const maillon_habillage *precedent = nullptr;
+    for (const maillon_habillage *pointe : objets) {
+        const maillon_habillage &objet = *pointe;
+        if (!precedent || objet.angle != precedent->angle || objet.taille != precedent->taille) {
+            const qint64 hauteur = nombres::arrondi(objet.taille * f.coefficient);
+            QFont fonte = outils.cree_fonte_orientee(std::int16_t(std::clamp<qint64>(hauteur, -0x7FFF, 0x7FFF)));
+            fonte.setStyleStrategy(QFont::NoAntialias);
+            peintre.setFont(fonte);
+            peintre.setPen(f.couleur);
+            ++crees;
+        }
+        precedent = &objet;
+        if (symboles && index_palette_valide(objet.couleur))
+            peintre.setPen(u_cotyva::copie_palette_couleurs[objet.couleur]);
+        // Wrapping as the loader converts positions; a text so far away reaches no
+        // pixel of the picture.
+        const std::int32_t x = difference_enveloppee(objet.X, u_cotyva::limite_x) / divide;
+        const std::int32_t y = difference_enveloppee(u_cotyva::limite_y, objet.Y) / divide;
+        constexpr std::int32_t limite = trace_couches::pixel_limite;
+        if (x < -limite || x > limite || y < -limite || y > limite)
+            continue;
+        t_fonctions_procedures::dessine_texte_oriente(peintre, QPoint(x, y), std::int16_t(objet.angle),
+                                                      objet.texte.texte());
+    }
+    return crees;
+}
+
 // Writes the layers of `fontes` with `peintre`; returns the number of oriented fonts made.
-// `par_fonte`: the names of a layer are written angle by angle and size by size rather than
-// in list order. They share one opaque colour and no antialiasing, so the order changes no
-// pixel, while each turned glyph is then rendered once instead of once per text: the
-// painter keeps the glyphs of only a few angles at a time. Symbols, each in its colour,
-// keep their order.
 int ecrit_couches(QPainter &peintre, t_fonctions_procedures &outils,
                   const std::vector<fonte_couche> &fontes, bool par_fonte = false)
 {
-    const std::int32_t divide = u_cotyva::divide;
     int crees = 0;
-    std::vector<const maillon_habillage *> ordre;
     for (const fonte_couche &f : fontes) {
-        outils.fonte_travail = f.fonte;
-        outils.couleur_fonte_travail = f.couleur;
-        u_cotyva::coeff_fonte_courant = f.coefficient;
-        const bool symboles = f.type == type_habillage::symboles;
-        ordre.clear();
-        for (const maillon_habillage &objet : u_cotyva::listes_habillage[f.type - 1])
-            ordre.push_back(&objet);
-        if (par_fonte && !symboles)
-            std::stable_sort(ordre.begin(), ordre.end(), [](const maillon_habillage *a, const maillon_habillage *b) {
-                return cle_fonte_habillage(*a) < cle_fonte_habillage(*b);
-            });
-        const maillon_habillage *precedent = nullptr;
-        for (const maillon_habillage *pointe : ordre) {
-            const maillon_habillage &objet = *pointe;
-            if (!precedent || objet.angle != precedent->angle || objet.taille != precedent->taille) {
-                const qint64 hauteur = nombres::arrondi(objet.taille * f.coefficient);
-                QFont fonte = outils.cree_fonte_orientee(
-                    std::int16_t(std::clamp<qint64>(hauteur, -0x7FFF, 0x7FFF)));
-                fonte.setStyleStrategy(QFont::NoAntialias);
-                peintre.setFont(fonte);
-                peintre.setPen(f.couleur);
-                ++crees;
-            }
-            precedent = &objet;
-            if (symboles && index_palette_valide(objet.couleur))
-                peintre.setPen(u_cotyva::copie_palette_couleurs[objet.couleur]);
-            // Wrapping as the loader converts positions; a text so far away reaches no
-            // pixel of the picture.
-            const std::int32_t x = difference_enveloppee(objet.X, u_cotyva::limite_x) / divide;
-            const std::int32_t y = difference_enveloppee(u_cotyva::limite_y, objet.Y) / divide;
-            constexpr std::int32_t limite = trace_couches::pixel_limite;
-            if (x < -limite || x > limite || y < -limite || y > limite)
-                continue;
-            t_fonctions_procedures::dessine_texte_oriente(peintre, QPoint(x, y),
-                                                          std::int16_t(objet.angle),
-                                                          objet.texte.texte());
-        }
+        prend_fonte(outils, f);
+        crees += ecrit_objets(peintre, outils, f, ordre_ecriture(f, par_fonte));
     }
     return crees;
+}
+
+// Texts written per layer by several threads, each a run of the layer's writing order
+// (platform/dessin_en_parties.h), layer after layer. false, with `calque` half-written, when
+// they are not written aliased in opaque colours.
+constexpr std::size_t objets_par_part = 128;
+
+bool ecrit_couches_en_parties(QImage &calque, t_fonctions_procedures &outils,
+                              const std::vector<fonte_couche> &fontes)
+{
+    for (const fonte_couche &f : fontes) {
+        prend_fonte(outils, f);
+        const std::vector<const maillon_habillage *> ordre = ordre_ecriture(f, true);
+        const std::size_t nombre = parts_processeur(ordre.size() / objets_par_part);
+        const bool opaques = dessine_en_parties(calque, nombre, [&](std::size_t k, QImage &part) {
+            const std::size_t debut = ordre.size() * k / nombre;
+            const std::size_t fin = ordre.size() * (k + 1) / nombre;
+            QPainter peintre(&part);
+            regle_peintre_textes(peintre);
+            ecrit_objets(peintre, outils, f, std::span(ordre).subspan(debut, fin - debut));
+        });
+        if (!opaques)
+            return false;
+    }
+    return true;
 }
 
 // The symbols' overlay and the names' overlay of the general map.
@@ -256,10 +310,12 @@ void ecrit_textes_par_calque(int a, int b)
     }
     calque_textes &calque = calque_general(a);
     if (!calque.a_jour(cle, carte.size())) {
-        QPainter peintre(&calque.image());
-        regle_peintre_textes(peintre);
-        ecrit_couches(peintre, *outils, fontes, true);
-        peintre.end();
+        if (!ecrit_couches_en_parties(calque.image(), *outils, fontes)) {
+            calque.image().fill(Qt::transparent);
+            QPainter peintre(&calque.image());
+            regle_peintre_textes(peintre);
+            ecrit_couches(peintre, *outils, fontes, true);
+        }
         calque.termine();
     }
     if (calque.net()) {
@@ -290,6 +346,38 @@ int ecrit_textes(int a, int b)
     return ecrit_couches(peintre, *outils, fontes);
 }
 
+namespace {
+
+// Sections a run of the section list holds at least when the passes are cut into parts.
+constexpr std::size_t sections_par_part = std::size_t(1) << 15;
+
+// Where the section list can be cut into `nombre` runs of about the same length that every
+// pass draws as it draws the whole list: at a section that begins a polyline in each pass
+// (its start is not the previous section's end, or its colour differs) while neither it nor
+// the previous section is skipped by a pass. The cuts, first 0 and last the list's size;
+// fewer runs when the list has too few such places.
+std::vector<std::size_t> coupures_sections(std::span<const maillon_section> noeuds, std::size_t nombre)
+{
+    auto coupure_possible = [&](std::size_t i) {
+        const maillon_section &avant = noeuds[i - 1];
+        const maillon_section &n = noeuds[i];
+        const bool suite = n.x1 == avant.x2 && n.y1 == avant.y2 && n.indice_couleur == avant.indice_couleur;
+        return !suite && !garde_sa_couleur(n) && !garde_sa_couleur(avant);
+    };
+    std::vector<std::size_t> coupures{0};
+    for (std::size_t k = 1; k < nombre; ++k) {
+        std::size_t i = std::max(noeuds.size() * k / nombre, coupures.back() + 1);
+        while (i < noeuds.size() && !coupure_possible(i))
+            ++i;
+        if (i < noeuds.size())
+            coupures.push_back(i);
+    }
+    coupures.push_back(noeuds.size());
+    return coupures;
+}
+
+} // namespace
+
 void dessine_requetes_carte_generale(bool filtre_choisi)
 {
     if (!filtre_choisi)
@@ -297,12 +385,65 @@ void dessine_requetes_carte_generale(bool filtre_choisi)
     if (!base_ouverte())
         return;
     prepare_image_carto();
-    traceur_image traceur(u_cotyva::image_carto, qRgb(255, 255, 255));
-    dessine_passe_sections(traceur, passe::effacement, u_cotyva::trait_fin);
+    std::vector<passe> passes{passe::effacement};
     if (u_cotyva::trait_fin)
-        dessine_passe_sections(traceur, passe::traits_fins, true);
-    dessine_passe_sections(traceur, passe::couleurs, u_cotyva::trait_fin);
+        passes.push_back(passe::traits_fins);
+    passes.push_back(passe::couleurs);
+
+    // The passes one after the other, each over the runs of the list in order: the units of
+    // the drawing, cut into parts that each draw consecutive units.
+    const std::span<const maillon_section> noeuds = u_cotyva::liste_sections.noeuds;
+    const std::vector<std::size_t> coupures =
+        coupures_sections(noeuds, parts_processeur(noeuds.size() / sections_par_part));
+    const std::size_t runs = coupures.size() - 1;
+    const std::size_t unites = passes.size() * runs;
+    const std::size_t nombre = runs == 1 ? 1 : std::min(unites, parts_processeur(unites));
+    dessine_en_parties(u_cotyva::image_carto, nombre, [&](std::size_t k, QImage &part) {
+        traceur_image traceur(part, qRgb(255, 255, 255));
+        for (std::size_t u = unites * k / nombre; u < unites * (k + 1) / nombre; ++u) {
+            const std::size_t run = u % runs;
+            dessine_passe_sections(traceur, passes[u / runs], u_cotyva::trait_fin,
+                                   noeuds.subspan(coupures[run], coupures[run + 1] - coupures[run]));
+        }
+    });
 }
+
+namespace {
+
+// Segments of the layers a part of the background draws at least.
+constexpr std::size_t segments_par_part = std::size_t(1) << 16;
+
+// The layers `types`, in that order, each in its colour (as dessine_couche_ign draws it),
+// by several threads: the segments of all of them, end to end, cut into parts of about the
+// same length (platform/dessin_en_parties.h: the pixels of drawing them in order).
+void dessine_couches_en_parties(QImage &image, const std::vector<int> &types)
+{
+    const t_listes_couches_ign &listes = u_cotyva::listes_couches_ign;
+    std::size_t total = 0;
+    for (const int type : types)
+        total += listes[std::size_t(type - 1)].size();
+    const std::size_t nombre = parts_processeur(total / segments_par_part);
+    dessine_en_parties(image, nombre, [&](std::size_t k, QImage &part) {
+        const std::size_t debut = total * k / nombre;
+        const std::size_t fin = total * (k + 1) / nombre;
+        traceur_image traceur(part, 0);
+        std::size_t avant = 0; // segments of the layers before this one
+        for (const int type : types) {
+            const std::vector<maillon_couche> &segments = listes[std::size_t(type - 1)];
+            const std::size_t a = std::clamp(debut, avant, avant + segments.size()) - avant;
+            const std::size_t b = std::clamp(fin, avant, avant + segments.size()) - avant;
+            avant += segments.size();
+            if (a >= b)
+                continue;
+            traceur.couleur(couleur_windows(couleurs_couches[std::size_t(type - 1)]).rgb());
+            trace_couches::dessine_couche(traceur, std::span(segments).subspan(a, b - a),
+                                          trace_couches::echelle_plan_general{u_cotyva::divide},
+                                          trace_couches::options_couche(type));
+        }
+    });
+}
+
+} // namespace
 
 void dessine_fond_carte_generale()
 {
@@ -318,10 +459,12 @@ void dessine_fond_carte_generale()
     if (!base_ouverte())
         return;
 
+    std::vector<int> types;
     for (const auto &[type, drapeau] : couches_optionnelles)
         if (u_cotyva::couches_plan_general[drapeau])
-            dessine_couche_ign(type);
-    dessine_couche_ign(type_couche::frontieres);
+            types.push_back(type);
+    types.push_back(type_couche::frontieres);
+    dessine_couches_en_parties(image, types);
 
     remplit_jusqu_a_bordure(image, QPoint(1, 1), qRgb(0, 0, 0), couleur_exterieur_commune.rgb());
 }

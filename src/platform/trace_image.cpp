@@ -9,7 +9,8 @@ traceur_image::traceur_image(QImage &image, QRgb couleur)
       bits_(image.bits()),
       pas_ligne_(image.bytesPerLine())
 {
-    Q_ASSERT(image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32);
+    Q_ASSERT(image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+             || image.format() == QImage::Format_ARGB32_Premultiplied);
     this->couleur(couleur);
 }
 

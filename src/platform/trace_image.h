@@ -25,7 +25,8 @@
 class traceur_image
 {
 public:
-    // `image` must be Format_RGB32 or Format_ARGB32 and outlive the tracer; `couleur` is
+    // `image` must be Format_RGB32, Format_ARGB32 or Format_ARGB32_Premultiplied (then with
+    // opaque colours, which are the same in both) and outlive the tracer; `couleur` is
     // written as it stands (alpha forced opaque for Format_RGB32).
     traceur_image(QImage &image, QRgb couleur);
 

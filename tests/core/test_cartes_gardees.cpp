@@ -12,6 +12,7 @@
 #include "core/chargement_base.h"
 #include "core/u_cotyva.h"
 #include "platform/chemins.h"
+#include "platform/en_parallele.h"
 #include "platform/fichier_ini.h"
 #include "support/base_fabriquee.h"
 #include "support/boites_scriptees.h"
@@ -111,6 +112,65 @@ TEST(carte_generale_gardee, chaque_dessin_comme_ecrit_a_neuf)
         u_cotyva::image_carto.fill(Qt::black);
         dessine_carte_generale();
         EXPECT_EQ(pixels_differents(u_cotyva::image_carto, attendue), 0) << e.nom << ", redessinee";
+    }
+    u_cotyva::remet_a_zero();
+}
+
+// The map is drawn by several threads, each a part of the drawing on a picture of its own
+// (layers, section passes, texts): whatever the number of parts, the pixels are those of
+// drawing it in one part. Sections in query colours, runs of one colour in several widths,
+// works labels (kept through the erase) and thin lines all cross the cuts.
+TEST(carte_generale_gardee, dessinee_en_parties_comme_en_une)
+{
+    u_cotyva::remet_a_zero();
+    base_fabriquee base;
+    const bilan_fabrique &b = base.bilan();
+    t_fonctions_procedures outils;
+    boites_scriptees aucune_boite;
+    u_cotyva::fonctions_procedures = &outils;
+    u_cotyva::chemin_application = base.chemin() + u'/';
+    u_cotyva::annee_courante = base.parametres().annee;
+    u_cotyva::limite_x = b.limite_x;
+    u_cotyva::limite_y = b.limite_y;
+    u_cotyva::divide = b.divide;
+    u_cotyva::couches_plan_general.fill(true);
+    copie_palette();
+    ASSERT_FALSE(memorise_dessin_ign());
+    ASSERT_EQ(memorise_dessin_gps().etat, resultat_chargement::issue::charge);
+    ASSERT_FALSE(memorise_dessin_texte(1, 4));
+    std::vector<maillon_section> &sections = u_cotyva::liste_sections.noeuds;
+    for (std::size_t k = 0; k < sections.size(); ++k) {
+        if (k % 7 < 3)
+            sections[k].indice_couleur = std::uint8_t(1 + k / 7 % 5);
+        if (k % 7 == 0)
+            sections[k].epaisseur_crayon = 4; // a run drawn with its last section's width
+        if (k % 11 == 0) {
+            sections[k].indice_couleur = 6;
+            sections[k].epaisseur_crayon = 3;
+        }
+    }
+
+    auto dessin = [](std::size_t parts, bool traits_fins) {
+        parts_imposees() = parts;
+        oublie_textes_carte_generale();
+        u_cotyva::image_carto.fill(Qt::black);
+        dessine_fond_carte_generale();
+        ecrit_textes(type_habillage::symboles, type_habillage::symboles);
+        u_cotyva::trait_fin = traits_fins;
+        dessine_requetes_carte_generale(true);
+        ecrit_textes(type_habillage::communes, type_habillage::voies);
+        const QImage ecrite = u_cotyva::image_carto;
+        u_cotyva::image_carto.fill(Qt::black);
+        dessine_carte_generale();
+        parts_imposees() = 0;
+        EXPECT_EQ(pixels_differents(u_cotyva::image_carto, ecrite), 0) << parts << " parts";
+        return ecrite;
+    };
+    for (const bool traits_fins : {false, true}) {
+        const QImage une = dessin(1, traits_fins);
+        for (const std::size_t parts : {2u, 3u, 8u})
+            EXPECT_EQ(pixels_differents(dessin(parts, traits_fins), une), 0)
+                << parts << " parts, traits fins " << traits_fins;
     }
     u_cotyva::remet_a_zero();
 }

@@ -1,0 +1,32 @@
+#include "platform/dessin_en_parties.h"
+
+#include <atomic>
+
+bool copie_parties(QImage &cible, const std::vector<QImage> &parts)
+{
+    const int lignes = cible.height();
+    const int colonnes = cible.width();
+    std::atomic<bool> opaques = true;
+    cible.bits(); // detached here, not by the threads' scanLine()
+    const std::size_t bandes = parts_processeur(std::size_t(lignes) / 32);
+    en_parallele(bandes, [&](std::size_t k) {
+        const int premiere = int(std::size_t(lignes) * k / bandes);
+        const int derniere = int(std::size_t(lignes) * (k + 1) / bandes);
+        bool bandes_opaques = true;
+        for (const QImage &part : parts)
+            for (int y = premiere; y < derniere; ++y) {
+                const QRgb *source = reinterpret_cast<const QRgb *>(part.constScanLine(y));
+                QRgb *ligne = reinterpret_cast<QRgb *>(cible.scanLine(y));
+                for (int x = 0; x < colonnes; ++x) {
+                    const QRgb alpha = source[x] >> 24;
+                    if (alpha == 0xFF)
+                        ligne[x] = source[x];
+                    else if (alpha != 0)
+                        bandes_opaques = false;
+                }
+            }
+        if (!bandes_opaques)
+            opaques = false;
+    });
+    return opaques;
+}
