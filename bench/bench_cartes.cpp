@@ -12,8 +12,9 @@
 //                            middle of the base: visible list rebuilt, then redrawn
 //   zoom_large <ms> ms       the same with the whole base in the image
 //   premiere_image <ms> ms   what opening the base costs before the general map shows: the
-//                            layers (with their index), sections and dressing loaded, then
-//                            the general map drawn with nothing kept from the redraws before
+//                            layers, sections and dressing loaded, the general map drawn
+//                            with nothing kept from the redraws before, and the layers' index
+//                            (built meanwhile in the background) finished
 //   premiere_image_1m <ms> ms  the same for a base five times larger, 1,000,000 sections and
 //                            10,000,000 layer segments, written once before the timing
 //                            (left out with --sans-1m)
@@ -71,6 +72,13 @@ void charge()
         echec(*e);
 }
 
+// Waits for what opening the base still builds in the background: the layers' index, which
+// the first zoom map needs.
+void attend_index()
+{
+    u_cotyva::listes_couches_ign.attend_index();
+}
+
 // Median time of opening the open base up to its first general map, over `passes` openings
 // after an unmeasured one, as a user opens one base after another.
 double premiere_image(int passes)
@@ -79,6 +87,7 @@ double premiere_image(int passes)
         charge();
         oublie_textes_carte_generale();
         dessine_carte_generale();
+        attend_index();
     });
 }
 

@@ -13,9 +13,9 @@
 //   chargement <s> s            the whole load, the indexes of the layers and sections
 //                               included: all a user waits for before the first map
 //   debit <MB/s> MB/s           bytes of the files read / that time (MB = 10^6 bytes)
-//   chargement_couches <s> s    each of the three parts
-//   chargement_sections <s> s
-//   chargement_habillage <s> s
+//   chargement_couches <s> s    each of the three parts (the layers' index is built beside
+//   chargement_sections <s> s   the sections and dressing: it counts in the whole load, not
+//   chargement_habillage <s> s  in the layers' part)
 //   chargement_segments_longs <s> s         the four layers, one of them of long segments
 //   chargement_segments_longs_bande <s> s   the same in the band
 // and, once, the time the generator took to write the base (fabrication).
@@ -66,6 +66,7 @@ double chargement_segments_longs(const bilan_fabrique &b, std::int32_t hauteur, 
         const auto debut = horloge::now();
         if (auto e = lit_couches_ign(annee, b.limite_x, b.limite_y, listes))
             echec(*e);
+        listes.attend_index();
         const double duree = std::chrono::duration<double>(horloge::now() - debut).count();
         if (listes[type_couche::libre - 1].size() != segments.size())
             echec(QStringLiteral("Segments longs perdus au chargement."));
@@ -111,6 +112,7 @@ int main(int argc, char **argv)
         const auto t2 = horloge::now();
         if (auto e = lit_habillages(b.dossier_annee, 1, 4, listes_habillage))
             echec(*e);
+        listes_couches.attend_index();
         const auto t3 = horloge::now();
 
         for (const auto &l : listes_couches)

@@ -226,7 +226,7 @@ std::optional<QString> lit_couches_ign(const QString &dossier_annee, std::int32_
     // The layers are independent files: a large one is converted by a thread of its own,
     // beside the others; a small one is not worth the thread's start.
     constexpr qint64 segments_par_fil = 1 << 16;
-    t_listes_couches_ign::segments_couches lues;
+    std::array<std::vector<maillon_couche>, nombre_couches_ign> lues;
     std::array<bool, nombre_couches_ign> converties{};
     auto convertit = [&](std::size_t k) {
         converties[k] = convertit_couche(fichiers[k], limite_x, limite_y, lues[k]);
@@ -240,13 +240,6 @@ std::optional<QString> lit_couches_ign(const QString &dossier_annee, std::int32_
                 convertit(k);
         }
     }
-    // Then each layer's index, from the segments just converted, so that the first zoom map
-    // reads only what it shows. One layer at a time: a long one is sorted into its cells by
-    // several threads already.
-    t_listes_couches_ign::grilles_couches grilles;
-    for (std::size_t k = 0; k < fichiers.size(); ++k)
-        if (converties[k])
-            grilles[k].construit(lues[k], segments_par_cellule_couche);
     QStringList lus;
     for (std::size_t k = 0; k < fichiers.size(); ++k) {
         if (!converties[k])
@@ -254,9 +247,12 @@ std::optional<QString> lit_couches_ign(const QString &dossier_annee, std::int32_
         if (auto avertissement = avertissement_partie_ignoree(fichiers[k]))
             lus.push_back(*avertissement);
     }
+    // Then the index, so that the first zoom map reads only what it shows: built while the
+    // sections load and the general map is drawn, which do not need it.
+    listes.attend_index();
     for (std::size_t k = 0; k < lues.size(); ++k)
         listes[k] = std::move(lues[k]);
-    listes.indexe(std::move(grilles));
+    listes.indexe_en_fond();
     if (avertissements)
         *avertissements += lus;
     return std::nullopt;

@@ -48,7 +48,8 @@ QString dossier_annee_courante();
 // ---- builders: explicit inputs, outputs replaced only on success --------------------------
 
 // The four layer files of `dossier_annee`, ends converted to map-relative metres
-// (x = X - limite_x, y = limite_y - Y), each layer indexed once complete. The message on
+// (x = X - limite_x, y = limite_y - Y); their index is built in the background from there
+// (t_listes_couches_ign::indexe_en_fond). The message on
 // failure; on success the warnings (trailing parts of records ignored) are added to
 // `avertissements` when given. Likewise for the other loaders below.
 [[nodiscard]] std::optional<QString> lit_couches_ign(const QString &dossier_annee,

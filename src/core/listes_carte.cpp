@@ -1,6 +1,7 @@
 #include "listes_carte.h"
 
 #include <atomic>
+#include <future>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -240,18 +241,55 @@ template class grille_extremites<maillon_section>;
 template class grille_extremites<maillon_couche>;
 
 t_listes_couches_ign::t_listes_couches_ign(const t_listes_couches_ign &autre)
-    : std::array<std::vector<maillon_couche>, nombre_couches_ign>(autre), grilles_(autre.grilles_)
+    : std::array<std::vector<maillon_couche>, nombre_couches_ign>((autre.attend_index(), autre)),
+      grilles_(autre.grilles_)
 {
 }
 
 t_listes_couches_ign &t_listes_couches_ign::operator=(const t_listes_couches_ign &autre)
 {
     if (this != &autre) {
+        attend_index();
+        autre.attend_index();
         std::array<std::vector<maillon_couche>, nombre_couches_ign>::operator=(autre);
         grilles_ = autre.grilles_;
         generation_ = 0;
     }
     return *this;
+}
+
+t_listes_couches_ign::t_listes_couches_ign(t_listes_couches_ign &&autre) noexcept
+    : std::array<std::vector<maillon_couche>, nombre_couches_ign>(
+          (autre.attend_index(), std::move(static_cast<std::array<std::vector<maillon_couche>, nombre_couches_ign> &>(autre)))),
+      generation_(autre.generation_), sources_(autre.sources_), tailles_(autre.tailles_),
+      grilles_(std::move(autre.grilles_))
+{
+}
+
+t_listes_couches_ign &t_listes_couches_ign::operator=(t_listes_couches_ign &&autre) noexcept
+{
+    if (this != &autre) {
+        attend_index();
+        autre.attend_index();
+        std::array<std::vector<maillon_couche>, nombre_couches_ign>::operator=(
+            std::move(static_cast<std::array<std::vector<maillon_couche>, nombre_couches_ign> &>(autre)));
+        generation_ = autre.generation_;
+        sources_ = autre.sources_;
+        tailles_ = autre.tailles_;
+        grilles_ = std::move(autre.grilles_);
+    }
+    return *this;
+}
+
+t_listes_couches_ign::~t_listes_couches_ign()
+{
+    attend_index();
+}
+
+void t_listes_couches_ign::attend_index() const
+{
+    if (index_en_fond_.valid())
+        index_en_fond_.get();
 }
 
 std::uint64_t t_listes_couches_ign::generation() const
@@ -274,23 +312,28 @@ void t_listes_couches_ign::nouvelle_generation()
 
 void t_listes_couches_ign::indexe()
 {
-    grilles_couches grilles;
+    attend_index();
+    nouvelle_generation();
     for (std::size_t k = 0; k < size(); ++k)
-        grilles[k].construit((*this)[k], segments_par_cellule_couche);
-    indexe(std::move(grilles));
+        grilles_[k].construit((*this)[k], segments_par_cellule_couche);
 }
 
-void t_listes_couches_ign::indexe(grilles_couches grilles)
+void t_listes_couches_ign::indexe_en_fond()
 {
+    attend_index();
     nouvelle_generation();
-    for (std::size_t k = 0; k < size(); ++k) {
-        grilles_[k] = std::move(grilles[k]);
-        grilles_[k].rattache((*this)[k]);
-    }
+    index_en_fond_ = std::async(std::launch::async, [this] {
+        // The layers side by side: a long one is also sorted into its cells by several threads.
+        std::vector<std::jthread> fils;
+        for (std::size_t k = 1; k < size(); ++k)
+            fils.emplace_back([this, k] { grilles_[k].construit((*this)[k], segments_par_cellule_couche); });
+        grilles_[0].construit((*this)[0], segments_par_cellule_couche);
+    });
 }
 
 const grille_segments *t_listes_couches_ign::grille(std::size_t k) const
 {
+    attend_index();
     if (k >= size() || !grilles_[k].construite_pour((*this)[k]))
         return nullptr;
     return &grilles_[k];

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <span>
 #include <type_traits>
@@ -256,19 +257,21 @@ struct t_listes_couches_ign : std::array<std::vector<maillon_couche>, nombre_cou
     // copy's (grille() walks it whole).
     t_listes_couches_ign(const t_listes_couches_ign &autre);
     t_listes_couches_ign &operator=(const t_listes_couches_ign &autre);
-    t_listes_couches_ign(t_listes_couches_ign &&) = default;
-    t_listes_couches_ign &operator=(t_listes_couches_ign &&) = default;
+    t_listes_couches_ign(t_listes_couches_ign &&autre) noexcept;
+    t_listes_couches_ign &operator=(t_listes_couches_ign &&autre) noexcept;
+    ~t_listes_couches_ign();
 
     // To be called by whoever changes the layers, once they are complete: builds the index. A
     // layer without an up-to-date index is still drawn right, by walking every segment;
     // changing a segment's ends in place without calling it again leaves a stale index that
     // loses segments.
     void indexe();
-    // The same with an index already built over these very segments (the loader builds each
-    // layer's index right after reading it, beside the other layers).
-    using segments_couches = std::array<std::vector<maillon_couche>, nombre_couches_ign>;
-    using grilles_couches = std::array<grille_segments, nombre_couches_ign>;
-    void indexe(grilles_couches grilles);
+    // The same on a thread of its own, returning at once (the loader: the first general map
+    // needs no index, and the sections load meanwhile). Until the index is built, grille()
+    // waits for it, and so do indexe(), copies, moves, assignments and the destructor;
+    // whoever replaces or changes the lists' segments otherwise calls attend_index() first.
+    void indexe_en_fond();
+    void attend_index() const;
     // The index of layer kind k + 1 when it is up to date for the layer's segments; nullptr
     // when the segments changed without indexe().
     const grille_segments *grille(std::size_t k) const;
@@ -287,6 +290,7 @@ private:
     std::array<std::size_t, nombre_couches_ign> tailles_{};
 
     std::array<grille_segments, nombre_couches_ign> grilles_{};
+    mutable std::future<void> index_en_fond_;
 };
 
 struct t_liste_sections

@@ -1,12 +1,13 @@
 #pragma once
 // Independent pieces of one task run side by side: part 0 on the calling thread, the others
-// on threads of their own, all finished on return. For work split in a few large parts
-// (a few per core): a thread's start costs some tens of microseconds.
+// on the program's working threads, all finished on return. The working threads are started
+// once and kept: what a thread keeps for itself (the fonts and glyphs a painter loads, among
+// others) is then loaded once, not at every call.
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <thread>
-#include <vector>
 
 // For the tests: when not 0, the number of parts parts_processeur() gives, whatever the work
 // and the processor, so that a split is seen to change nothing on small data.
@@ -26,14 +27,6 @@ inline std::size_t parts_processeur(std::size_t plafond)
     return std::clamp<std::size_t>(plafond, 1, coeurs);
 }
 
-// Calls travail(k) for every k in [0, parts).
-template <class Travail>
-void en_parallele(std::size_t parts, const Travail &travail)
-{
-    std::vector<std::jthread> fils;
-    fils.reserve(parts > 0 ? parts - 1 : 0);
-    for (std::size_t k = 1; k < parts; ++k)
-        fils.emplace_back([&travail, k] { travail(k); });
-    if (parts > 0)
-        travail(std::size_t{0});
-}
+// Calls travail(k) for every k in [0, parts). Called from a working thread, the parts run
+// one after the other on it (a working thread never waits for the others).
+void en_parallele(std::size_t parts, const std::function<void(std::size_t)> &travail);
