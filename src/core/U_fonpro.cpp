@@ -275,7 +275,12 @@ void t_fonctions_procedures::bornes_classe(int choix, QByteArray &inferieure,
 
 QFont t_fonctions_procedures::cree_fonte_orientee(std::int16_t hauteur) const
 {
-    QFont fonte = fonte_travail;
+    return fonte_orientee(fonte_travail, hauteur);
+}
+
+QFont t_fonctions_procedures::fonte_orientee(const QFont &base, std::int16_t hauteur)
+{
+    QFont fonte = base;
     // A negative height is a character height, a positive one a cell height: both are
     // pixels here.
     if (hauteur != 0)

@@ -114,6 +114,8 @@ public:
     // weight 900; the text is turned by the painter, `escapement` tenths of a degree
     // anticlockwise, with dessine_texte_oriente().
     QFont cree_fonte_orientee(std::int16_t hauteur) const;
+    // The same from the font `base`.
+    static QFont fonte_orientee(const QFont &base, std::int16_t hauteur);
     static void dessine_texte_oriente(QPainter &peintre, QPointF position, int escapement,
                                       const QString &texte);
     // Progress bar over a box of `largeur` x `hauteur` pixels; nothing when total is 0.

@@ -192,7 +192,7 @@ std::vector<const maillon_habillage *> ordre_ecriture(const fonte_couche &f, boo
     return ordre;
 }
 
-// The helper object set to the font of `f`, as writing its layer needs it.
+// The helper object set to the font of `f`, as writing its layer leaves it.
 void prend_fonte(t_fonctions_procedures &outils, const fonte_couche &f)
 {
     outils.fonte_travail = f.fonte;
@@ -200,11 +200,10 @@ void prend_fonte(t_fonctions_procedures &outils, const fonte_couche &f)
     u_cotyva::coeff_fonte_courant = f.coefficient;
 }
 
-// Writes `objets` of the layer of `f` with `peintre`, the helper object holding that layer's
-// font (only read: several threads may write parts of one layer at once); returns the number
-// of oriented fonts made.
-int ecrit_objets(QPainter &peintre, const t_fonctions_procedures &outils, const fonte_couche &f,
-                 std::span<const maillon_habillage *const> objets)
+// Writes `objets` of the layer of `f` with `peintre` (reads nothing shared but the lists
+// and settings a redraw does not change: several threads write parts at once); returns the
+// number of oriented fonts made.
+int ecrit_objets(QPainter &peintre, const fonte_couche &f, std::span<const maillon_habillage *const> objets)
 {
     const std::int32_t divide = u_cotyva::divide;
     const bool symboles = f.type == type_habillage::symboles;
@@ -214,7 +213,8 @@ int ecrit_objets(QPainter &peintre, const t_fonctions_procedures &outils, const 
         const maillon_habillage &objet = *pointe;
         if (!precedent || objet.angle != precedent->angle || objet.taille != precedent->taille) {
             const qint64 hauteur = nombres::arrondi(objet.taille * f.coefficient);
-            QFont fonte = outils.cree_fonte_orientee(std::int16_t(std::clamp<qint64>(hauteur, -0x7FFF, 0x7FFF)));
+            QFont fonte = t_fonctions_procedures::fonte_orientee(
+                f.fonte, std::int16_t(std::clamp<qint64>(hauteur, -0x7FFF, 0x7FFF)));
             fonte.setStyleStrategy(QFont::NoAntialias);
             peintre.setFont(fonte);
             peintre.setPen(f.couleur);
@@ -243,34 +243,9 @@ int ecrit_couches(QPainter &peintre, t_fonctions_procedures &outils,
     int crees = 0;
     for (const fonte_couche &f : fontes) {
         prend_fonte(outils, f);
-        crees += ecrit_objets(peintre, outils, f, ordre_ecriture(f, par_fonte));
+        crees += ecrit_objets(peintre, f, ordre_ecriture(f, par_fonte));
     }
     return crees;
-}
-
-// Texts written per layer by several threads, each a run of the layer's writing order
-// (platform/dessin_en_parties.h), layer after layer. false, with `calque` half-written, when
-// they are not written aliased in opaque colours.
-constexpr std::size_t objets_par_part = 128;
-
-bool ecrit_couches_en_parties(QImage &calque, t_fonctions_procedures &outils,
-                              const std::vector<fonte_couche> &fontes)
-{
-    for (const fonte_couche &f : fontes) {
-        prend_fonte(outils, f);
-        const std::vector<const maillon_habillage *> ordre = ordre_ecriture(f, true);
-        const std::size_t nombre = parts_processeur(ordre.size() / objets_par_part);
-        const bool opaques = dessine_en_parties(calque, nombre, [&](std::size_t k, QImage &part) {
-            const std::size_t debut = ordre.size() * k / nombre;
-            const std::size_t fin = ordre.size() * (k + 1) / nombre;
-            QPainter peintre(&part);
-            regle_peintre_textes(peintre);
-            ecrit_objets(peintre, outils, f, std::span(ordre).subspan(debut, fin - debut));
-        });
-        if (!opaques)
-            return false;
-    }
-    return true;
 }
 
 // The symbols' overlay and the names' overlay of the general map.
@@ -280,16 +255,18 @@ calque_textes &calque_general(int premier_type)
     return premier_type == type_habillage::symboles ? symboles : noms;
 }
 
-// ecrit_textes(a, b) by way of an overlay kept while nothing the texts depend on changes.
-void ecrit_textes_par_calque(int a, int b)
+// The texts of an overlay of the general map: the layers a..b whose flags are set, with their
+// fonts, and whether the overlay holds them already.
+struct textes_calque
 {
-    t_fonctions_procedures *outils = u_cotyva::fonctions_procedures;
-    if (!outils || !base_ouverte())
-        return;
-    const std::vector<fonte_couche> fontes = charge_fontes(*outils, a, b);
-    if (fontes.empty())
-        return;
-    QImage &carte = u_cotyva::image_carto;
+    int premier = 0;
+    std::vector<fonte_couche> fontes;
+    bool a_jour = true;
+};
+
+// What the texts of layers a..b depend on, as an overlay's key.
+cle_calque cle_textes(const std::vector<fonte_couche> &fontes)
+{
     cle_calque cle;
     cle.ajoute(u_cotyva::divide);
     cle.ajoute(u_cotyva::limite_x);
@@ -308,23 +285,120 @@ void ecrit_textes_par_calque(int a, int b)
             for (const QColor &c : u_cotyva::copie_palette_couleurs)
                 cle.ajoute(c.rgba());
     }
-    calque_textes &calque = calque_general(a);
-    if (!calque.a_jour(cle, carte.size())) {
-        if (!ecrit_couches_en_parties(calque.image(), *outils, fontes)) {
-            calque.image().fill(Qt::transparent);
-            QPainter peintre(&calque.image());
-            regle_peintre_textes(peintre);
-            ecrit_couches(peintre, *outils, fontes, true);
-        }
-        calque.termine();
+    return cle;
+}
+
+// Loads the fonts of layers a..b and tells whether their overlay must be written again (it
+// is then emptied, ready for them).
+textes_calque prepare_calque(t_fonctions_procedures &outils, int a, int b)
+{
+    textes_calque t;
+    t.premier = a;
+    t.fontes = charge_fontes(outils, a, b);
+    if (!t.fontes.empty())
+        t.a_jour = calque_general(a).a_jour(cle_textes(t.fontes), u_cotyva::image_carto.size());
+    return t;
+}
+
+// Texts a part of an overlay writes at least.
+constexpr std::size_t objets_par_part = 128;
+
+// Writes the overlays of `calques` that are not up to date, all in one go by several threads:
+// each overlay's texts, layer after layer in their writing order, are cut into runs written
+// side by side (platform/dessin_en_parties.h), then copied onto the overlay. An overlay
+// whose texts are not written aliased in opaque colours is written again in one piece.
+void ecrit_calques(const std::vector<textes_calque> &calques)
+{
+    struct texte_a_ecrire
+    {
+        const fonte_couche *fonte;
+        const maillon_habillage *objet;
+    };
+    struct ecriture
+    {
+        const textes_calque *calque;
+        std::vector<texte_a_ecrire> textes;
+        std::size_t premiere_part = 0;
+        std::size_t parts = 0;
+    };
+    std::vector<ecriture> ecritures;
+    std::size_t total = 0;
+    for (const textes_calque &t : calques) {
+        if (t.a_jour)
+            continue;
+        ecriture e{&t, {}};
+        for (const fonte_couche &f : t.fontes)
+            for (const maillon_habillage *objet : ordre_ecriture(f, true))
+                e.textes.push_back({&f, objet});
+        total += e.textes.size();
+        ecritures.push_back(std::move(e));
     }
+    if (ecritures.empty())
+        return;
+    // Parts shared out in proportion to the texts, at least one an overlay.
+    const std::size_t parts = std::max(parts_processeur(total / objets_par_part), ecritures.size());
+    std::size_t donnees = 0;
+    for (ecriture &e : ecritures) {
+        e.premiere_part = donnees;
+        e.parts = std::max<std::size_t>(1, total == 0 ? 1 : parts * e.textes.size() / total);
+        donnees += e.parts;
+    }
+    std::vector<QImage> images(donnees);
+    en_parallele(donnees, [&](std::size_t k) {
+        const auto e = std::find_if(ecritures.begin(), ecritures.end(), [k](const ecriture &x) {
+            return k < x.premiere_part + x.parts;
+        });
+        const std::size_t rang = k - e->premiere_part;
+        QImage &calque = calque_general(e->calque->premier).image();
+        // A single part is written on the overlay itself.
+        QImage *image = &calque;
+        if (e->parts > 1) {
+            prepare_part(images[k], calque.size());
+            image = &images[k];
+        }
+        QPainter peintre(image);
+        regle_peintre_textes(peintre);
+        const std::span<const texte_a_ecrire> textes = e->textes;
+        std::size_t i = textes.size() * rang / e->parts;
+        const std::size_t fin = textes.size() * (rang + 1) / e->parts;
+        std::vector<const maillon_habillage *> objets;
+        while (i < fin) {
+            // The texts of one layer that follow one another.
+            const fonte_couche *f = textes[i].fonte;
+            objets.clear();
+            for (; i < fin && textes[i].fonte == f; ++i)
+                objets.push_back(textes[i].objet);
+            ecrit_objets(peintre, *f, objets);
+        }
+    });
+    for (const ecriture &e : ecritures) {
+        QImage &calque = calque_general(e.calque->premier).image();
+        if (e.parts > 1
+            && !copie_parties(calque, std::span<const QImage>(images).subspan(e.premiere_part, e.parts))) {
+            calque.fill(Qt::transparent);
+            QPainter peintre(&calque);
+            regle_peintre_textes(peintre);
+            for (const fonte_couche &f : e.calque->fontes)
+                ecrit_objets(peintre, f, ordre_ecriture(f, true));
+        }
+        calque_general(e.calque->premier).termine();
+    }
+}
+
+// The texts of an overlay put on the map: its picture copied when it is net, otherwise
+// written straight onto the map.
+void pose_calque(const textes_calque &t)
+{
+    if (t.fontes.empty())
+        return;
+    calque_textes &calque = calque_general(t.premier);
     if (calque.net()) {
-        calque.compose(carte);
+        calque.compose(u_cotyva::image_carto);
         return;
     }
     QPainter peintre;
     ouvre_peintre_carto(peintre);
-    ecrit_couches(peintre, *outils, fontes);
+    ecrit_couches(peintre, *u_cotyva::fonctions_procedures, t.fontes);
 }
 
 } // namespace
@@ -474,7 +548,16 @@ void dessine_carte_generale()
     dessine_fond_carte_generale();
     if (!base_ouverte())
         return;
-    ecrit_textes_par_calque(type_habillage::symboles, type_habillage::symboles);
+    // The texts kept as overlays (written again only when what they depend on changed).
+    std::vector<textes_calque> calques;
+    if (t_fonctions_procedures *outils = u_cotyva::fonctions_procedures) {
+        calques.push_back(prepare_calque(*outils, type_habillage::symboles, type_habillage::symboles));
+        calques.push_back(prepare_calque(*outils, type_habillage::communes, type_habillage::voies));
+        ecrit_calques(calques);
+    }
+    if (!calques.empty())
+        pose_calque(calques[0]);
     dessine_requetes_carte_generale();
-    ecrit_textes_par_calque(type_habillage::communes, type_habillage::voies);
+    if (!calques.empty())
+        pose_calque(calques[1]);
 }

@@ -2,7 +2,14 @@
 
 #include <atomic>
 
-bool copie_parties(QImage &cible, const std::vector<QImage> &parts)
+void prepare_part(QImage &part, QSize taille)
+{
+    if (part.size() != taille || part.format() != QImage::Format_ARGB32_Premultiplied)
+        part = QImage(taille, QImage::Format_ARGB32_Premultiplied);
+    part.fill(Qt::transparent);
+}
+
+bool copie_parties(QImage &cible, std::span<const QImage> parts)
 {
     const int lignes = cible.height();
     const int colonnes = cible.width();

@@ -11,13 +11,17 @@
 
 #include <QImage>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 // Copies the opaque pixels of `parts` (Format_ARGB32 or _Premultiplied, `cible`'s size) onto
 // `cible` (Format_RGB32 or ARGB32), part after part, several bands of rows at once. false
 // when a part holds a pixel neither transparent nor opaque: the copy is then not the drawing
 // (`cible` is left half-written).
-bool copie_parties(QImage &cible, const std::vector<QImage> &parts);
+bool copie_parties(QImage &cible, std::span<const QImage> parts);
+
+// `part` made a transparent Format_ARGB32_Premultiplied picture of `taille`, for a part.
+void prepare_part(QImage &part, QSize taille);
 
 // Draws parts 0 .. nombre - 1 side by side, dessine(k, picture) drawing part k on a
 // transparent Format_ARGB32_Premultiplied picture of `cible`'s size, then copies them onto
@@ -31,11 +35,8 @@ bool dessine_en_parties(QImage &cible, std::size_t nombre, const Dessin &dessine
     }
     std::vector<QImage> parts(nombre);
     en_parallele(nombre, [&](std::size_t k) {
-        QImage &part = parts[k];
-        if (part.size() != cible.size() || part.format() != QImage::Format_ARGB32_Premultiplied)
-            part = QImage(cible.size(), QImage::Format_ARGB32_Premultiplied);
-        part.fill(Qt::transparent);
-        dessine(k, part);
+        prepare_part(parts[k], cible.size());
+        dessine(k, parts[k]);
     });
     return copie_parties(cible, parts);
 }
