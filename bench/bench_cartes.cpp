@@ -13,8 +13,8 @@
 //   zoom_large <ms> ms       the same with the whole base in the image
 //   premiere_image <ms> ms   what opening the base costs before the general map shows: the
 //                            layers, sections and dressing loaded, the general map drawn
-//                            with nothing kept from the redraws before, and the layers' index
-//                            (built meanwhile in the background) finished
+//                            with nothing kept from the redraws before, and the indexes of the
+//                            layers and sections (built meanwhile in the background) finished
 //   premiere_image_1m <ms> ms  the same for a base five times larger, 1,000,000 sections and
 //                            10,000,000 layer segments, written once before the timing
 //                            (left out with --sans-1m)
@@ -72,11 +72,12 @@ void charge()
         echec(*e);
 }
 
-// Waits for what opening the base still builds in the background: the layers' index, which
-// the first zoom map needs.
+// Waits for what opening the base still builds in the background: the indexes of the layers
+// and of the sections, which the first zoom map needs.
 void attend_index()
 {
     u_cotyva::listes_couches_ign.attend_index();
+    u_cotyva::liste_sections.attend_index();
 }
 
 // Median time of opening the open base up to its first general map, over `passes` openings

@@ -13,9 +13,9 @@
 //   chargement <s> s            the whole load, the indexes of the layers and sections
 //                               included: all a user waits for before the first map
 //   debit <MB/s> MB/s           bytes of the files read / that time (MB = 10^6 bytes)
-//   chargement_couches <s> s    each of the three parts (the layers' index is built beside
-//   chargement_sections <s> s   the sections and dressing: it counts in the whole load, not
-//   chargement_habillage <s> s  in the layers' part)
+//   chargement_couches <s> s    each of the three parts (the indexes of the layers and of the
+//   chargement_sections <s> s   sections are built in the background: they count in the
+//   chargement_habillage <s> s  whole load, not in these parts)
 //   chargement_segments_longs <s> s         the four layers, one of them of long segments
 //   chargement_segments_longs_bande <s> s   the same in the band
 // and, once, the time the generator took to write the base (fabrication).
@@ -113,6 +113,7 @@ int main(int argc, char **argv)
         if (auto e = lit_habillages(b.dossier_annee, 1, 4, listes_habillage))
             echec(*e);
         listes_couches.attend_index();
+        liste_sections.attend_index();
         const auto t3 = horloge::now();
 
         for (const auto &l : listes_couches)

@@ -154,7 +154,7 @@ int main(int argc, char **argv)
     u_cotyva::liste_sections.indexe();
     double pire = 0.0;
     const double avec_index = chronometre(nombre_requetes, &pire);
-    u_cotyva::liste_sections.grille.vide();
+    u_cotyva::liste_sections.oublie_index();
     // Sampling every section is slow: fewer look-ups per pass.
     const double balayage = chronometre(std::max(1, nombre_requetes / 20), nullptr);
 

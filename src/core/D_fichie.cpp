@@ -252,12 +252,14 @@ void Tdialogue_fichiers::dessine_cartes()
     // The middle of the general map, in its pixels.
     const std::int32_t cx = u_cotyva::maxix / 2;
     const std::int32_t cy = u_cotyva::maxiy / 2;
+    // The general map first: it needs no index, while the zoom map waits for the indexes
+    // the loader builds in the background.
+    dessine_carte_generale();
     if (fenetre_super_zoom) {
         fenetre_super_zoom->initialise_ouverture(cx, cy);
         fenetre_super_zoom->selection_sections_visibles(cx, cy);
         fenetre_super_zoom->ListBox_nom_feuille->setCurrentRow(-1);
     }
-    dessine_carte_generale();
 }
 
 void Tdialogue_fichiers::Button_completer_la_lsteClick()

@@ -263,7 +263,7 @@ std::vector<std::uint32_t> sections_visibles(const t_liste_sections &sections, c
         return p.x() >= gauche && p.x() < droite && p.y() >= haut && p.y() < bas;
     };
     const rectangle_metres zone = metres_de_l_ecran(vue, gauche, haut, droite, bas);
-    return selection_en_ordre(std::span<const maillon_section>(sections.noeuds), &sections.grille, zone,
+    return selection_en_ordre(std::span<const maillon_section>(sections.noeuds), &sections.grille(), zone,
                               [&](const maillon_section &n) {
                                   return dedans(n.x1, n.y1) || dedans(n.x2, n.y2);
                               });

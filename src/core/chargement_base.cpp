@@ -319,7 +319,8 @@ resultat_chargement lit_sections_feuilles(const QString &dossier_annee, std::int
 
     sections.vide();
     sections.noeuds = std::move(constructeur.sections());
-    sections.indexe();
+    // The index is built while the general map is drawn, which does not need it.
+    sections.indexe_en_fond();
     feuilles.vide();
     feuilles.noeuds = std::move(constructeur.feuilles());
     return resultat;

@@ -58,8 +58,8 @@ QString dossier_annee_courante();
                                                      QStringList *avertissements = nullptr);
 
 // sections.dat and commenta.dat of `dossier_annee` (and fichvoie.dat created when missing):
-// one section node per record with its surface, one sheet node per road sheet; `sections`
-// is indexed once complete. `progression` is told (count / 100, count) before the first
+// one section node per record with its surface, one sheet node per road sheet; the index of
+// `sections` is built in the background from there (t_liste_sections::indexe_en_fond). `progression` is told (count / 100, count) before the first
 // block and (records read, count) after each block of 8400 records.
 [[nodiscard]] resultat_chargement lit_sections_feuilles(const QString &dossier_annee,
                                                         std::int32_t limite_x, std::int32_t limite_y,

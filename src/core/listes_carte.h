@@ -298,22 +298,74 @@ struct t_liste_sections
     std::vector<maillon_section> noeuds; // file order
     // The section picked on a map (nullptr: none).
     const maillon_section *curseur = nullptr;
-    // Index of the nodes' ends for voie_la_plus_proche.
-    grille_sections grille;
+
+    t_liste_sections() = default;
+    // A copy holds the same nodes elsewhere: the index comes along, but it is not the copy's
+    // (the look-ups sample every node).
+    t_liste_sections(const t_liste_sections &autre)
+        : noeuds((autre.attend_index(), autre.noeuds)), curseur(autre.curseur), grille_(autre.grille_)
+    {
+    }
+    t_liste_sections &operator=(const t_liste_sections &autre)
+    {
+        if (this != &autre) {
+            attend_index();
+            autre.attend_index();
+            noeuds = autre.noeuds;
+            curseur = autre.curseur;
+            grille_ = autre.grille_;
+        }
+        return *this;
+    }
+    ~t_liste_sections() { attend_index(); }
 
     // Empties the list and its index.
     void vide()
     {
+        attend_index();
         noeuds.clear();
         curseur = nullptr;
-        grille.vide();
+        grille_.vide();
     }
     // To be called by whoever builds or changes the nodes' ends, once the list is complete:
     // the loader after each rebuild. Without it the look-up under the mouse still gives the
     // right answer (vide() dropped the index, so it samples every node) but slowly. Changing
     // a node's ends in place without calling it again leaves a stale index that gives
     // wrong answers; colour, width, state and surface may change freely.
-    void indexe() { grille.construit(noeuds); }
+    void indexe()
+    {
+        attend_index();
+        grille_.construit(noeuds);
+    }
+    // The same on a thread of its own, returning at once (the loader: the general map needs
+    // no index). grille(), vide(), indexe() and the destructor wait for it; the nodes' ends
+    // must not change meanwhile.
+    void indexe_en_fond()
+    {
+        attend_index();
+        index_en_fond_ = std::async(std::launch::async, [this] { grille_.construit(noeuds); });
+    }
+    void attend_index() const
+    {
+        if (index_en_fond_.valid())
+            index_en_fond_.get();
+    }
+    // Index of the nodes' ends for voie_la_plus_proche and the zoom map's visible sections.
+    const grille_sections &grille() const
+    {
+        attend_index();
+        return grille_;
+    }
+    // Drops the index alone (the look-ups then sample every node).
+    void oublie_index()
+    {
+        attend_index();
+        grille_.vide();
+    }
+
+private:
+    grille_sections grille_;
+    mutable std::future<void> index_en_fond_;
 };
 
 struct t_liste_feuilles

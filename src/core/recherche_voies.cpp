@@ -90,7 +90,7 @@ voie_proche t_fonctions_procedures::voie_la_plus_proche(int x, int y, const mail
     // only below portee_recherche. The grid finds the same one as sampling every node:
     // it only skips nodes that cannot come as near as the best found so far.
     const auto &noeuds = u_cotyva::liste_sections.noeuds;
-    const grille_sections &grille = u_cotyva::liste_sections.grille;
+    const grille_sections &grille = u_cotyva::liste_sections.grille();
     std::int64_t meilleur = portee_recherche;
     constexpr std::size_t aucun = std::numeric_limits<std::size_t>::max();
     std::size_t choisi = aucun;

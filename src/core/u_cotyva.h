@@ -201,7 +201,7 @@ inline std::int32_t nombre_sections_voie = 0;
 inline QString nom_feuille;
 
 // The open base's sections and sheets for the maps (core/listes_carte.h), built by the base
-// loader, which calls liste_sections.indexe() once the section list is complete.
+// loader, which has liste_sections indexed in the background once the list is complete.
 inline t_liste_sections liste_sections;
 inline t_liste_feuilles liste_feuilles;
 // The open base's four map layers and four dressing layers (core/listes_carte.h), built by

@@ -159,14 +159,14 @@ TEST(carte_zoom, grilles_comme_parcours_complets)
     ASSERT_FALSE(lit_couches_ign(b.dossier_annee, b.limite_x, b.limite_y, couches));
     ASSERT_EQ(lit_sections_feuilles(b.dossier_annee, b.limite_x, b.limite_y, sections, feuilles).etat,
               resultat_chargement::issue::charge);
-    ASSERT_TRUE(sections.grille.construite_pour(sections.noeuds));
+    ASSERT_TRUE(sections.grille().construite_pour(sections.noeuds));
     for (std::size_t k = 0; k < couches.size(); ++k)
         ASSERT_NE(couches.grille(k), nullptr) << k;
 
     // Copies hold the same nodes elsewhere: their grids are not theirs, so they are walked whole.
     const t_listes_couches_ign couches_sans_grille = couches;
     const t_liste_sections sections_sans_grille = sections;
-    ASSERT_FALSE(sections_sans_grille.grille.construite_pour(sections_sans_grille.noeuds));
+    ASSERT_FALSE(sections_sans_grille.grille().construite_pour(sections_sans_grille.noeuds));
     ASSERT_EQ(couches_sans_grille.grille(type_couche::routes - 1), nullptr);
 
 
@@ -416,7 +416,7 @@ TEST(carte_zoom, grilles_segments_longs_memes_reponses)
     u_cotyva::liste_sections.noeuds = sections.noeuds;
     u_cotyva::liste_sections.indexe();
     const std::vector<std::int32_t> par_grille = plus_proches();
-    u_cotyva::liste_sections.grille.vide();
+    u_cotyva::liste_sections.oublie_index();
     EXPECT_EQ(par_grille, plus_proches());
     u_cotyva::remet_a_zero();
 }

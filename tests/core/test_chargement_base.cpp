@@ -278,7 +278,7 @@ TEST_F(chargement, sections_surfaces_et_feuilles)
     EXPECT_EQ(noeuds[0].y1, 200);
     EXPECT_EQ(noeuds[0].x2, 300);
     EXPECT_EQ(noeuds[0].y2, -400);
-    EXPECT_TRUE(u_cotyva::liste_sections.grille.construite_pour(noeuds)) << "indexed once built";
+    EXPECT_TRUE(u_cotyva::liste_sections.grille().construite_pour(noeuds)) << "indexed once built";
     EXPECT_EQ(u_cotyva::liste_sections.curseur, nullptr);
 
     // Labels: a name of 3 characters or more leads; a shorter one (2, 1 blank) is left out.

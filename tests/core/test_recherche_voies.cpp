@@ -167,7 +167,7 @@ TEST_F(recherche_voies, voie_la_plus_proche_par_echantillons)
     for (const bool avec_grille : {false, true}) {
         if (avec_grille) {
             u_cotyva::liste_sections.indexe();
-            ASSERT_TRUE(u_cotyva::liste_sections.grille.construite_pour(u_cotyva::liste_sections.noeuds));
+            ASSERT_TRUE(u_cotyva::liste_sections.grille().construite_pour(u_cotyva::liste_sections.noeuds));
         }
         for (const auto &c : cas) {
             const std::string nom = std::string(c.nom) + (avec_grille ? " (grille)" : " (balayage)");
@@ -233,7 +233,7 @@ TEST_F(recherche_voies, grille_identique_au_balayage)
                     x = uniforme(-bord, bord);
                     y = uniforme(-bord, bord);
                 }
-                u_cotyva::liste_sections.grille.vide();
+                u_cotyva::liste_sections.oublie_index();
                 const voie_proche balayage = outils.voie_la_plus_proche(x, y, nullptr, -7, echelle);
                 u_cotyva::liste_sections.indexe();
                 const voie_proche grille = outils.voie_la_plus_proche(x, y, nullptr, -7, echelle);
@@ -254,15 +254,15 @@ TEST_F(recherche_voies, grille_abandonnee_quand_la_liste_change)
     auto &liste = u_cotyva::liste_sections;
     charge_listes({noeud(0, 0, 100, 0, 0)}, {});
     liste.indexe();
-    ASSERT_TRUE(liste.grille.construite_pour(liste.noeuds));
+    ASSERT_TRUE(liste.grille().construite_pour(liste.noeuds));
 
     liste.vide();
     liste.noeuds.push_back(noeud(5000, 5000, 5100, 5000, 7));
-    EXPECT_FALSE(liste.grille.construite_pour(liste.noeuds));
+    EXPECT_FALSE(liste.grille().construite_pour(liste.noeuds));
     EXPECT_EQ(outils.voie_la_plus_proche(5050, 5000, nullptr, 0, 1.0).index_enregistrement, 7);
 
     liste.indexe();
     liste.noeuds.push_back(noeud(0, 0, 100, 0, 8)); // grown without a new index
-    EXPECT_FALSE(liste.grille.construite_pour(liste.noeuds));
+    EXPECT_FALSE(liste.grille().construite_pour(liste.noeuds));
     EXPECT_EQ(outils.voie_la_plus_proche(50, 0, nullptr, 0, 1.0).index_enregistrement, 8);
 }
