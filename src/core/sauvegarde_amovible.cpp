@@ -425,11 +425,12 @@ void erreur_recuperation()
 
 void efface_restes_recuperation(const QString &dossier, const QString &annee)
 {
+    QStringList chemins;
     for (const QString &rel : elements_sauvegardes(annee)) {
         const QString chemin = chemins::resout(dossier, rel);
-        efface_ecritures_abandonnees(chemin);
-        efface_ecritures_abandonnees(chemin_copie_securite(chemin));
+        chemins << chemin << chemin_copie_securite(chemin);
     }
+    efface_ecritures_abandonnees(chemins);
 }
 
 QString message_paire_amovible_differente(const QString &sections, const QString &commentaires)

@@ -13,6 +13,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 // Written on POSIX calls rather than QSaveFile: QSaveFile names its temporary files in a way
 // nothing else can tell from a user's file, takes no lock that would tell a live one from an
@@ -57,12 +59,16 @@ bool meme_fichier(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Removes the temporary files of `nom` in `dossier` whose writer is gone.
-void efface_temporaires_du_fichier(const QString &dossier, const QString &nom)
+// Removes the temporary files of the files `noms` in `dossier` whose writer is gone.
+void efface_temporaires_des_fichiers(const QString &dossier, const QStringList &noms)
 {
-    const QString prefixe = prefixe_temporaire(nom);
-    ::efface_temporaires_abandonnes(dossier, [&prefixe](QStringView trouve) {
-        return trouve.startsWith(prefixe) && suffixe_temporaire(trouve.sliced(prefixe.size()));
+    QStringList prefixes;
+    for (const QString &nom : noms)
+        prefixes.push_back(prefixe_temporaire(nom));
+    ::efface_temporaires_abandonnes(dossier, [&prefixes](QStringView trouve) {
+        return std::any_of(prefixes.begin(), prefixes.end(), [trouve](const QString &prefixe) {
+            return trouve.startsWith(prefixe) && suffixe_temporaire(trouve.sliced(prefixe.size()));
+        });
     });
 }
 
@@ -109,8 +115,23 @@ void efface_temporaires_abandonnes(const QString &dossier,
 
 void efface_ecritures_abandonnees(const QString &chemin)
 {
-    const QFileInfo info(chemin);
-    efface_temporaires_du_fichier(info.absolutePath(), info.fileName());
+    efface_ecritures_abandonnees(QStringList{chemin});
+}
+
+void efface_ecritures_abandonnees(const QStringList &chemins)
+{
+    // The files by folder, in the order of their first file.
+    std::vector<std::pair<QString, QStringList>> par_dossier;
+    for (const QString &chemin : chemins) {
+        const QFileInfo info(chemin);
+        const QString dossier = info.absolutePath();
+        auto d = std::find_if(par_dossier.begin(), par_dossier.end(), [&](const auto &x) { return x.first == dossier; });
+        if (d == par_dossier.end())
+            d = par_dossier.insert(par_dossier.end(), {dossier, {}});
+        d->second.push_back(info.fileName());
+    }
+    for (const auto &[dossier, noms] : par_dossier)
+        efface_temporaires_des_fichiers(dossier, noms);
 }
 
 std::optional<QByteArray> lit_fichier_entier(const QString &chemin)
@@ -189,7 +210,7 @@ bool remplacement_fichier::prepare(QByteArrayView octets)
     if (descripteur_ < 0)
         return false;
 
-    efface_temporaires_du_fichier(dossier, info.fileName());
+    efface_temporaires_des_fichiers(dossier, {info.fileName()});
     if (existe)
         (void)::fchmod(descripteur_, existant.st_mode & 07777);
     // The data must be on the disk before the rename, or a full disk would only show after it.

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <functional>
 #include <optional>
@@ -25,6 +26,8 @@ void efface_temporaires_abandonnes(const QString &dossier,
 
 // Removes the temporary files that interrupted writes of `chemin` left beside it.
 void efface_ecritures_abandonnees(const QString &chemin);
+// The same for several files, each folder listed once.
+void efface_ecritures_abandonnees(const QStringList &chemins);
 
 // Every byte of the file; std::nullopt when it is missing or cannot be read to its end.
 std::optional<QByteArray> lit_fichier_entier(const QString &chemin);

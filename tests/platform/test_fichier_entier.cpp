@@ -144,3 +144,18 @@ TEST(fichier_entier, droits_et_lien_du_fichier_remplace)
     EXPECT_EQ(d.lit("f.dat"), "par le lien");
     EXPECT_EQ(noms_du_dossier(d.chemin()), QStringList({"f.dat", "lien.dat"}));
 }
+
+// Leftovers of several files in two folders cleared in one call; a file not named keeps its
+// own.
+TEST(fichier_entier, ecritures_abandonnees_de_plusieurs_fichiers)
+{
+    dossier_temporaire d;
+    ASSERT_TRUE(QDir(d.chemin()).mkpath(QStringLiteral("annee")));
+    for (const char *nom : {".a.dat.ecriture-abc123", ".c.dat.ecriture-abc123", "annee/.b.dat.ecriture-Zz9876",
+                            "annee/.a.dat.ecriture-abc123"})
+        d.ecrit(QString::fromLatin1(nom), "reste");
+    efface_ecritures_abandonnees(QStringList{d.chemin() + QStringLiteral("/a.dat"),
+                                             d.chemin() + QStringLiteral("/annee/b.dat")});
+    EXPECT_EQ(noms_du_dossier(d.chemin()), QStringList({".c.dat.ecriture-abc123"}));
+    EXPECT_EQ(noms_du_dossier(d.chemin() + QStringLiteral("/annee")), QStringList({".a.dat.ecriture-abc123"}));
+}
