@@ -343,7 +343,7 @@ void ecrit_calques(const std::vector<textes_calque> &calques)
         e.parts = std::max<std::size_t>(1, total == 0 ? 1 : parts * e.textes.size() / total);
         donnees += e.parts;
     }
-    std::vector<QImage> images(donnees);
+    std::vector<QImage> &images = images_parties(donnees);
     en_parallele(donnees, [&](std::size_t k) {
         const auto e = std::find_if(ecritures.begin(), ecritures.end(), [k](const ecriture &x) {
             return k < x.premiere_part + x.parts;

@@ -9,6 +9,14 @@ void prepare_part(QImage &part, QSize taille)
     part.fill(Qt::transparent);
 }
 
+std::vector<QImage> &images_parties(std::size_t nombre)
+{
+    static std::vector<QImage> images;
+    if (images.size() < nombre)
+        images.resize(nombre);
+    return images;
+}
+
 bool copie_parties(QImage &cible, std::span<const QImage> parts)
 {
     const int lignes = cible.height();

@@ -23,6 +23,11 @@ bool copie_parties(QImage &cible, std::span<const QImage> parts);
 // `part` made a transparent Format_ARGB32_Premultiplied picture of `taille`, for a part.
 void prepare_part(QImage &part, QSize taille);
 
+// At least `nombre` pictures for parts, kept from one drawing to the next: a new picture of
+// a few megabytes costs a page fault every 4 KiB at its first filling, several times what
+// filling a kept one costs. For the main thread's drawings, one at a time.
+std::vector<QImage> &images_parties(std::size_t nombre);
+
 // Draws parts 0 .. nombre - 1 side by side, dessine(k, picture) drawing part k on a
 // transparent Format_ARGB32_Premultiplied picture of `cible`'s size, then copies them onto
 // `cible` as above; false as copie_parties(). A single part is drawn on `cible` itself.
@@ -33,10 +38,10 @@ bool dessine_en_parties(QImage &cible, std::size_t nombre, const Dessin &dessine
         dessine(std::size_t{0}, cible);
         return true;
     }
-    std::vector<QImage> parts(nombre);
+    std::vector<QImage> &parts = images_parties(nombre);
     en_parallele(nombre, [&](std::size_t k) {
         prepare_part(parts[k], cible.size());
         dessine(k, parts[k]);
     });
-    return copie_parties(cible, parts);
+    return copie_parties(cible, std::span<const QImage>(parts).first(nombre));
 }
