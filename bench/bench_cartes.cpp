@@ -64,10 +64,11 @@ void rend_ouverte(const base_bench &base)
 // The open base loaded into memory as its opening loads it.
 void charge()
 {
-    if (auto e = memorise_dessin_ign())
-        echec(*e);
-    if (const resultat_chargement rs = memorise_dessin_gps(); rs.etat != resultat_chargement::issue::charge)
-        echec(rs.message);
+    const chargement_ouverture lus = memorise_couches_et_sections();
+    if (lus.erreur_couches)
+        echec(*lus.erreur_couches);
+    if (lus.sections.etat != resultat_chargement::issue::charge)
+        echec(lus.sections.message);
     if (auto e = memorise_dessin_texte(1, 4))
         echec(*e);
 }

@@ -197,12 +197,6 @@ bool Tdialogue_fichiers::charge_en_memoire()
         for (const QString &avertissement : std::exchange(avertissements, {}))
             boites::avertissement(avertissement);
     };
-    if (const std::optional<QString> echec = memorise_dessin_ign(&avertissements)) {
-        boites::erreur(*echec);
-        return false;
-    }
-    montre_avertissements();
-
     jauge_progression *jauge = principale_ ? principale_->ma_gauge : nullptr;
     progression_chargement progression;
     if (jauge) {
@@ -210,10 +204,20 @@ bool Tdialogue_fichiers::charge_en_memoire()
         jauge->show();
         progression = [jauge](qint64 fait, qint64 total) { jauge->montre_progression(fait, total); };
     }
-    QWidget *proprietaire = principale_ ? static_cast<QWidget *>(principale_) : this;
-    const suite_chargement suite = memorise_dessin_gps_ou_repare(proprietaire, progression);
+    // The layers and the sections are read side by side; what they tell is shown as if the
+    // layers had been read first.
+    const chargement_ouverture lus = memorise_couches_et_sections(progression);
     if (jauge)
         jauge->hide();
+    if (lus.erreur_couches) {
+        boites::erreur(*lus.erreur_couches);
+        return false;
+    }
+    avertissements = lus.avertissements_couches;
+    montre_avertissements();
+
+    QWidget *proprietaire = principale_ ? static_cast<QWidget *>(principale_) : this;
+    const suite_chargement suite = suite_memorise_dessin_gps(proprietaire, lus.sections);
     if (suite == suite_chargement::arret_programme)
         arrete_programme();
     if (suite == suite_chargement::echec)

@@ -377,6 +377,16 @@ std::optional<QString> memorise_dessin_texte(int premier, int dernier, QStringLi
                           avertissements);
 }
 
+chargement_ouverture memorise_couches_et_sections(const progression_chargement &progression)
+{
+    chargement_ouverture c;
+    // Each reads and writes only its own lists and files.
+    std::jthread couches([&c] { c.erreur_couches = memorise_dessin_ign(&c.avertissements_couches); });
+    c.sections = memorise_dessin_gps(progression);
+    couches.join();
+    return c;
+}
+
 void vide_listes_base()
 {
     u_cotyva::liste_sections.vide();

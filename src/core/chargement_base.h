@@ -90,5 +90,17 @@ QString message_feuille_morcelee(const QString &chemin, qint64 numero, QByteArra
 [[nodiscard]] std::optional<QString> memorise_dessin_texte(int premier, int dernier,
                                                           QStringList *avertissements = nullptr);
 
+// What opening a base reads first, side by side: memorise_dessin_ign() on a thread of its
+// own while memorise_dessin_gps(progression) runs on the calling thread (its progress is told
+// from there). Both results as those give them; the caller deals with the layers' first, as
+// if they had been read first.
+struct chargement_ouverture
+{
+    std::optional<QString> erreur_couches;
+    QStringList avertissements_couches;
+    resultat_chargement sections;
+};
+chargement_ouverture memorise_couches_et_sections(const progression_chargement &progression = {});
+
 // Empties the section, sheet, layer and dressing lists: no base is in memory.
 void vide_listes_base();

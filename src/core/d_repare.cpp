@@ -91,7 +91,11 @@ void Tdialogue_repare_bdd::showEvent(QShowEvent *evenement)
 suite_chargement memorise_dessin_gps_ou_repare(QWidget *proprietaire,
                                                const progression_chargement &progression)
 {
-    const resultat_chargement resultat = memorise_dessin_gps(progression);
+    return suite_memorise_dessin_gps(proprietaire, memorise_dessin_gps(progression));
+}
+
+suite_chargement suite_memorise_dessin_gps(QWidget *proprietaire, const resultat_chargement &resultat)
+{
     switch (resultat.etat) {
     case resultat_chargement::issue::charge:
         // Every rebuild of the sheet list refreshes the zoom window's list of sheet names.

@@ -59,6 +59,8 @@ enum class suite_chargement {
 // cursor, and answers arret_programme.
 [[nodiscard]] suite_chargement
 memorise_dessin_gps_ou_repare(QWidget *proprietaire, const progression_chargement &progression = {});
+// Its second half, on a load already done: what the windows do with `resultat`.
+[[nodiscard]] suite_chargement suite_memorise_dessin_gps(QWidget *proprietaire, const resultat_chargement &resultat);
 
 // Ends the program at once with exit code 0.
 [[noreturn]] void arrete_programme();

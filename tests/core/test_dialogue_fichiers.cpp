@@ -328,6 +328,12 @@ TEST(dialogue_fichiers, ouverture_refusee_ne_laisse_aucune_base)
          [](base_fabriquee &b) { return message_ouverture_impossible(dossier_a_la_place(b, "commenta.dat")); }},
         {"dossier a la place d'une couche",
          [](base_fabriquee &b) { return message_ouverture_impossible(dossier_a_la_place(b, "cart_ign.qnv")); }},
+        // Read side by side, the layers tell their failure as if read first.
+        {"couche et sections.dat abimees",
+         [](base_fabriquee &b) {
+             (void)dossier_a_la_place(b, "sections.dat");
+             return message_ouverture_impossible(dossier_a_la_place(b, "cart_ign.qnv"));
+         }},
         {"dossier a la place d'un habillage",
          [](base_fabriquee &b) { return message_ouverture_impossible(dossier_a_la_place(b, "h_voies.dat")); }},
         {"sections.dat hors ordre",
