@@ -32,12 +32,19 @@ bool copie_parties(QImage &cible, std::span<const QImage> parts)
             for (int y = premiere; y < derniere; ++y) {
                 const QRgb *source = reinterpret_cast<const QRgb *>(part.constScanLine(y));
                 QRgb *ligne = reinterpret_cast<QRgb *>(cible.scanLine(y));
-                for (int x = 0; x < colonnes; ++x) {
+                int x = 0;
+                while (x < colonnes) {
+                    // Most of a part is transparent: four pixels at a time while they are.
+                    if (x + 4 <= colonnes && (source[x] | source[x + 1] | source[x + 2] | source[x + 3]) == 0) {
+                        x += 4;
+                        continue;
+                    }
                     const QRgb alpha = source[x] >> 24;
                     if (alpha == 0xFF)
                         ligne[x] = source[x];
                     else if (alpha != 0)
                         bandes_opaques = false;
+                    ++x;
                 }
             }
         if (!bandes_opaques)
