@@ -20,10 +20,16 @@ void calque_textes::termine()
 {
     traits_.clear();
     net_ = true;
+    const int largeur = image_.width();
     for (int y = 0; y < image_.height(); ++y) {
         const QRgb *ligne = reinterpret_cast<const QRgb *>(image_.constScanLine(y));
         int x = 0;
-        while (x < image_.width()) {
+        while (x < largeur) {
+            // Most of the overlay is transparent: four pixels at a time while they are.
+            if (x + 4 <= largeur && (ligne[x] | ligne[x + 1] | ligne[x + 2] | ligne[x + 3]) == 0) {
+                x += 4;
+                continue;
+            }
             const QRgb alpha = ligne[x] >> 24;
             if (alpha == 0) {
                 ++x;
@@ -32,7 +38,7 @@ void calque_textes::termine()
             if (alpha != 0xFF)
                 net_ = false;
             const int debut = x;
-            while (x < image_.width() && (ligne[x] >> 24) == 0xFF)
+            while (x < largeur && (ligne[x] >> 24) == 0xFF)
                 ++x;
             if (x > debut)
                 traits_.push_back({y, debut, x - debut});
