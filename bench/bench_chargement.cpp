@@ -112,9 +112,10 @@ int main(int argc, char **argv)
         const auto t2 = horloge::now();
         if (auto e = lit_habillages(b.dossier_annee, 1, 4, listes_habillage))
             echec(*e);
+        const auto t3 = horloge::now();
         listes_couches.attend_index();
         liste_sections.attend_index();
-        const auto t3 = horloge::now();
+        const auto t4 = horloge::now();
 
         for (const auto &l : listes_couches)
             temoin += static_cast<qint64>(l.size()) + (l.empty() ? 0 : l.back().x2);
@@ -126,7 +127,7 @@ int main(int argc, char **argv)
         auto duree = [](horloge::time_point a, horloge::time_point z) {
             return std::chrono::duration<double>(z - a).count();
         };
-        totaux.push_back(duree(t0, t3));
+        totaux.push_back(duree(t0, t4));
         couches.push_back(duree(t0, t1));
         sections.push_back(duree(t1, t2));
         habillages.push_back(duree(t2, t3));
