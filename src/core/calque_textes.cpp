@@ -1,5 +1,7 @@
 #include "core/calque_textes.h"
 
+#include "platform/dessin_en_parties.h"
+
 #include <cstring>
 
 bool calque_textes::a_jour(const cle_calque &cle, QSize taille)
@@ -25,8 +27,7 @@ void calque_textes::termine()
         const QRgb *ligne = reinterpret_cast<const QRgb *>(image_.constScanLine(y));
         int x = 0;
         while (x < largeur) {
-            // Most of the overlay is transparent: four pixels at a time while they are.
-            if (x + 4 <= largeur && (ligne[x] | ligne[x + 1] | ligne[x + 2] | ligne[x + 3]) == 0) {
+            if (quatre_transparents(ligne, x, largeur)) {
                 x += 4;
                 continue;
             }

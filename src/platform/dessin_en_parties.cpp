@@ -34,8 +34,7 @@ bool copie_parties(QImage &cible, std::span<const QImage> parts)
                 QRgb *ligne = reinterpret_cast<QRgb *>(cible.scanLine(y));
                 int x = 0;
                 while (x < colonnes) {
-                    // Most of a part is transparent: four pixels at a time while they are.
-                    if (x + 4 <= colonnes && (source[x] | source[x + 1] | source[x + 2] | source[x + 3]) == 0) {
+                    if (quatre_transparents(source, x, colonnes)) {
                         x += 4;
                         continue;
                     }

@@ -14,6 +14,13 @@
 #include <span>
 #include <vector>
 
+// true when the four pixels of `ligne` from x are all transparent (0) and lie inside the
+// `largeur` pixels of the row: the scans over mostly transparent pictures skip them at once.
+inline bool quatre_transparents(const QRgb *ligne, int x, int largeur)
+{
+    return x + 4 <= largeur && (ligne[x] | ligne[x + 1] | ligne[x + 2] | ligne[x + 3]) == 0;
+}
+
 // Copies the opaque pixels of `parts` (Format_ARGB32 or _Premultiplied, `cible`'s size) onto
 // `cible` (Format_RGB32 or ARGB32), part after part, several bands of rows at once. false
 // when a part holds a pixel neither transparent nor opaque: the copy is then not the drawing

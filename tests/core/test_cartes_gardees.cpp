@@ -46,15 +46,12 @@ qint64 pixels_differents(const QImage &a, const QImage &b)
     return n;
 }
 
-} // namespace
-
-TEST(carte_generale_gardee, chaque_dessin_comme_ecrit_a_neuf)
+// `base` made the open base, loaded whole, every layer and text shown, the texts written
+// with `outils`.
+void ouvre_pour_la_carte(const base_fabriquee &base, t_fonctions_procedures &outils)
 {
     u_cotyva::remet_a_zero();
-    base_fabriquee base;
     const bilan_fabrique &b = base.bilan();
-    t_fonctions_procedures outils;
-    boites_scriptees aucune_boite;
     u_cotyva::fonctions_procedures = &outils;
     u_cotyva::chemin_application = base.chemin() + u'/';
     u_cotyva::annee_courante = base.parametres().annee;
@@ -66,6 +63,18 @@ TEST(carte_generale_gardee, chaque_dessin_comme_ecrit_a_neuf)
     ASSERT_FALSE(memorise_dessin_ign());
     ASSERT_EQ(memorise_dessin_gps().etat, resultat_chargement::issue::charge);
     ASSERT_FALSE(memorise_dessin_texte(1, 4));
+}
+
+} // namespace
+
+TEST(carte_generale_gardee, chaque_dessin_comme_ecrit_a_neuf)
+{
+    base_fabriquee base;
+    const bilan_fabrique &b = base.bilan();
+    t_fonctions_procedures outils;
+    boites_scriptees aucune_boite;
+    ouvre_pour_la_carte(base, outils);
+    ASSERT_FALSE(HasFatalFailure());
     auto &voies = u_cotyva::listes_habillage[type_habillage::voies - 1];
     auto &symboles = u_cotyva::listes_habillage[type_habillage::symboles - 1];
     ASSERT_FALSE(voies.empty());
@@ -122,22 +131,11 @@ TEST(carte_generale_gardee, chaque_dessin_comme_ecrit_a_neuf)
 // works labels (kept through the erase) and thin lines all cross the cuts.
 TEST(carte_generale_gardee, dessinee_en_parties_comme_en_une)
 {
-    u_cotyva::remet_a_zero();
     base_fabriquee base;
-    const bilan_fabrique &b = base.bilan();
     t_fonctions_procedures outils;
     boites_scriptees aucune_boite;
-    u_cotyva::fonctions_procedures = &outils;
-    u_cotyva::chemin_application = base.chemin() + u'/';
-    u_cotyva::annee_courante = base.parametres().annee;
-    u_cotyva::limite_x = b.limite_x;
-    u_cotyva::limite_y = b.limite_y;
-    u_cotyva::divide = b.divide;
-    u_cotyva::couches_plan_general.fill(true);
-    copie_palette();
-    ASSERT_FALSE(memorise_dessin_ign());
-    ASSERT_EQ(memorise_dessin_gps().etat, resultat_chargement::issue::charge);
-    ASSERT_FALSE(memorise_dessin_texte(1, 4));
+    ouvre_pour_la_carte(base, outils);
+    ASSERT_FALSE(HasFatalFailure());
     std::vector<maillon_section> &sections = u_cotyva::liste_sections.noeuds;
     for (std::size_t k = 0; k < sections.size(); ++k) {
         if (k % 7 < 3)
