@@ -81,12 +81,17 @@ QByteArray structure(QRandomGenerator &g, qsizetype n)
     return o;
 }
 
-void compare(QByteArrayView octets, const decoupage &d, const std::string &cas)
+void compare(QByteArrayView octets, const decoupage &d, const std::string &cas, const QByteArray &attendu)
 {
     const std::optional<QByteArray> flux = flux_zlib(octets, d);
     ASSERT_TRUE(flux.has_value()) << cas;
-    EXPECT_TRUE(*flux == zlib_seul(octets)) << cas << ": " << octets.size() << " octets, morceaux de "
-                                            << d.morceau << ", recouvrement " << d.recouvrement;
+    EXPECT_TRUE(*flux == attendu) << cas << ": " << octets.size() << " octets, morceaux de " << d.morceau
+                                  << ", recouvrement " << d.recouvrement;
+}
+
+void compare(QByteArrayView octets, const decoupage &d, const std::string &cas)
+{
+    compare(octets, d, cas, zlib_seul(octets));
 }
 
 } // namespace
@@ -113,10 +118,41 @@ TEST(DeflateParallele, FluxIdentiqueAZlibSurChaqueGenreDeDonnees)
         {"trois octets", QByteArray("abc")},
     };
     for (const auto &c : cas) {
+        const QByteArray attendu = zlib_seul(c.octets);
         for (const qsizetype morceau : {qsizetype(1) << 30, qsizetype(300'000), qsizetype(65'536), qsizetype(40'000)})
-            compare(c.octets, {morceau, 64 * 1024, 4}, c.nom);
-        compare(c.octets, deflate_parallele::decoupage_pour(c.octets.size(), 3), c.nom);
+            compare(c.octets, {morceau, 64 * 1024, 4}, c.nom, attendu);
+        compare(c.octets, deflate_parallele::decoupage_pour(c.octets.size(), 3), c.nom, attendu);
     }
+}
+
+// Around 16,383 symbols (a block's worth), random bytes give one literal per byte: one of
+// these sizes ends on a literal that fills a block without closing it.
+TEST(DeflateParallele, FluxIdentiqueAZlibQuandLeDernierLitteralRemplitUnBloc)
+{
+    QRandomGenerator g(9);
+    const QByteArray octets = aleatoire(g, 16'420);
+    for (qsizetype n = 16'360; n <= octets.size(); ++n)
+        compare(octets.first(n), {qsizetype(1) << 30, 0, 1}, std::to_string(n) + " octets");
+}
+
+// A string seen again exactly MAX_DIST (32,506) bytes later is a match when it heads its hash
+// chain, though not when met further down the chain.
+TEST(DeflateParallele, FluxIdentiqueAZlibPourUneCopieALaDistanceMaximale)
+{
+    for (quint32 graine = 1; graine <= 4; ++graine) {
+        QRandomGenerator g(graine);
+        const QByteArray motif = aleatoire(g, 12);
+        const QByteArray octets = texte(g, 500) + motif + texte(g, 32'506 - 12) + motif + texte(g, 500);
+        compare(octets, {qsizetype(1) << 30, 0, 1}, "graine " + std::to_string(graine));
+    }
+}
+
+// The backup's own compression takes the parallel way for a large item, with zlib's bytes.
+TEST(DeflateParallele, UnGrandElementDeSauvegardeGardeLesOctetsDeZlib)
+{
+    QRandomGenerator g(5);
+    const QByteArray octets = structure(g, 5'000'000);
+    EXPECT_TRUE(comprime_zlib(octets) == zlib_seul(octets));
 }
 
 // The layer and record files of a synthetic base, as a backup compresses them.
@@ -128,7 +164,6 @@ TEST(DeflateParallele, FluxIdentiqueAZlibSurLesFichiersDUneBase)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray octets = f.readAll();
         compare(octets, {50'000, 64 * 1024, 4}, it.fileName().toStdString());
-        EXPECT_TRUE(comprime_zlib(octets) == zlib_seul(octets)) << it.fileName().toStdString();
     }
 }
 
