@@ -444,12 +444,13 @@ public:
         }
     }
 
-    // zlib's _tr_flush_block for a block of `symboles` covering `taille` input bytes; `garde`
+    // zlib's _tr_flush_block for a block of `nb` `symboles` covering `taille` input bytes; `garde`
     // tells whether zlib still holds those bytes in its window (a block may be stored only
     // then). Writes the block to `bits` but when it is to be stored: the caller stores it
     // then, the padding before its bytes depending on all the blocks before.
     template<typename Symboles>
-    [[nodiscard]] bool code(const Symboles &symboles, std::uint64_t taille, bool garde, bool dernier, ecrivain_bits &bits)
+    [[nodiscard]] bool code(const Symboles &symboles, std::size_t nb, std::uint64_t taille, bool garde, bool dernier,
+                            ecrivain_bits &bits)
     {
         reinitialise();
         symboles([this](std::uint32_t s) { compte(s); });
@@ -463,7 +464,7 @@ public:
             opt_lenb = static_lenb;
         if (taille + 4 <= opt_lenb && garde)
             return true;
-        bits.reserve(qsizetype(opt_lenb) + 64);
+        bits.reserve(qsizetype(nb) * 6 + 512); // 48 bits a symbol at most, and the trees
         if (static_lenb == opt_lenb) {
             bits.ecrit((1 << 1) + (dernier ? 1 : 0), 3);
             code_symboles(bits, symboles, f.l_len.data(), f.l_code.data(), f.d_len.data(), f.d_code.data());
@@ -821,14 +822,17 @@ void code_blocs(const std::uint8_t *d, std::uint64_t n, const std::vector<std::s
             }
         };
         ecrivain_bits bits(b.bits);
-        b.stocke = codeur_blocs().code(symboles, b.taille, b.garde, b.dernier, bits);
+        b.stocke = codeur_blocs().code(symboles, b.nb, b.taille, b.garde, b.dernier, bits);
         b.reste = bits.termine();
     });
 
+    qsizetype total = 0;
+    for (const bloc &b : blocs)
+        total += b.stocke ? qsizetype(b.taille) + 5 : b.bits.size();
     ecrivain_bits bits(sortie);
-    for (const bloc &b : blocs) {
+    bits.reserve(total + 16);
+    for (bloc &b : blocs) {
         if (b.stocke) {
-            bits.reserve(qsizetype(b.taille) + 16);
             bits.ecrit(b.dernier ? 1 : 0, 3);
             bits.aligne();
             const auto l = std::uint16_t(b.taille);
@@ -836,8 +840,8 @@ void code_blocs(const std::uint8_t *d, std::uint64_t n, const std::vector<std::s
             bits.ecrit(std::uint16_t(~l), 16);
             bits.octets(reinterpret_cast<const char *>(d + b.debut), qsizetype(b.taille));
         } else {
-            bits.reserve(b.bits.size() + 16);
             bits.ajoute(b.bits, b.reste);
+            b.bits = QByteArray();
         }
     }
     bits.aligne();
@@ -903,7 +907,6 @@ std::optional<QByteArray> flux_zlib(QByteArrayView octets, const decoupage &d)
         suites.emplace_back(pieces[s.piece].symboles.data() + s.de, s.a - s.de);
 
     QByteArray sortie;
-    sortie.reserve(octets.size() / 2 + 64);
     sortie.append(char(0x78));
     sortie.append(char(0x9c));
     code_blocs(o, n, suites, d.fils, sortie);
