@@ -1,5 +1,7 @@
 #include "core/deflate_parallele.h"
 
+#include "platform/en_parallele.h"
+
 // The parse and the block coding below follow zlib's deflate.c (deflate_slow, longest_match,
 // fill_window) and trees.c (_tr_tally, _tr_flush_block, build_tree, gen_bitlen, gen_codes,
 // scan_tree, send_tree, compress_block) by Jean-loup Gailly and Mark Adler: the rules are
@@ -14,7 +16,6 @@
 #include <cstring>
 #include <memory>
 #include <span>
-#include <thread>
 #include <vector>
 
 namespace deflate_parallele {
@@ -734,21 +735,6 @@ private:
     std::uint64_t static_len_ = 0;
 };
 
-// Runs `travail(k)` for k in [0, nombre) on `fils` threads, the caller's included.
-template<typename Travail>
-void en_parallele(std::size_t nombre, int fils, Travail &&travail)
-{
-    std::atomic<std::size_t> suivant{0};
-    const auto boucle = [&] {
-        for (std::size_t k; (k = suivant++) < nombre;)
-            travail(k);
-    };
-    std::vector<std::jthread> travailleurs;
-    for (std::size_t f = 1; f < std::min<std::size_t>(std::size_t(std::max(fils, 1)), nombre); ++f)
-        travailleurs.emplace_back(boucle);
-    boucle();
-}
-
 struct bloc
 {
     std::size_t suite = 0, indice = 0; // its first symbol
@@ -768,7 +754,7 @@ struct bloc
 // bytes remain ahead and the position is at least w_size + MAX_DIST into it. The blocks are
 // coded side by side, then put end to end.
 void code_blocs(const std::uint8_t *d, std::uint64_t n, const std::vector<std::span<const std::uint32_t>> &suites,
-                int fils, QByteArray &sortie)
+                QByteArray &sortie)
 {
     std::vector<bloc> blocs;
     std::uint64_t origine = 0; // input position of the window's first byte
@@ -808,8 +794,7 @@ void code_blocs(const std::uint8_t *d, std::uint64_t n, const std::vector<std::s
     courant.dernier = true;
     blocs.push_back(courant);
 
-    en_parallele(blocs.size(), fils, [&](std::size_t k) {
-        bloc &b = blocs[k];
+    const auto code_bloc = [&](bloc &b) {
         const auto symboles = [&](auto &&rappel) {
             std::size_t s = b.suite;
             std::size_t i = b.indice;
@@ -824,6 +809,11 @@ void code_blocs(const std::uint8_t *d, std::uint64_t n, const std::vector<std::s
         ecrivain_bits bits(b.bits);
         b.stocke = codeur_blocs().code(symboles, b.nb, b.taille, b.garde, b.dernier, bits);
         b.reste = bits.termine();
+    };
+    std::atomic<std::size_t> suivant{0};
+    en_parallele(parts_processeur(blocs.size()), [&](std::size_t) {
+        for (std::size_t k; (k = suivant++) < blocs.size();)
+            code_bloc(blocs[k]);
     });
 
     qsizetype total = 0;
@@ -874,12 +864,10 @@ bool rend(const QByteArray &flux, QByteArrayView octets)
 
 } // namespace
 
-decoupage decoupage_pour(qsizetype taille, int fils)
+decoupage decoupage_pour(qsizetype taille)
 {
-    decoupage d;
-    d.fils = fils > 0 ? fils : int(std::max(1u, std::thread::hardware_concurrency()));
-    d.morceau = std::max<qsizetype>(qsizetype(1) << 20, (taille + d.fils - 1) / d.fils);
-    return d;
+    const qsizetype pieces = qsizetype(parts_processeur(std::size_t(std::max<qsizetype>(taille >> 20, 1))));
+    return {std::max<qsizetype>(qsizetype(1) << 20, (taille + pieces - 1) / pieces), 64 * 1024};
 }
 
 std::optional<QByteArray> flux_zlib(QByteArrayView octets, const decoupage &d)
@@ -901,7 +889,7 @@ std::optional<QByteArray> flux_zlib(QByteArrayView octets, const decoupage &d)
         pieces[k].analyse->poursuit(fin, pieces[k].symboles);
         sommes[k] = adler32(1, o + debut, fin_propre - debut);
     };
-    en_parallele(nb_pieces, d.fils, travaille);
+    en_parallele(nb_pieces, travaille);
     std::vector<std::span<const std::uint32_t>> suites;
     for (const suite &s : joint(pieces, n))
         suites.emplace_back(pieces[s.piece].symboles.data() + s.de, s.a - s.de);
@@ -909,7 +897,7 @@ std::optional<QByteArray> flux_zlib(QByteArrayView octets, const decoupage &d)
     QByteArray sortie;
     sortie.append(char(0x78));
     sortie.append(char(0x9c));
-    code_blocs(o, n, suites, d.fils, sortie);
+    code_blocs(o, n, suites, sortie);
     uLong somme = sommes[0];
     for (std::size_t k = 1; k < nb_pieces; ++k) {
         const qsizetype debut = qsizetype(k) * d.morceau;

@@ -17,15 +17,15 @@
 
 namespace deflate_parallele {
 
+// The pieces run on the program's working threads (platform/en_parallele.h).
 struct decoupage
 {
-    qsizetype morceau = 0;              // bytes parsed by one thread (the last one takes the rest)
+    qsizetype morceau = 0;              // bytes parsed as one piece (the last one takes the rest)
     qsizetype recouvrement = 64 * 1024; // how far a piece's parse runs into the next one
-    int fils = 0;                       // threads at most; 0: one per core
 };
 
-// The cutting used for `taille` input bytes: pieces of at least 1 MiB, one per thread.
-decoupage decoupage_pour(qsizetype taille, int fils);
+// The cutting used for `taille` input bytes: one piece per core, of 1 MiB at least.
+decoupage decoupage_pour(qsizetype taille);
 
 // The zlib stream of `octets`, identical to the sequential one; none when the input is 1 GiB
 // or more (zlib is then fed in pieces) or when the stream does not give the input back.

@@ -77,7 +77,7 @@ QByteArray comprime_zlib(QByteArrayView octets)
     // A large item alone would keep a save waiting on one core: its stream is made on several.
     if (octets.size() >= taille_flux_parallele) {
         if (std::optional<QByteArray> flux = deflate_parallele::flux_zlib(
-                octets, deflate_parallele::decoupage_pour(octets.size(), 0)))
+                octets, deflate_parallele::decoupage_pour(octets.size())))
             return *std::move(flux);
     }
     z_stream z{};

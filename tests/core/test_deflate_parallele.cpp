@@ -120,8 +120,8 @@ TEST(DeflateParallele, FluxIdentiqueAZlibSurChaqueGenreDeDonnees)
     for (const auto &c : cas) {
         const QByteArray attendu = zlib_seul(c.octets);
         for (const qsizetype morceau : {qsizetype(1) << 30, qsizetype(300'000), qsizetype(65'536), qsizetype(40'000)})
-            compare(c.octets, {morceau, 64 * 1024, 4}, c.nom, attendu);
-        compare(c.octets, deflate_parallele::decoupage_pour(c.octets.size(), 3), c.nom, attendu);
+            compare(c.octets, {morceau, 64 * 1024}, c.nom, attendu);
+        compare(c.octets, deflate_parallele::decoupage_pour(c.octets.size()), c.nom, attendu);
     }
 }
 
@@ -132,7 +132,7 @@ TEST(DeflateParallele, FluxIdentiqueAZlibQuandLeDernierLitteralRemplitUnBloc)
     QRandomGenerator g(9);
     const QByteArray octets = aleatoire(g, 16'420);
     for (qsizetype n = 16'360; n <= octets.size(); ++n)
-        compare(octets.first(n), {qsizetype(1) << 30, 0, 1}, std::to_string(n) + " octets");
+        compare(octets.first(n), {qsizetype(1) << 30, 0}, std::to_string(n) + " octets");
 }
 
 // A string seen again exactly MAX_DIST (32,506) bytes later is a match when it heads its hash
@@ -143,7 +143,7 @@ TEST(DeflateParallele, FluxIdentiqueAZlibPourUneCopieALaDistanceMaximale)
         QRandomGenerator g(graine);
         const QByteArray motif = aleatoire(g, 12);
         const QByteArray octets = texte(g, 500) + motif + texte(g, 32'506 - 12) + motif + texte(g, 500);
-        compare(octets, {qsizetype(1) << 30, 0, 1}, "graine " + std::to_string(graine));
+        compare(octets, {qsizetype(1) << 30, 0}, "graine " + std::to_string(graine));
     }
 }
 
@@ -163,7 +163,7 @@ TEST(DeflateParallele, FluxIdentiqueAZlibSurLesFichiersDUneBase)
         QFile f(it.next());
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray octets = f.readAll();
-        compare(octets, {50'000, 64 * 1024, 4}, it.fileName().toStdString());
+        compare(octets, {50'000, 64 * 1024}, it.fileName().toStdString());
     }
 }
 
@@ -173,7 +173,7 @@ TEST(DeflateParallele, FluxIdentiqueAZlibSurDesEntreesTirees)
     QRandomGenerator g(11);
     for (int k = 0; k < 300; ++k) {
         const QByteArray octets = structure(g, g.bounded(0, 150'000));
-        const decoupage d{g.bounded(2'000, 60'000), g.bounded(8'000, 70'000), 2};
+        const decoupage d{g.bounded(2'000, 60'000), g.bounded(8'000, 70'000)};
         compare(octets, d, "tirage " + std::to_string(k));
     }
 }
@@ -186,5 +186,5 @@ TEST(DeflateParallele, SansRencontreDansLeRecouvrementLAnalyseEstProlongee)
     const QByteArray periode = aleatoire(g, 777);
     const QByteArray octets = aleatoire(g, 200'000) + periode.repeated(400) + texte(g, 200'000);
     for (const qsizetype recouvrement : {qsizetype(0), qsizetype(1000)})
-        compare(octets, {100'000, recouvrement, 3}, "recouvrement " + std::to_string(recouvrement));
+        compare(octets, {100'000, recouvrement}, "recouvrement " + std::to_string(recouvrement));
 }
