@@ -10,6 +10,10 @@
 // match; the pieces are joined there (the parse of a piece is carried on until it meets the
 // next one) and the joined parse is coded into blocks exactly as zlib codes its own. The
 // result is expanded again and compared with the input before it is handed out.
+//
+// The pieces are parsed by this unit's own rewrite of zlib's parse, not by zlib run on each
+// piece: zlib stores a block it cannot shrink, and the symbols of a stored block are lost, yet
+// where zlib's own blocks end depends on them.
 
 #include <QByteArray>
 #include <QByteArrayView>
