@@ -1,5 +1,6 @@
 #include "core/sauvegarde_amovible.h"
 
+#include "core/deflate_parallele.h"
 #include "core/dossier_base.h"
 #include "core/reparation_base.h"
 #include "core/registre_applications.h"
@@ -30,6 +31,7 @@
 namespace {
 
 constexpr int taille_morceau = 256 * 1024;
+constexpr qsizetype taille_flux_parallele = 4 * 1024 * 1024;
 
 const QString configur_ini = QStringLiteral("configur.ini");
 
@@ -72,6 +74,12 @@ QString chemin_copie_securite(const QString &chemin)
 
 QByteArray comprime_zlib(QByteArrayView octets)
 {
+    // A large item alone would keep a save waiting on one core: its stream is made on several.
+    if (octets.size() >= taille_flux_parallele) {
+        if (std::optional<QByteArray> flux = deflate_parallele::flux_zlib(
+                octets, deflate_parallele::decoupage_pour(octets.size())))
+            return *std::move(flux);
+    }
     z_stream z{};
     deflateInit(&z, Z_DEFAULT_COMPRESSION);
     QByteArray sortie;
