@@ -98,7 +98,7 @@ void compare(QByteArrayView octets, const decoupage &d, const std::string &cas)
 
 // Each kind of data, cut into one piece (the parse and the block coding alone) and into
 // pieces of several sizes, some with a seam inside a long match or a long run.
-TEST(DeflateParallele, FluxIdentiqueAZlibSurChaqueGenreDeDonnees)
+TEST(deflate_parallele, flux_de_zlib_sur_chaque_genre_de_donnees)
 {
     QRandomGenerator g(7);
     const QByteArray periode = aleatoire(g, 1000);
@@ -127,7 +127,7 @@ TEST(DeflateParallele, FluxIdentiqueAZlibSurChaqueGenreDeDonnees)
 
 // Around 16,383 symbols (a block's worth), random bytes give one literal per byte: one of
 // these sizes ends on a literal that fills a block without closing it.
-TEST(DeflateParallele, FluxIdentiqueAZlibQuandLeDernierLitteralRemplitUnBloc)
+TEST(deflate_parallele, flux_de_zlib_quand_le_dernier_litteral_remplit_un_bloc)
 {
     QRandomGenerator g(9);
     const QByteArray octets = aleatoire(g, 16'420);
@@ -137,7 +137,7 @@ TEST(DeflateParallele, FluxIdentiqueAZlibQuandLeDernierLitteralRemplitUnBloc)
 
 // A string seen again exactly MAX_DIST (32,506) bytes later is a match when it heads its hash
 // chain, though not when met further down the chain.
-TEST(DeflateParallele, FluxIdentiqueAZlibPourUneCopieALaDistanceMaximale)
+TEST(deflate_parallele, flux_de_zlib_pour_une_copie_a_la_distance_maximale)
 {
     for (quint32 graine = 1; graine <= 4; ++graine) {
         QRandomGenerator g(graine);
@@ -148,7 +148,7 @@ TEST(DeflateParallele, FluxIdentiqueAZlibPourUneCopieALaDistanceMaximale)
 }
 
 // The backup's own compression takes the parallel way for a large item, with zlib's bytes.
-TEST(DeflateParallele, UnGrandElementDeSauvegardeGardeLesOctetsDeZlib)
+TEST(deflate_parallele, grand_element_de_sauvegarde_aux_octets_de_zlib)
 {
     QRandomGenerator g(5);
     const QByteArray octets = structure(g, 5'000'000);
@@ -156,7 +156,7 @@ TEST(DeflateParallele, UnGrandElementDeSauvegardeGardeLesOctetsDeZlib)
 }
 
 // The layer and record files of a synthetic base, as a backup compresses them.
-TEST(DeflateParallele, FluxIdentiqueAZlibSurLesFichiersDUneBase)
+TEST(deflate_parallele, flux_de_zlib_sur_les_fichiers_d_une_base)
 {
     const base_fabriquee base;
     for (QDirIterator it(base.chemin(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
@@ -168,7 +168,7 @@ TEST(DeflateParallele, FluxIdentiqueAZlibSurLesFichiersDUneBase)
 }
 
 // Many small structured inputs cut into many small pieces: every seam a new case.
-TEST(DeflateParallele, FluxIdentiqueAZlibSurDesEntreesTirees)
+TEST(deflate_parallele, flux_de_zlib_sur_des_entrees_tirees)
 {
     QRandomGenerator g(11);
     for (int k = 0; k < 300; ++k) {
@@ -180,7 +180,7 @@ TEST(DeflateParallele, FluxIdentiqueAZlibSurDesEntreesTirees)
 
 // With no overlap, or an overlap shorter than a periodic stretch whose matches keep the
 // pieces' parses out of step, a piece's parse is carried on until it meets the next one.
-TEST(DeflateParallele, SansRencontreDansLeRecouvrementLAnalyseEstProlongee)
+TEST(deflate_parallele, sans_rencontre_l_analyse_de_confiance_est_prolongee)
 {
     QRandomGenerator g(3);
     const QByteArray periode = aleatoire(g, 777);
