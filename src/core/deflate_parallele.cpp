@@ -854,8 +854,9 @@ bool rend(const QByteArray &flux, QByteArrayView octets)
         z.avail_out = uInt(morceau.size());
         etat = inflate(&z, Z_NO_FLUSH);
         const qsizetype produits = qsizetype(morceau.size() - z.avail_out);
+        // An empty input has no data pointer to compare with: nothing is produced then.
         bon = (etat == Z_OK || etat == Z_STREAM_END) && compares + produits <= octets.size()
-              && std::memcmp(morceau.data(), octets.data() + compares, std::size_t(produits)) == 0;
+              && (produits == 0 || std::memcmp(morceau.data(), octets.data() + compares, std::size_t(produits)) == 0);
         compares += produits;
     }
     inflateEnd(&z);
