@@ -131,19 +131,6 @@ void ouvre_peintre_carto(QPainter &peintre)
     regle_peintre_textes(peintre);
 }
 
-void dessine_couche_ign(int k)
-{
-    if (k < 1 || k > nombre_couches_ign || !base_ouverte())
-        return;
-    prepare_image_carto();
-    // Our own pixels rather than QPainter's, so that the fill stops exactly where the
-    // border's lines close.
-    traceur_image traceur(u_cotyva::image_carto, couleur_windows(couleurs_couches[k - 1]).rgb());
-    trace_couches::dessine_couche(traceur, u_cotyva::listes_couches_ign[k - 1],
-                                  trace_couches::echelle_plan_general{u_cotyva::divide},
-                                  trace_couches::options_couche(k));
-}
-
 namespace {
 
 // A dressing layer's font as its settings gave it, kept so that the layer can be written
@@ -237,13 +224,12 @@ int ecrit_objets(QPainter &peintre, const fonte_couche &f, std::span<const maill
 }
 
 // Writes the layers of `fontes` with `peintre`; returns the number of oriented fonts made.
-int ecrit_couches(QPainter &peintre, t_fonctions_procedures &outils,
-                  const std::vector<fonte_couche> &fontes, bool par_fonte = false)
+int ecrit_couches(QPainter &peintre, t_fonctions_procedures &outils, const std::vector<fonte_couche> &fontes)
 {
     int crees = 0;
     for (const fonte_couche &f : fontes) {
         prend_fonte(outils, f);
-        crees += ecrit_objets(peintre, f, ordre_ecriture(f, par_fonte));
+        crees += ecrit_objets(peintre, f, ordre_ecriture(f, false));
     }
     return crees;
 }
@@ -487,9 +473,12 @@ namespace {
 // Segments of the layers a part of the background draws at least.
 constexpr std::size_t segments_par_part = std::size_t(1) << 16;
 
-// The layers `types`, in that order, each in its colour (as dessine_couche_ign draws it),
-// by several threads: the segments of all of them, end to end, cut into parts of about the
-// same length (platform/dessin_en_parties.h: the pixels of drawing them in order).
+// The layers `types` (type_couche), in that order, each in its colour with a pen 1 pixel
+// wide, its segments joined into polylines (core/trace_couches.h): black borders, silver
+// roads, teal hydrography, olive free layer. Our own pixels rather than QPainter's, so that
+// the fill stops exactly where the borders' lines close. By several threads: the segments of
+// all the layers, end to end, cut into parts of about the same length
+// (platform/dessin_en_parties.h: the pixels of drawing them in order).
 void dessine_couches_en_parties(QImage &image, const std::vector<int> &types)
 {
     const t_listes_couches_ign &listes = u_cotyva::listes_couches_ign;

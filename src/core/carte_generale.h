@@ -52,11 +52,6 @@ void prepare_image_carto();
 // transparent text background. The image is prepared first.
 void ouvre_peintre_carto(QPainter &peintre);
 
-// Layer kind k (type_couche, 1..4) in its colour, pen width 1: black borders, silver roads,
-// teal hydrography, olive free layer; segments joined into polylines
-// (core/trace_couches.h).
-void dessine_couche_ign(int k);
-
 // Dressing layers a..b (type_habillage: 1 communes, 2 places, 3 roads, 4 symbols), each
 // when its flag of couches_plan_general is set, at ((X - limite_x) div divide,
 // (limite_y - Y) div divide), the text cell's top-left corner, the differences wrapping on 32

@@ -1,5 +1,6 @@
 #include "core/deflate_parallele.h"
 
+#include "core/sauvegarde_amovible.h"
 #include "platform/en_parallele.h"
 
 // The parse and the block coding below follow zlib's deflate.c (deflate_slow, longest_match,
@@ -837,32 +838,6 @@ void code_blocs(const std::uint8_t *d, std::uint64_t n, const std::vector<std::s
     bits.aligne();
 }
 
-// Whether `flux` expands to exactly `octets`.
-bool rend(const QByteArray &flux, QByteArrayView octets)
-{
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK)
-        return false;
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(flux.data()));
-    z.avail_in = uInt(flux.size());
-    std::vector<char> morceau(256 * 1024);
-    qsizetype compares = 0;
-    int etat = Z_OK;
-    bool bon = true;
-    while (bon && etat == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef *>(morceau.data());
-        z.avail_out = uInt(morceau.size());
-        etat = inflate(&z, Z_NO_FLUSH);
-        const qsizetype produits = qsizetype(morceau.size() - z.avail_out);
-        // An empty input has no data pointer to compare with: nothing is produced then.
-        bon = (etat == Z_OK || etat == Z_STREAM_END) && compares + produits <= octets.size()
-              && (produits == 0 || std::memcmp(morceau.data(), octets.data() + compares, std::size_t(produits)) == 0);
-        compares += produits;
-    }
-    inflateEnd(&z);
-    return bon && etat == Z_STREAM_END && z.avail_in == 0 && compares == octets.size();
-}
-
 } // namespace
 
 decoupage decoupage_pour(qsizetype taille)
@@ -907,7 +882,10 @@ std::optional<QByteArray> flux_zlib(QByteArrayView octets, const decoupage &d)
     }
     for (int k = 3; k >= 0; --k)
         sortie.append(char(somme >> (8 * k)));
-    if (!rend(sortie, octets))
+    // Checked by expanding it again with zlib: a stream that does not give the input back is
+    // never handed out.
+    const std::optional<QByteArray> rendu = decomprime_zlib(sortie, octets.size());
+    if (!rendu || QByteArrayView(*rendu) != octets)
         return std::nullopt;
     return sortie;
 }

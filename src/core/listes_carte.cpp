@@ -324,6 +324,8 @@ void t_listes_couches_ign::indexe_en_fond()
     nouvelle_generation();
     index_en_fond_ = std::async(std::launch::async, [this] {
         // The layers side by side: a long one is also sorted into its cells by several threads.
+        // Threads of their own, not the working threads, whose queue would hold the general
+        // map's parts back behind the index.
         std::vector<std::jthread> fils;
         for (std::size_t k = 1; k < size(); ++k)
             fils.emplace_back([this, k] { grilles_[k].construit((*this)[k], segments_par_cellule_couche); });

@@ -166,13 +166,6 @@ public:
     {
         return construite_ && noeuds.data() == source_ && noeuds.size() == nombre_;
     }
-    // Lets an index built over a copy of `noeuds` serve `noeuds` themselves (same nodes,
-    // same order: nothing is checked but their number).
-    void rattache(std::span<const Noeud> noeuds)
-    {
-        if (construite_ && noeuds.size() == nombre_)
-            source_ = noeuds.data();
-    }
     // Size of the index, every level together: registrations of a node in a cell, and cells.
     std::size_t entrees() const;
     std::size_t cellules() const;

@@ -409,6 +409,41 @@ TEST(habillage_base_complete, nom_enregistre_sur_le_plan_general_et_dans_l_extra
     u_cotyva::fonctions_procedures = nullptr;
 }
 
+namespace {
+
+// A base at 10 metres a general-map pixel whose dressing layer `type` (file `fichier`) holds
+// `objets`, the editor opened on that layer over the zoom map.
+struct editeur_sur_une_couche
+{
+    editeur_sur_une_couche(int type, const QString &fichier, const std::vector<enreg_habillage> &objets)
+    {
+        u_cotyva::divide = 10;
+        u_cotyva::maxix = 1280;
+        u_cotyva::maxiy = 870;
+        u_cotyva::fonctions_procedures = &outils;
+        copie_palette();
+        base.dossier.ecrit(fichier, octets_de(objets));
+        fenetre_super_zoom = &carte;
+        carte.initialise_ouverture(640, 435);
+        ouvre_habillage_texte(&principale, type);
+        editeur = dialogue_habille_texte;
+    }
+    ~editeur_sur_une_couche()
+    {
+        delete editeur;
+        fenetre_super_zoom = nullptr;
+        u_cotyva::fonctions_procedures = nullptr;
+    }
+
+    annee_ouverte base{limite_x, limite_y};
+    t_fonctions_procedures outils;
+    Tfenetre_super_zoom carte;
+    QWidget principale;
+    Tdialogue_habille_texte *editeur = nullptr;
+};
+
+} // namespace
+
 // Notes the window that owns each box, then lets the scripted boxes answer.
 class proprietaires_des_boites : public boites::repondeur
 {
@@ -431,23 +466,13 @@ private:
 
 TEST(habillage_import, communes_importees_jusqu_a_la_ligne_fautive)
 {
-    annee_ouverte base{limite_x, limite_y};
-    u_cotyva::divide = 10;
-    u_cotyva::maxix = 1280;
-    u_cotyva::maxiy = 870;
-    t_fonctions_procedures outils;
-    u_cotyva::fonctions_procedures = &outils;
-    base.dossier.ecrit("2020/h_commun.dat", octets_de(std::vector<enreg_habillage>{enreg(606000, 2395000, "Aubagne")}));
-    const QString fichier = base.dossier.ecrit(
+    editeur_sur_une_couche ouvert(type_habillage::communes, "2020/h_commun.dat",
+                                  {enreg(606000, 2395000, "Aubagne")});
+    Tdialogue_habille_texte *editeur = ouvert.editeur;
+    ASSERT_TRUE(editeur);
+    const QString fichier = ouvert.base.dossier.ecrit(
         "communes.txt", "1\t\"Aubagne\"\tx\tx\t606100\t2395100\r\n2\t\"Cassis\"\tx\tx\t606200\t2395200\r\n"
                         "3\t\"La Ciotat\"\tx\tx\t6063OO\t2395300\r\n4\t\"Roquefort\"\tx\tx\t606400\t2395400\r\n");
-    Tfenetre_super_zoom carte;
-    fenetre_super_zoom = &carte;
-    carte.initialise_ouverture(640, 435);
-    QWidget principale;
-    ouvre_habillage_texte(&principale, type_habillage::communes);
-    Tdialogue_habille_texte *editeur = dialogue_habille_texte;
-    ASSERT_TRUE(editeur);
     EXPECT_TRUE(editeur->BitBtn_import_txt->isEnabled());
     // The file dialog closes leaving no active window, as the window manager gives the focus
     // back later: the boxes that follow are still owned by the editor, over the map.
@@ -472,9 +497,6 @@ TEST(habillage_import, communes_importees_jusqu_a_la_ligne_fautive)
     EXPECT_EQ(editeur->couche.objets[1].texte, "Cassis");
     EXPECT_EQ(valeur_de(editeur->couche.objets[1].X), 606200);
     EXPECT_EQ(editeur->Edit_n_label->text(), "2/1400");
-    delete editeur;
-    fenetre_super_zoom = nullptr;
-    u_cotyva::fonctions_procedures = nullptr;
 }
 
 TEST(dialogue_symboles, grille_et_texte)
@@ -511,25 +533,11 @@ TEST(dialogue_symboles, grille_et_texte)
 
 TEST(habillage_symboles, double_clic_ouvre_la_table_a_la_taille_du_symbole)
 {
-    annee_ouverte base{limite_x, limite_y};
-    u_cotyva::divide = 10;
-    u_cotyva::maxix = 1280;
-    u_cotyva::maxiy = 870;
-    t_fonctions_procedures outils;
-    u_cotyva::fonctions_procedures = &outils;
-    copie_palette();
-    base.dossier.ecrit("2020/h_symbol.dat", octets_de(std::vector<enreg_habillage>{[] {
-                           enreg_habillage e = enreg(606400, 2395650, "H");
-                           e.taille = 12;
-                           e.couleur = 8;
-                           return e;
-                       }()}));
-    Tfenetre_super_zoom carte;
-    fenetre_super_zoom = &carte;
-    carte.initialise_ouverture(640, 435);
-    QWidget principale;
-    ouvre_habillage_texte(&principale, type_habillage::symboles);
-    Tdialogue_habille_texte *editeur = dialogue_habille_texte;
+    enreg_habillage symbole = enreg(606400, 2395650, "H");
+    symbole.taille = 12;
+    symbole.couleur = 8;
+    editeur_sur_une_couche ouvert(type_habillage::symboles, "2020/h_symbol.dat", {symbole});
+    Tdialogue_habille_texte *editeur = ouvert.editeur;
     ASSERT_TRUE(editeur);
     ASSERT_TRUE(editeur->dialogue_symboles);
     EXPECT_TRUE(editeur->bouton_fonte->isHidden());
@@ -556,7 +564,4 @@ TEST(habillage_symboles, double_clic_ouvre_la_table_a_la_taille_du_symbole)
     editeur->bouton_nouveauClick();
     EXPECT_EQ(editeur->couche.objets.back().couleur, 21);
     EXPECT_GE(editeur->couche.objets.back().taille, 20);
-    delete editeur;
-    fenetre_super_zoom = nullptr;
-    u_cotyva::fonctions_procedures = nullptr;
 }
