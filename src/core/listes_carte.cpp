@@ -241,8 +241,7 @@ template class grille_extremites<maillon_section>;
 template class grille_extremites<maillon_couche>;
 
 t_listes_couches_ign::t_listes_couches_ign(const t_listes_couches_ign &autre)
-    : std::array<std::vector<maillon_couche>, nombre_couches_ign>((autre.attend_index(), autre)),
-      grilles_(autre.grilles_)
+    : std::array<std::vector<maillon_couche>, nombre_couches_ign>(autre)
 {
 }
 
@@ -250,9 +249,9 @@ t_listes_couches_ign &t_listes_couches_ign::operator=(const t_listes_couches_ign
 {
     if (this != &autre) {
         attend_index();
-        autre.attend_index();
         std::array<std::vector<maillon_couche>, nombre_couches_ign>::operator=(autre);
-        grilles_ = autre.grilles_;
+        for (grille_segments &g : grilles_)
+            g.vide();
         generation_ = 0;
     }
     return *this;

@@ -246,8 +246,8 @@ inline constexpr double segments_par_cellule_couche = 8.0;
 struct t_listes_couches_ign : std::array<std::vector<maillon_couche>, nombre_couches_ign>
 {
     t_listes_couches_ign() = default;
-    // A copy holds the same segments elsewhere: the index comes along, but it is not the
-    // copy's (grille() walks it whole).
+    // A copy holds the same segments elsewhere, without an index (an index serves only the
+    // storage it was built over): the copy's segments are walked whole until indexe().
     t_listes_couches_ign(const t_listes_couches_ign &autre);
     t_listes_couches_ign &operator=(const t_listes_couches_ign &autre);
     t_listes_couches_ign(t_listes_couches_ign &&autre) noexcept;
@@ -261,7 +261,7 @@ struct t_listes_couches_ign : std::array<std::vector<maillon_couche>, nombre_cou
     void indexe();
     // The same on a thread of its own, returning at once (the loader: the first general map
     // needs no index, and the sections load meanwhile). Until the index is built, grille()
-    // waits for it, and so do indexe(), copies, moves, assignments and the destructor;
+    // waits for it, and so do indexe(), moves, assignments and the destructor;
     // whoever replaces or changes the lists' segments otherwise calls attend_index() first.
     void indexe_en_fond();
     void attend_index() const;
@@ -293,20 +293,16 @@ struct t_liste_sections
     const maillon_section *curseur = nullptr;
 
     t_liste_sections() = default;
-    // A copy holds the same nodes elsewhere: the index comes along, but it is not the copy's
-    // (the look-ups sample every node).
-    t_liste_sections(const t_liste_sections &autre)
-        : noeuds((autre.attend_index(), autre.noeuds)), curseur(autre.curseur), grille_(autre.grille_)
-    {
-    }
+    // A copy holds the same nodes elsewhere, without an index (an index serves only the
+    // storage it was built over): the copy's look-ups sample every node until indexe().
+    t_liste_sections(const t_liste_sections &autre) : noeuds(autre.noeuds), curseur(autre.curseur) {}
     t_liste_sections &operator=(const t_liste_sections &autre)
     {
         if (this != &autre) {
             attend_index();
-            autre.attend_index();
             noeuds = autre.noeuds;
             curseur = autre.curseur;
-            grille_ = autre.grille_;
+            grille_.vide();
         }
         return *this;
     }
