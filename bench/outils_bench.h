@@ -11,6 +11,7 @@
 #include <functional>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -75,18 +76,47 @@ inline double mediane(std::vector<double> valeurs)
     return valeurs[valeurs.size() / 2];
 }
 
+// A run's time in milliseconds.
+inline double duree_ms(const std::function<void()> &travail)
+{
+    const auto debut = std::chrono::steady_clock::now();
+    travail();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count();
+}
+
+// The first run of `travail` and the median of the `passes` warm runs after it, in
+// milliseconds. The first run pays what a repeated command no longer pays (memory touched
+// for the first time, caches filled): both are shown when the first run counts too.
+struct premiere_et_chaudes
+{
+    double premiere = 0.0;
+    double mediane = 0.0;
+};
+
+inline premiere_et_chaudes mesure_premiere(int passes, const std::function<void()> &travail)
+{
+    premiere_et_chaudes m;
+    m.premiere = duree_ms(travail);
+    std::vector<double> durees;
+    for (int k = 0; k < passes; ++k)
+        durees.push_back(duree_ms(travail));
+    m.mediane = mediane(durees);
+    return m;
+}
+
 // Median of `passes` timed runs of `travail`, in milliseconds, after one untimed run.
 inline double mesure(int passes, const std::function<void()> &travail)
 {
-    travail();
-    std::vector<double> durees;
-    for (int k = 0; k < passes; ++k) {
-        const auto debut = std::chrono::steady_clock::now();
-        travail();
-        durees.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count());
-    }
-    return mediane(durees);
+    return mesure_premiere(passes, travail).mediane;
+}
+
+// The figure `nom` (warm median) and `nom`_premiere (the first run), each beside its target.
+inline void affiche_premiere(const char *nom, const premiere_et_chaudes &m, const char *unite, double echelle,
+                             int decimales, double cible)
+{
+    affiche(nom, m.mediane * echelle, unite, decimales, cible);
+    const std::string premiere = std::string(nom) + "_premiere";
+    affiche(premiere.c_str(), m.premiere * echelle, unite, decimales, cible);
 }
 
 } // namespace outils_bench
