@@ -17,6 +17,7 @@
 #include "base_bench.h"
 #include "fabrique_base.h"
 #include "outils_bench.h"
+#include "platform/memoire.h"
 #include "queries/moteur_requetes.h"
 #include "queries/tableau_listing.h"
 
@@ -30,6 +31,8 @@ using outils_bench::option;
 
 int main(int argc, char **argv)
 {
+    // As the programs start.
+    garde_memoire_liberee();
     const base_bench base(argc, argv, 1'000);
     const int passes = static_cast<int>(option(argc, argv, "--passes", 7));
 

@@ -14,6 +14,7 @@
 #include "cartography/export_mapinfo.h"
 #include "core/u_cotyva.h"
 #include "outils_bench.h"
+#include "platform/memoire.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -46,6 +47,8 @@ outils_bench::premiere_et_chaudes mesure_export(const base_bench &base, int pass
 
 int main(int argc, char **argv)
 {
+    // As the programs start.
+    garde_memoire_liberee();
     // The text layers are measured with the display's fonts.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);

@@ -118,7 +118,8 @@ public:
         stocke(ligne_total(texte_total_listing, sous_totaux_));
         sous_totaux_ = {};
         ligne_listing soulignes = rattache();
-        soulignes.textes = repetes(u'_');
+        for (int c = 0; c < colonnes_listing; ++c)
+            soulignes.pose_texte(c, repetes(u'_')[std::size_t(c)]);
         stocke(std::move(soulignes));
     }
 
@@ -221,8 +222,8 @@ std::optional<QString> parcourt_listing(const source_listing &source, constructe
         ligne_listing &ligne = c.ligne();
         sommes &v = c.valeurs();
         const double longueur = double(l.pk_fin) - double(l.premiere.pk_debut);
-        ligne.pose_texte(0, texte_windows::decode(l.premiere.code_insee.octets()));
-        ligne.pose_texte(1, texte_windows::decode(l.premiere.voie.octets()));
+        ligne.pose_code(0, l.premiere.code_insee.octets());
+        ligne.pose_code(1, l.premiere.voie.octets());
         ligne.pose_texte(2, libelle_feuille_de(*source.feuilles, l.dernier));
         ligne.pose_nombre(3, l.premiere.pk_debut);
         ligne.pose_nombre(4, l.pk_fin);
@@ -357,12 +358,13 @@ void ecrit_entete(contenu_listing &tableau, std::int32_t type)
 {
     ligne_listing entete;
     entete.entete = true;
-    entete.textes = entetes_listing;
+    for (int c = 0; c < colonnes_listing; ++c)
+        entete.pose_texte(c, entetes_listing[std::size_t(c)]);
     if (listing_budget(type)) {
-        entete.textes[7] = entete_budget_7;
-        entete.textes[8] = entete_budget_8;
-        entete.textes[9] = entete_budget_9;
-        entete.textes[11] = entete_budget_11;
+        entete.pose_texte(7, entete_budget_7);
+        entete.pose_texte(8, entete_budget_8);
+        entete.pose_texte(9, entete_budget_9);
+        entete.pose_texte(11, entete_budget_11);
     }
     entete.colonnes = std::uint8_t(tableau.nombre_colonnes);
     tableau.lignes.push_back(std::move(entete));
@@ -421,30 +423,65 @@ QString libelle_feuille_de(const t_liste_feuilles &feuilles, std::int32_t index)
     return apres == feuilles.noeuds.begin() ? QString() : std::prev(apres)->libelle;
 }
 
+void ligne_listing::pose_texte(int colonne, const QString &texte)
+{
+    if (colonne == 2)
+        libelle_ = texte;
+    else
+        autres_.pose(colonne, texte);
+    en_nombres_ &= std::uint16_t(~(1u << colonne));
+    en_codes_ &= std::uint8_t(~(1u << colonne));
+}
+
+void ligne_listing::pose_code(int colonne, QByteArrayView octets_windows)
+{
+    const qsizetype place = colonne == 0 ? 3 : 5;
+    if ((colonne != 0 && colonne != 1) || octets_windows.size() > place) {
+        pose_texte(colonne, texte_windows::decode(octets_windows));
+        return;
+    }
+    std::copy(octets_windows.begin(), octets_windows.end(), codes_.begin() + (colonne == 0 ? 0 : 3));
+    (colonne == 0 ? longueur_code_ : longueur_voie_) = std::uint8_t(octets_windows.size());
+    en_codes_ |= std::uint8_t(1u << colonne);
+    en_nombres_ &= std::uint16_t(~(1u << colonne));
+}
+
+QString ligne_listing::texte(int colonne) const
+{
+    if (en_codes_ >> colonne & 1u)
+        return colonne == 0 ? texte_windows::decode(QByteArrayView(codes_.data(), longueur_code_))
+                            : texte_windows::decode(QByteArrayView(codes_.data() + 3, longueur_voie_));
+    return colonne == 2 ? libelle_ : autres_.texte(colonne);
+}
+
 QString ligne_listing::cellule(int colonne) const
 {
     if (colonne < 0 || colonne >= colonnes)
         return {};
-    const auto c = std::size_t(colonne);
-    QString texte = en_nombres >> colonne & 1u ? champ_9(nombres[c], decimales_listing[c]) : textes[c];
-    return !entete && colonne >= 3 && colonne <= 10 ? remplit_a_gauche(texte, colonne) : texte;
+    const QString t = en_nombres_ >> colonne & 1u
+                          ? champ_9(nombres_[std::size_t(colonne - 3)], decimales_listing[std::size_t(colonne)])
+                          : texte(colonne);
+    return !entete && colonne >= 3 && colonne <= 10 ? remplit_a_gauche(t, colonne) : t;
 }
 
 double ligne_listing::valeur(int colonne) const
 {
     // The filling on the left is blanks, which nombre_cellule drops.
-    if (colonne >= 0 && colonne < colonnes && en_nombres >> colonne & 1u)
-        return nombre_cellule(nombres::texte_fixe(nombres[std::size_t(colonne)],
+    if (colonne >= 0 && colonne < colonnes && en_nombres_ >> colonne & 1u)
+        return nombre_cellule(nombres::texte_fixe(nombres_[std::size_t(colonne - 3)],
                                                   decimales_listing[std::size_t(colonne)]));
     return nombre_cellule(cellule(colonne));
 }
 
 std::optional<QString> complete_tableau(const source_listing &source, contenu_listing &tableau)
 {
-    tableau = {};
+    // The rows of the last listing go, their memory stays for these: a table of a whole base
+    // is tens of megabytes, which fresh pages would make several times slower to fill.
+    tableau.lignes.clear();
+    tableau.repertoire_vide = false;
     tableau.nombre_colonnes = colonnes_du_listing(source.type_requete, source.tache_estimation);
     ecrit_entete(tableau, source.type_requete);
-    const contenu_listing seul_entete = tableau;
+    const auto seul_entete = [&tableau] { tableau.lignes.resize(1); };
 
     fichier_type<enreg_section> fichier;
     if (!fichier.ouvre(source.dossier_annee, nom_fichier_sections, mode_fichier::lecture))
@@ -474,7 +511,7 @@ std::optional<QString> complete_tableau(const source_listing &source, contenu_li
     if (!erreur && budget)
         erreur = lit_budget(source, c);
     if (erreur) {
-        tableau = seul_entete;
+        seul_entete();
         return erreur;
     }
     c.termine();
