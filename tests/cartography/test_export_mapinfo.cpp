@@ -22,9 +22,11 @@
 #include "platform/fichier_ini.h"
 #include "platform/texte_windows.h"
 
+#include <QCryptographicHash>
 #include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -398,6 +400,62 @@ TEST(export_mapinfo, ogrinfo_relit_l_export_d_une_base_generee)
         QRegularExpression(QStringLiteral("POINT \\(%1 (\\d+)\\)").arg(o.X)).match(communes);
     ASSERT_TRUE(point.hasMatch());
     EXPECT_LT(point.captured(1).toInt(), valeur_de(o.Y));
+    u_cotyva::remet_a_zero();
+}
+
+// Every byte of the export of a generated base, against what the export wrote when it built
+// each row from strings: rows written straight into the files' buffers must not move a byte.
+// Some numbers are made to fall halfway between two printed values, where rounding rules
+// differ, or to be a negative zero.
+TEST(export_mapinfo, octets_de_l_export_d_une_base_generee)
+{
+    u_cotyva::remet_a_zero();
+    base_fabriquee base;
+    base.rend_courante();
+    u_cotyva::limite_x = base.bilan().limite_x;
+    u_cotyva::limite_y = base.bilan().limite_y;
+    u_cotyva::divide = base.bilan().divide;
+    const QString chemin_sections = base.dossier_annee() + nom_fichier_sections;
+    QByteArray enregs = *lit_fichier_entier(chemin_sections);
+    const auto taille = qsizetype(sizeof(enreg_section));
+    for (qsizetype i = 3 * taille; i < enregs.size(); i += taille * 7)
+        enregs[i + qsizetype(offsetof(enreg_section, code_etats)) + 1] = '6';
+    const float limites[][3] = {{-0.0f, 2.0625f, 0.125f}, {0.0005f, 0.5f, 2.5f}, {1.5f, 1.0f, -0.375f}};
+    for (std::size_t k = 0; k < std::size(limites); ++k) {
+        enreg_section s;
+        std::memcpy(&s, enregs.constData() + qsizetype(k) * taille, sizeof s);
+        s.pk_debut = limites[k][0];
+        s.pk_fin = limites[k][1];
+        s.largeur = limites[k][2];
+        ASSERT_TRUE(s.ecrit_longueur_km(double(limites[k][1]) - double(limites[k][0])));
+        s.code_etats.affecte("1000000000000000\"4\"2  AB023");
+        enregs.replace(qsizetype(k) * taille, taille, octets_de(std::vector<enreg_section>{s}));
+    }
+    ASSERT_TRUE(ecrit_fichier_entier(chemin_sections, enregs));
+    ASSERT_EQ(memorise_dessin_ign(), std::nullopt);
+    ASSERT_EQ(memorise_dessin_gps().etat, resultat_chargement::issue::charge);
+
+    contexte_export_mapinfo contexte = contexte_base_ouverte();
+    contexte.mesure = mesure_fixe;
+    ASSERT_EQ(export_mapinfo(contexte, tous_les_items()), std::nullopt);
+    const std::pair<const char *, const char *> empreintes[] = {
+        {"Donne_VC.mif", "0c60093b0cc53f39bd17ae19c9700604acbf68c52d7f60ae448c78d2ffa9e480"},
+        {"Donne_VC.mid", "72963bb3545e2121db49d74f7b57d14769160ddfbfeaf0c8a374d2c2f7bf83f1"},
+        {"Donne_ND.mif", "074777c1a95470439dad848f20c5a9f2620b559ee2461ea383b8f04ab5c26c42"},
+        {"Donne_ND.mid", "307169f800cf9de019139bbeddca2b690e62ae97e4eecdb65394eae7f533c729"},
+        {"Frontier.mif", "6e1c8c6fb8efc52ce94210514ceb28c6c877b9c252f37a716ef39ac4e73181a6"},
+        {"Communes.mif", "456eecdaf4dc76832b085752b325a62f4dd87676cebedd4a8421bc6ad9aa0d75"},
+        {"Lieux.mif", "cb3b9f70dc9b607685d481f59ff7a9f91cc06126e1b468876aac5975b2f0e273"},
+        {"Voies.mif", "0bbdab4fbac873e61fe2900237fe281e514d83e8acca317f7ea7b1cc14162840"},
+        {"symboles.mif", "a2060b68fe39b6abdf36a1394404d9dbfde647fb84d8b470635f9c9316f4f5f3"},
+        {"carvolan.wor", "f868be4d6074de9bc7fc7e9524b3e28b940dcd41aeadec4679282ead06c8c69f"},
+    };
+    ASSERT_EQ(std::size(empreintes), std::size_t(fichiers_export.size()));
+    for (const auto &[nom, empreinte] : empreintes) {
+        const std::optional<QByteArray> octets = lit_fichier_entier(base.dossier_annee() + "mapinfo/" + nom);
+        ASSERT_TRUE(octets) << nom;
+        EXPECT_EQ(QCryptographicHash::hash(*octets, QCryptographicHash::Sha256).toHex().toStdString(), empreinte) << nom;
+    }
     u_cotyva::remet_a_zero();
 }
 
