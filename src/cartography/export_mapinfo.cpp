@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -40,6 +41,35 @@ void ajoute_ligne(QByteArray &sortie, QByteArrayView ligne)
 }
 
 QByteArray entier(qint64 v) { return QByteArray::number(v); }
+
+void ajoute_entier(QByteArray &sortie, qint64 v)
+{
+    char chiffres[24];
+    const std::to_chars_result fin = std::to_chars(std::begin(chiffres), std::end(chiffres), v);
+    sortie.append(chiffres, fin.ptr - chiffres);
+}
+
+// `v` with `decimales` (0 to 3) decimals, as QByteArray::number(v, 'f', decimales) writes it.
+// The C++ library writes the same digits but for a value halfway between two (it rounds to
+// even, Qt away from zero) and a negative zero (Qt drops the sign): those, and values too
+// large to be sure of, take Qt's way.
+void ajoute_decimal(QByteArray &sortie, double v, int decimales)
+{
+    static constexpr std::array<double, 4> deux_puissances_de_dix{2.0, 20.0, 200.0, 2000.0};
+    // Halfway exactly: v times 2 x 10^decimales is an odd integer, which the product then is
+    // exactly too.
+    const double double_echelle = v * deux_puissances_de_dix[std::size_t(decimales)];
+    const bool a_mi_chemin = std::abs(double_echelle) < 0x1p53 && double_echelle == std::floor(double_echelle)
+                             && std::fmod(double_echelle, 2.0) != 0.0;
+    if (v == 0.0 || !(std::abs(v) < 1e15) || a_mi_chemin) {
+        sortie += QByteArray::number(v, 'f', decimales);
+        return;
+    }
+    char chiffres[40];
+    const std::to_chars_result fin =
+        std::to_chars(std::begin(chiffres), std::end(chiffres), v, std::chars_format::fixed, decimales);
+    sortie.append(chiffres, fin.ptr - chiffres);
+}
 
 // The character of code_etats at position `position` (from 1); a blank past its length.
 char caractere_etat(QByteArrayView code_etats, int position)
@@ -81,9 +111,18 @@ std::vector<int> items_ordonnes(std::span<const int> items)
     return ordonnes;
 }
 
-QByteArray ligne_segment(qint64 x1, qint64 y1, qint64 x2, qint64 y2)
+// "Line x1 y1 x2 y2" and its line end.
+void ajoute_segment(QByteArray &sortie, qint64 x1, qint64 y1, qint64 x2, qint64 y2)
 {
-    return "Line " + entier(x1) + ' ' + entier(y1) + ' ' + entier(x2) + ' ' + entier(y2);
+    sortie += "Line ";
+    ajoute_entier(sortie, x1);
+    sortie += ' ';
+    ajoute_entier(sortie, y1);
+    sortie += ' ';
+    ajoute_entier(sortie, x2);
+    sortie += ' ';
+    ajoute_entier(sortie, y2);
+    sortie += fin_ligne;
 }
 
 // Text-dressing records of layer `type`: whole records of the file, none when it is missing
@@ -247,55 +286,152 @@ QString valeur_caracteristique(int k, QByteArrayView code_etats, const reference
 
 namespace {
 
+// Appends `octets_windows` between double quotes, each double quote inside written
+// `guillemet_echappe`, each control character a blank. The runs without either go in whole.
+void ajoute_entre_guillemets(QByteArray &sortie, QByteArrayView octets_windows, QByteArrayView guillemet_echappe)
+{
+    sortie += '"';
+    qsizetype debut = 0;
+    for (qsizetype i = 0; i < octets_windows.size(); ++i) {
+        const char c = octets_windows[i];
+        if (c != '"' && static_cast<unsigned char>(c) >= 0x20)
+            continue;
+        sortie += octets_windows.sliced(debut, i - debut);
+        if (c == '"')
+            sortie += guillemet_echappe;
+        else
+            sortie += ' ';
+        debut = i + 1;
+    }
+    sortie += octets_windows.sliced(debut);
+    sortie += '"';
+}
+
+constexpr char guillemet_mid[] = "\"\"";
+constexpr char guillemet_objet_mif[] = "\\\"";
+
 QByteArray entre_guillemets(QByteArrayView octets_windows, QByteArrayView guillemet_echappe)
 {
-    QByteArray v("\"");
-    for (const char c : octets_windows) {
-        if (c == '"')
-            v += guillemet_echappe;
-        else if (static_cast<unsigned char>(c) < 0x20)
-            v += ' ';
-        else
-            v += c;
-    }
-    v += '"';
+    QByteArray v;
+    ajoute_entre_guillemets(v, octets_windows, guillemet_echappe);
     return v;
 }
 
 } // namespace
 
-QByteArray valeur_texte_mid(QByteArrayView octets_windows) { return entre_guillemets(octets_windows, "\"\""); }
+QByteArray valeur_texte_mid(QByteArrayView octets_windows) { return entre_guillemets(octets_windows, guillemet_mid); }
 
-QByteArray texte_objet_mif(QByteArrayView octets_windows) { return entre_guillemets(octets_windows, "\\\""); }
+QByteArray texte_objet_mif(QByteArrayView octets_windows) { return entre_guillemets(octets_windows, guillemet_objet_mif); }
+
+namespace {
+
+// The MID values of an export that are the same for every row, written once between their
+// quotes: the class labels of the characteristics, the names of the communes and firms.
+class valeurs_mid
+{
+public:
+    valeurs_mid(std::span<const int> items, const references_export &references)
+        : items_(items_ordonnes(items)), references_(references)
+    {
+        const auto entre_guillemets_mid = [](const QString &texte) {
+            return valeur_texte_mid(texte_windows::encode_remplace(texte));
+        };
+        for (const std::array<QString, 10> &l : references.libelles) {
+            std::array<QByteArray, 9> classes;
+            for (std::size_t c = 0; c < classes.size(); ++c)
+                classes[c] = entre_guillemets_mid(l[c]);
+            classes_.push_back(std::move(classes));
+        }
+        for (const enreg_commune &c : references.communes)
+            communes_.emplace_back(c.code, entre_guillemets_mid(c.nom));
+        for (const enreg_entreprise &e : references.entreprises)
+            entreprises_.emplace_back(e.code, entre_guillemets_mid(e.nom));
+    }
+
+    // The row of `section`, without its line end; `surface` in thousands of m².
+    void ajoute(QByteArray &sortie, const enreg_section &section, const enreg_commentaire &commentaire,
+                double surface) const
+    {
+        ajoute_entre_guillemets(sortie, section.voie.octets(), guillemet_mid);
+        for (const int item : items_) {
+            sortie += ',';
+            switch (item) {
+            case 0: {
+                const QByteArrayView code = section.code_insee.octets();
+                ajoute_entre_guillemets(sortie, code, guillemet_mid);
+                sortie += ',';
+                sortie += premier_nom(communes_, code);
+                break;
+            }
+            case 1: ajoute_decimal(sortie, double(section.pk_debut), 3); break;
+            case 2: ajoute_decimal(sortie, double(section.pk_fin), 3); break;
+            case 3: ajoute_decimal(sortie, section.longueur_km(), 3); break;
+            case 4: ajoute_decimal(sortie, double(section.largeur), 2); break;
+            case 5: ajoute_decimal(sortie, surface * 1000.0, 0); break;
+            case 29: ajoute_entre_guillemets(sortie, commentaire.commentaire.octets(), guillemet_mid); break;
+            default: ajoute_caracteristique(sortie, item - 6, section.code_etats.octets()); break;
+            }
+        }
+    }
+
+private:
+    // The quoted name of the first entry of `noms` with code `code`; "" when none has it.
+    static QByteArrayView premier_nom(const std::vector<std::pair<QByteArray, QByteArray>> &noms,
+                                      QByteArrayView code)
+    {
+        for (const auto &[c, nom] : noms)
+            if (c == code)
+                return nom;
+        return guillemet_mid;
+    }
+
+    // What valeur_caracteristique gives, between quotes.
+    void ajoute_caracteristique(QByteArray &sortie, int k, QByteArrayView etats) const
+    {
+        if (k >= 16 && k <= 19) {
+            const int position = 17 + 2 * (k - 16);
+            const char paire[2] = {caractere_etat(etats, position), caractere_etat(etats, position + 1)};
+            if (k == 19) {
+                sortie += premier_nom(entreprises_, QByteArrayView(paire, 2));
+                return;
+            }
+            const auto imprimable = [](char c) { return c >= 0x20 && c < 0x7F; };
+            if (imprimable(paire[0]) && imprimable(paire[1])) {
+                // Characters that Windows-1252 writes as ASCII does: the year as it stands.
+                if (paire[0] == ' ' && paire[1] == ' ') {
+                    sortie += guillemet_mid;
+                    return;
+                }
+                const char annee[4] = {compare_codes(QByteArrayView(paire, 2), "50") <= 0 ? '2' : '1',
+                                       compare_codes(QByteArrayView(paire, 2), "50") <= 0 ? '0' : '9', paire[0],
+                                       paire[1]};
+                ajoute_entre_guillemets(sortie, QByteArrayView(annee, 4), guillemet_mid);
+                return;
+            }
+            sortie += valeur_texte_mid(texte_windows::encode_remplace(valeur_caracteristique(k, etats, references_)));
+            return;
+        }
+        const char c = caractere_etat(etats, k < 16 ? k + 1 : k + 5);
+        if (c < '1' || c > '9' || std::size_t(k) >= classes_.size())
+            sortie += guillemet_mid;
+        else
+            sortie += classes_[std::size_t(k)][std::size_t(c - '1')];
+    }
+
+    std::vector<int> items_;
+    const references_export &references_;
+    std::vector<std::array<QByteArray, 9>> classes_; // [characteristic][class - 1]
+    std::vector<std::pair<QByteArray, QByteArray>> communes_; // code, name
+    std::vector<std::pair<QByteArray, QByteArray>> entreprises_; // code, name
+};
+
+} // namespace
 
 QByteArray ligne_mid(const enreg_section &section, const enreg_commentaire &commentaire, double surface,
                      std::span<const int> items, const references_export &references)
 {
-    QByteArray ligne = valeur_texte_mid(section.voie.octets());
-    const QByteArrayView etats = section.code_etats.octets();
-    for (const int item : items_ordonnes(items)) {
-        ligne += ',';
-        switch (item) {
-        case 0: {
-            const QByteArrayView code = section.code_insee.octets();
-            QString nom;
-            for (const enreg_commune &c : references.communes)
-                if (c.code == code) {
-                    nom = c.nom;
-                    break;
-                }
-            ligne += valeur_texte_mid(code) + ',' + valeur_texte_mid(texte_windows::encode_remplace(nom));
-            break;
-        }
-        case 1: ligne += QByteArray::number(double(section.pk_debut), 'f', 3); break;
-        case 2: ligne += QByteArray::number(double(section.pk_fin), 'f', 3); break;
-        case 3: ligne += QByteArray::number(section.longueur_km(), 'f', 3); break;
-        case 4: ligne += QByteArray::number(double(section.largeur), 'f', 2); break;
-        case 5: ligne += QByteArray::number(surface * 1000.0, 'f', 0); break;
-        case 29: ligne += valeur_texte_mid(commentaire.commentaire.octets()); break;
-        default: ligne += valeur_texte_mid(texte_windows::encode_remplace(valeur_caracteristique(item - 6, etats, references))); break;
-        }
-    }
+    QByteArray ligne;
+    valeurs_mid(items, references).ajoute(ligne, section, commentaire, surface);
     return ligne;
 }
 
@@ -416,6 +552,7 @@ std::optional<QString> export_mapinfo(const contexte_export_mapinfo &contexte, s
     const QStringList textes = textes_items_export(contexte.noms);
     const references_export references{contexte.libelles, contexte.communes, contexte.entreprises};
     const std::vector<int> choisis = items_ordonnes(items);
+    const valeurs_mid valeurs(choisis, references);
 
     // Both section tables in one pass over the files, in file order.
     QByteArray mif_vc = entete_mif(1, contexte.systeme, colonnes_donnees(textes, choisis));
@@ -430,17 +567,19 @@ std::optional<QString> export_mapinfo(const contexte_export_mapinfo &contexte, s
             for (std::size_t i = 0; i < sections.size(); ++i) {
                 const enreg_section &s = sections[i];
                 const qint64 numero = premier + qint64(i);
-                const QByteArray ligne = ligne_segment(s.x_debut, s.y_debut, s.x_fin, s.y_fin);
+                // Each row written where it goes, without a string of its own.
                 if (est_reseau_vc(s)) {
-                    ajoute_ligne(mif_vc, ligne);
+                    ajoute_segment(mif_vc, s.x_debut, s.y_debut, s.x_fin, s.y_fin);
                     ajoute_ligne(mif_vc, "    Pen (1,193,12632256)");
                     const double surface =
                         numero < qint64(contexte.sections.size()) ? contexte.sections[std::size_t(numero)].surface : 0.0;
-                    ajoute_ligne(mid_vc, ligne_mid(s, commentaires[i], surface, choisis, references));
+                    valeurs.ajoute(mid_vc, s, commentaires[i], surface);
+                    mid_vc += fin_ligne;
                 } else {
-                    ajoute_ligne(mif_nd, ligne);
+                    ajoute_segment(mif_nd, s.x_debut, s.y_debut, s.x_fin, s.y_fin);
                     ajoute_ligne(mif_nd, "    Pen (2,193,16777215)");
-                    ajoute_ligne(mid_nd, valeur_texte_mid(s.voie.octets()));
+                    ajoute_entre_guillemets(mid_nd, s.voie.octets(), guillemet_mid);
+                    mid_nd += fin_ligne;
                 }
             }
             annonce(nom_donnees_vc + QStringLiteral(".mif"), premier + qint64(sections.size()), total);
@@ -460,8 +599,8 @@ std::optional<QString> export_mapinfo(const contexte_export_mapinfo &contexte, s
     annonce(nom_frontieres, 0, qint64(contexte.frontieres.size()));
     QByteArray frontieres = entete_mif(3, contexte.systeme);
     for (const maillon_couche &m : contexte.frontieres) {
-        ajoute_ligne(frontieres, ligne_segment(qint64(contexte.limite_x) + m.x1, qint64(contexte.limite_y) - m.y1,
-                                               qint64(contexte.limite_x) + m.x2, qint64(contexte.limite_y) - m.y2));
+        ajoute_segment(frontieres, qint64(contexte.limite_x) + m.x1, qint64(contexte.limite_y) - m.y1,
+                       qint64(contexte.limite_x) + m.x2, qint64(contexte.limite_y) - m.y2);
         ajoute_ligne(frontieres, "    Pen (1,2,0)");
     }
     fichiers.emplace_back(nom_frontieres, std::move(frontieres));
