@@ -537,6 +537,46 @@ contexte_export_mapinfo contexte_base_ouverte()
     return c;
 }
 
+namespace {
+
+// A file of the export written part by part into its temporary file as it is made: the
+// section tables of a large base run to hundreds of megabytes, which held whole would be as
+// much memory touched for the first time at every export. Its buffer keeps its memory from
+// one part to the next.
+class fichier_par_parties
+{
+public:
+    explicit fichier_par_parties(const QString &chemin)
+        : chemin_(chemin), remplacement_(std::make_unique<remplacement_fichier>(chemin))
+    {
+    }
+
+    const QString &chemin() const { return chemin_; }
+    QByteArray &tampon() { return tampon_; }
+    [[nodiscard]] bool ouvre() { return remplacement_->ouvre(); }
+    // Writes the buffer out once it holds a part; false when the write failed.
+    [[nodiscard]] bool ecrit_partie_pleine() { return tampon_.size() < taille_partie || ecrit_tampon(); }
+    // The rest written and the whole on the disk, ready to replace the file.
+    [[nodiscard]] bool termine() { return ecrit_tampon() && remplacement_->termine(); }
+    std::unique_ptr<remplacement_fichier> remplacement() { return std::move(remplacement_); }
+
+private:
+    static constexpr qsizetype taille_partie = 1 << 20;
+
+    bool ecrit_tampon()
+    {
+        const bool ecrit = remplacement_->ajoute(tampon_);
+        tampon_.resize(0);
+        return ecrit;
+    }
+
+    QString chemin_;
+    std::unique_ptr<remplacement_fichier> remplacement_;
+    QByteArray tampon_;
+};
+
+} // namespace
+
 std::optional<QString> export_mapinfo(const contexte_export_mapinfo &contexte, std::span<const int> items,
                                       const progression_export &progression)
 {
@@ -547,20 +587,44 @@ std::optional<QString> export_mapinfo(const contexte_export_mapinfo &contexte, s
         if (progression)
             progression(annee + u'/' + nom_dossier_mapinfo + u'/' + nom, fait, total);
     };
-    std::vector<std::pair<QString, QByteArray>> fichiers; // name, bytes
+    // Every temporary file complete before the first replacement: a failure leaves the
+    // earlier export as it was.
+    std::vector<std::unique_ptr<remplacement_fichier>> remplacements;
+    std::vector<QString> chemins_fichiers;
+    const auto prepare = [&](const QString &nom, QByteArrayView octets) {
+        const QString chemin = chemins::resout(dossier, nom);
+        auto r = std::make_unique<remplacement_fichier>(chemin);
+        if (!r->prepare(octets))
+            return false;
+        remplacements.push_back(std::move(r));
+        chemins_fichiers.push_back(chemin);
+        return true;
+    };
 
     const QStringList textes = textes_items_export(contexte.noms);
     const references_export references{contexte.libelles, contexte.communes, contexte.entreprises};
     const std::vector<int> choisis = items_ordonnes(items);
     const valeurs_mid valeurs(choisis, references);
 
-    // Both section tables in one pass over the files, in file order.
-    QByteArray mif_vc = entete_mif(1, contexte.systeme, colonnes_donnees(textes, choisis));
-    QByteArray mid_vc;
-    QByteArray mif_nd = entete_mif(2, contexte.systeme);
-    QByteArray mid_nd;
+    // Both section tables in one pass over the files, in file order, each written out part
+    // by part.
+    std::array<fichier_par_parties, 4> tables{
+        fichier_par_parties(chemins::resout(dossier, nom_donnees_vc + QStringLiteral(".mif"))),
+        fichier_par_parties(chemins::resout(dossier, nom_donnees_vc + QStringLiteral(".mid"))),
+        fichier_par_parties(chemins::resout(dossier, nom_donnees_nd + QStringLiteral(".mif"))),
+        fichier_par_parties(chemins::resout(dossier, nom_donnees_nd + QStringLiteral(".mid")))};
+    for (fichier_par_parties &f : tables)
+        if (!f.ouvre())
+            return message_echec_ecriture(f.chemin());
+    QByteArray &mif_vc = tables[0].tampon();
+    QByteArray &mid_vc = tables[1].tampon();
+    QByteArray &mif_nd = tables[2].tampon();
+    QByteArray &mid_nd = tables[3].tampon();
+    mif_vc = entete_mif(1, contexte.systeme, colonnes_donnees(textes, choisis));
+    mif_nd = entete_mif(2, contexte.systeme);
     annonce(nom_donnees_vc + QStringLiteral(".mif"), 0, 0);
     qint64 total = 0;
+    const fichier_par_parties *en_echec = nullptr;
     const std::optional<QString> erreur_lecture = parcourt_sections(
         contexte.dossier_annee, true,
         [&](qint64 premier, std::span<const enreg_section> sections, std::span<const enreg_commentaire> commentaires) {
@@ -582,6 +646,11 @@ std::optional<QString> export_mapinfo(const contexte_export_mapinfo &contexte, s
                     mid_nd += fin_ligne;
                 }
             }
+            for (fichier_par_parties &f : tables)
+                if (!f.ecrit_partie_pleine()) {
+                    en_echec = &f;
+                    return false;
+                }
             annonce(nom_donnees_vc + QStringLiteral(".mif"), premier + qint64(sections.size()), total);
             return true;
         },
@@ -589,12 +658,16 @@ std::optional<QString> export_mapinfo(const contexte_export_mapinfo &contexte, s
             total = nombre;
             return std::nullopt;
         });
+    if (en_echec)
+        return message_echec_ecriture(en_echec->chemin());
     if (erreur_lecture)
         return erreur_lecture;
-    fichiers.emplace_back(nom_donnees_vc + QStringLiteral(".mif"), std::move(mif_vc));
-    fichiers.emplace_back(nom_donnees_vc + QStringLiteral(".mid"), std::move(mid_vc));
-    fichiers.emplace_back(nom_donnees_nd + QStringLiteral(".mif"), std::move(mif_nd));
-    fichiers.emplace_back(nom_donnees_nd + QStringLiteral(".mid"), std::move(mid_nd));
+    for (fichier_par_parties &f : tables) {
+        if (!f.termine())
+            return message_echec_ecriture(f.chemin());
+        chemins_fichiers.push_back(f.chemin());
+        remplacements.push_back(f.remplacement());
+    }
 
     annonce(nom_frontieres, 0, qint64(contexte.frontieres.size()));
     QByteArray frontieres = entete_mif(3, contexte.systeme);
@@ -603,7 +676,8 @@ std::optional<QString> export_mapinfo(const contexte_export_mapinfo &contexte, s
                        qint64(contexte.limite_x) + m.x2, qint64(contexte.limite_y) - m.y2);
         ajoute_ligne(frontieres, "    Pen (1,2,0)");
     }
-    fichiers.emplace_back(nom_frontieres, std::move(frontieres));
+    if (!prepare(nom_frontieres, frontieres))
+        return message_echec_ecriture(chemins::resout(dossier, nom_frontieres));
 
     for (int type = 1; type <= nombre_types_habillage; ++type) {
         const QString &nom = noms_couches_texte[std::size_t(type - 1)];
@@ -630,23 +704,13 @@ std::optional<QString> export_mapinfo(const contexte_export_mapinfo &contexte, s
                 ajoute_ligne(mif, "");
             }
         }
-        fichiers.emplace_back(nom, std::move(mif));
+        if (!prepare(nom, mif))
+            return message_echec_ecriture(chemins::resout(dossier, nom));
     }
     annonce(nom_espace_travail, 0, 0);
-    fichiers.emplace_back(nom_espace_travail, espace_de_travail(contexte.systeme));
+    if (!prepare(nom_espace_travail, espace_de_travail(contexte.systeme)))
+        return message_echec_ecriture(chemins::resout(dossier, nom_espace_travail));
 
-    // Every temporary file complete before the first replacement: a failure leaves the
-    // earlier export as it was.
-    std::vector<std::unique_ptr<remplacement_fichier>> remplacements;
-    std::vector<QString> chemins_fichiers;
-    for (const auto &[nom, octets] : fichiers) {
-        const QString chemin = chemins::resout(dossier, nom);
-        auto r = std::make_unique<remplacement_fichier>(chemin);
-        if (!r->prepare(octets))
-            return message_echec_ecriture(chemin);
-        remplacements.push_back(std::move(r));
-        chemins_fichiers.push_back(chemin);
-    }
     for (std::size_t i = 0; i < remplacements.size(); ++i)
         if (!remplacements[i]->remplace())
             return message_echec_ecriture(chemins_fichiers[i]);

@@ -176,6 +176,11 @@ void remplacement_fichier::abandonne()
 
 bool remplacement_fichier::prepare(QByteArrayView octets)
 {
+    return ouvre() && ajoute(octets) && termine();
+}
+
+bool remplacement_fichier::ouvre()
+{
     abandonne();
     const QFileInfo info(cible_);
     struct stat existant;
@@ -213,9 +218,26 @@ bool remplacement_fichier::prepare(QByteArrayView octets)
     efface_temporaires_des_fichiers(dossier, {info.fileName()});
     if (existe)
         (void)::fchmod(descripteur_, existant.st_mode & 07777);
+    return true;
+}
+
+bool remplacement_fichier::ajoute(QByteArrayView octets)
+{
+    if (descripteur_ < 0)
+        return false;
+    if (!operations_fichier::etape_comptee() || !ecrit_tout(descripteur_, octets)) {
+        abandonne();
+        return false;
+    }
+    return true;
+}
+
+bool remplacement_fichier::termine()
+{
+    if (descripteur_ < 0)
+        return false;
     // The data must be on the disk before the rename, or a full disk would only show after it.
-    if (!operations_fichier::etape_comptee() || !ecrit_tout(descripteur_, octets)
-        || !operations_fichier::etape_comptee() || ::fsync(descripteur_) != 0) {
+    if (!operations_fichier::etape_comptee() || ::fsync(descripteur_) != 0) {
         abandonne();
         return false;
     }

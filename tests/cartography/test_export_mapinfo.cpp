@@ -23,6 +23,7 @@
 #include "platform/texte_windows.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
@@ -406,11 +407,14 @@ TEST(export_mapinfo, ogrinfo_relit_l_export_d_une_base_generee)
 // Every byte of the export of a generated base, against what the export wrote when it built
 // each row from strings: rows written straight into the files' buffers must not move a byte.
 // Some numbers are made to fall halfway between two printed values, where rounding rules
-// differ, or to be a negative zero.
+// differ, or to be a negative zero. The base is large enough for Donne_VC.mid to be written
+// in several parts; a full disk in the middle of it keeps the export before.
 TEST(export_mapinfo, octets_de_l_export_d_une_base_generee)
 {
     u_cotyva::remet_a_zero();
-    base_fabriquee base;
+    parametres_fabrique parametres = petite_base();
+    parametres.sections = 6000;
+    base_fabriquee base(parametres);
     base.rend_courante();
     u_cotyva::limite_x = base.bilan().limite_x;
     u_cotyva::limite_y = base.bilan().limite_y;
@@ -439,15 +443,15 @@ TEST(export_mapinfo, octets_de_l_export_d_une_base_generee)
     contexte.mesure = mesure_fixe;
     ASSERT_EQ(export_mapinfo(contexte, tous_les_items()), std::nullopt);
     const std::pair<const char *, const char *> empreintes[] = {
-        {"Donne_VC.mif", "0c60093b0cc53f39bd17ae19c9700604acbf68c52d7f60ae448c78d2ffa9e480"},
-        {"Donne_VC.mid", "72963bb3545e2121db49d74f7b57d14769160ddfbfeaf0c8a374d2c2f7bf83f1"},
-        {"Donne_ND.mif", "074777c1a95470439dad848f20c5a9f2620b559ee2461ea383b8f04ab5c26c42"},
-        {"Donne_ND.mid", "307169f800cf9de019139bbeddca2b690e62ae97e4eecdb65394eae7f533c729"},
-        {"Frontier.mif", "6e1c8c6fb8efc52ce94210514ceb28c6c877b9c252f37a716ef39ac4e73181a6"},
-        {"Communes.mif", "456eecdaf4dc76832b085752b325a62f4dd87676cebedd4a8421bc6ad9aa0d75"},
-        {"Lieux.mif", "cb3b9f70dc9b607685d481f59ff7a9f91cc06126e1b468876aac5975b2f0e273"},
-        {"Voies.mif", "0bbdab4fbac873e61fe2900237fe281e514d83e8acca317f7ea7b1cc14162840"},
-        {"symboles.mif", "a2060b68fe39b6abdf36a1394404d9dbfde647fb84d8b470635f9c9316f4f5f3"},
+        {"Donne_VC.mif", "626ed466524d5520a40e5265ee413b3a2a9942872b0400d5c652ca0b8f19e0cb"},
+        {"Donne_VC.mid", "04277820976e564d331a7b5f5ba3f29fcf5546510df4516daa741da362818850"},
+        {"Donne_ND.mif", "bcd2e1b6df04bfe82fbb0effd14f03bf5f077fcbd11fecb712083079c1eb54c2"},
+        {"Donne_ND.mid", "9287b3805eeb3105368276631f0cbcc2220cd0ce6dffa1e9f942bcbf1964cf1b"},
+        {"Frontier.mif", "8eb026e7e94801b8c6b7caffdc0433ccc942d9756aa0b2118c0fc5bc8f91f06d"},
+        {"Communes.mif", "36519f4f9b690be1c98319491cf25c27fb8585c9e24c0df5f98f850cf43074a0"},
+        {"Lieux.mif", "fdfa5c0ee5afcb8490224264fa668ee12307b6c2c4e6566fe5f00cb357207aa7"},
+        {"Voies.mif", "1424cd8b3043c3a761c65eb5233a36e46e4ad7b42542cad87ecc7a11ca458d3c"},
+        {"symboles.mif", "9174edf3c13fb39580b76cffef50b1d4423a8eb46d4eaed7a9e7b975c4761706"},
         {"carvolan.wor", "f868be4d6074de9bc7fc7e9524b3e28b940dcd41aeadec4679282ead06c8c69f"},
     };
     ASSERT_EQ(std::size(empreintes), std::size_t(fichiers_export.size()));
@@ -456,6 +460,13 @@ TEST(export_mapinfo, octets_de_l_export_d_une_base_generee)
         ASSERT_TRUE(octets) << nom;
         EXPECT_EQ(QCryptographicHash::hash(*octets, QCryptographicHash::Sha256).toHex().toStdString(), empreinte) << nom;
     }
+    const qint64 taille_mid = QFileInfo(base.dossier_annee() + "mapinfo/Donne_VC.mid").size();
+    ASSERT_GT(taille_mid, 1 << 20);
+
+    contexte.entreprises.clear(); // the next export would differ
+    EXPECT_TRUE(ecriture_refusee(
+        base.chemin(), [&] { return reponse(export_mapinfo(contexte, tous_les_items())); },
+        message_echec_ecriture(base.dossier_annee() + "mapinfo/Donne_VC.mid"), conditions_fils{taille_mid / 2, false}));
     u_cotyva::remet_a_zero();
 }
 
