@@ -55,8 +55,8 @@ int main(int argc, char **argv)
             echec(*e);
     });
     outils_bench::affiche_premiere("listing", listing, "ms", 1.0, 1, 100);
-    std::fprintf(stderr, "(%lld sections, %zu rows)\n", static_cast<long long>(base.bilan.sections),
-                 tableau.lignes.size());
+    std::fprintf(stderr, "(%lld sections, %zu rows, room for %zu)\n", static_cast<long long>(base.bilan.sections),
+                 tableau.lignes.size(), tableau.lignes.capacity());
     std::fflush(stdout);
 
     titres_export titres{QStringLiteral("Date du jour : 17/12/2026"), QStringLiteral("Année : 2020"),

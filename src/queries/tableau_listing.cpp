@@ -43,18 +43,33 @@ QString champ_9(double valeur, int decimales)
     return t.size() >= 9 ? t : QString(9 - t.size(), u' ') + t;
 }
 
-// The dash and underscore rows' cells, made once: every closing row shares them.
-const std::array<QString, colonnes_listing> &repetes(QChar c)
+// The texts of a road's or group's closing rows, made once: every closing row is a copy of
+// one of these, sharing its texts. The cells past a view's columns are never shown.
+struct lignes_de_cloture
 {
-    static const auto fait = [](QChar caractere) {
-        std::array<QString, colonnes_listing> cellules;
-        for (int k = 0; k < colonnes_listing; ++k)
-            cellules[std::size_t(k)] = QString(largeurs_colonnes_listing[std::size_t(k)] / 8 + 20, caractere);
-        return cellules;
-    };
-    static const std::array<QString, colonnes_listing> tirets = fait(u'-');
-    static const std::array<QString, colonnes_listing> soulignes = fait(u'_');
-    return c == u'-' ? tirets : soulignes;
+    ligne_listing tirets;    // columns 4 to 10
+    ligne_listing soulignes; // every column
+    ligne_listing total;
+    ligne_listing totaux;
+};
+
+const lignes_de_cloture &cloture()
+{
+    static const lignes_de_cloture lignes = [] {
+        lignes_de_cloture l;
+        const auto repete = [](int colonne, QChar c) {
+            return QString(largeurs_colonnes_listing[std::size_t(colonne)] / 8 + 20, c);
+        };
+        for (int c = 0; c < colonnes_listing; ++c) {
+            if (c >= 4 && c != 11)
+                l.tirets.pose_texte(c, repete(c, u'-'));
+            l.soulignes.pose_texte(c, repete(c, u'_'));
+        }
+        l.total.pose_texte(4, texte_total_listing);
+        l.totaux.pose_texte(4, texte_totaux_listing);
+        return l;
+    }();
+    return lignes;
 }
 
 // The values a row adds to its road's (group's) subtotals and to the grand totals.
@@ -110,31 +125,23 @@ public:
     {
         if (!(sous_totaux_.km > 0.0))
             return;
-        ligne_listing tirets = rattache();
-        for (int c = 4; c < t_.nombre_colonnes; ++c)
-            if (c != 11)
-                tirets.pose_texte(c, repetes(u'-')[std::size_t(c)]);
-        stocke(std::move(tirets));
-        stocke(ligne_total(texte_total_listing, sous_totaux_));
+        stocke(rattache(cloture().tirets));
+        stocke(ligne_total(cloture().total, sous_totaux_));
         sous_totaux_ = {};
-        ligne_listing soulignes = rattache();
-        for (int c = 0; c < colonnes_listing; ++c)
-            soulignes.pose_texte(c, repetes(u'_')[std::size_t(c)]);
-        stocke(std::move(soulignes));
+        stocke(rattache(cloture().soulignes));
     }
 
     void termine()
     {
         ajoute_en_cours();
         ferme_groupe();
-        stocke(ligne_total(texte_totaux_listing, totaux_));
+        stocke(ligne_total(cloture().totaux, totaux_));
     }
 
 private:
-    // A row carrying the record indexes of the row above it.
-    ligne_listing rattache() const
+    // `l` carrying the record indexes of the row above it.
+    ligne_listing rattache(ligne_listing l) const
     {
-        ligne_listing l;
         if (!t_.lignes.empty()) {
             l.premier = t_.lignes.back().premier;
             l.dernier = t_.lignes.back().dernier;
@@ -142,10 +149,9 @@ private:
         return l;
     }
 
-    ligne_listing ligne_total(const QString &titre, const sommes &s) const
+    ligne_listing ligne_total(const ligne_listing &modele, const sommes &s) const
     {
-        ligne_listing l = rattache();
-        l.pose_texte(4, titre);
+        ligne_listing l = rattache(modele);
         l.pose_nombre(5, s.km);
         l.pose_nombre(7, s.surface);
         if (budget_)

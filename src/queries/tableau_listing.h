@@ -15,11 +15,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -38,31 +39,25 @@ inline constexpr std::array<int, colonnes_listing> decimales_listing{0, 0, 0, 3,
 
 // The texts of the cells other than a row's label and codes, on the few rows that have any
 // (the header, closing, budget and pavement rows): the rows of sections hold none, and a
-// listing of a whole base holds some hundred thousand of them.
+// listing of a whole base holds some hundred thousand of them. Shared between copies until
+// one of them changes: every road's closing rows are copies of the same ones.
 class autres_textes_listing
 {
 public:
-    autres_textes_listing() = default;
-    autres_textes_listing(const autres_textes_listing &autre) { *this = autre; }
-    autres_textes_listing(autres_textes_listing &&) noexcept = default;
-    autres_textes_listing &operator=(const autres_textes_listing &autre)
-    {
-        if (this != &autre)
-            textes_ = autre.textes_ ? std::make_unique<std::array<QString, colonnes_listing>>(*autre.textes_) : nullptr;
-        return *this;
-    }
-    autres_textes_listing &operator=(autres_textes_listing &&) noexcept = default;
-
-    QString texte(int colonne) const { return textes_ ? (*textes_)[std::size_t(colonne)] : QString(); }
+    QString texte(int colonne) const { return d_ ? d_->textes[std::size_t(colonne)] : QString(); }
     void pose(int colonne, const QString &texte)
     {
-        if (!textes_)
-            textes_ = std::make_unique<std::array<QString, colonnes_listing>>();
-        (*textes_)[std::size_t(colonne)] = texte;
+        if (!d_)
+            d_ = new textes;
+        d_->textes[std::size_t(colonne)] = texte;
     }
 
 private:
-    std::unique_ptr<std::array<QString, colonnes_listing>> textes_;
+    struct textes : QSharedData
+    {
+        std::array<QString, colonnes_listing> textes;
+    };
+    QSharedDataPointer<textes> d_;
 };
 
 // A row kept small, the whole table being built again at every listing: numbers as numbers,
