@@ -223,25 +223,20 @@ bool remplacement_fichier::ouvre()
 
 bool remplacement_fichier::ajoute(QByteArrayView octets)
 {
-    if (descripteur_ < 0)
-        return false;
-    if (!operations_fichier::etape_comptee() || !ecrit_tout(descripteur_, octets)) {
-        abandonne();
-        return false;
-    }
-    return true;
+    return descripteur_ >= 0 && garde_si(operations_fichier::etape_comptee() && ecrit_tout(descripteur_, octets));
 }
 
 bool remplacement_fichier::termine()
 {
-    if (descripteur_ < 0)
-        return false;
     // The data must be on the disk before the rename, or a full disk would only show after it.
-    if (!operations_fichier::etape_comptee() || ::fsync(descripteur_) != 0) {
+    return descripteur_ >= 0 && garde_si(operations_fichier::etape_comptee() && ::fsync(descripteur_) == 0);
+}
+
+bool remplacement_fichier::garde_si(bool reussie)
+{
+    if (!reussie)
         abandonne();
-        return false;
-    }
-    return true;
+    return reussie;
 }
 
 bool remplacement_fichier::remplace()

@@ -61,6 +61,8 @@ public:
 
 private:
     void abandonne();
+    // `reussie`, the temporary file removed when false.
+    bool garde_si(bool reussie);
 
     QString cible_;
     QString temporaire_;

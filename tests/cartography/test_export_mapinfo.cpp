@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -319,20 +320,32 @@ int nombre_objets(const QString &rapport)
 
 } // namespace
 
-TEST(export_mapinfo, ogrinfo_relit_l_export_d_une_base_generee)
+namespace {
+
+// `base` made the open base, with some sections of another network than the communal one;
+// `retouche` may change other records before sections.dat is written.
+void ouvre_base_generee(const base_fabriquee &base, const std::function<void(QByteArray &enregs)> &retouche = {})
 {
-    u_cotyva::remet_a_zero();
-    base_fabriquee base;
     base.rend_courante();
     u_cotyva::limite_x = base.bilan().limite_x;
     u_cotyva::limite_y = base.bilan().limite_y;
     u_cotyva::divide = base.bilan().divide;
-    // Some sections of another network than the communal one.
     const QString sections = base.dossier_annee() + nom_fichier_sections;
     QByteArray enregs = *lit_fichier_entier(sections);
     for (qsizetype i = 3 * qsizetype(sizeof(enreg_section)); i < enregs.size(); i += qsizetype(sizeof(enreg_section)) * 7)
         enregs[i + qsizetype(offsetof(enreg_section, code_etats)) + 1] = '6';
+    if (retouche)
+        retouche(enregs);
     ASSERT_TRUE(ecrit_fichier_entier(sections, enregs));
+}
+
+} // namespace
+
+TEST(export_mapinfo, ogrinfo_relit_l_export_d_une_base_generee)
+{
+    u_cotyva::remet_a_zero();
+    base_fabriquee base;
+    ASSERT_NO_FATAL_FAILURE(ouvre_base_generee(base));
     // The first section's comment holds double quotes.
     const QString commentaires = base.dossier_annee() + nom_fichier_commentaires;
     QByteArray octets = *lit_fichier_entier(commentaires);
@@ -415,27 +428,20 @@ TEST(export_mapinfo, octets_de_l_export_d_une_base_generee)
     parametres_fabrique parametres = petite_base();
     parametres.sections = 6000;
     base_fabriquee base(parametres);
-    base.rend_courante();
-    u_cotyva::limite_x = base.bilan().limite_x;
-    u_cotyva::limite_y = base.bilan().limite_y;
-    u_cotyva::divide = base.bilan().divide;
-    const QString chemin_sections = base.dossier_annee() + nom_fichier_sections;
-    QByteArray enregs = *lit_fichier_entier(chemin_sections);
-    const auto taille = qsizetype(sizeof(enreg_section));
-    for (qsizetype i = 3 * taille; i < enregs.size(); i += taille * 7)
-        enregs[i + qsizetype(offsetof(enreg_section, code_etats)) + 1] = '6';
     const float limites[][3] = {{-0.0f, 2.0625f, 0.125f}, {0.0005f, 0.5f, 2.5f}, {1.5f, 1.0f, -0.375f}};
-    for (std::size_t k = 0; k < std::size(limites); ++k) {
-        enreg_section s;
-        std::memcpy(&s, enregs.constData() + qsizetype(k) * taille, sizeof s);
-        s.pk_debut = limites[k][0];
-        s.pk_fin = limites[k][1];
-        s.largeur = limites[k][2];
-        ASSERT_TRUE(s.ecrit_longueur_km(double(limites[k][1]) - double(limites[k][0])));
-        s.code_etats.affecte("1000000000000000\"4\"2  AB023");
-        enregs.replace(qsizetype(k) * taille, taille, octets_de(std::vector<enreg_section>{s}));
-    }
-    ASSERT_TRUE(ecrit_fichier_entier(chemin_sections, enregs));
+    ASSERT_NO_FATAL_FAILURE(ouvre_base_generee(base, [&limites](QByteArray &enregs) {
+        const auto taille = qsizetype(sizeof(enreg_section));
+        for (std::size_t k = 0; k < std::size(limites); ++k) {
+            enreg_section s;
+            std::memcpy(&s, enregs.constData() + qsizetype(k) * taille, sizeof s);
+            s.pk_debut = limites[k][0];
+            s.pk_fin = limites[k][1];
+            s.largeur = limites[k][2];
+            ASSERT_TRUE(s.ecrit_longueur_km(double(limites[k][1]) - double(limites[k][0])));
+            s.code_etats.affecte("1000000000000000\"4\"2  AB023");
+            enregs.replace(qsizetype(k) * taille, taille, octets_de(std::vector<enreg_section>{s}));
+        }
+    }));
     ASSERT_EQ(memorise_dessin_ign(), std::nullopt);
     ASSERT_EQ(memorise_dessin_gps().etat, resultat_chargement::issue::charge);
 
