@@ -11,6 +11,7 @@
 #include "core/carte_zoom.h"
 #include "core/configuration_base.h"
 #include "core/listes_carte.h"
+#include "platform/memoire.h"
 #include "queries/tables_prix.h"
 
 #include <QByteArray>
@@ -103,7 +104,8 @@ private:
 struct contenu_listing
 {
     int nombre_colonnes = colonnes_listing;
-    std::vector<ligne_listing> lignes; // [0]: the header row
+    // [0]: the header row. A listing of a whole base is tens of megabytes of rows.
+    std::vector<ligne_listing, allocateur_grandes_pages<ligne_listing>> lignes;
     bool repertoire_vide = false;      // sections.dat holds no record: only the header
 };
 
