@@ -376,15 +376,18 @@ TEST_F(editeur_habillage, un_texte_long_montre_entier_la_saisie_limitee_a_25)
 // The map had the keyboard (the user clicked it): a press on an object gives it to the text.
 TEST_F(editeur_habillage, appui_sur_un_objet_donne_le_clavier_au_texte)
 {
+    // Activation takes a round trip to the display server (and its window manager).
+    const auto active = [](QWidget *fenetre) {
+        for (int i = 0; i < 200 && QApplication::activeWindow() != fenetre; ++i)
+            QTest::qWait(10);
+        return QApplication::activeWindow() == fenetre;
+    };
     carte->activateWindow();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(active(carte.get()));
     carte->Image_zoom->setFocus();
-    ASSERT_EQ(QApplication::activeWindow(), carte.get());
     QTest::mousePress(editeur->calque, Qt::LeftButton, {}, sur_texte(0));
     QTest::mouseRelease(editeur->calque, Qt::LeftButton, {}, sur_texte(0));
-    for (int i = 0; i < 100 && QApplication::activeWindow() != editeur; ++i)
-        QTest::qWait(10);
-    EXPECT_EQ(QApplication::activeWindow(), editeur);
+    EXPECT_TRUE(active(editeur));
     EXPECT_EQ(QApplication::focusWidget(), editeur->Edit_texte);
     // The keys typed then go to the text.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
