@@ -176,7 +176,7 @@ struct resultat_copie
     std::optional<QString> dossier;
     QString message;
 };
-resultat_copie sauve_page(const QString &dossier, const QString &dossier_copie, int numero);
+resultat_copie sauve_page(const QString &dossier_page, const QString &dossier_copie, int numero);
 
 // "Sauvegarde WEB dans: " + the folder, "----------", and the page to open there.
 QString message_sauvegarde(const QString &dossier_copie, int numero);

@@ -271,10 +271,11 @@ QByteArray valeur_texte_mid(QByteArrayView octets_windows)
 
 QByteArray texte_objet_mif(QByteArrayView octets_windows)
 {
-    // A reader takes \\ and \" first, then turns every backslash and "n" left into a line
-    // end and every \\ left into one backslash, but only in a text where a backslash and "n"
-    // are left. A text holding a backslash before an "n" has its backslashes doubled for that
-    // second reading, before the escapes of the first.
+    // GDAL (and so QGIS) reads a MIF text twice: first \\ and \" as one backslash and one
+    // quote; then, only in a text where a backslash and an "n" are left, each backslash and
+    // "n" as a line end and each \\ as one backslash. A text holding a backslash before an
+    // "n" has its backslashes doubled for that second reading, before the escapes of the
+    // first, so that it too comes back as stored.
     const bool deux_lectures = octets_windows.contains("\\n");
     const int barres = deux_lectures ? 4 : 2;
     return entre_guillemets(octets_windows, [barres](QByteArray &v, char c) {
