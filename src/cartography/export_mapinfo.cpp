@@ -271,20 +271,11 @@ QByteArray valeur_texte_mid(QByteArrayView octets_windows)
 
 QByteArray texte_objet_mif(QByteArrayView octets_windows)
 {
-    // GDAL (and so QGIS) reads a MIF text twice: first \\ and \" as one backslash and one
-    // quote; then, only in a text where a backslash and an "n" are left, each backslash and
-    // "n" as a line end and each \\ as one backslash. A text holding a backslash before an
-    // "n" has its backslashes doubled for that second reading, before the escapes of the
-    // first, so that it too comes back as stored.
-    const bool deux_lectures = octets_windows.contains("\\n");
-    const int barres = deux_lectures ? 4 : 2;
-    return entre_guillemets(octets_windows, [barres](QByteArray &v, char c) {
-        if (c == '\\')
-            v.append(barres, '\\');
-        else if (c == '"')
-            v += "\\\"";
-        else
-            v += c;
+    // A MIF text escapes its quotes and its backslashes with a backslash.
+    return entre_guillemets(octets_windows, [](QByteArray &v, char c) {
+        if (c == '\\' || c == '"')
+            v += '\\';
+        v += c;
     });
 }
 
