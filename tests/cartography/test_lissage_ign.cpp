@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <map>
+#include <numbers>
 
 namespace {
 
@@ -254,7 +255,7 @@ TEST(lissage_ign, trace_posee_sur_une_route_plus_longue_que_l_odometre_y_reste)
     // the road driven, or the odometer reads short): once laid on the road, the trace is
     // longer than the odometer and the closing smoothing runs all its passes.
     couche_routes couche;
-    const auto y_route = [](int x) { return ya + int(std::lround(40.0 * std::sin(x * 2.0 * M_PI / 400.0))); };
+    const auto y_route = [](int x) { return ya + int(std::lround(40.0 * std::sin(x * 2.0 * std::numbers::pi / 400.0))); };
     for (int x = 0; x < 1200; x += 20)
         couche.segment(xa + x, y_route(x), xa + x + 20, y_route(x + 20));
     for (unsigned graine = 1; graine <= 3; ++graine) {

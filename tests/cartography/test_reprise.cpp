@@ -420,30 +420,37 @@ std::vector<enreg_point_gps> trace_ab_02(std::int32_t y, float metres_par_pas = 
     return trace;
 }
 
-void charge_trace(Tdialogue_reprise_cartographie &f, const QString &nom)
+// Sheet AB 02 with an IGN road along it from world x `debut` to `fin`, and its trace loaded
+// in a re-survey window of GPS files.
+struct reprise_sur_route
 {
-    f.ComboBox_fichiers_gps->setCurrentText(nom);
-    f.ComboBox_fichiers_gpsChange();
-}
+    reprise_sur_route(std::int32_t debut, std::int32_t fin, float metres_par_pas = 10.0f)
+    {
+        route_ign(debut, fin, y);
+        ecrit_trace(base, QStringLiteral("AB_02.gps"), trace_ab_02(y, metres_par_pas));
+        f.show();
+        f.ComboBox_fichiers_gps->setCurrentText(QStringLiteral("AB_02.gps"));
+        f.ComboBox_fichiers_gpsChange();
+    }
+
+    static constexpr std::int32_t y = origine_y - 3000 - 3;
+    base_test base;
+    boites_scriptees boites;
+    Tdialogue_reprise_cartographie f{mode_reprise::fichier_gps};
+};
 
 } // namespace
 
 TEST(reprise_fenetre, lissage_ign_sur_toute_la_feuille_quel_que_soit_le_zoom)
 {
-    base_test base;
-    const std::int32_t y = origine_y - 3000 - 3;
-    route_ign(x_de(2) - 100, x_de(5) + 100, y);
-    ecrit_trace(base, QStringLiteral("AB_02.gps"), trace_ab_02(y));
-    boites_scriptees boites;
-    Tdialogue_reprise_cartographie f(mode_reprise::fichier_gps);
-    f.show();
-    charge_trace(f, QStringLiteral("AB_02.gps"));
+    reprise_sur_route r(x_de(2) - 100, x_de(5) + 100);
+    Tdialogue_reprise_cartographie &f = r.f;
     ASSERT_EQ(f.points_gps.size(), 301u);
     const vue_reprise cadree = f.vue;
     f.bouton_lissage_bdcarto->click();
     const std::vector<enreg_point_gps> attendu = f.points_gps;
     for (const enreg_point_gps &p : attendu)
-        ASSERT_LE(std::abs(p.y - y), 1) << p.x - x_de(2);
+        ASSERT_LE(std::abs(p.y - r.y), 1) << p.x - x_de(2);
 
     // The same after the marker's zoom on the first point: the corridor takes in the whole
     // sheet, not only what the zoomed view shows.
@@ -463,14 +470,8 @@ TEST(reprise_fenetre, lissage_ign_sur_toute_la_feuille_quel_que_soit_le_zoom)
 
 TEST(reprise_fenetre, lissage_ign_apres_un_autre_outil_repart_du_trace_a_200_m)
 {
-    base_test base;
-    const std::int32_t y = origine_y - 3000 - 3;
-    route_ign(x_de(2) - 100, x_de(5) + 100, y);
-    ecrit_trace(base, QStringLiteral("AB_02.gps"), trace_ab_02(y));
-    boites_scriptees boites;
-    Tdialogue_reprise_cartographie f(mode_reprise::fichier_gps);
-    f.show();
-    charge_trace(f, QStringLiteral("AB_02.gps"));
+    reprise_sur_route r(x_de(2) - 100, x_de(5) + 100);
+    Tdialogue_reprise_cartographie &f = r.f;
     // A first IGN smoothing after the load narrows 200 m to 160 m; a repeat narrows again.
     f.bouton_lissage_bdcarto->click();
     EXPECT_EQ(f.rayon_couloir, 160);
@@ -486,18 +487,11 @@ TEST(reprise_fenetre, lissage_ign_apres_un_autre_outil_repart_du_trace_a_200_m)
 
 TEST(reprise_fenetre, lissage_ign_difficile_averti_en_haut_a_gauche)
 {
-    base_test base;
     // The road stops half way and the odometer reads 10 % short: the end of the trace is
     // reached by a jump, and the path is longer than the odometer.
-    const std::int32_t y = origine_y - 3000 - 3;
-    route_ign(x_de(2), x_de(3.5), y);
-    ecrit_trace(base, QStringLiteral("AB_02.gps"), trace_ab_02(y, 9.0f));
-    boites_scriptees boites;
-    Tdialogue_reprise_cartographie f(mode_reprise::fichier_gps);
-    f.show();
-    charge_trace(f, QStringLiteral("AB_02.gps"));
-    boites.attend(boites::genre::avertissement, message_lissage_difficile);
-    f.bouton_lissage_bdcarto->click();
-    ASSERT_EQ(boites.vues().size(), 1u);
-    EXPECT_EQ(boites.vues().front().position, QPoint(0, 0));
+    reprise_sur_route r(x_de(2), x_de(3.5), 9.0f);
+    r.boites.attend(boites::genre::avertissement, message_lissage_difficile);
+    r.f.bouton_lissage_bdcarto->click();
+    ASSERT_EQ(r.boites.vues().size(), 1u);
+    EXPECT_EQ(r.boites.vues().front().position, QPoint(0, 0));
 }
