@@ -286,42 +286,60 @@ QString valeur_caracteristique(int k, QByteArrayView code_etats, const reference
 
 namespace {
 
-// Appends `octets_windows` between double quotes, each double quote inside written
-// `guillemet_echappe`, each control character a blank. The runs without either go in whole.
-void ajoute_entre_guillemets(QByteArray &sortie, QByteArrayView octets_windows, QByteArrayView guillemet_echappe)
+// How a text is escaped between its double quotes: each character of `echappes` is written
+// after `echappement`; a control character (a line end would start a new row) is a blank.
+struct echappement_texte
+{
+    QByteArrayView echappes;
+    char echappement;
+};
+// A MID value doubles its quotes.
+constexpr echappement_texte echappement_mid{"\"", '"'};
+// A MIF text escapes its quotes and its backslashes with a backslash.
+constexpr echappement_texte echappement_objet_mif{"\\\"", '\\'};
+// An empty MID value.
+constexpr char texte_vide_mid[] = "\"\"";
+
+// Appends `octets_windows` between double quotes, escaped by `e`. The runs with nothing to
+// escape go in whole.
+void ajoute_entre_guillemets(QByteArray &sortie, QByteArrayView octets_windows, echappement_texte e)
 {
     sortie += '"';
     qsizetype debut = 0;
     for (qsizetype i = 0; i < octets_windows.size(); ++i) {
         const char c = octets_windows[i];
-        if (c != '"' && static_cast<unsigned char>(c) >= 0x20)
+        const bool controle = static_cast<unsigned char>(c) < 0x20;
+        const bool echappe = (c == '"' || c == '\\') && e.echappes.contains(c);
+        if (!controle && !echappe)
             continue;
         sortie += octets_windows.sliced(debut, i - debut);
-        if (c == '"')
-            sortie += guillemet_echappe;
-        else
+        if (controle) {
             sortie += ' ';
+        } else {
+            sortie += e.echappement;
+            sortie += c;
+        }
         debut = i + 1;
     }
     sortie += octets_windows.sliced(debut);
     sortie += '"';
 }
 
-constexpr char guillemet_mid[] = "\"\"";
-constexpr char guillemet_objet_mif[] = "\\\"";
-
-QByteArray entre_guillemets(QByteArrayView octets_windows, QByteArrayView guillemet_echappe)
+QByteArray entre_guillemets(QByteArrayView octets_windows, echappement_texte e)
 {
     QByteArray v;
-    ajoute_entre_guillemets(v, octets_windows, guillemet_echappe);
+    ajoute_entre_guillemets(v, octets_windows, e);
     return v;
 }
 
 } // namespace
 
-QByteArray valeur_texte_mid(QByteArrayView octets_windows) { return entre_guillemets(octets_windows, guillemet_mid); }
+QByteArray valeur_texte_mid(QByteArrayView octets_windows) { return entre_guillemets(octets_windows, echappement_mid); }
 
-QByteArray texte_objet_mif(QByteArrayView octets_windows) { return entre_guillemets(octets_windows, guillemet_objet_mif); }
+QByteArray texte_objet_mif(QByteArrayView octets_windows)
+{
+    return entre_guillemets(octets_windows, echappement_objet_mif);
+}
 
 namespace {
 
@@ -352,13 +370,13 @@ public:
     void ajoute(QByteArray &sortie, const enreg_section &section, const enreg_commentaire &commentaire,
                 double surface) const
     {
-        ajoute_entre_guillemets(sortie, section.voie.octets(), guillemet_mid);
+        ajoute_entre_guillemets(sortie, section.voie.octets(), echappement_mid);
         for (const int item : items_) {
             sortie += ',';
             switch (item) {
             case 0: {
                 const QByteArrayView code = section.code_insee.octets();
-                ajoute_entre_guillemets(sortie, code, guillemet_mid);
+                ajoute_entre_guillemets(sortie, code, echappement_mid);
                 sortie += ',';
                 sortie += premier_nom(communes_, code);
                 break;
@@ -368,7 +386,7 @@ public:
             case 3: ajoute_decimal(sortie, section.longueur_km(), 3); break;
             case 4: ajoute_decimal(sortie, double(section.largeur), 2); break;
             case 5: ajoute_decimal(sortie, surface * 1000.0, 0); break;
-            case 29: ajoute_entre_guillemets(sortie, commentaire.commentaire.octets(), guillemet_mid); break;
+            case 29: ajoute_entre_guillemets(sortie, commentaire.commentaire.octets(), echappement_mid); break;
             default: ajoute_caracteristique(sortie, item - 6, section.code_etats.octets()); break;
             }
         }
@@ -382,7 +400,7 @@ private:
         for (const auto &[c, nom] : noms)
             if (c == code)
                 return nom;
-        return guillemet_mid;
+        return texte_vide_mid;
     }
 
     // What valeur_caracteristique gives, between quotes.
@@ -399,13 +417,13 @@ private:
             if (imprimable(paire[0]) && imprimable(paire[1])) {
                 // Characters that Windows-1252 writes as ASCII does: the year as it stands.
                 if (paire[0] == ' ' && paire[1] == ' ') {
-                    sortie += guillemet_mid;
+                    sortie += texte_vide_mid;
                     return;
                 }
                 const char annee[4] = {compare_codes(QByteArrayView(paire, 2), "50") <= 0 ? '2' : '1',
                                        compare_codes(QByteArrayView(paire, 2), "50") <= 0 ? '0' : '9', paire[0],
                                        paire[1]};
-                ajoute_entre_guillemets(sortie, QByteArrayView(annee, 4), guillemet_mid);
+                ajoute_entre_guillemets(sortie, QByteArrayView(annee, 4), echappement_mid);
                 return;
             }
             sortie += valeur_texte_mid(texte_windows::encode_remplace(valeur_caracteristique(k, etats, references_)));
@@ -413,7 +431,7 @@ private:
         }
         const char c = caractere_etat(etats, k < 16 ? k + 1 : k + 5);
         if (c < '1' || c > '9' || std::size_t(k) >= classes_.size())
-            sortie += guillemet_mid;
+            sortie += texte_vide_mid;
         else
             sortie += classes_[std::size_t(k)][std::size_t(c - '1')];
     }
@@ -642,7 +660,7 @@ std::optional<QString> export_mapinfo(const contexte_export_mapinfo &contexte, s
                 } else {
                     ajoute_segment(mif_nd, s.x_debut, s.y_debut, s.x_fin, s.y_fin);
                     ajoute_ligne(mif_nd, "    Pen (2,193,16777215)");
-                    ajoute_entre_guillemets(mid_nd, s.voie.octets(), guillemet_mid);
+                    ajoute_entre_guillemets(mid_nd, s.voie.octets(), echappement_mid);
                     mid_nd += fin_ligne;
                 }
             }
