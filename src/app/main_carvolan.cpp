@@ -10,6 +10,7 @@
 #include "core/F_super.h"
 #include "core/U_fonpro.h"
 #include "core/u_cotyva.h"
+#include "platform/memoire.h"
 #include "platform/programme_qt.h"
 #include "queries/D_apercu.h"
 #include "queries/D_listin.h"
@@ -27,6 +28,7 @@
 
 int main(int argc, char *argv[])
 {
+    garde_memoire_liberee();
     choisit_systeme_fenetres();
     QApplication application(argc, argv);
     const environnement_programme environnement(QStringLiteral("CARVOLAN"));
