@@ -1,6 +1,5 @@
 #include "core/sauvegarde_amovible.h"
 
-#include "core/deflate_parallele.h"
 #include "core/dossier_base.h"
 #include "core/reparation_base.h"
 #include "core/registre_applications.h"
@@ -8,6 +7,7 @@
 #include "core/verrou_base.h"
 #include "platform/boites.h"
 #include "platform/chemins.h"
+#include "platform/coeurs_utilisables.h"
 #include "platform/fichier_entier.h"
 #include "platform/format_regional.h"
 #include "platform/operations_fichier.h"
@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -31,7 +32,6 @@
 namespace {
 
 constexpr int taille_morceau = 256 * 1024;
-constexpr qsizetype taille_flux_parallele = 4 * 1024 * 1024;
 
 const QString configur_ini = QStringLiteral("configur.ini");
 
@@ -72,50 +72,23 @@ QString chemin_copie_securite(const QString &chemin)
 
 // ---- zlib ---------------------------------------------------------------------------------
 
-QByteArray comprime_zlib(QByteArrayView octets)
-{
-    // A large item alone would keep a save waiting on one core: its stream is made on several.
-    if (octets.size() >= taille_flux_parallele) {
-        if (std::optional<QByteArray> flux = deflate_parallele::flux_zlib(
-                octets, deflate_parallele::decoupage_pour(octets.size())))
-            return *std::move(flux);
-    }
-    z_stream z{};
-    deflateInit(&z, Z_DEFAULT_COMPRESSION);
-    QByteArray sortie;
-    char morceau[taille_morceau];
-    qsizetype lus = 0;
-    int etat = Z_OK;
-    do {
-        // zlib counts in 32 bits: the input is handed over in pieces.
-        const qsizetype part = std::min<qsizetype>(octets.size() - lus, 1 << 30);
-        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(octets.data() + lus));
-        z.avail_in = static_cast<uInt>(part);
-        lus += part;
-        const int fin = lus == octets.size() ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            z.next_out = reinterpret_cast<Bytef *>(morceau);
-            z.avail_out = sizeof morceau;
-            etat = deflate(&z, fin);
-            sortie.append(morceau, qsizetype(sizeof morceau - z.avail_out));
-        } while (z.avail_out == 0);
-    } while (etat != Z_STREAM_END);
-    deflateEnd(&z);
-    return sortie;
-}
+namespace {
 
-std::optional<QByteArray> decomprime_zlib(QByteArrayView flux, std::int64_t plafond)
+// Expands the one zlib stream `flux`, handing its bytes to `recoit` piece by piece as they
+// come; false when the stream is damaged, truncated or followed by other bytes, or when
+// `recoit` refuses a piece.
+bool expanse_zlib(QByteArrayView flux, const std::function<bool(QByteArrayView)> &recoit)
 {
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
-        return std::nullopt;
-    QByteArray sortie;
+        return false;
     char morceau[taille_morceau];
     qsizetype lus = 0;
     int etat = Z_OK;
     bool bon = true;
     while (bon && etat != Z_STREAM_END) {
         if (z.avail_in == 0) {
+            // zlib counts in 32 bits: the input is handed over in pieces.
             const qsizetype part = std::min<qsizetype>(flux.size() - lus, 1 << 30);
             if (part == 0) {
                 bon = false; // truncated
@@ -131,10 +104,8 @@ std::optional<QByteArray> decomprime_zlib(QByteArrayView flux, std::int64_t plaf
         if (etat != Z_OK && etat != Z_STREAM_END && etat != Z_BUF_ERROR)
             bon = false;
         const qsizetype produits = qsizetype(sizeof morceau - z.avail_out);
-        if (sortie.size() + produits > plafond)
+        if (bon && produits > 0 && !recoit(QByteArrayView(morceau, produits)))
             bon = false;
-        else
-            sortie.append(morceau, produits);
         if (etat == Z_BUF_ERROR && z.avail_in != 0)
             bon = false;
     }
@@ -142,6 +113,58 @@ std::optional<QByteArray> decomprime_zlib(QByteArrayView flux, std::int64_t plaf
     if (bon && (z.avail_in != 0 || lus != flux.size()))
         bon = false;
     inflateEnd(&z);
+    return bon;
+}
+
+// libdeflate's level 5: on the bases tried, its streams are slightly smaller than zlib's
+// default level (1 % on the whole base) and made about four times as fast.
+constexpr int niveau_libdeflate = 5;
+
+} // namespace
+
+bool flux_rend(QByteArrayView flux, QByteArrayView octets)
+{
+    // Compared piece by piece as it expands: a large item is not held twice.
+    qsizetype vus = 0;
+    return expanse_zlib(flux,
+                        [&](QByteArrayView piece) {
+                            if (piece.size() > octets.size() - vus || piece != octets.sliced(vus, piece.size()))
+                                return false;
+                            vus += piece.size();
+                            return true;
+                        })
+           && vus == octets.size();
+}
+
+std::optional<QByteArray> comprime_zlib(QByteArrayView octets)
+{
+    const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compresseur(
+        libdeflate_alloc_compressor(niveau_libdeflate), &libdeflate_free_compressor);
+    if (!compresseur)
+        return std::nullopt;
+    const std::size_t borne = libdeflate_zlib_compress_bound(compresseur.get(), std::size_t(octets.size()));
+    QByteArray flux(qsizetype(borne), Qt::Uninitialized);
+    const std::size_t taille = libdeflate_zlib_compress(compresseur.get(), octets.data(),
+                                                        std::size_t(octets.size()), flux.data(), borne);
+    if (taille == 0)
+        return std::nullopt;
+    // Only the stream's own pages were written: the rest of the bound is never touched.
+    flux.resize(qsizetype(taille));
+    // A stream that would not give the file back is found now, not at the restore.
+    if (!flux_rend(flux, octets))
+        return std::nullopt;
+    return flux;
+}
+
+std::optional<QByteArray> decomprime_zlib(QByteArrayView flux, std::int64_t plafond)
+{
+    QByteArray sortie;
+    const bool bon = expanse_zlib(flux, [&](QByteArrayView piece) {
+        if (sortie.size() + piece.size() > plafond)
+            return false;
+        sortie.append(piece);
+        return true;
+    });
     if (!bon)
         return std::nullopt;
     return sortie;
@@ -222,7 +245,7 @@ bool cree_repertoires_destination(const QString &destination, const QString &ann
 }
 
 // One item of a save: where it comes from, where it goes, and what goes there (its bytes, or
-// their zlib stream but for configur.ini), none when it could not be read.
+// their zlib stream but for configur.ini), none when it could not be read or compressed.
 struct element_sauve
 {
     QString rel;
@@ -233,8 +256,8 @@ struct element_sauve
 };
 
 // The items of a save, each present one read and compressed in the background. Compressing is
-// nearly all of a save and zlib keeps to one core, so the items are compressed side by side,
-// the largest first: each is a stream of its own, whose bytes do not depend on the others.
+// nearly all of a save and one stream keeps to one core, so the items are compressed side by
+// side on the cores the process may use, the largest first: each is a stream of its own.
 // The files are written in their usual order as their streams come.
 class elements_sauves
 {
@@ -257,8 +280,7 @@ public:
         ordre_.reserve(par_taille.size());
         for (const auto &[taille, k] : par_taille)
             ordre_.push_back(k);
-        const std::size_t fils = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
-                                                       ordre_.size());
+        const std::size_t fils = std::min<std::size_t>(coeurs_utilisables(), ordre_.size());
         for (std::size_t k = 0; k < fils; ++k)
             travailleurs_.emplace_back([this] { travaille(); });
     }

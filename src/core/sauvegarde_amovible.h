@@ -37,8 +37,12 @@ QString chemin_copie_securite(const QString &chemin);
 
 // ---- zlib streams -------------------------------------------------------------------------
 
-// One zlib stream (RFC 1950) of `octets`.
-QByteArray comprime_zlib(QByteArrayView octets);
+// One zlib stream (RFC 1950) of `octets`, made by libdeflate and expanded again by zlib to
+// check it before it is handed out; none when it could not be made or does not give
+// `octets` back.
+std::optional<QByteArray> comprime_zlib(QByteArrayView octets);
+// `flux` is one complete zlib stream whose bytes are `octets`.
+bool flux_rend(QByteArrayView flux, QByteArrayView octets);
 // The bytes of one complete zlib stream; none when it is damaged, truncated, followed by
 // other bytes, or would expand beyond `plafond` bytes.
 inline constexpr std::int64_t plafond_decompression = std::int64_t(1) << 31;
