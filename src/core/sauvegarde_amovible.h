@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,8 +40,11 @@ QString chemin_copie_securite(const QString &chemin);
 
 // One zlib stream (RFC 1950) of `octets`, made by libdeflate and expanded again by zlib to
 // check it before it is handed out; none when it could not be made or does not give
-// `octets` back.
-std::optional<QByteArray> comprime_zlib(QByteArrayView octets);
+// `octets` back. Input longer than `morceau` bytes is compressed in pieces of at most that
+// size, whose blocks follow one another in the one stream (a save compresses them side by
+// side).
+std::optional<QByteArray> comprime_zlib(QByteArrayView octets,
+                                        qsizetype morceau = std::numeric_limits<qsizetype>::max());
 // `flux` is one complete zlib stream whose bytes are `octets`.
 bool flux_rend(QByteArrayView flux, QByteArrayView octets);
 // The bytes of one complete zlib stream; none when it is damaged, truncated, followed by

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 
 using boites::genre;
 using boites::reponse;
@@ -160,30 +161,38 @@ TEST(sauvegarde_amovible, flux_d_une_base_lus_par_tout_zlib_et_pas_plus_gros_que
 }
 
 // The streams of inputs at the edges (nothing, one byte, bytes that do not compress, a long
-// run) read back the same by Python's zlib; the check of a stream tells it from any other.
+// run), whole or in pieces of several sizes (each piece's end on every bit of a byte), read
+// back the same by Python's zlib; the check of a stream tells it from any other.
 TEST(sauvegarde_amovible, flux_des_cas_limites_et_leur_verification)
 {
     QByteArray hasard(1 << 20, Qt::Uninitialized);
     QRandomGenerator graine(44);
     for (char &c : hasard)
         c = char(graine.bounded(256));
+    QByteArray melange;
+    for (int k = 0; melange.size() < (3 << 20); ++k)
+        melange += k % 3 == 0 ? hasard.sliced(k * 977 % 900000, 1000 + k % 5000)
+                              : QByteArray("section ").repeated(k % 40) + QByteArray::number(k);
     const QByteArray entrees[] = {QByteArray(), QByteArray("a"), hasard, QByteArray(5 << 20, 'r'),
-                                  QByteArray("ABCD").repeated(300000) + hasard.left(70000)};
+                                  QByteArray("ABCD").repeated(300000) + hasard.left(70000), melange};
     dossier_temporaire d;
     QStringList chemins;
     for (std::size_t k = 0; k < std::size(entrees); ++k) {
-        SCOPED_TRACE(k);
-        const std::optional<QByteArray> flux = comprime_zlib(entrees[k]);
-        ASSERT_TRUE(flux);
-        EXPECT_TRUE(flux_rend(*flux, entrees[k]));
-        EXPECT_EQ(decomprime_zlib(*flux), entrees[k]);
-        chemins << d.ecrit(QString::number(k), *flux);
+        for (const qsizetype morceau : {std::numeric_limits<qsizetype>::max(), qsizetype(1) << 20,
+                                        qsizetype(100003), qsizetype(4099)}) {
+            SCOPED_TRACE(testing::Message() << k << ' ' << morceau);
+            const std::optional<QByteArray> flux = comprime_zlib(entrees[k], morceau);
+            ASSERT_TRUE(flux);
+            EXPECT_TRUE(flux_rend(*flux, entrees[k]));
+            EXPECT_EQ(decomprime_zlib(*flux), entrees[k]);
+            chemins << d.ecrit(QStringLiteral("%1-%2").arg(k).arg(morceau), *flux);
+        }
         d.ecrit(QString::number(k) + ".dat", entrees[k]);
     }
     QProcess python;
     python.start("python3", QStringList{"-c", "import sys,zlib\n"
                                               "for c in sys.argv[1:]:\n"
-                                              "    if zlib.decompress(open(c,'rb').read())!=open(c+'.dat','rb').read(): print(c)\n"}
+                                              "    if zlib.decompress(open(c,'rb').read())!=open(c.rsplit('-',1)[0]+'.dat','rb').read(): print(c)\n"}
                                 + chemins);
     ASSERT_TRUE(python.waitForFinished(60000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
