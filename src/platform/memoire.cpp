@@ -3,6 +3,7 @@
 #include "platform/nombres.h"
 
 #include <QFile>
+#include <malloc.h>
 
 namespace {
 
@@ -35,4 +36,14 @@ std::optional<int> charge_memoire_pourcent(const QString &chemin_meminfo)
     if (!total || !disponible || *total <= 0 || *disponible < 0 || *disponible > *total)
         return std::nullopt;
     return int(nombres::arrondi(100.0 * double(*total - *disponible) / double(*total)));
+}
+
+void garde_memoire_liberee()
+{
+    // A fixed threshold also stops glibc from moving it on its own, which would send blocks
+    // between the heap and fresh mappings from one run to the next.
+    constexpr int plus_grand_bloc_du_tas = 32 * 1024 * 1024;
+    constexpr int tas_garde = 256 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, plus_grand_bloc_du_tas);
+    mallopt(M_TRIM_THRESHOLD, tas_garde);
 }
