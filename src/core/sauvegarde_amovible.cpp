@@ -79,48 +79,6 @@ QString chemin_copie_securite(const QString &chemin)
 
 namespace {
 
-// Expands the one zlib stream `flux`, handing its bytes to `recoit` piece by piece as they
-// come; false when the stream is damaged, truncated or followed by other bytes, or when
-// `recoit` refuses a piece.
-bool expanse_zlib(QByteArrayView flux, const std::function<bool(QByteArrayView)> &recoit)
-{
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK)
-        return false;
-    char morceau[taille_morceau];
-    qsizetype lus = 0;
-    int etat = Z_OK;
-    bool bon = true;
-    while (bon && etat != Z_STREAM_END) {
-        if (z.avail_in == 0) {
-            // zlib counts in 32 bits: the input is handed over in pieces.
-            const qsizetype part = std::min<qsizetype>(flux.size() - lus, 1 << 30);
-            if (part == 0) {
-                bon = false; // truncated
-                break;
-            }
-            z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(flux.data() + lus));
-            z.avail_in = static_cast<uInt>(part);
-            lus += part;
-        }
-        z.next_out = reinterpret_cast<Bytef *>(morceau);
-        z.avail_out = sizeof morceau;
-        etat = inflate(&z, Z_NO_FLUSH);
-        if (etat != Z_OK && etat != Z_STREAM_END && etat != Z_BUF_ERROR)
-            bon = false;
-        const qsizetype produits = qsizetype(sizeof morceau - z.avail_out);
-        if (bon && produits > 0 && !recoit(QByteArrayView(morceau, produits)))
-            bon = false;
-        if (etat == Z_BUF_ERROR && z.avail_in != 0)
-            bon = false;
-    }
-    // Bytes after the stream's end mean this is not the file that was saved.
-    if (bon && (z.avail_in != 0 || lus != flux.size()))
-        bon = false;
-    inflateEnd(&z);
-    return bon;
-}
-
 // libdeflate's level 5: on the bases tried, its streams are smaller than zlib's default level
 // (1 % on the whole base) and made about four times as fast. The header says "fast".
 constexpr int niveau_libdeflate = 5;
@@ -132,9 +90,9 @@ constexpr char longueur_bloc_vide[4] = {0, 0, char(0xff), char(0xff)};
 
 // Makes the raw deflate stream `deflate` of a piece that other pieces follow into the start of
 // a longer stream: its last block made a plain one and the stream closed on a byte boundary by
-// an empty stored block, where the next piece's first block begins. zlib expands it first:
-// where its last block starts and its last bit ends are known only by reading it, and the
-// reading checks that it gives `octets` back. false when it does not.
+// an empty stored block, where the next piece's first block begins. zlib reads it first:
+// where its last block starts and where its last bit ends are known only by reading it.
+// false when it does not read back as `octets`.
 bool prepare_suite(QByteArray &deflate, QByteArrayView octets)
 {
     z_stream z{};
@@ -191,7 +149,7 @@ bool prepare_suite(QByteArray &deflate, QByteArrayView octets)
 }
 
 // The raw deflate of one piece of an item, made ready for the pieces that follow unless it is
-// the last; none when it cannot be made or checked.
+// the last, and checked; none when it cannot be made or does not pass the check.
 std::optional<QByteArray> deflate_morceau(QByteArrayView octets, bool dernier)
 {
     const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compresseur(
@@ -209,12 +167,15 @@ std::optional<QByteArray> deflate_morceau(QByteArrayView octets, bool dernier)
     deflate.resize(qsizetype(taille));
     if (!dernier && !prepare_suite(deflate, octets))
         return std::nullopt;
+    // A stream that would not give the file back is found now, not at the restore.
+    if (!morceau_rend(deflate, octets, dernier))
+        return std::nullopt;
     return deflate;
 }
 
-// The zlib stream of `octets` from the raw deflate of its pieces, in order; checked by zlib
-// before it is handed out.
-std::optional<QByteArray> flux_des_morceaux(QByteArrayView octets, const std::vector<QByteArray> &morceaux)
+// The zlib stream of `octets` from the checked raw deflate of its pieces, in order: zlib has
+// read every byte between the header and the checksum.
+QByteArray flux_des_morceaux(QByteArrayView octets, const std::vector<QByteArray> &morceaux)
 {
     qsizetype taille = sizeof entete_zlib + 4;
     for (const QByteArray &m : morceaux)
@@ -224,13 +185,9 @@ std::optional<QByteArray> flux_des_morceaux(QByteArrayView octets, const std::ve
     flux.append(entete_zlib, sizeof entete_zlib);
     for (const QByteArray &m : morceaux)
         flux.append(m);
-    const std::uint32_t adler =
-        libdeflate_adler32(1, octets.data(), std::size_t(octets.size()));
+    const std::uint32_t adler = libdeflate_adler32(1, octets.data(), std::size_t(octets.size()));
     for (int decalage = 24; decalage >= 0; decalage -= 8)
         flux.append(char(adler >> decalage));
-    // A stream that would not give the file back is found now, not at the restore.
-    if (!flux_rend(flux, octets))
-        return std::nullopt;
     return flux;
 }
 
@@ -250,18 +207,35 @@ QByteArrayView morceau_de(QByteArrayView octets, qsizetype k, qsizetype nombre)
 
 } // namespace
 
-bool flux_rend(QByteArrayView flux, QByteArrayView octets)
+bool morceau_rend(QByteArrayView deflate, QByteArrayView octets, bool dernier)
 {
-    // Compared piece by piece as it expands: a large item is not held twice.
+    if (deflate.size() > (qsizetype(1) << 31))
+        return false; // zlib reads a piece in one go
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+        return false;
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(deflate.data()));
+    z.avail_in = static_cast<uInt>(deflate.size());
+    char morceau[taille_morceau];
     qsizetype vus = 0;
-    return expanse_zlib(flux,
-                        [&](QByteArrayView piece) {
-                            if (piece.size() > octets.size() - vus || piece != octets.sliced(vus, piece.size()))
-                                return false;
-                            vus += piece.size();
-                            return true;
-                        })
-           && vus == octets.size();
+    bool bon = true;
+    bool fini = false;
+    while (bon && !fini) {
+        z.next_out = reinterpret_cast<Bytef *>(morceau);
+        z.avail_out = sizeof morceau;
+        const int etat = inflate(&z, Z_BLOCK);
+        const qsizetype produits = qsizetype(sizeof morceau - z.avail_out);
+        bon = (etat == Z_OK || etat == Z_STREAM_END) && produits <= octets.size() - vus
+              && QByteArrayView(morceau, produits) == octets.sliced(vus, produits);
+        vus += produits;
+        // The last piece ends the stream; any other stops between two blocks, on a byte
+        // boundary, with nothing left to read.
+        fini = dernier ? etat == Z_STREAM_END
+                       : etat == Z_OK && z.avail_in == 0 && (z.data_type & (128 | 64 | 7)) == 128;
+        bon = bon && (dernier || etat != Z_STREAM_END);
+    }
+    inflateEnd(&z);
+    return bon && z.avail_in == 0 && vus == octets.size();
 }
 
 std::optional<QByteArray> comprime_zlib(QByteArrayView octets, qsizetype morceau)
@@ -279,13 +253,42 @@ std::optional<QByteArray> comprime_zlib(QByteArrayView octets, qsizetype morceau
 
 std::optional<QByteArray> decomprime_zlib(QByteArrayView flux, std::int64_t plafond)
 {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return std::nullopt;
     QByteArray sortie;
-    const bool bon = expanse_zlib(flux, [&](QByteArrayView piece) {
-        if (sortie.size() + piece.size() > plafond)
-            return false;
-        sortie.append(piece);
-        return true;
-    });
+    char morceau[taille_morceau];
+    qsizetype lus = 0;
+    int etat = Z_OK;
+    bool bon = true;
+    while (bon && etat != Z_STREAM_END) {
+        if (z.avail_in == 0) {
+            const qsizetype part = std::min<qsizetype>(flux.size() - lus, 1 << 30);
+            if (part == 0) {
+                bon = false; // truncated
+                break;
+            }
+            z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(flux.data() + lus));
+            z.avail_in = static_cast<uInt>(part);
+            lus += part;
+        }
+        z.next_out = reinterpret_cast<Bytef *>(morceau);
+        z.avail_out = sizeof morceau;
+        etat = inflate(&z, Z_NO_FLUSH);
+        if (etat != Z_OK && etat != Z_STREAM_END && etat != Z_BUF_ERROR)
+            bon = false;
+        const qsizetype produits = qsizetype(sizeof morceau - z.avail_out);
+        if (sortie.size() + produits > plafond)
+            bon = false;
+        else
+            sortie.append(morceau, produits);
+        if (etat == Z_BUF_ERROR && z.avail_in != 0)
+            bon = false;
+    }
+    // Bytes after the stream's end mean this is not the file that was saved.
+    if (bon && (z.avail_in != 0 || lus != flux.size()))
+        bon = false;
+    inflateEnd(&z);
     if (!bon)
         return std::nullopt;
     return sortie;
@@ -501,7 +504,7 @@ private:
         travail_element &t = *travaux_[k];
         std::optional<QByteArray> flux;
         if (t.bon)
-            flux = elements_[k].rel == configur_ini ? std::optional(t.octets) : flux_des_morceaux(t.octets, t.morceaux);
+            flux = elements_[k].rel == configur_ini ? t.octets : flux_des_morceaux(t.octets, t.morceaux);
         t.octets.clear();
         t.morceaux.clear();
         t.fichier.close();

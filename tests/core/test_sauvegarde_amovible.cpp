@@ -183,7 +183,6 @@ TEST(sauvegarde_amovible, flux_des_cas_limites_et_leur_verification)
             SCOPED_TRACE(testing::Message() << k << ' ' << morceau);
             const std::optional<QByteArray> flux = comprime_zlib(entrees[k], morceau);
             ASSERT_TRUE(flux);
-            EXPECT_TRUE(flux_rend(*flux, entrees[k]));
             EXPECT_EQ(decomprime_zlib(*flux), entrees[k]);
             chemins << d.ecrit(QStringLiteral("%1-%2").arg(k).arg(morceau), *flux);
         }
@@ -198,18 +197,33 @@ TEST(sauvegarde_amovible, flux_des_cas_limites_et_leur_verification)
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     EXPECT_EQ(python.readAllStandardOutput(), QByteArray());
 
-    // The check of a stream before it is used: the very bytes, all of them and nothing more.
+    // The check of each piece before the stream is used: the very bytes, all of them and
+    // nothing more, and a piece that ends the stream only where it must. Pieces are
+    // compressed on their own: the second half's piece in the stream of the whole is the one
+    // it makes alone.
     const QByteArray texte = QByteArray("sections et commentaires ").repeated(2000);
-    const QByteArray flux = comprime_zlib(texte).value();
-    QByteArray abime = flux;
+    const auto brut = [](const QByteArray &flux) { return flux.sliced(2, flux.size() - 6); };
+    const QByteArray seul = brut(comprime_zlib(texte).value());
+    const QByteArray deux = brut(comprime_zlib(texte, texte.size() / 2).value());
+    const QByteArray second = brut(comprime_zlib(texte.sliced(texte.size() / 2)).value());
+    const QByteArray premier = deux.chopped(second.size());
+    QByteArray abime = seul;
     abime[abime.size() / 2] = char(~abime[abime.size() / 2]);
-    EXPECT_TRUE(flux_rend(flux, texte));
-    EXPECT_FALSE(flux_rend(flux, texte.chopped(1)));
-    EXPECT_FALSE(flux_rend(flux, texte + 'x'));
-    EXPECT_FALSE(flux_rend(flux, QByteArray(texte).replace(20000, 1, "S")));
-    EXPECT_FALSE(flux_rend(flux.chopped(1), texte));
-    EXPECT_FALSE(flux_rend(flux + 'x', texte));
-    EXPECT_FALSE(flux_rend(abime, texte));
+    const struct { const char *nom; QByteArray deflate; QByteArray octets; bool dernier, attendu; } cas[] = {
+        {"seul", seul, texte, true, true},
+        {"premier de deux", premier, texte.first(texte.size() / 2), false, true},
+        {"seul pris pour un premier", seul, texte, false, false},
+        {"premier pris pour le dernier", premier, texte.first(texte.size() / 2), true, false},
+        {"octet de moins attendu", seul, texte.chopped(1), true, false},
+        {"octet de plus attendu", seul, texte + 'x', true, false},
+        {"autre texte", seul, QByteArray(texte).replace(20000, 1, "S"), true, false},
+        {"tronqué", seul.chopped(1), texte, true, false},
+        {"suivi d'un octet", seul + 'x', texte, true, false},
+        {"premier suivi d'un octet", premier + '\0', texte.first(texte.size() / 2), false, false},
+        {"abîmé", abime, texte, true, false},
+    };
+    for (const auto &c : cas)
+        EXPECT_EQ(morceau_rend(c.deflate, c.octets, c.dernier), c.attendu) << c.nom;
 }
 
 TEST(sauvegarde_amovible, aller_retour_inscrit_la_base_puis_garde_les_copies_btx)
