@@ -91,9 +91,10 @@ constexpr char longueur_bloc_vide[4] = {0, 0, char(0xff), char(0xff)};
 // Makes the raw deflate stream `deflate` of a piece that other pieces follow into the start of
 // a longer stream: its last block made a plain one and the stream closed on a byte boundary by
 // an empty stored block, where the next piece's first block begins. zlib reads it first:
-// where its last block starts and where its last bit ends are known only by reading it.
-// false when it does not read back as `octets`.
-bool prepare_suite(QByteArray &deflate, QByteArrayView octets)
+// where its last block starts and where its last bit ends are known only by reading it
+// (what it reads is checked afterwards, in the stream's final bytes). false when zlib cannot
+// read it.
+bool prepare_suite(QByteArray &deflate)
 {
     z_stream z{};
     if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
@@ -101,7 +102,6 @@ bool prepare_suite(QByteArray &deflate, QByteArrayView octets)
     z.next_in = reinterpret_cast<Bytef *>(deflate.data());
     z.avail_in = static_cast<uInt>(deflate.size());
     char morceau[taille_morceau];
-    qsizetype vus = 0;
     qsizetype octet_dernier = 0; // where the "last block" bit of the block being read is
     unsigned masque_dernier = 1;
     int bits_libres = 0; // unused high bits of the stream's last byte
@@ -112,13 +112,10 @@ bool prepare_suite(QByteArray &deflate, QByteArrayView octets)
         z.avail_out = sizeof morceau;
         // Z_BLOCK: zlib stops at each block's end and tells where it is, to the bit.
         etat = inflate(&z, Z_BLOCK);
-        const qsizetype produits = qsizetype(sizeof morceau - z.avail_out);
-        if ((etat != Z_OK && etat != Z_STREAM_END) || produits > octets.size() - vus
-            || QByteArrayView(morceau, produits) != octets.sliced(vus, produits)) {
+        if (etat != Z_OK && etat != Z_STREAM_END) {
             bon = false;
             break;
         }
-        vus += produits;
         if (etat == Z_OK && (z.data_type & 128) != 0) {
             const qsizetype lus = deflate.size() - qsizetype(z.avail_in);
             const int libres = z.data_type & 7;
@@ -131,7 +128,7 @@ bool prepare_suite(QByteArray &deflate, QByteArrayView octets)
             }
         }
     } while (etat != Z_STREAM_END);
-    bon = bon && z.avail_in == 0 && vus == octets.size() && octet_dernier < deflate.size()
+    bon = bon && z.avail_in == 0 && octet_dernier < deflate.size()
           && (uchar(deflate[octet_dernier]) & masque_dernier) != 0;
     inflateEnd(&z);
     if (!bon)
@@ -165,7 +162,7 @@ std::optional<QByteArray> deflate_morceau(QByteArrayView octets, bool dernier)
     if (taille == 0)
         return std::nullopt;
     deflate.resize(qsizetype(taille));
-    if (!dernier && !prepare_suite(deflate, octets))
+    if (!dernier && !prepare_suite(deflate))
         return std::nullopt;
     // A stream that would not give the file back is found now, not at the restore.
     if (!morceau_rend(deflate, octets, dernier))
