@@ -8,7 +8,7 @@ paquets=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-charts-dev qt6-serialport-dev libgl-dev
   qt6-translations-l10n
   libproj-dev proj-bin proj-data
-  zlib1g-dev libblkid-dev e2fsprogs
+  zlib1g-dev libdeflate-dev pigz libblkid-dev e2fsprogs
   libgtest-dev libgmock-dev
   gdal-bin python3 python3-ezdxf python3-xlrd
   poppler-utils imagemagick gnumeric
