@@ -14,6 +14,7 @@
 #include "support/champ_packe.h"
 #include "support/boites_scriptees.h"
 #include "support/commande_proj.h"
+#include "support/dossiers_utilisateur.h"
 #include "support/dossier_temporaire.h"
 #include "support/lanceur_enregistreur.h"
 #include "support/processus_fils.h"
@@ -21,6 +22,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
@@ -555,6 +560,177 @@ TEST(carte_web, copie_d_une_page_absente)
     EXPECT_EQ(r.message, message_fichier_absent(d.chemin("temp/legende1.png")));
     EXPECT_EQ(sauve_page(d.chemin("temp"), d.chemin("temp"), 2).message, message_fichier_absent(d.chemin("temp/titre2.png")));
     EXPECT_FALSE(QFileInfo::exists(d.chemin("temp/save_1")));
+}
+
+namespace {
+
+// What headless Chromium made of a page: the DOM after its scripts, and its log.
+struct page_chargee
+{
+    QString erreur; // why the browser gave nothing, empty when it did
+    QString dom;
+    QString journal;
+};
+
+page_chargee charge_dans_chromium(const QString &page, const QString &dossier_travail)
+{
+    // A profile and a home of its own: the browser writes into both as it starts.
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    for (const auto &[nom, chemin] : dossiers_utilisateur(dossier_travail))
+        environnement.insert(QString::fromLatin1(nom), chemin);
+    QProcess navigateur;
+    navigateur.setProcessEnvironment(environnement);
+    navigateur.start(QStringLiteral("chromium"),
+                     {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                      "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                      "--user-data-dir=" + QDir(dossier_travail).filePath("profil"), "--enable-logging=stderr",
+                      "--v=0", "--dump-dom", QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded)});
+    if (!navigateur.waitForStarted(30000))
+        return {QStringLiteral("chromium ne démarre pas (paquet chromium, scripts/install.sh)"), {}, {}};
+    if (!navigateur.waitForFinished(240000)) {
+        navigateur.kill();
+        navigateur.waitForFinished();
+        return {QStringLiteral("chromium ne finit pas"), {}, {}};
+    }
+    return {{}, QString::fromUtf8(navigateur.readAllStandardOutput()),
+            QString::fromUtf8(navigateur.readAllStandardError())};
+}
+
+// The stand-in's record, out of the <pre> element it wrote at the end of the body.
+QJsonObject releve_du_bouchon(const QString &dom)
+{
+    const QString debut = QStringLiteral("<pre id=\"releve_bouchon\">");
+    const qsizetype i = dom.indexOf(debut);
+    const qsizetype j = dom.indexOf(QStringLiteral("</pre>"), i);
+    if (i < 0 || j < 0)
+        return {};
+    QString json = dom.mid(i + debut.size(), j - i - debut.size());
+    json.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&nbsp;"), QStringLiteral("\u00a0"))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return QJsonDocument::fromJson(json.toUtf8()).object();
+}
+
+// Compact JSON text, for comparisons whose failures read.
+std::string json(const QJsonValue &v)
+{
+    const QJsonDocument d = v.isArray() ? QJsonDocument(v.toArray()) : QJsonDocument(v.toObject());
+    return v.isArray() || v.isObject() ? d.toJson(QJsonDocument::Compact).toStdString()
+                                       : v.toVariant().toString().toStdString();
+}
+
+void compare_point(const QJsonValue &lu, const point_wgs84 &attendu, const std::string &ou)
+{
+    EXPECT_NEAR(lu[QStringLiteral("lat")].toDouble(), attendu.lat, 1e-9) << ou;
+    EXPECT_NEAR(lu[QStringLiteral("lng")].toDouble(), attendu.lon, 1e-9) << ou;
+}
+
+} // namespace
+
+// The page the map button wrote, in a real browser (headless Chromium) with the map library
+// replaced by a local stand-in that records what the page asks of it and plays the user: no
+// script error; one polyline per run of one class with the run's colour and path; the centre
+// marker and the road list; and a sheet label and a base title holding markup, quotes,
+// backslashes, a line break and "€" that stay text and add no element.
+TEST_F(outils_GE, page_dans_chromium)
+{
+    const QString hostile =
+        QStringLiteral("Rue \"d'en bas\" </script><b id=\"intrus\">C:\\voies\\ \\u003c\\\"\nligne 2 : 5 €</b>");
+    u_cotyva::liste_feuilles.noeuds[1].libelle = hostile;
+    u_cotyva::titre_application = QStringLiteral("Base </script><b id=\"intrus\">'\\€");
+    fenetre.ToolButton_fenetre_ge->setEnabled(true);
+    QTest::mouseClick(fenetre.ToolButton_fenetre_ge, Qt::LeftButton);
+    ASSERT_EQ(lanceur.urls.size(), 1u);
+
+    // The service's script from its host becomes the stand-in from a local file; a file
+    // address ignores the query, which the stand-in still reads from its own address.
+    QFile bouchon(QStringLiteral(BOUCHON_CARTES));
+    ASSERT_TRUE(bouchon.open(QIODevice::ReadOnly));
+    programme.ecrit("temp/maps/api/js", bouchon.readAll());
+    QByteArray octets = programme.lit("temp/Script_Carvolan1.HTML");
+    const QByteArray hote = "<script src=\"https://cartes.exemple/maps/api/js?";
+    ASSERT_EQ(octets.count(hote), 1);
+    octets.replace(hote, "<script src=\"" + QUrl::fromLocalFile(temp("maps/api/js")).toEncoded() + '?');
+    programme.ecrit("temp/Script_Carvolan1.HTML", octets);
+
+    const dossier_temporaire navigateur;
+    const page_chargee chargee = charge_dans_chromium(temp("Script_Carvolan1.HTML"), navigateur.chemin());
+    ASSERT_TRUE(chargee.erreur.isEmpty()) << chargee.erreur.toStdString();
+    const QStringList console = chargee.journal.split(u'\n').filter(QStringLiteral(":CONSOLE"));
+    EXPECT_TRUE(console.filter(QStringLiteral("Uncaught")).isEmpty()) << console.join(u'\n').toStdString();
+    const QJsonObject r = releve_du_bouchon(chargee.dom);
+    ASSERT_FALSE(r.isEmpty()) << chargee.dom.toStdString() << chargee.journal.toStdString();
+
+    EXPECT_EQ(json(r["erreurs"]), "[]");
+    EXPECT_EQ(json(r["adresse"]), json(QJsonObject({{"v", "quarterly"}, {"key", "ABC"}, {"callback", "initialisation"}})));
+    EXPECT_EQ(json(r["cartes"]),
+              json(QJsonArray({QJsonObject({{"element", "ma_carte"}, {"zoom", 15}, {"type", "satellite"}})})));
+
+    // Sections 0 and 1 joined in colour 8, 2 in colour 8 after a gap, 3 joined to 2 in red.
+    const std::vector<segment_wgs84> s = prepare_trace(page.sections, limite_x, limite_y, "LT2E");
+    struct parcours_attendu
+    {
+        QString couleur;
+        std::vector<point_wgs84> chemin;
+        QString libelle;
+    };
+    const QString couleur_8 = couleur_html(palette_initiale()[8]);
+    const std::vector<parcours_attendu> attendus{
+        {couleur_8, {s[0].debut, s[0].fin, s[1].fin}, page.feuilles.noeuds[0].libelle},
+        {couleur_8, {s[2].debut, s[2].fin}, hostile},
+        {QStringLiteral("#FF0000"), {s[3].debut, s[3].fin}, hostile},
+    };
+    const QJsonArray lignes = r["polylignes"].toArray();
+    const QJsonArray infos = r["infos"].toArray();
+    ASSERT_EQ(lignes.size(), qsizetype(attendus.size()));
+    ASSERT_EQ(infos.size(), qsizetype(attendus.size()));
+    for (std::size_t i = 0; i < attendus.size(); ++i) {
+        const QJsonValue l = lignes[qsizetype(i)];
+        EXPECT_EQ(l["couleur"].toString(), attendus[i].couleur) << i;
+        EXPECT_EQ(l["opacite"].toDouble(), 1.0) << i;
+        EXPECT_EQ(l["epaisseur"].toInt(), 6) << i;
+        EXPECT_TRUE(l["geodesique"].toBool()) << i;
+        EXPECT_TRUE(l["sur_carte"].toBool()) << i;
+        EXPECT_EQ(l["survols"].toInt(), 1) << i;
+        const QJsonArray chemin = l["chemin"].toArray();
+        ASSERT_EQ(chemin.size(), qsizetype(attendus[i].chemin.size())) << i;
+        for (std::size_t k = 0; k < attendus[i].chemin.size(); ++k)
+            compare_point(chemin[qsizetype(k)], attendus[i].chemin[k], std::to_string(i) + "," + std::to_string(k));
+        // The mouse over the polyline shows its sheet's label as one text node.
+        const QJsonValue info = infos[qsizetype(i)];
+        EXPECT_TRUE(info["texte_seul"].toBool()) << i;
+        EXPECT_EQ(info["texte"].toString(), attendus[i].libelle) << i;
+        EXPECT_EQ(info["elements"].toInt(), 0) << i;
+        EXPECT_TRUE(info["sur_carte"].toBool()) << i;
+    }
+
+    // The road list: one option per sheet, its label as text on one line; choosing one
+    // centres the map on the start of the sheet's first section, where the centre marker then
+    // stands alone.
+    const QString hostile_sur_une_ligne = QString(hostile).replace(u'\n', u' ');
+    EXPECT_EQ(json(r["options"]),
+              json(QJsonArray({QJsonObject({{"balise", "OPTION"}, {"valeur", "0"}, {"texte", page.feuilles.noeuds[0].libelle}}),
+                               QJsonObject({{"balise", "OPTION"}, {"valeur", "1"}, {"texte", hostile_sur_une_ligne}})})));
+    const QJsonArray centres = r["centres"].toArray();
+    ASSERT_EQ(centres.size(), 3);
+    compare_point(centres[0], s[0].debut, "centre de la page");
+    compare_point(centres[1], s[0].debut, "voie 0");
+    compare_point(centres[2], s[2].debut, "voie 1");
+    const QJsonArray marqueurs = r["marqueurs"].toArray();
+    ASSERT_EQ(marqueurs.size(), 1);
+    compare_point(marqueurs[0]["position"], s[2].debut, "marqueur");
+    EXPECT_TRUE(marqueurs[0]["sur_carte"].toBool());
+
+    EXPECT_EQ(json(r["controles"]), json(QJsonObject({{"LEFT_TOP", QJsonArray({"titre", "legende", "liste_evenements"})},
+                                                      {"TOP_CENTER", QJsonArray({"PRINT", "F11", "COUCHES", "DIV", "Rafraichir"})},
+                                                      {"TOP_LEFT", QJsonArray({"Libelle_MO"})},
+                                                      {"TOP_RIGHT", QJsonArray({"version"})}})));
+    EXPECT_EQ(r["banniere"].toString(), QStringLiteral("Gestion Voirie: ") + u_cotyva::titre_application
+                                            + QStringLiteral("  - Année : 2024"));
+    EXPECT_EQ(r["scripts"].toInt(), 2) << "the page's script and the library's";
+    EXPECT_EQ(r["intrus"].toInt(), 0);
+    EXPECT_FALSE(r["balises"].toArray().contains(QJsonValue("B")));
 }
 
 // A program folder that cannot be written to sends the pages to the user's data folder.

@@ -1,4 +1,5 @@
 #include "ecran_x11.h"
+#include "dossiers_utilisateur.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -72,6 +73,12 @@ std::vector<unsigned long> identifiants(const QString &texte)
 bool ecran_x11::demarre(bool gestionnaire)
 {
     gestionnaire_ = gestionnaire;
+    if (!dossiers_.isValid()) {
+        erreur_ = QStringLiteral("dossier temporaire");
+        return false;
+    }
+    for (const auto &[nom, chemin] : dossiers_utilisateur(dossiers_.path()))
+        setenv(nom, chemin.toLocal8Bit().constData(), 1);
     int tube[2];
     if (pipe(tube) != 0) {
         erreur_ = QStringLiteral("pipe");
