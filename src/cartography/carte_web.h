@@ -175,6 +175,8 @@ struct resultat_copie
     QString message;
 };
 resultat_copie sauve_page(const QString &dossier, int numero);
+// Removes what copies cut short left in `dossier` (hidden folders); each copy does it first.
+void efface_restes_pages(const QString &dossier);
 
 // "Sauvegarde WEB dans: " + the folder, "----------", and the page to open there.
 QString message_sauvegarde(const QString &dossier_copie, int numero);

@@ -7,10 +7,12 @@
 #include "core/chargement_base.h"
 #include "core/ouverture_base.h"
 #include "core/u_cotyva.h"
+#include "core/verrou_base.h"
 #include "platform/chemins.h"
 #include "platform/fichier_entier.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"
+#include "platform/operations_fichier.h"
 #include "platform/texte_windows.h"
 
 #include <QDir>
@@ -401,6 +403,35 @@ contexte_export_mapinfo contexte_base_ouverte()
     return c;
 }
 
+namespace {
+
+// The ten files replace an earlier export together, under the year's replacement marker: a
+// run stopped among the renames is finished by the next opening, so a reader never finds
+// the tables of two exports side by side. The marker is the one the sheet saves write: the
+// base's lock keeps them apart.
+std::optional<QString> remplace_export(const QString &dossier_annee, const QString &dossier,
+                                       const std::vector<std::pair<QString, QByteArray>> &fichiers)
+{
+    std::vector<operations_fichier::fichier_nouveau> nouveaux;
+    for (const auto &[nom, octets] : fichiers)
+        nouveaux.push_back({chemins::resout(dossier, nom), octets});
+    // A year folder where the lock cannot be made takes no file either: the export then
+    // fails at its first file, named.
+    verrou_fichier verrou(chemin_verrou_base(dossier_annee));
+    if (prend_verrou_base(verrou, dossier_annee) == prise_verrou::abandonne)
+        return message_base_occupee(dossier_annee);
+    // A replacement cut short is finished before another starts: a second marker would take
+    // the first one's place.
+    if (operations_fichier::acheve_remplacement(dossier_annee) == operations_fichier::etat_remplacement::a_reparer)
+        return message_echec_ecriture(chemins::resout(dossier_annee, operations_fichier::nom_marqueur_remplacement.toString()));
+    const operations_fichier::resultat_remplacement r = operations_fichier::remplace_ensemble(dossier_annee, nouveaux);
+    if (r.issue != operations_fichier::issue_remplacement::fait)
+        return message_echec_ecriture(r.fichier);
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<QString> export_mapinfo(const contexte_export_mapinfo &contexte, std::span<const int> items,
                                       const progression_export &progression)
 {
@@ -496,20 +527,5 @@ std::optional<QString> export_mapinfo(const contexte_export_mapinfo &contexte, s
     annonce(nom_espace_travail, 0, 0);
     fichiers.emplace_back(nom_espace_travail, espace_de_travail(contexte.systeme));
 
-    // Every temporary file complete before the first replacement: a failure leaves the
-    // earlier export as it was.
-    std::vector<std::unique_ptr<remplacement_fichier>> remplacements;
-    std::vector<QString> chemins_fichiers;
-    for (const auto &[nom, octets] : fichiers) {
-        const QString chemin = chemins::resout(dossier, nom);
-        auto r = std::make_unique<remplacement_fichier>(chemin);
-        if (!r->prepare(octets))
-            return message_echec_ecriture(chemin);
-        remplacements.push_back(std::move(r));
-        chemins_fichiers.push_back(chemin);
-    }
-    for (std::size_t i = 0; i < remplacements.size(); ++i)
-        if (!remplacements[i]->remplace())
-            return message_echec_ecriture(chemins_fichiers[i]);
-    return std::nullopt;
+    return remplace_export(contexte.dossier_annee, dossier, fichiers);
 }

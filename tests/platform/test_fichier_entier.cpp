@@ -159,3 +159,37 @@ TEST(fichier_entier, ecritures_abandonnees_de_plusieurs_fichiers)
     EXPECT_EQ(noms_du_dossier(d.chemin()), QStringList({".c.dat.ecriture-abc123"}));
     EXPECT_EQ(noms_du_dossier(d.chemin() + QStringLiteral("/annee")), QStringList({".a.dat.ecriture-abc123"}));
 }
+
+// A folder built beside its place: dropped, it goes; installed, it takes its name at once;
+// one whose builder died is cleared, one whose builder lives is left alone.
+TEST(fichier_entier, dossier_en_construction)
+{
+    dossier_temporaire d;
+    const QString cible = d.chemin("save_1");
+    {
+        dossier_en_construction abandonne;
+        ASSERT_TRUE(abandonne.cree(cible));
+        ASSERT_TRUE(ecrit_fichier_entier(QDir(abandonne.chemin()).filePath("a.html"), "a"));
+    }
+    EXPECT_EQ(QDir(d.chemin()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+    dossier_en_construction vivant;
+    ASSERT_TRUE(vivant.cree(cible));
+    const QString laisse = d.chemin(".save_2.ecriture-a1B2c3");
+    ASSERT_TRUE(QDir().mkpath(laisse + "/sous"));
+    d.ecrit(".save_2.ecriture-a1B2c3/.b.png.ecriture-x1y2z3", "b");
+    efface_dossiers_abandonnes(d.chemin());
+    EXPECT_FALSE(QFileInfo::exists(laisse));
+    EXPECT_TRUE(QFileInfo::exists(vivant.chemin()));
+
+    ASSERT_TRUE(ecrit_fichier_entier(QDir(vivant.chemin()).filePath("a.html"), "a"));
+    ASSERT_TRUE(vivant.installe());
+    EXPECT_EQ(d.lit("save_1/a.html"), "a");
+    EXPECT_EQ(QDir(d.chemin()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"save_1"});
+    // Something took the name meanwhile: refused, the other left as it is.
+    dossier_en_construction second;
+    ASSERT_TRUE(second.cree(cible));
+    EXPECT_FALSE(second.installe());
+    EXPECT_EQ(d.lit("save_1/a.html"), "a");
+}
