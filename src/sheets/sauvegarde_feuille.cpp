@@ -16,7 +16,6 @@
 #include "platform/boites.h"
 #include "platform/chemins.h"
 #include "platform/curseurs.h"
-#include "platform/fichier_entier.h"
 #include "platform/nombres.h"
 #include "platform/operations_fichier.h"
 
