@@ -170,11 +170,18 @@ bool dossier_en_construction::installe()
         return false;
     // Its files are on the disk (the whole-file writer flushes each) before its name changes.
     operations_fichier::synchronise_dossier(chemin_);
-    if (!operations_fichier::etape_comptee()
-        || ::renameat2(AT_FDCWD, nom_systeme(chemin_).constData(), AT_FDCWD, nom_systeme(destination_).constData(),
-                       RENAME_NOREPLACE)
-               != 0)
+    if (!operations_fichier::etape_comptee())
         return false;
+    const QByteArray de = nom_systeme(chemin_);
+    const QByteArray vers = nom_systeme(destination_);
+    if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, vers.constData(), RENAME_NOREPLACE) != 0) {
+        // File systems without that flag (FAT, some network ones): a plain rename, which
+        // would only replace an empty folder, once the name is seen free.
+        struct stat existant;
+        if (errno != EINVAL || ::lstat(vers.constData(), &existant) == 0 || errno != ENOENT
+            || ::rename(de.constData(), vers.constData()) != 0)
+            return false;
+    }
     ::close(descripteur_);
     descripteur_ = -1;
     operations_fichier::synchronise_dossier(QFileInfo(destination_).absolutePath());
