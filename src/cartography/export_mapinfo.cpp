@@ -249,26 +249,37 @@ QString valeur_caracteristique(int k, QByteArrayView code_etats, const reference
 
 namespace {
 
-QByteArray entre_guillemets(QByteArrayView octets_windows, QByteArrayView guillemet_echappe)
+// `echappe` writes one character of the text (a control character already made a blank).
+template<typename Echappe>
+QByteArray entre_guillemets(QByteArrayView octets_windows, Echappe echappe)
 {
     QByteArray v("\"");
-    for (const char c : octets_windows) {
-        if (c == '"')
-            v += guillemet_echappe;
-        else if (static_cast<unsigned char>(c) < 0x20)
-            v += ' ';
-        else
-            v += c;
-    }
+    for (const char c : octets_windows)
+        echappe(v, static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
     v += '"';
     return v;
 }
 
 } // namespace
 
-QByteArray valeur_texte_mid(QByteArrayView octets_windows) { return entre_guillemets(octets_windows, "\"\""); }
+QByteArray valeur_texte_mid(QByteArrayView octets_windows)
+{
+    return entre_guillemets(octets_windows, [](QByteArray &v, char c) {
+        if (c == '"')
+            v += '"';
+        v += c;
+    });
+}
 
-QByteArray texte_objet_mif(QByteArrayView octets_windows) { return entre_guillemets(octets_windows, "\\\""); }
+QByteArray texte_objet_mif(QByteArrayView octets_windows)
+{
+    // A MIF text escapes its quotes and its backslashes with a backslash.
+    return entre_guillemets(octets_windows, [](QByteArray &v, char c) {
+        if (c == '\\' || c == '"')
+            v += '\\';
+        v += c;
+    });
+}
 
 QByteArray ligne_mid(const enreg_section &section, const enreg_commentaire &commentaire, double surface,
                      std::span<const int> items, const references_export &references)

@@ -6,6 +6,9 @@
 #include "cartography/d_outils_google_earth.h"
 #include "core/conversion_coordonnees.h"
 #include "core/u_cotyva.h"
+#include "base/fichiers_sections.h"
+#include "platform/boites.h"
+#include "platform/fichier_entier.h"
 #include "platform/fichier_ini.h"
 
 #include "support/champ_packe.h"
@@ -19,6 +22,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -338,6 +342,40 @@ TEST(carte_web, image_titre)
     EXPECT_FALSE(octets_png(image).isEmpty());
 }
 
+// The heading is centred on its letters: the blanks that pad the legend's title are not
+// measured.
+TEST(carte_web, titre_centre_sur_ses_lettres)
+{
+    legende_vue v = legende_essai(1);
+    for (const QString &titre : {QStringLiteral("ETAT DES CHAUSSEES"), QStringLiteral("ETAT DES CHAUSSEES") + QString(30, u' ')}) {
+        v.textes.titre = titre;
+        const QImage image = image_titre(v);
+        // The letters: white on the blue band, its blue channel full.
+        int gauche = image.width();
+        int droite = -1;
+        for (int y = 3; y < 22; ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() == 255 && c.red() > 128)
+                    gauche = std::min(gauche, x), droite = std::max(droite, x);
+            }
+        ASSERT_GE(droite, 0) << titre.size();
+        EXPECT_LE(std::abs((gauche + droite) / 2 - 150), 2) << titre.size() << ": " << gauche << ".." << droite;
+    }
+}
+
+// A line break in a road's label is a blank in the road list, as in the info window.
+TEST(carte_web, liste_des_voies_sans_saut_de_ligne)
+{
+    contenu_page page;
+    page.voies = {{QStringLiteral("V1 Route\nde la c\u00F4te"), 0.0, 0.0, {}},
+                  {QStringLiteral("V2\r\nChemin"), 0.0, 0.0, {}}};
+    const QString texte = QString::fromUtf8(texte_page(page));
+    EXPECT_TRUE(texte.contains(QStringLiteral("<option value=0>V1 Route de la c\u00F4te</option>\r\n")));
+    EXPECT_TRUE(texte.contains(QStringLiteral("<option value=1>V2  Chemin</option>\r\n")));
+    EXPECT_FALSE(texte.contains(QStringLiteral("Route\n")));
+}
+
 namespace {
 
 // A base in memory as the window reads it, and the settings in a program folder.
@@ -455,6 +493,70 @@ TEST_F(outils_GE, pas_de_page)
     EXPECT_FALSE(QFileInfo::exists(temp("Script_Carvolan1.HTML")));
 }
 
+namespace {
+
+// Notes the text of every box, answers OK.
+class boites_notees : public boites::repondeur
+{
+public:
+    boites::reponse repond(const boites::boite &b) override
+    {
+        textes << b.texte;
+        return boites::reponse::ok;
+    }
+    QStringList textes;
+};
+
+} // namespace
+
+// temp/ could be written to when the page was made, no longer when it is copied: the copy
+// takes the page where it was written and goes where the pages go now.
+TEST_F(outils_GE, copie_prise_ou_la_page_fut_ecrite)
+{
+    fenetre.ToolButton_fenetre_ge->setEnabled(true);
+    fenetre.ToolButton_fenetre_geClick();
+    ASSERT_TRUE(QFileInfo::exists(temp("Script_Carvolan1.HTML")));
+
+    dossier_temporaire utilisateur;
+    ASSERT_TRUE(QFile::setPermissions(utilisateur.chemin(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                                | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                                                | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    const QByteArray donnees_avant = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(utilisateur.chemin()));
+    const QString repli =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).filePath("temp/save_1");
+    std::optional<QString> montre;
+    {
+        const dossier_lecture_seule protege(programme, QStringLiteral("temp"));
+        montre = reponse_du_fils(
+            [&] {
+                boites_notees notees;
+                boites::installe_repondeur(&notees);
+                fenetre.ToolButton_sauve_webClick();
+                return notees.textes.join(u'|');
+            },
+            utilisateur_ordinaire);
+    }
+    qputenv("XDG_DATA_HOME", donnees_avant);
+    ASSERT_TRUE(repli.startsWith(utilisateur.chemin()));
+    EXPECT_EQ(montre, message_sauvegarde(repli, 1));
+    EXPECT_EQ(lit_fichier_entier(repli + "/Script_CARVOLAN1.html"), programme.lit("temp/Script_Carvolan1.HTML"));
+    EXPECT_EQ(lit_fichier_entier(repli + "/titre1.png"), programme.lit("temp/titre1.png"));
+}
+
+// A page that is not there (another run's number, a file removed) is said to be missing.
+TEST(carte_web, copie_d_une_page_absente)
+{
+    dossier_temporaire d;
+    ASSERT_FALSE(ecrit_page(d.chemin("temp"), 1, "<html></html>", "titre", "legende").has_value());
+    ASSERT_TRUE(QFile::remove(d.chemin("temp/legende1.png")));
+    const resultat_copie r = sauve_page(d.chemin("temp"), d.chemin("temp"), 1);
+    EXPECT_FALSE(r.dossier);
+    EXPECT_EQ(r.message, message_fichier_absent(d.chemin("temp/legende1.png")));
+    EXPECT_EQ(sauve_page(d.chemin("temp"), d.chemin("temp"), 2).message, message_fichier_absent(d.chemin("temp/titre2.png")));
+    EXPECT_FALSE(QFileInfo::exists(d.chemin("temp/save_1")));
+}
+
 // A program folder that cannot be written to sends the pages to the user's data folder.
 TEST(carte_web, dossier_des_pages)
 {
@@ -485,7 +587,7 @@ TEST(carte_web, ecritures_refusees)
                                  QStringLiteral("Impossible d'écrire le fichier %1.")
                                      .arg(QDir::toNativeSeparators(QDir(dossier).filePath("titre1.png")))));
     const auto copie = [&] {
-        const resultat_copie r = sauve_page(dossier, 1);
+        const resultat_copie r = sauve_page(dossier, dossier, 1);
         return r.dossier ? reponse_reussie : r.message;
     };
     EXPECT_TRUE(ecriture_refusee(d.chemin(), copie,

@@ -401,6 +401,30 @@ TEST(export_mapinfo, ogrinfo_relit_l_export_d_une_base_generee)
     u_cotyva::remet_a_zero();
 }
 
+// Texts with backslashes and quotes come back from GDAL as they are stored. (GDAL turns any
+// backslash and "n" left after its escapes into a line end, so texts holding one are not here.)
+TEST(export_mapinfo, ogrinfo_relit_les_textes_tels_qu_enregistres)
+{
+    const QByteArray textes[] = {"fin\\", "\\\"x", "x\\\\y", "le \"bas\"", "\"", "\\", "C:\\Vieux\\", "\\\\\\",
+                                 "pr\xE9 \\ \xE0"};
+    petite_base_mapinfo base;
+    std::vector<enreg_habillage> objets;
+    for (const QByteArray &t : textes)
+        objets.push_back(texte_habillage(600100, 2400100 + std::int32_t(objets.size()), 0, t));
+    base.dossier.ecrit("2020/h_voies.dat", octets_de(objets));
+    ASSERT_EQ(export_mapinfo(base.contexte, tous_les_items()), std::nullopt);
+
+    // The style string shows each quote of the text as \", nothing else escaped.
+    const QString rapport = ogrinfo(base.chemin_mapinfo("Voies.mif"));
+    const QRegularExpression label(QStringLiteral("LABEL\\(t:\"(.*)\",a:"));
+    std::vector<QString> relus;
+    for (auto m = label.globalMatch(rapport); m.hasNext();)
+        relus.push_back(m.next().captured(1).replace(QStringLiteral("\\\""), QStringLiteral("\"")));
+    ASSERT_EQ(relus.size(), std::size(textes)) << rapport.toStdString();
+    for (std::size_t i = 0; i < relus.size(); ++i)
+        EXPECT_EQ(relus[i], texte_windows::decode(textes[i])) << textes[i].toStdString();
+}
+
 TEST(export_mapinfo, disque_plein_et_dossier_en_lecture_seule_gardent_l_export_precedent)
 {
     petite_base_mapinfo base;
@@ -476,6 +500,27 @@ TEST(export_mapinfo, commande_et_lancement)
         EXPECT_EQ(lanceur.programmes[0].arguments, c.arguments);
     }
     EXPECT_TRUE(base.dossier.lit("2020/mapinfo/Frontier.mif").contains("Projection 19,"));
+
+    // No program of its own: the workspace goes to the desktop's opener, whose exit status
+    // tells whether a program took it.
+    base.dossier.ecrit("carvolan.ini", "");
+    const QString ouvert = base.dossier.chemin("ouvert.txt");
+    const QString ouvreur = base.dossier.ecrit(
+        "bureau/xdg-open", ("#!/bin/sh\nprintf '%s' \"$1\" > '" + ouvert + "'\nexit $(cat '" + ouvert
+                            + ".statut')\n").toUtf8());
+    QFile::setPermissions(ouvreur, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray chemin_avant = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(base.dossier.chemin("bureau")) + ':' + chemin_avant);
+    for (const char *statut : {"0", "4"}) {
+        base.dossier.ecrit("ouvert.txt.statut", statut);
+        boites_scriptees boites;
+        boites.attend(boites::genre::question, message_lancer_mapinfo, boites::reponse::oui);
+        if (statut != QByteArrayView("0"))
+            boites.attend(boites::genre::erreur, message_lancement_mapinfo_impossible);
+        commande_export_mapinfo(nullptr, accepte);
+        EXPECT_EQ(base.dossier.lit("ouvert.txt"), QFile::encodeName(dossier_mapinfo + "/carvolan.wor")) << statut;
+    }
+    qputenv("PATH", chemin_avant);
 
     // A file that cannot be written: its message, and no launch offered.
     {

@@ -308,9 +308,12 @@ const operation operations[] = {
      [](const base_test &base, const QString &) { return etat_habillage(base); }},
     {"copie de la page web",
      [](const base_test &base, const QString &) {
-         ASSERT_EQ(carte_web::ecrit_page(dossier_pages_essai(base), 1, "<html></html>", "titre", "legende"), std::nullopt);
+         ASSERT_EQ(carte_web::ecrit_page(dossier_pages_essai(base), 1, "<html></html>", "titre", "legende"),
+                   std::nullopt);
      },
-     [](const base_test &base, const QString &) { (void)carte_web::sauve_page(dossier_pages_essai(base), 1); },
+     [](const base_test &base, const QString &) {
+         (void)carte_web::sauve_page(dossier_pages_essai(base), dossier_pages_essai(base), 1);
+     },
      [](const base_test &base, const QString &) { return etat_dossier(dossier_pages_essai(base)); }},
     {"sauvegarde sur clé",
      [](const base_test &base, const QString &cle) {
