@@ -24,10 +24,10 @@ void branche_reprise_cartographie(TFenetre_Principale &principale)
     reprise_leves_gps = ouvre_reprise_automatique;
 }
 
-void ouvre_reprise_automatique(const QString &chemin_trace)
+void ouvre_reprise_automatique(const QString &chemin_trace, const QString &points)
 {
     // Over the window that saves (the entry window), so that it stays above it.
     Tdialogue_reprise_cartographie fenetre(mode_reprise::fichier_gps, QApplication::activeWindow());
-    fenetre.prepare_automatique(QFileInfo(chemin_trace).fileName());
+    fenetre.prepare_automatique(QFileInfo(chemin_trace).fileName(), points);
     fenetre.exec();
 }

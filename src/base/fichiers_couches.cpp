@@ -59,13 +59,21 @@ std::optional<QString> ecrit_habillage(const QString &dossier_annee, int type,
     return ecrit_couche_habillage(dossier_annee, type, objets);
 }
 
-std::optional<QString> ecrit_couche_habillage(const QString &dossier_annee, int type,
-                                              std::span<const enreg_habillage> objets)
+QByteArray octets_couche_habillage(std::span<const enreg_habillage> objets)
 {
     std::vector<enreg_habillage> ecrits(objets.begin(), objets.end());
     for (enreg_habillage &o : ecrits)
         o.reserve.fill(0);
-    return ecrit_enregistrements<enreg_habillage>(chemin_habillage(dossier_annee, type), ecrits);
+    return QByteArray(reinterpret_cast<const char *>(ecrits.data()), qsizetype(ecrits.size() * sizeof(enreg_habillage)));
+}
+
+std::optional<QString> ecrit_couche_habillage(const QString &dossier_annee, int type,
+                                              std::span<const enreg_habillage> objets)
+{
+    const QString chemin = chemin_habillage(dossier_annee, type);
+    if (!ecrit_fichier_entier(chemin, octets_couche_habillage(objets)))
+        return message_echec_ecriture(chemin);
+    return std::nullopt;
 }
 
 QString texte_cle_fonte(const QFont &fonte, const QColor &couleur, double facteur_zoom)

@@ -133,6 +133,8 @@ QString chemin_habillage(const QString &dossier_annee, int type);
 // editor saves it. The message when it cannot be written (the file on disk is then unchanged).
 [[nodiscard]] std::optional<QString> ecrit_couche_habillage(const QString &dossier_annee, int type,
                                                             std::span<const enreg_habillage> objets);
+// The bytes of such a layer, for a file replaced together with others.
+QByteArray octets_couche_habillage(std::span<const enreg_habillage> objets);
 QString message_trop_d_objets(const QString &chemin, qsizetype nombre);
 
 // ---- dressing fonts in configur.ini ----------------------------------------------------------

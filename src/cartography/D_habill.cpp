@@ -604,18 +604,14 @@ bool Tdialogue_habille_texte::enregistre_objets_texte()
             Edit_n_label->setText(texte_progression(slot, nombre));
             Edit_n_label->repaint();
         });
-    if (const std::optional<QString> erreur = ecrit_couche_habillage(dossier_annee_courante(), type_habillage, enregistrements)) {
+    if (const std::optional<QString> erreur = ecrit_couche_et_fonte(
+            dossier_annee_courante(), type_habillage, enregistrements, chemin_configur_courant(),
+            fonctions_procedures->fonte_travail, fonctions_procedures->couleur_fonte_travail, carte_.zoom,
+            ComboBox_coeff_fonte->currentText())) {
         boites::erreur(*erreur);
         return false;
     }
     Edit_n_label->setText(QStringLiteral("100%"));
-    if (const std::optional<QString> erreur =
-            ecrit_fonte_couche(chemin_configur_courant(), type_habillage, fonctions_procedures->fonte_travail,
-                               fonctions_procedures->couleur_fonte_travail, carte_.zoom,
-                               ComboBox_coeff_fonte->currentText())) {
-        boites::erreur(*erreur);
-        return false;
-    }
     return true;
 }
 

@@ -306,9 +306,10 @@ void Tdialogue_reprise_cartographie::resizeEvent(QResizeEvent *evenement)
         taille_image();
 }
 
-void Tdialogue_reprise_cartographie::prepare_automatique(const QString &nom_trace)
+void Tdialogue_reprise_cartographie::prepare_automatique(const QString &nom_trace, const QString &points)
 {
     reprise_automatique = true;
+    points_automatiques_ = points;
     FormActivate();
     bouton_sauve->hide();
     ComboBox_fichiers_gps->setCurrentIndex(ComboBox_fichiers_gps->findText(nom_trace, Qt::MatchFixedString));
@@ -448,8 +449,10 @@ void Tdialogue_reprise_cartographie::ComboBox_fichiers_gpsChange()
     if (u_cotyva::nombre_sections == 0)
         return;
     const std::optional<item_feuille> item = analyse_item(texte, mode, voies);
-    const std::optional<QString> chemin
+    std::optional<QString> chemin
         = item ? chemin_trace_gps(dossier_annee_courante(), item->voie, item->feuille) : std::nullopt;
+    if (chemin && !points_automatiques_.isEmpty())
+        chemin = points_automatiques_;
     if (!chemin) {
         ERREUR_FICHIER(message_fichier_non_gps);
         return;

@@ -76,9 +76,10 @@ public:
     explicit Tdialogue_reprise_cartographie(mode_reprise mode, QWidget *parent = nullptr);
     ~Tdialogue_reprise_cartographie() override;
 
-    // Opened by the sheet save on the trace just written (its file name in levesGPS): the
-    // sheet's rows are the open sheet's, the save button hidden, the file list hidden.
-    void prepare_automatique(const QString &nom_trace);
+    // Opened by the sheet save on the sheet's new trace: `nom_trace` its file name in levesGPS
+    // (the item listed), `points` the file that holds its points until the save puts them in
+    // place. The sheet's rows are the open sheet's, the save button hidden, the file list hidden.
+    void prepare_automatique(const QString &nom_trace, const QString &points);
 
     QLabel *Panel_titre = nullptr;
     QProgressBar *ma_gauge = nullptr;
@@ -163,5 +164,6 @@ private:
     int hauteur_image() const;
 
     bool active_ = false;
+    QString points_automatiques_; // where an automatic window reads its trace
     bool ferme_ = false;
 };

@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <algorithm>
 #include <cmath>
@@ -420,6 +419,11 @@ std::optional<QString> ecrit_page(const QString &dossier, int numero, const QByt
     return std::nullopt;
 }
 
+void efface_restes_pages(const QString &dossier)
+{
+    efface_dossiers_abandonnes(dossier);
+}
+
 resultat_copie sauve_page(const QString &dossier_page, const QString &dossier_copie, int numero)
 {
     const QDir source(dossier_page);
@@ -440,17 +444,15 @@ resultat_copie sauve_page(const QString &dossier_page, const QString &dossier_co
     const QString cible = d.filePath(QStringLiteral("save_%1").arg(m));
     if (!QDir().mkpath(dossier_copie))
         return {std::nullopt, message_creation_impossible(cible)};
-    QTemporaryDir chantier(d.filePath(QStringLiteral(".save_%1.ecriture-XXXXXX").arg(m)));
-    if (!chantier.isValid())
+    efface_restes_pages(dossier_copie);
+    dossier_en_construction chantier;
+    if (!chantier.cree(cible))
         return {std::nullopt, message_creation_impossible(cible)};
     for (int i = 0; i < 3; ++i)
-        if (!ecrit_fichier_entier(chantier.filePath(copies[i]), *octets[i]))
+        if (!ecrit_fichier_entier(QDir(chantier.chemin()).filePath(copies[i]), *octets[i]))
             return {std::nullopt, message_echec_ecriture(QDir(cible).filePath(copies[i]))};
-    // QTemporaryDir makes its folder for the owner only; the copy is an ordinary folder.
-    QFile::setPermissions(chantier.path(), QFile::permissions(dossier_copie));
-    if (!QDir().rename(chantier.path(), cible))
+    if (!chantier.installe())
         return {std::nullopt, message_creation_impossible(cible)};
-    chantier.setAutoRemove(false);
     return {cible, {}};
 }
 

@@ -177,6 +177,8 @@ struct resultat_copie
     QString message;
 };
 resultat_copie sauve_page(const QString &dossier_page, const QString &dossier_copie, int numero);
+// Removes what copies cut short left in `dossier_copie` (hidden folders); each copy does it first.
+void efface_restes_pages(const QString &dossier_copie);
 
 // "Sauvegarde WEB dans: " + the folder, "----------", and the page to open there.
 QString message_sauvegarde(const QString &dossier_copie, int numero);

@@ -7,10 +7,12 @@
 #include "core/chargement_base.h"
 #include "core/ouverture_base.h"
 #include "core/u_cotyva.h"
+#include "core/verrou_base.h"
 #include "platform/chemins.h"
 #include "platform/fichier_entier.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"
+#include "platform/operations_fichier.h"
 #include "platform/texte_windows.h"
 
 #include <QDir>
@@ -565,33 +567,57 @@ class fichier_par_parties
 {
 public:
     explicit fichier_par_parties(const QString &chemin)
-        : chemin_(chemin), remplacement_(std::make_unique<remplacement_fichier>(chemin))
+        : chemin_(chemin), provisoire_(std::make_unique<operations_fichier::fichier_provisoire>())
     {
     }
 
     const QString &chemin() const { return chemin_; }
     QByteArray &tampon() { return tampon_; }
-    [[nodiscard]] bool ouvre() { return remplacement_->ouvre(); }
+    [[nodiscard]] bool ouvre() { return provisoire_->cree(QFileInfo(chemin_).absolutePath()); }
     // Writes the buffer out once it holds a part; false when the write failed.
     [[nodiscard]] bool ecrit_partie_pleine() { return tampon_.size() < taille_partie || ecrit_tampon(); }
     // The rest written and the whole on the disk, ready to replace the file.
-    [[nodiscard]] bool termine() { return ecrit_tampon() && remplacement_->termine(); }
-    std::unique_ptr<remplacement_fichier> remplacement() { return std::move(remplacement_); }
+    [[nodiscard]] bool termine() { return ecrit_tampon() && provisoire_->vide(); }
+    operations_fichier::provisoire_nouveau nouveau() const { return {provisoire_.get(), chemin_}; }
 
 private:
     static constexpr qsizetype taille_partie = 1 << 20;
 
     bool ecrit_tampon()
     {
-        const bool ecrit = remplacement_->ajoute(tampon_);
+        const bool ecrit = provisoire_->ecrit(tampon_);
         tampon_.resize(0);
         return ecrit;
     }
 
     QString chemin_;
-    std::unique_ptr<remplacement_fichier> remplacement_;
+    std::unique_ptr<operations_fichier::fichier_provisoire> provisoire_;
     QByteArray tampon_;
 };
+
+// The ten files replace an earlier export together, under the year's replacement marker: a
+// run stopped among the renames is finished by the next opening, so a reader never finds
+// the tables of two exports side by side. The marker is the one the sheet saves write: the
+// base's lock keeps them apart.
+std::optional<QString> remplace_export(const QString &dossier_annee, const std::vector<fichier_par_parties> &fichiers)
+{
+    std::vector<operations_fichier::provisoire_nouveau> nouveaux;
+    for (const fichier_par_parties &f : fichiers)
+        nouveaux.push_back(f.nouveau());
+    // A year folder where the lock cannot be made takes no file either: the export then
+    // fails at its first file, named.
+    verrou_fichier verrou(chemin_verrou_base(dossier_annee));
+    if (prend_verrou_base(verrou, dossier_annee) == prise_verrou::abandonne)
+        return message_base_occupee(dossier_annee);
+    // A replacement cut short is finished before another starts: a second marker would take
+    // the first one's place.
+    if (operations_fichier::acheve_remplacement(dossier_annee) == operations_fichier::etat_remplacement::a_reparer)
+        return message_echec_ecriture(chemins::resout(dossier_annee, operations_fichier::nom_marqueur_remplacement.toString()));
+    const operations_fichier::resultat_remplacement r = operations_fichier::remplace_provisoires(dossier_annee, nouveaux);
+    if (r.issue != operations_fichier::issue_remplacement::fait)
+        return message_echec_ecriture(r.fichier);
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -607,16 +633,12 @@ std::optional<QString> export_mapinfo(const contexte_export_mapinfo &contexte, s
     };
     // Every temporary file complete before the first replacement: a failure leaves the
     // earlier export as it was.
-    std::vector<std::unique_ptr<remplacement_fichier>> remplacements;
-    std::vector<QString> chemins_fichiers;
-    const auto prepare = [&](const QString &nom, QByteArrayView octets) {
-        const QString chemin = chemins::resout(dossier, nom);
-        auto r = std::make_unique<remplacement_fichier>(chemin);
-        if (!r->prepare(octets))
-            return false;
-        remplacements.push_back(std::move(r));
-        chemins_fichiers.push_back(chemin);
-        return true;
+    std::vector<fichier_par_parties> fichiers;
+    fichiers.reserve(10);
+    const auto prepare = [&](const QString &nom, QByteArray octets) {
+        fichier_par_parties &f = fichiers.emplace_back(chemins::resout(dossier, nom));
+        f.tampon() = std::move(octets);
+        return f.ouvre() && f.termine();
     };
 
     const QStringList textes = textes_items_export(contexte.noms);
@@ -683,8 +705,7 @@ std::optional<QString> export_mapinfo(const contexte_export_mapinfo &contexte, s
     for (fichier_par_parties &f : tables) {
         if (!f.termine())
             return message_echec_ecriture(f.chemin());
-        chemins_fichiers.push_back(f.chemin());
-        remplacements.push_back(f.remplacement());
+        fichiers.push_back(std::move(f));
     }
 
     annonce(nom_frontieres, 0, qint64(contexte.frontieres.size()));
@@ -729,8 +750,5 @@ std::optional<QString> export_mapinfo(const contexte_export_mapinfo &contexte, s
     if (!prepare(nom_espace_travail, espace_de_travail(contexte.systeme)))
         return message_echec_ecriture(chemins::resout(dossier, nom_espace_travail));
 
-    for (std::size_t i = 0; i < remplacements.size(); ++i)
-        if (!remplacements[i]->remplace())
-            return message_echec_ecriture(chemins_fichiers[i]);
-    return std::nullopt;
+    return remplace_export(contexte.dossier_annee, fichiers);
 }

@@ -2,9 +2,13 @@
 
 #include "core/U_fonpro.h"
 #include "base/fichiers_donnees.h"
+#include "core/verrou_base.h"
+#include "platform/chemins.h"
 #include "platform/fichier_ini.h"
+#include "platform/operations_fichier.h"
 #include "platform/nombres.h"
 
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
@@ -258,13 +262,30 @@ enregistrements_habillage(couche_habillage &couche, const placement_habillage &p
     return enregistrements;
 }
 
-std::optional<QString> ecrit_fonte_couche(const QString &chemin_configur, int type,
-                                          const QFont &fonte, const QColor &couleur, double zoom,
-                                          QStringView coefficient)
+std::optional<QString> ecrit_couche_et_fonte(const QString &dossier_annee, int type,
+                                             std::span<const enreg_habillage> objets,
+                                             const QString &chemin_configur, const QFont &fonte,
+                                             const QColor &couleur, double zoom, QStringView coefficient)
 {
+    const QString racine = QFileInfo(chemin_configur).absolutePath();
+    // Two programs saving dressing layers of one base would write the same marker. A folder
+    // where the lock cannot be made takes no file either: the save then fails, named.
+    verrou_fichier verrou(chemin_verrou_base(racine));
+    if (prend_verrou_base(verrou, racine) == prise_verrou::abandonne)
+        return message_base_occupee(racine);
+    // A replacement cut short is finished first: a second marker would take its place.
+    if (operations_fichier::acheve_remplacement(racine) == operations_fichier::etat_remplacement::a_reparer)
+        return message_echec_ecriture(chemins::resout(racine, operations_fichier::nom_marqueur_remplacement.toString()));
     fichier_ini configur(chemin_configur);
-    if (!ecrit_fonte_habillage(configur, type, fonte, couleur, zoom, coefficient) || !configur.enregistre())
+    const bool cles_ecrites = ecrit_fonte_habillage(configur, type, fonte, couleur, zoom, coefficient);
+    const std::optional<QByteArray> octets_configur = configur.octets();
+    if (!cles_ecrites || !octets_configur)
         return message_echec_ecriture(chemin_configur);
+    const QByteArray octets_couche = octets_couche_habillage(objets);
+    const operations_fichier::resultat_remplacement r = operations_fichier::remplace_ensemble(
+        racine, {{chemin_habillage(dossier_annee, type), octets_couche}, {chemin_configur, *octets_configur}});
+    if (r.issue != operations_fichier::issue_remplacement::fait)
+        return message_echec_ecriture(r.fichier);
     return std::nullopt;
 }
 

@@ -174,11 +174,17 @@ enregistrements_habillage(couche_habillage &couche, const placement_habillage &p
                           const std::function<void(int slot)> &progression = {});
 
 
-// Writes `fonte` and `coeff_fonte` of layer `type` into configur.ini at `chemin_configur`.
-// The message when it cannot be written (the file unchanged).
-[[nodiscard]] std::optional<QString> ecrit_fonte_couche(const QString &chemin_configur, int type,
-                                                        const QFont &fonte, const QColor &couleur,
-                                                        double zoom, QStringView coefficient);
+// Writes dressing layer `type` of `dossier_annee` (its records `objets`) and the layer's keys
+// `fonte` and `coeff_fonte` in configur.ini at `chemin_configur` together, so that the layer
+// never shows in another font than its own: both files are complete on the disk, then
+// replaced under the replacement marker of configur.ini's folder (the base's folder, which
+// holds the year folder), which the next opening finishes if the run is cut short. The
+// message naming the file when one cannot be written; both files are then as they were.
+[[nodiscard]] std::optional<QString> ecrit_couche_et_fonte(const QString &dossier_annee, int type,
+                                                           std::span<const enreg_habillage> objets,
+                                                           const QString &chemin_configur, const QFont &fonte,
+                                                           const QColor &couleur, double zoom,
+                                                           QStringView coefficient);
 
 // "n/1400" and the save's "p%".
 QString texte_compteur(qsizetype nombre);

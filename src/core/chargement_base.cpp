@@ -14,6 +14,7 @@
 #include "core/u_cotyva.h"
 #include "core/verrou_base.h"
 #include "platform/chemins.h"
+#include "platform/fichier_entier.h"
 #include "platform/fichier_type.h"
 #include "platform/texte_windows.h"
 
@@ -272,7 +273,8 @@ resultat_chargement lit_sections_feuilles(const QString &dossier_annee, std::int
     if (!verrou.tenu())
         return {issue::echec, message_base_occupee(dossier_annee), {}};
     // Before the files are opened: finishing the replacement renames files over them.
-    (void)operations_fichier::acheve_remplacement(dossier_annee);
+    if (operations_fichier::acheve_remplacement(dossier_annee) == operations_fichier::etat_remplacement::ecarte)
+        resultat.avertissements.push_back(operations_fichier::message_marqueur_ecarte(dossier_annee));
     {
         fichier_type<enreg_section> fichier_sections;
         fichier_type<enreg_commentaire> fichier_commentaires;
@@ -363,10 +365,14 @@ resultat_chargement memorise_dessin_gps(const progression_chargement &progressio
                                  u_cotyva::liste_sections, u_cotyva::liste_feuilles, progression);
     if (r.etat == resultat_chargement::issue::charge) {
         efface_restes_recuperation(u_cotyva::chemin_application, u_cotyva::annee_courante);
-        // And what saves cut short before their marker left, traces included.
-        operations_fichier::efface_provisoires_abandonnes(dossier_annee_courante());
-        operations_fichier::efface_provisoires_abandonnes(
-            chemins::resout(dossier_annee_courante(), nom_dossier_gps));
+        // And what saves cut short before their marker left, in the year folder and in its
+        // subfolders (the traces, the MapInfo export), with the hidden files of trace writes
+        // cut short, whose names are not known in advance.
+        const QString annee = dossier_annee_courante();
+        operations_fichier::efface_provisoires_abandonnes(annee);
+        for (const QFileInfo &sous : QDir(annee).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+            operations_fichier::efface_provisoires_abandonnes(sous.absoluteFilePath());
+        efface_ecritures_abandonnees_du_dossier(chemins::resout(annee, nom_dossier_gps));
     }
     return r;
 }

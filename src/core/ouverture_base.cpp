@@ -11,6 +11,7 @@
 #include "core/verrou_base.h"
 #include "platform/chemins.h"
 #include "platform/fichier_ini.h"
+#include "platform/operations_fichier.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,16 +121,32 @@ QString chemin_configur_courant()
     return chemins::resout(u_cotyva::chemin_application, cles_ini::fichier_base.toString());
 }
 
+std::optional<QString> acheve_remplacement_racine()
+{
+    const QString racine = QFileInfo(chemin_configur_courant()).absolutePath();
+    const verrou_lecture_base verrou(racine);
+    if (!verrou.tenu())
+        return std::nullopt; // another program is saving there: its marker is its own
+    const operations_fichier::etat_remplacement etat = operations_fichier::acheve_remplacement(racine);
+    // What such a save cut short before its marker left beside configur.ini.
+    operations_fichier::efface_provisoires_abandonnes(racine);
+    if (etat == operations_fichier::etat_remplacement::ecarte)
+        return operations_fichier::message_marqueur_ecarte(racine);
+    return std::nullopt;
+}
+
 configuration_ouverte charge_configuration_ouverture(QStringView titre_inscrit)
 {
+    configuration_ouverte ouverte;
+    if (std::optional<QString> ecarte = acheve_remplacement_racine())
+        ouverte.avertissements.push_back(*ecarte);
     const chargement_configuration chargement = charge_configuration_base(
         chemin_configur_courant(), titre_inscrit, u_cotyva::couches_plan_general);
     rend_courante(chargement.configuration);
 
-    configuration_ouverte ouverte;
     ouverte.titre = chargement.configuration.titre.isEmpty() ? titre_inscrit.toString()
                                                              : chargement.configuration.titre;
-    ouverte.avertissements = chargement.avertissements;
+    ouverte.avertissements += chargement.avertissements;
     ouverte.erreur_ecriture = chargement.erreur_ecriture;
     ouverte.cadre_absent = !chargement.configuration.cadre.has_value();
     return ouverte;

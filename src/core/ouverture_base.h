@@ -57,6 +57,10 @@ QSize taille_image_departement(QSize image);
 
 // configur.ini of the open base, matched without regard to case.
 QString chemin_configur_courant();
+// Finishes what a save of a dressing layer with its font keys left under the marker of the
+// base's folder (configur.ini's), before configur.ini is read; the message when that marker
+// was set aside.
+std::optional<QString> acheve_remplacement_racine();
 
 struct configuration_ouverte
 {

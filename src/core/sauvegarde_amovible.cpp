@@ -564,8 +564,10 @@ bool sauvegarde_amovible(const QString &source, const QString &destination, cons
         return false;
     }
     // A replacement of the disk's pair cut short is finished before it is replaced again.
-    bool bon = operations_fichier::acheve_remplacement(destination + annee)
-               != operations_fichier::etat_remplacement::a_reparer;
+    const operations_fichier::etat_remplacement etat = operations_fichier::acheve_remplacement(destination + annee);
+    if (etat == operations_fichier::etat_remplacement::ecarte)
+        boites::avertissement(operations_fichier::message_marqueur_ecarte(destination + annee));
+    bool bon = etat != operations_fichier::etat_remplacement::a_reparer;
     if (bon) {
         const elements_sauves elements(source, destination, annee);
         for (const element_sauve &e : elements.elements()) {
@@ -687,13 +689,18 @@ bool copie_recuperation(const QString &source, const QString &destination, const
     }
     // A replacement of the pair cut short, on the disk or on the hard disk, is finished first;
     // then what earlier restores cut short is cleared away.
-    if (operations_fichier::acheve_remplacement(chemins::resout(source, annee))
-        == operations_fichier::etat_remplacement::a_reparer) {
+    const operations_fichier::etat_remplacement etat_source
+        = operations_fichier::acheve_remplacement(chemins::resout(source, annee));
+    if (etat_source == operations_fichier::etat_remplacement::ecarte)
+        boites::avertissement(operations_fichier::message_marqueur_ecarte(chemins::resout(source, annee)));
+    if (etat_source == operations_fichier::etat_remplacement::a_reparer) {
         boites::erreur(QStringLiteral("Fichier ") + chemins::resout(source, nom_sur_amovible(rel_sections(annee)))
                        + QStringLiteral(" endommagé sur disque amovible, récupération impossible"));
         return false;
     }
-    (void)operations_fichier::acheve_remplacement(chemins::resout(destination, annee));
+    if (operations_fichier::acheve_remplacement(chemins::resout(destination, annee))
+        == operations_fichier::etat_remplacement::ecarte)
+        boites::avertissement(operations_fichier::message_marqueur_ecarte(chemins::resout(destination, annee)));
     efface_restes_recuperation(destination, annee);
 
     // sections.dat and commenta.dat describe the same records: one of them alone on the disk

@@ -2,6 +2,7 @@
 
 #include "platform/operations_fichier.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -38,6 +40,14 @@ bool lettre_ou_chiffre(QChar c)
 bool suffixe_temporaire(QStringView suffixe)
 {
     return suffixe.size() == longueur_suffixe && std::all_of(suffixe.begin(), suffixe.end(), lettre_ou_chiffre);
+}
+
+// "." + a name + ".ecriture-" + the six letters or digits: any whole-file write's temporary.
+bool est_temporaire(QStringView nom)
+{
+    const qsizetype marque = nom.lastIndexOf(marque_temporaire);
+    return nom.startsWith(u'.') && marque > 1
+           && suffixe_temporaire(nom.sliced(marque + marque_temporaire.size()));
 }
 
 QString suffixe_au_hasard()
@@ -112,6 +122,88 @@ void efface_temporaires_abandonnes(const QString &dossier,
     }
 }
 
+
+void efface_ecritures_abandonnees_du_dossier(const QString &dossier)
+{
+    efface_temporaires_abandonnes(dossier, est_temporaire);
+}
+
+dossier_en_construction::~dossier_en_construction()
+{
+    if (descripteur_ < 0)
+        return;
+    QDir(chemin_).removeRecursively();
+    ::close(descripteur_);
+}
+
+bool dossier_en_construction::cree(const QString &destination)
+{
+    if (descripteur_ >= 0 || !operations_fichier::etape_comptee())
+        return false;
+    const QFileInfo info(destination);
+    const QString prefixe = info.absolutePath() + u'/' + prefixe_temporaire(info.fileName());
+    for (int essai = 0; essai < 100; ++essai) {
+        const QString candidat = prefixe + suffixe_au_hasard();
+        if (::mkdir(nom_systeme(candidat).constData(), 0777) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        const int fd = ::open(nom_systeme(candidat).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // Another program's cleanup may have taken it between its creation and the lock.
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || !QFileInfo::exists(candidat)) {
+            if (fd >= 0)
+                ::close(fd);
+            continue;
+        }
+        descripteur_ = fd;
+        chemin_ = candidat;
+        destination_ = info.absoluteFilePath();
+        return true;
+    }
+    return false;
+}
+
+bool dossier_en_construction::installe()
+{
+    if (descripteur_ < 0)
+        return false;
+    // Its files are on the disk (the whole-file writer flushes each) before its name changes.
+    operations_fichier::synchronise_dossier(chemin_);
+    if (!operations_fichier::etape_comptee())
+        return false;
+    const QByteArray de = nom_systeme(chemin_);
+    const QByteArray vers = nom_systeme(destination_);
+    if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, vers.constData(), RENAME_NOREPLACE) != 0) {
+        // File systems without that flag (FAT, some network ones): a plain rename, which
+        // would only replace an empty folder, once the name is seen free.
+        struct stat existant;
+        if (errno != EINVAL || ::lstat(vers.constData(), &existant) == 0 || errno != ENOENT
+            || ::rename(de.constData(), vers.constData()) != 0)
+            return false;
+    }
+    ::close(descripteur_);
+    descripteur_ = -1;
+    operations_fichier::synchronise_dossier(QFileInfo(destination_).absolutePath());
+    return true;
+}
+
+void efface_dossiers_abandonnes(const QString &dossier)
+{
+    QDirIterator it(dossier, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    while (it.hasNext()) {
+        it.next();
+        if (!est_temporaire(it.fileName()))
+            continue;
+        const int fd = ::open(nom_systeme(it.filePath()).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A live builder holds its lock until the rename.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            QDir(it.filePath()).removeRecursively();
+        ::close(fd);
+    }
+}
 
 void efface_ecritures_abandonnees(const QString &chemin)
 {

@@ -28,6 +28,35 @@ void efface_temporaires_abandonnes(const QString &dossier,
 void efface_ecritures_abandonnees(const QString &chemin);
 // The same for several files, each folder listed once.
 void efface_ecritures_abandonnees(const QStringList &chemins);
+// The same for every file of `dossier`, for a folder whose files are not known by name.
+void efface_ecritures_abandonnees_du_dossier(const QString &dossier);
+
+// A folder built complete beside its place, then renamed there in one step, so that a reader
+// finds it whole or not at all. While it is built it is hidden as a whole-file write's
+// temporary file is ("." + its name + ".ecriture-" and six letters or digits) and locked.
+// Dropped before installe() succeeded, it is removed with what it holds.
+class dossier_en_construction
+{
+public:
+    dossier_en_construction() = default;
+    ~dossier_en_construction();
+    dossier_en_construction(const dossier_en_construction &) = delete;
+    dossier_en_construction &operator=(const dossier_en_construction &) = delete;
+
+    // Makes it beside `destination`, which must not exist (one step).
+    [[nodiscard]] bool cree(const QString &destination);
+    QString chemin() const { return chemin_; }
+    // Renames it to `destination`; fails when something took that name meanwhile (one step).
+    [[nodiscard]] bool installe();
+
+private:
+    QString chemin_;
+    QString destination_;
+    int descripteur_ = -1;
+};
+
+// Removes the folders of `dossier` that interrupted dossier_en_construction left behind.
+void efface_dossiers_abandonnes(const QString &dossier);
 
 // Every byte of the file; std::nullopt when it is missing or cannot be read to its end.
 std::optional<QByteArray> lit_fichier_entier(const QString &chemin);
@@ -52,14 +81,12 @@ public:
     [[nodiscard]] bool prepare(QByteArrayView octets);
     [[nodiscard]] bool remplace();
 
-    // prepare() in parts, for a file too large to be held whole in memory: ouvre() makes the
-    // temporary file, ajoute() writes each part after the one before, termine() puts the
+private:
+    // prepare()'s steps: ouvre() makes the temporary file, ajoute() writes, termine() puts the
     // whole on the disk. A false from any of them removes the temporary file.
     [[nodiscard]] bool ouvre();
     [[nodiscard]] bool ajoute(QByteArrayView octets);
     [[nodiscard]] bool termine();
-
-private:
     void abandonne();
     // `reussie`, the temporary file removed when false.
     bool garde_si(bool reussie);

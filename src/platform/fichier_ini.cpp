@@ -238,19 +238,25 @@ void fichier_ini::efface_section(QStringView section)
         lignes_.erase(lignes_.begin() + debut, lignes_.begin() + fin_section(debut));
 }
 
-bool fichier_ini::enregistre()
+std::optional<QByteArray> fichier_ini::octets() const
 {
     if (illisible_)
-        return false;
+        return std::nullopt;
     QByteArray octets;
     for (const QString &ligne : lignes_) {
         const std::optional<QByteArray> encodee = texte_windows::encode(ligne);
         if (!encodee)
-            return false;
+            return std::nullopt;
         octets += *encodee;
         octets += "\r\n";
     }
-    if (!ecrit_fichier_entier(chemin_, octets))
+    return octets;
+}
+
+bool fichier_ini::enregistre()
+{
+    const std::optional<QByteArray> a_ecrire = octets();
+    if (!a_ecrire || !ecrit_fichier_entier(chemin_, *a_ecrire))
         return false;
     existe_ = true;
     return true;

@@ -14,10 +14,12 @@
 // - bytes on disk are Windows-1252; CRLF is written, LF alone is accepted on reading.
 // Every change is written through a temporary file and a rename.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <limits>
+#include <optional>
 #include <vector>
 
 class fichier_ini
@@ -48,6 +50,9 @@ public:
     // Writes the whole image through a temporary file and a rename; false when any step
     // fails (the file on disk is then unchanged).
     [[nodiscard]] bool enregistre();
+    // The bytes enregistre() writes, for a file replaced together with others; nullopt when
+    // it would refuse (a file that could not be read).
+    std::optional<QByteArray> octets() const;
 
 private:
     // Line index of the first section of that name, or -1.

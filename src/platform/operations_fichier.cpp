@@ -192,7 +192,53 @@ bool contient(const QString &chemin, qint64 taille, quint32 somme)
     return octets && octets->size() == taille && somme_controle(*octets) == somme;
 }
 
+// Whether `chemin` (canonical) is `racine` (canonical) or lies below it.
+bool sous(const QString &chemin, const QString &racine)
+{
+    return !chemin.isEmpty() && (chemin == racine || chemin.startsWith(racine + u'/'));
+}
+
+// The file a marker's name designates in `dossier`, once the system has resolved its links
+// and its "..": nullopt unless it lies in `racine` (the canonical `dossier`) or below it.
+// The path returned is the resolved one, so that what is checked is what is then moved.
+std::optional<QString> nom_confine(const QString &dossier, const QString &racine, const QString &nom)
+{
+    if (nom.isEmpty() || QDir::isAbsolutePath(nom) || nom.endsWith(u'/'))
+        return std::nullopt;
+    const QFileInfo info(QDir(dossier).filePath(nom));
+    const QString fichier = info.fileName();
+    if (fichier.isEmpty() || fichier == u"." || fichier == u"..")
+        return std::nullopt;
+    // Its folder as the system reaches it: a link or a ".." on the way is followed.
+    const QString parent = QFileInfo(info.path()).canonicalFilePath();
+    if (!sous(parent, racine))
+        return std::nullopt;
+    const QString chemin = parent + u'/' + fichier;
+    // A link in its place is read through (the checksum) and would be followed by later writes.
+    if (const QFileInfo lien(chemin); lien.isSymLink() && !sous(lien.canonicalFilePath(), racine))
+        return std::nullopt;
+    return chemin;
+}
+
+// Moves the marker aside, so that no later opening acts on it or offers the repair for it.
+etat_remplacement ecarte_marqueur(const QString &dossier, const QString &marqueur)
+{
+    const QString ecarte = QDir(dossier).filePath(nom_marqueur_ecarte.toString());
+    if (std::rename(QFile::encodeName(marqueur).constData(), QFile::encodeName(ecarte).constData()) != 0)
+        return etat_remplacement::a_reparer;
+    synchronise_dossier(dossier);
+    return etat_remplacement::ecarte;
+}
+
 } // namespace
+
+QString message_marqueur_ecarte(const QString &dossier)
+{
+    return QStringLiteral("Le fichier %1 du dossier %2 nomme des fichiers hors de ce dossier : il n'a pas été "
+                          "suivi et a été mis de côté sous le nom %3. Aucun fichier n'a été modifié.")
+        .arg(nom_marqueur_remplacement.toString(), QDir::toNativeSeparators(QDir::cleanPath(dossier)),
+             nom_marqueur_ecarte.toString());
+}
 
 quint32 somme_controle(QByteArrayView octets, quint32 suite)
 {
@@ -278,18 +324,26 @@ bool remplacement_groupe::termine()
 
 resultat_remplacement remplace_ensemble(const QString &dossier, const std::vector<fichier_nouveau> &nouveaux)
 {
-    // Only plain files are replaced: a folder in the place of one would stop the renames half-way.
-    for (const fichier_nouveau &n : nouveaux)
-        if (const QFileInfo info(n.destination); info.exists() && !info.isFile())
-            return {issue_remplacement::rien_change, n.destination};
     std::vector<fichier_provisoire> fichiers(nouveaux.size());
-    remplacement_groupe groupe(dossier);
+    std::vector<provisoire_nouveau> provisoires;
     for (std::size_t k = 0; k < nouveaux.size(); ++k) {
         fichier_provisoire &f = fichiers[k];
         if (!f.cree(QFileInfo(nouveaux[k].destination).absolutePath()) || !f.ecrit(nouveaux[k].octets) || !f.vide())
             return {issue_remplacement::rien_change, nouveaux[k].destination};
-        groupe.ajoute(f, nouveaux[k].destination);
+        provisoires.push_back({&f, nouveaux[k].destination});
     }
+    return remplace_provisoires(dossier, provisoires);
+}
+
+resultat_remplacement remplace_provisoires(const QString &dossier, const std::vector<provisoire_nouveau> &nouveaux)
+{
+    // Only plain files are replaced: a folder in the place of one would stop the renames half-way.
+    for (const provisoire_nouveau &n : nouveaux)
+        if (const QFileInfo info(n.destination); info.exists() && !info.isFile())
+            return {issue_remplacement::rien_change, n.destination};
+    remplacement_groupe groupe(dossier);
+    for (const provisoire_nouveau &n : nouveaux)
+        groupe.ajoute(*n.fichier, n.destination);
     if (!groupe.ecrit_marqueur())
         return {issue_remplacement::rien_change, QDir(dossier).filePath(nom_marqueur_remplacement.toString())};
     switch (groupe.applique()) {
@@ -321,13 +375,19 @@ etat_remplacement acheve_remplacement(const QString &dossier)
         return etat_remplacement::a_reparer;
     lignes = lignes.mid(1, lignes.size() - 3);
 
-    struct a_finir { QString temporaire, destination; bool en_place; };
-    std::vector<a_finir> nouveaux;
+    // Every name is checked before any file is even read: one leading out sets the whole
+    // marker aside.
+    struct ligne_lue { qint64 taille; quint32 somme; QString temporaire, destination; };
+    std::vector<ligne_lue> lues;
     QStringList retires;
+    const QString racine = QFileInfo(dossier).canonicalFilePath();
+    bool confine = !racine.isEmpty();
     for (const QString &ligne : lignes) {
         const QStringList champs = ligne.split(separateur);
         if (champs.size() == 2 && champs[0] == u"-") {
-            retires.append(ici.filePath(champs[1]));
+            const std::optional<QString> retire = nom_confine(dossier, racine, champs[1]);
+            confine = confine && retire;
+            retires.append(retire.value_or(QString()));
             continue;
         }
         bool taille_lue = false;
@@ -338,13 +398,22 @@ etat_remplacement acheve_remplacement(const QString &dossier)
         const quint32 somme = champs[2].toUInt(&somme_lue, 16);
         if (!taille_lue || !somme_lue)
             return etat_remplacement::a_reparer;
-        const QString temporaire = ici.filePath(champs[3]);
-        const QString destination = ici.filePath(champs[4]);
+        const std::optional<QString> temporaire = nom_confine(dossier, racine, champs[3]);
+        const std::optional<QString> destination = nom_confine(dossier, racine, champs[4]);
+        confine = confine && temporaire && destination && nom_provisoire(QFileInfo(*temporaire).fileName());
+        lues.push_back({taille, somme, temporaire.value_or(QString()), destination.value_or(QString())});
+    }
+    if (!confine)
+        return ecarte_marqueur(dossier, marqueur);
+
+    struct a_finir { QString temporaire, destination; bool en_place; };
+    std::vector<a_finir> nouveaux;
+    for (const ligne_lue &l : lues) {
         // Checked before anything moves: a replacement that cannot end leaves all as found.
-        const bool en_place = contient(destination, taille, somme);
-        if (!en_place && !contient(temporaire, taille, somme))
+        const bool en_place = contient(l.destination, l.taille, l.somme);
+        if (!en_place && !contient(l.temporaire, l.taille, l.somme))
             return etat_remplacement::a_reparer;
-        nouveaux.push_back({temporaire, destination, en_place});
+        nouveaux.push_back({l.temporaire, l.destination, en_place});
     }
 
     std::set<QString> dossiers{dossier};

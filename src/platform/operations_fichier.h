@@ -117,9 +117,18 @@ enum class etat_remplacement {
     aucun,   // no marker: nothing was interrupted
     acheve,  // the marker's replacement is now complete, the marker gone
     a_reparer, // an older marker, or one whose new files are gone: the marker stays
+    ecarte,  // a marker naming a file out of its folder: renamed nom_marqueur_ecarte, nothing else touched
 };
-// Finishes the replacement a marker in `dossier` describes, if any.
+// Finishes the replacement a marker in `dossier` describes, if any. A marker can come with a
+// base from elsewhere (a shared or received base, a removable disk): every name it holds must
+// lead to `dossier` or one of its subfolders, as the system resolves it (no absolute path, no
+// ".." nor link leading out, a temporary named as fichier_provisoire names them), or the
+// marker is set aside whole.
 [[nodiscard]] etat_remplacement acheve_remplacement(const QString &dossier);
+// Where a marker set aside goes, beside it; an earlier one of that name is replaced.
+inline constexpr QStringView nom_marqueur_ecarte = u"sections.remplacement.ecarte";
+// Said when the marker of `dossier` was set aside.
+QString message_marqueur_ecarte(const QString &dossier);
 // The checksum the marker keeps of a file's contents; `suite` continues one of earlier bytes.
 quint32 somme_controle(QByteArrayView octets, quint32 suite = 0);
 
@@ -142,6 +151,15 @@ struct resultat_remplacement
 };
 [[nodiscard]] resultat_remplacement remplace_ensemble(const QString &dossier,
                                                      const std::vector<fichier_nouveau> &nouveaux);
+// The same for files already written whole and pushed to the disk, each in its destination's
+// folder (a file too large to be held in memory is written part by part).
+struct provisoire_nouveau
+{
+    fichier_provisoire *fichier;
+    QString destination;
+};
+[[nodiscard]] resultat_remplacement remplace_provisoires(const QString &dossier,
+                                                        const std::vector<provisoire_nouveau> &nouveaux);
 
 // ---- failures for tests -------------------------------------------------------------------
 

@@ -16,7 +16,6 @@
 #include "platform/boites.h"
 #include "platform/chemins.h"
 #include "platform/curseurs.h"
-#include "platform/fichier_entier.h"
 #include "platform/nombres.h"
 #include "platform/operations_fichier.h"
 
@@ -318,39 +317,12 @@ std::optional<QString> ecrit_fusion(fichier_provisoire &fichier, const std::vect
     return std::nullopt;
 }
 
-// Writes the sheet's trace from the recording's points: point 1 becomes the sheet's start
-// (a copy of point 2 placed there), and a closing point at the sheet's end is added. The
-// message when it cannot be written.
-// The trace a save replaced, put back when the save does not go through, so that the
-// trace stays the one of the sheet on file.
-struct trace_remplacee
+// The sheet's trace from the recording's points: point 1 becomes the sheet's start (a copy of
+// point 2 placed there), and a closing point at the sheet's end is added.
+std::vector<enreg_point_gps> points_trace_enregistrement(const std::vector<enreg_point_gps> &points,
+                                                         const enreg_section &premier,
+                                                         const enreg_section &dernier)
 {
-    QString chemin; // empty: no trace written
-    bool existait = false;
-    std::optional<QByteArray> octets;
-
-    void retablit() const
-    {
-        if (chemin.isEmpty())
-            return;
-        if (!existait)
-            QFile::remove(chemin);
-        else if (octets && !ecrit_fichier_entier(chemin, *octets))
-            boites::erreur(message_echec_ecriture(chemin));
-    }
-};
-
-std::optional<QString> ecrit_trace_enregistrement(const QString &dossier,
-                                                  const std::vector<enreg_point_gps> &points,
-                                                  const enreg_section &premier,
-                                                  const enreg_section &dernier, trace_remplacee &remplacee)
-{
-    const auto trace = chemin_trace_gps(dossier, premier.voie.octets(), premier.feuille.octets());
-    if (!trace)
-        return std::nullopt;
-    const QString chemin = *trace;
-    const bool existait = QFileInfo(chemin).isFile();
-    const std::optional<QByteArray> octets = existait ? lit_fichier_entier(chemin) : std::nullopt;
     std::vector<enreg_point_gps> ecrits = points;
     ecrits.front() = ecrits[1];
     ecrits.front().x = premier.x_debut;
@@ -361,10 +333,36 @@ std::optional<QString> ecrit_trace_enregistrement(const QString &dossier,
     fin.y = dernier.y_fin;
     fin.pk_metres = float(double(dernier.pk_fin) * 1000.0);
     ecrits.push_back(fin);
-    QDir().mkpath(QFileInfo(chemin).absolutePath());
-    if (auto erreur = ecrit_trace_gps(chemin, ecrits))
-        return erreur;
-    remplacee = {chemin, existait, octets};
+    return ecrits;
+}
+
+// The new trace, shown to the re-survey window before the save. It reaches its place only
+// with the section pair, under the same marker; until then the window reads it from a
+// temporary file of levesGPS, which goes when the save ends (or, killed, at the next opening).
+struct trace_a_reprendre
+{
+    QString chemin; // empty: no trace
+    std::vector<enreg_point_gps> points;
+    fichier_provisoire provisoire;
+};
+
+// The message when the temporary file cannot be written.
+std::optional<QString> prepare_trace_enregistrement(const QString &dossier,
+                                                    const std::vector<enreg_point_gps> &points,
+                                                    const enreg_section &premier,
+                                                    const enreg_section &dernier, trace_a_reprendre &trace)
+{
+    const auto chemin = chemin_trace_gps(dossier, premier.voie.octets(), premier.feuille.octets());
+    if (!chemin)
+        return std::nullopt;
+    trace.points = points_trace_enregistrement(points, premier, dernier);
+    const QString dossier_traces = QFileInfo(*chemin).absolutePath();
+    const QByteArrayView octets(reinterpret_cast<const char *>(trace.points.data()),
+                                qsizetype(trace.points.size() * sizeof(enreg_point_gps)));
+    if (!QDir().mkpath(dossier_traces) || !trace.provisoire.cree(dossier_traces) || !trace.provisoire.ecrit(octets)
+        || !trace.provisoire.vide())
+        return message_echec_ecriture(*chemin);
+    trace.chemin = *chemin;
     return std::nullopt;
 }
 
@@ -626,23 +624,25 @@ resultat_sauvegarde SAUVEGARDE(const QString &mode, const options_sauvegarde &op
 
     const QString dossier = dossier_annee_courante();
     const enreg_section &premier = nombre > 0 ? tableau_sections.front() : premier_avant;
-    trace_remplacee trace;
+    trace_a_reprendre trace;
+    options_sauvegarde avec_trace = options;
     if (options.points_gps && (mode_gps_odometre || mode_gps_seul) && options.points_gps->size() >= 2
         && nombre >= 2) {
-        if (auto erreur = ecrit_trace_enregistrement(dossier, *options.points_gps, premier,
-                                                     tableau_sections[std::size_t(nombre - 1)], trace))
+        if (auto erreur = prepare_trace_enregistrement(dossier, *options.points_gps, premier,
+                                                       tableau_sections[std::size_t(nombre - 1)], trace))
             return montre(refusee(*erreur));
         if (!trace.chemin.isEmpty() && reprise_leves_gps) {
-            reprise_leves_gps(trace.chemin);
+            reprise_leves_gps(trace.chemin, trace.provisoire.chemin());
             // The re-survey may cut the sheet into more rows (a roundabout) and moves them:
             // they are held to the map again.
             nombre = std::clamp<std::int32_t>(nombre_sections, 0, std::int32_t(tableau_sections.size()));
             if (!rangs_dans_la_carte(std::span<const enreg_section>(tableau_sections.data(), std::size_t(nombre)))) {
-                trace.retablit();
                 boites::erreur(message_hors_ecran);
                 return {issue_sauvegarde::hors_ecran};
             }
         }
+        if (!trace.chemin.isEmpty())
+            avec_trace.traces.push_back({trace.chemin, std::move(trace.points)});
     }
 
     compte_rendu c;
@@ -653,7 +653,7 @@ resultat_sauvegarde SAUVEGARDE(const QString &mode, const options_sauvegarde &op
         switch (prend_verrou_base(verrou, dossier)) {
         case prise_verrou::pris: {
             const sablier_programme sablier;
-            c = ecrit_feuille(dossier, premier, nombre, !effacer, options);
+            c = ecrit_feuille(dossier, premier, nombre, !effacer, avec_trace);
             break;
         }
         case prise_verrou::abandonne:
@@ -667,7 +667,5 @@ resultat_sauvegarde SAUVEGARDE(const QString &mode, const options_sauvegarde &op
     const resultat_sauvegarde r = montre(c);
     if (r.enregistree())
         rafraichit_listes_sections();
-    else
-        trace.retablit();
     return r;
 }

@@ -64,8 +64,9 @@ struct options_sauvegarde
 {
     // The GPS link's points of the recording that ends (the end of a recording passes them).
     // In the GPS entry modes, with at least 2 points and 2 rows, the trace file of the sheet
-    // is written from them, closed by the sheet's start and end, before the merge; the list
-    // itself is not changed.
+    // is written from them, closed by the sheet's start and end, together with the section
+    // pair (the re-survey reads it from a temporary file before); the list itself is not
+    // changed.
     const std::vector<enreg_point_gps> *points_gps = nullptr;
     // A sheet whose records leave the files in the same save, wherever they are: the old
     // place of a sheet that moves to another road, number or start.
@@ -85,10 +86,12 @@ struct options_sauvegarde
 // not purged: the caller does that.
 resultat_sauvegarde SAUVEGARDE(const QString &mode, const options_sauvegarde &options = {});
 
-// The re-survey window, shown on the trace file just written by the save (its path); it
-// re-fits the rows in tableau_sections to the trace before the merge. Empty until that window
-// exists: the trace is written and the fit is skipped.
-inline std::function<void(const QString &chemin_trace)> reprise_leves_gps;
+// The re-survey window, shown on the sheet's new trace before the merge; it re-fits the rows
+// in tableau_sections to the trace. `chemin_trace` is the trace's place in levesGPS (its name
+// is the one listed); `points` the temporary file that holds the new points until the save
+// puts them there, together with the section pair. Empty until that window exists: the fit
+// is skipped.
+inline std::function<void(const QString &chemin_trace, const QString &points)> reprise_leves_gps;
 
 // Rebuilds the in-memory section and sheet lists after a save (the sheet window installs the
 // base loader with its gauge and the repair). Empty: the base loader without gauge

@@ -262,6 +262,7 @@ TEST(habillage_texte, fonte_ecrite_relue)
     dossier_temporaire d;
     const QString configur = d.ecrit("configur.ini", "[habillage voies]\r\nfonte=Arial,10,1,0,0,0,0\r\n");
     u_cotyva::chemin_application = d.chemin() + u'/';
+    ASSERT_TRUE(QDir().mkpath(d.chemin("2020")));
     t_fonctions_procedures outils;
 
     struct Cas
@@ -277,8 +278,8 @@ TEST(habillage_texte, fonte_ecrite_relue)
         QFont fonte(QStringLiteral("Liberation Serif"));
         fonte.setPixelSize(c.hauteur);
         fonte.setItalic(true);
-        ASSERT_FALSE(ecrit_fonte_couche(configur, type_habillage::voies, fonte, QColor(1, 2, 3), c.zoom,
-                                        QString::fromLatin1(c.coefficient)));
+        ASSERT_FALSE(ecrit_couche_et_fonte(d.chemin("2020") + u'/', type_habillage::voies, {}, configur, fonte,
+                                           QColor(1, 2, 3), c.zoom, QString::fromLatin1(c.coefficient)));
         ASSERT_FALSE(outils.charge_fonte_habillage(type_habillage::voies));
         EXPECT_EQ(outils.fonte_travail.pixelSize(), c.relue) << c.hauteur;
         EXPECT_EQ(outils.fonte_travail.family(), "Liberation Serif");
@@ -321,13 +322,15 @@ TEST(habillage_texte, sauvegarde_disque_plein_et_dossier_en_lecture_seule)
     QFont fonte(QStringLiteral("Arial"));
     fonte.setPixelSize(20);
 
+    // The layer and its font keys are written together: the layer is the first file.
     const std::function<QString()> ecritures[] = {
         [&] { return reponse(ecrit_couche_habillage(annee, type_habillage::lieux_dits, nouveaux)); },
         [&] {
-            return reponse(ecrit_fonte_couche(configur, type_habillage::lieux_dits, fonte, Qt::red, 1.0, u"1.2"));
+            return reponse(ecrit_couche_et_fonte(annee, type_habillage::lieux_dits, nouveaux, configur, fonte, Qt::red,
+                                                 1.0, u"1.2"));
         }};
     const QString attendus[] = {message_echec_ecriture(chemin_habillage(annee, type_habillage::lieux_dits)),
-                                message_echec_ecriture(configur)};
+                                message_echec_ecriture(chemin_habillage(annee, type_habillage::lieux_dits))};
     for (std::size_t i = 0; i < std::size(ecritures); ++i)
         EXPECT_TRUE(ecriture_refusee(d.chemin(), ecritures[i], attendus[i])) << i;
     {

@@ -431,6 +431,33 @@ TEST_F(chargement, desaccords_menent_a_la_reparation)
     }
 }
 
+// What writes cut short left in the year's subfolders goes at the opening: the hidden file
+// of a trace written whole, the temporary files of a replacement (traces, MapInfo export).
+// A marker that names a file outside the year is set aside, said, and nothing else moves.
+TEST_F(chargement, restes_effaces_et_marqueur_hors_de_l_annee_ecarte)
+{
+    ecrit_paire({}, {});
+    const QString restes[] = {"levesGPS/.AB_02.gps.ecriture-a1B2c3", "levesGPS/carvolan-0123456789abcdef.tmp",
+                              "mapinfo/carvolan-0123456789abcdef.tmp"};
+    for (const QString &reste : restes)
+        ecrit(reste, "reste");
+    ecrit("levesGPS/AB_02.gps", "trace");
+    dossier.ecrit("dehors.dat", "à garder");
+    const QByteArray marqueur = "carvolan remplacement 1\n-\t../dehors.dat\nfin\n";
+    ecrit(fichier_marqueur_remplacement.toString(), marqueur);
+
+    const resultat_chargement r = memorise_dessin_gps();
+    ASSERT_EQ(r.etat, resultat_chargement::issue::charge) << r.message.toStdString();
+    EXPECT_EQ(r.avertissements.join(u'|').toStdString(),
+              operations_fichier::message_marqueur_ecarte(dossier.chemin("2020")).toStdString());
+    for (const QString &reste : restes)
+        EXPECT_FALSE(existe(reste)) << reste.toStdString();
+    EXPECT_EQ(lit("levesGPS/AB_02.gps"), "trace");
+    EXPECT_EQ(dossier.lit("dehors.dat"), "à garder");
+    EXPECT_EQ(lit(operations_fichier::nom_marqueur_ecarte.toString()), marqueur);
+    EXPECT_FALSE(existe(fichier_marqueur_remplacement.toString()));
+}
+
 // A file that is there but cannot be opened is reported; it is not damage, so no repair
 // may be offered over it.
 TEST_F(chargement, fichier_illisible_signale_sans_reparation)

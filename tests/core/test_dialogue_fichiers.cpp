@@ -20,7 +20,9 @@
 #include "core/u_cotyva.h"
 #include "platform/chemins.h"
 #include "platform/fichier_ini.h"
+#include "platform/fichier_entier.h"
 #include "platform/horloge.h"
+#include "platform/operations_fichier.h"
 #include "platform/texte_windows.h"
 #include "queries/F_requet.h"
 
@@ -186,6 +188,19 @@ TEST(dialogue_fichiers, ouverture_de_bout_en_bout_puis_refus_sans_cadre)
                                      "[COMMUNES]\r\n1=Ars,001\r\n");
     sans_cadre.ecrit("2026/sections.dat", "");
     ASSERT_TRUE(QDir(base.chemin()).mkdir("2019"));
+    // A save of a dressing layer cut short after its marker: the opening puts the new
+    // configur.ini in place before it reads it.
+    const QString configur = chemins::resout(base.chemin(), "configur.ini");
+    const QByteArray nouveau_configur = *lit_fichier_entier(configur) + "[essai marqueur]\r\ncle=1.5\r\n";
+    const QString provisoire = "carvolan-00000000000000ab.tmp";
+    ASSERT_TRUE(ecrit_fichier_entier(QDir(base.chemin()).filePath(provisoire), nouveau_configur));
+    ASSERT_TRUE(ecrit_fichier_entier(
+        QDir(base.chemin()).filePath(operations_fichier::nom_marqueur_remplacement.toString()),
+        QStringLiteral("carvolan remplacement 1\n=\t%1\t%2\t%3\t%4\nfin\n")
+            .arg(nouveau_configur.size())
+            .arg(operations_fichier::somme_controle(nouveau_configur), 0, 16)
+            .arg(provisoire, QFileInfo(configur).fileName())
+            .toUtf8()));
 
     programme prog({{titre, base.chemin()}, {"Sans cadre", sans_cadre.chemin()}});
     horloge::date_fixee date(QDate(annee.toInt(), 12, 17));
@@ -215,6 +230,9 @@ TEST(dialogue_fichiers, ouverture_de_bout_en_bout_puis_refus_sans_cadre)
         EXPECT_TRUE(fenetre.ma_gauge->isHidden());
         EXPECT_TRUE(QFileInfo(chemins::resout(base.chemin(), QString::fromLatin1(c.annee) + "/levesGPS")).isDir());
     }
+
+    EXPECT_EQ(fichier_ini(configur).lit(u"essai marqueur", u"cle"), "1.5");
+    EXPECT_FALSE(QFileInfo::exists(QDir(base.chemin()).filePath(operations_fichier::nom_marqueur_remplacement.toString())));
 
     // The entry year's data are in memory, the gauge went to its end, the general map is drawn.
     const bilan_fabrique &b = base.bilan();

@@ -69,40 +69,6 @@ TEST(fichier_entier, disque_plein_a_tout_moment_laisse_l_original)
     EXPECT_EQ(noms_du_dossier(d.chemin()), QStringList{"f.dat"});
 }
 
-// A file too large to hold whole goes to the disk in parts: the old one stays until the
-// replacement, and a full disk at any part leaves it and no temporary file.
-TEST(fichier_entier, ecriture_par_parties)
-{
-    const QByteArray nouveau = nouveau_contenu();
-    constexpr qsizetype partie = 10000;
-    const auto par_parties = [&](remplacement_fichier &r) {
-        bool ecrit = r.ouvre();
-        for (qsizetype debut = 0; ecrit && debut < nouveau.size(); debut += partie)
-            ecrit = r.ajoute(QByteArrayView(nouveau).sliced(debut, std::min(partie, nouveau.size() - debut)));
-        return ecrit && r.termine();
-    };
-    for (const qint64 limite : {qint64(0), qint64(partie), qint64(2 * partie + 5), nouveau.size() - 1}) {
-        dossier_temporaire d;
-        const QString chemin = d.ecrit("f.dat", ancien);
-        EXPECT_TRUE(ecriture_refusee(d.chemin(),
-                                     [&] {
-                                         remplacement_fichier r(chemin);
-                                         return reponse(par_parties(r) && r.remplace());
-                                     },
-                                     reponse_echec, {limite, false}))
-            << "limite " << limite;
-    }
-
-    dossier_temporaire d;
-    const QString chemin = d.ecrit("f.dat", ancien);
-    remplacement_fichier r(chemin);
-    ASSERT_TRUE(par_parties(r));
-    EXPECT_EQ(d.lit("f.dat"), ancien);
-    ASSERT_TRUE(r.remplace());
-    EXPECT_EQ(d.lit("f.dat"), nouveau);
-    EXPECT_EQ(noms_du_dossier(d.chemin()), QStringList{"f.dat"});
-}
-
 TEST(fichier_entier, dossier_en_lecture_seule_laisse_l_original)
 {
     dossier_temporaire d;
@@ -192,4 +158,38 @@ TEST(fichier_entier, ecritures_abandonnees_de_plusieurs_fichiers)
                                              d.chemin() + QStringLiteral("/annee/b.dat")});
     EXPECT_EQ(noms_du_dossier(d.chemin()), QStringList({".c.dat.ecriture-abc123"}));
     EXPECT_EQ(noms_du_dossier(d.chemin() + QStringLiteral("/annee")), QStringList({".a.dat.ecriture-abc123"}));
+}
+
+// A folder built beside its place: dropped, it goes; installed, it takes its name at once;
+// one whose builder died is cleared, one whose builder lives is left alone.
+TEST(fichier_entier, dossier_en_construction)
+{
+    dossier_temporaire d;
+    const QString cible = d.chemin("save_1");
+    {
+        dossier_en_construction abandonne;
+        ASSERT_TRUE(abandonne.cree(cible));
+        ASSERT_TRUE(ecrit_fichier_entier(QDir(abandonne.chemin()).filePath("a.html"), "a"));
+    }
+    EXPECT_EQ(QDir(d.chemin()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+    dossier_en_construction vivant;
+    ASSERT_TRUE(vivant.cree(cible));
+    const QString laisse = d.chemin(".save_2.ecriture-a1B2c3");
+    ASSERT_TRUE(QDir().mkpath(laisse + "/sous"));
+    d.ecrit(".save_2.ecriture-a1B2c3/.b.png.ecriture-x1y2z3", "b");
+    efface_dossiers_abandonnes(d.chemin());
+    EXPECT_FALSE(QFileInfo::exists(laisse));
+    EXPECT_TRUE(QFileInfo::exists(vivant.chemin()));
+
+    ASSERT_TRUE(ecrit_fichier_entier(QDir(vivant.chemin()).filePath("a.html"), "a"));
+    ASSERT_TRUE(vivant.installe());
+    EXPECT_EQ(d.lit("save_1/a.html"), "a");
+    EXPECT_EQ(QDir(d.chemin()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"save_1"});
+    // Something took the name meanwhile: refused, the other left as it is.
+    dossier_en_construction second;
+    ASSERT_TRUE(second.cree(cible));
+    EXPECT_FALSE(second.installe());
+    EXPECT_EQ(d.lit("save_1/a.html"), "a");
 }

@@ -1,11 +1,18 @@
-// Every operation that rewrites a base's files (the sheet save, the sheet operations, the
-// backup to a removable disk and the restore from it), killed before each of its file steps
-// in turn: the next opening finds the old state, the new state, or a repair that gives back
-// a whole state, sections, comments and traces from one and the same moment.
+// Every operation that rewrites a base's files (the sheet save, the end of a GPS recording
+// with its re-survey, the sheet operations, the backup to a removable disk and the restore
+// from it, the MapInfo export, the save of a dressing layer with its font keys, the copy of
+// the web page), killed before each of its file steps in turn: the next opening finds the
+// old state, the new state, or a repair that gives back a whole state, every file that
+// changes with the others from one and the same moment, and no leftover.
 
 #include "base_feuilles.h"
 
+#include "base/fichiers_couches.h"
 #include "base/traces_gps.h"
+#include "cartography/carte_web.h"
+#include "cartography/export_mapinfo.h"
+#include "cartography/habillage_texte.h"
+#include "core/ouverture_base.h"
 #include "core/chargement_base.h"
 #include "core/reparation_base.h"
 #include "core/sauvegarde_amovible.h"
@@ -64,14 +71,31 @@ etat etat_cle(const QString &cle)
     return e;
 }
 
-// The hidden temporary files of whole-file writes left under `dossier`.
+// Every entry under `dossier` (hidden ones included) by its path from there, with the bytes
+// of each file.
+etat etat_dossier(const QString &dossier)
+{
+    etat e;
+    QDirIterator it(dossier, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString chemin = it.next();
+        e[QDir(dossier).relativeFilePath(chemin)] = it.fileInfo().isDir() ? QByteArray("<dossier>")
+                                                                         : lit_fichier_entier(chemin).value_or("<illisible>");
+    }
+    return e;
+}
+
+// What writes cut short left under `dossier`: the hidden temporary files and folders of
+// whole-file writes, the temporary files of replacements.
 QStringList ecritures_abandonnees(const QString &dossier)
 {
     QStringList restes;
-    QDirIterator it(dossier, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        if (const QString nom = it.next(); QFileInfo(nom).fileName().contains(u".ecriture-"))
-            restes.append(nom);
+    QDirIterator it(dossier, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString nom = QFileInfo(it.next()).fileName();
+        if (nom.contains(u".ecriture-") || (nom.startsWith(u"carvolan-") && nom.endsWith(u".tmp")))
+            restes.append(it.filePath());
+    }
     return restes;
 }
 
@@ -114,8 +138,80 @@ struct operation
     std::function<void(const base_test &, const QString &cle)> prepare;
     // In the child that is killed.
     std::function<void(const base_test &, const QString &cle)> lance;
-    bool sur_cle = false; // the state to check is the disk's pair, not the base's
+    // What must change together; the base's pair and traces unless told.
+    std::function<etat(const base_test &, const QString &cle)> etat_de = [](const base_test &base, const QString &) {
+        return etat_base(base);
+    };
 };
+
+// The folder of the web pages, in the base's folder so that the leftovers' check sees it.
+QString dossier_pages_essai(const base_test &base)
+{
+    return racine(base) + QStringLiteral("temp");
+}
+
+// The end of a GPS recording: the sheet's new trace, re-surveyed before the merge; the
+// re-survey moves the boundary between rows 1 and 2 onto the trace's second point.
+void fin_enregistrement_gps(const base_test &base)
+{
+    base.charge("AB", "02");
+    u_cotyva::mode_gps_seul = true;
+    std::vector<enreg_point_gps> points;
+    for (int k = 0; k < 5; ++k) {
+        enreg_point_gps p{};
+        p.x = x_de(2) + 7 + 1000 * k;
+        p.y = origine_y - 3000 + 4;
+        p.hdop = 1.0f;
+        p.qualite = '2';
+        p.pk_metres = 2000.0f + 700.0f * float(k);
+        points.push_back(p);
+    }
+    reprise_leves_gps = [](const QString &, const QString &lus) {
+        std::vector<enreg_point_gps> trace;
+        ASSERT_EQ(lit_trace_gps(lus, trace), std::nullopt);
+        u_cotyva::tableau_sections[0].x_fin = u_cotyva::tableau_sections[1].x_debut = trace[1].x;
+    };
+    options_sauvegarde options;
+    options.points_gps = &points;
+    (void)SAUVEGARDE(modes_feuille::ouvrir, options);
+}
+
+contexte_export_mapinfo contexte_essai(const base_test &base)
+{
+    contexte_export_mapinfo contexte;
+    contexte.dossier_annee = base.annee() + u'/';
+    contexte.noms.resize(23);
+    contexte.limite_x = origine_x;
+    contexte.limite_y = origine_y;
+    contexte.divide = u_cotyva::divide;
+    contexte.mesure = [](const QFont &, const QString &texte) { return QSize(int(texte.size()) * 7, 12); };
+    return contexte;
+}
+
+QString chemin_configur(const base_test &base)
+{
+    return racine(base) + QStringLiteral("configur.ini");
+}
+
+// The road names' layer with one text, in the font written with it.
+void ecrit_voies(const base_test &base, const char *texte, int hauteur, QStringView coefficient)
+{
+    enreg_habillage o{};
+    o.X = origine_x + 100;
+    o.Y = origine_y - 100;
+    o.texte.affecte(texte);
+    QFont fonte(QStringLiteral("Liberation Sans"));
+    fonte.setPixelSize(hauteur);
+    ASSERT_EQ(ecrit_couche_et_fonte(base.annee() + u'/', type_habillage::voies, std::vector<enreg_habillage>{o},
+                                    chemin_configur(base), fonte, Qt::black, 1.0, coefficient),
+              std::nullopt);
+}
+
+etat etat_habillage(const base_test &base)
+{
+    return {{QStringLiteral("configur.ini"), base.octets(QStringLiteral("../configur.ini"))},
+            {QStringLiteral("h_voies.dat"), base.octets(QStringLiteral("h_voies.dat"))}};
+}
 
 // The five pairs of security copies taken, each of the base short of k records, the first the
 // oldest: the save takes its copies over pair 1.
@@ -193,6 +289,32 @@ const operation operations[] = {
          charge_ab02(base);
          (void)EFFACER();
      }},
+    {"fin d'enregistrement GPS et reprise", traces_des_feuilles,
+     [](const base_test &base, const QString &) { fin_enregistrement_gps(base); }},
+    {"export MapInfo",
+     [](const base_test &base, const QString &) {
+         ASSERT_EQ(export_mapinfo(contexte_essai(base), std::vector<int>{1}), std::nullopt);
+     },
+     [](const base_test &base, const QString &) {
+         (void)export_mapinfo(contexte_essai(base), std::vector<int>{1, 2, 29});
+     },
+     [](const base_test &base, const QString &) { return etat_dossier(base.chemin(nom_dossier_mapinfo)); }},
+    {"sauvegarde d'une couche d'habillage",
+     [](const base_test &base, const QString &) {
+         ASSERT_TRUE(ecrit_fichier_entier(chemin_configur(base), "[Base]\r\ntitre=Base\r\n"));
+         ecrit_voies(base, "Ancienne", 10, u"1");
+     },
+     [](const base_test &base, const QString &) { ecrit_voies(base, "Nouvelle", 14, u"1.5"); },
+     [](const base_test &base, const QString &) { return etat_habillage(base); }},
+    {"copie de la page web",
+     [](const base_test &base, const QString &) {
+         ASSERT_EQ(carte_web::ecrit_page(dossier_pages_essai(base), 1, "<html></html>", "titre", "legende"),
+                   std::nullopt);
+     },
+     [](const base_test &base, const QString &) {
+         (void)carte_web::sauve_page(dossier_pages_essai(base), dossier_pages_essai(base), 1);
+     },
+     [](const base_test &base, const QString &) { return etat_dossier(dossier_pages_essai(base)); }},
     {"sauvegarde sur clé",
      [](const base_test &base, const QString &cle) {
          fichiers_de_la_base(base);
@@ -200,7 +322,7 @@ const operation operations[] = {
          raccourcit(base);
      },
      [](const base_test &base, const QString &cle) { (void)sauvegarde_amovible(racine(base), cle, annee); },
-     true},
+     [](const base_test &, const QString &cle) { return etat_cle(cle); }},
     {"récupération",
      [](const base_test &base, const QString &cle) {
          fichiers_de_la_base(base);
@@ -246,11 +368,11 @@ TEST(coupures, chaque_etape_de_chaque_operation_laisse_un_etat_entier)
             const QString cle = disque.chemin() + u'/';
             boites_acceptees boites;
             op.prepare(base, cle);
-            ancien = op.sur_cle ? etat_cle(cle) : etat_base(base);
+            ancien = op.etat_de(base, cle);
             const std::optional<int> fait = lance_dans_un_fils(op, base, cle, 0);
             ASSERT_TRUE(fait);
             etapes = *fait;
-            nouveau = op.sur_cle ? etat_cle(cle) : etat_base(base);
+            nouveau = op.etat_de(base, cle);
         }
         ASSERT_GT(etapes, 3);
         ASSERT_NE(ancien, nouveau);
@@ -267,8 +389,11 @@ TEST(coupures, chaque_etape_de_chaque_operation_laisse_un_etat_entier)
             ASSERT_EQ(lance_dans_un_fils(op, base, cle, n), std::nullopt) << "not killed";
 
             // The next opening, with the repair when it is offered (the newest pair). The
-            // marker says enough for it never to be needed.
+            // marker says enough for it never to be needed. The web tool clears its own
+            // folder before its next copy.
             copies_offertes_entieres(base);
+            EXPECT_EQ(acheve_remplacement_racine(), std::nullopt);
+            carte_web::efface_restes_pages(dossier_pages_essai(base));
             resultat_chargement ouverture = memorise_dessin_gps();
             const bool reparee = ouverture.etat == resultat_chargement::issue::base_endommagee;
             EXPECT_FALSE(reparee) << ouverture.message.toStdString();
@@ -279,7 +404,7 @@ TEST(coupures, chaque_etape_de_chaque_operation_laisse_un_etat_entier)
                 ouverture = memorise_dessin_gps();
             }
             ASSERT_EQ(ouverture.etat, resultat_chargement::issue::charge) << ouverture.message.toStdString();
-            const etat apres = op.sur_cle ? etat_cle(cle) : etat_base(base);
+            const etat apres = op.etat_de(base, cle);
             if (reparee)
                 EXPECT_EQ(apres, ancien);
             else

@@ -459,13 +459,21 @@ TEST(sauvegarde_feuille, trace_gps_ecrite_et_fermee_avant_la_fusion)
     options_sauvegarde avec_points;
     avec_points.points_gps = &points;
     QString montree;
-    reprise_leves_gps = [&montree](const QString &chemin) { montree = chemin; };
+    std::vector<enreg_point_gps> lus;
+    reprise_leves_gps = [&montree, &lus](const QString &chemin, const QString &points_lus) {
+        montree = chemin;
+        // The new points are there to read, their place still holds what it held.
+        EXPECT_EQ(lit_trace_gps(points_lus, lus), std::nullopt);
+        EXPECT_FALSE(QFileInfo::exists(chemin));
+    };
     ASSERT_TRUE(SAUVEGARDE(modes_feuille::ouvrir, avec_points).enregistree());
 
     const QString chemin = *chemin_trace_gps(base.annee(), "AB", "02");
     EXPECT_EQ(montree, chemin);
     std::vector<enreg_point_gps> trace;
     ASSERT_EQ(lit_trace_gps(chemin, trace), std::nullopt);
+    EXPECT_EQ(QByteArrayView(reinterpret_cast<const char *>(lus.data()), qsizetype(lus.size() * sizeof(enreg_point_gps))),
+              QByteArrayView(reinterpret_cast<const char *>(trace.data()), qsizetype(trace.size() * sizeof(enreg_point_gps))));
     ASSERT_EQ(trace.size(), 4u);
     EXPECT_EQ(valeur_de(trace[0].x), x_de(2));
     EXPECT_EQ(valeur_de(trace[0].hdop), 2.5f); // the rest of point 2
@@ -652,7 +660,7 @@ TEST(sauvegarde_feuille, rangs_ajoutes_par_la_reprise_gps_sont_enregistres)
     base_test &base = essai.base;
     const options_sauvegarde &avec_points = essai.avec_points;
     // The re-survey cuts the sheet's last row in two, as its roundabout does.
-    reprise_leves_gps = [](const QString &) {
+    reprise_leves_gps = [](const QString &, const QString &) {
         using namespace u_cotyva;
         enreg_section &dernier = tableau_sections[2];
         tableau_sections[3] = dernier;
@@ -678,7 +686,7 @@ TEST(sauvegarde_feuille, reprise_gps_hors_de_la_carte_refusee)
     base_test &base = essai.base;
     const options_sauvegarde &avec_points = essai.avec_points;
     // A point of the re-surveyed trace dragged far outside the map.
-    reprise_leves_gps = [](const QString &) {
+    reprise_leves_gps = [](const QString &, const QString &) {
         u_cotyva::tableau_sections[0].x_fin = u_cotyva::tableau_sections[1].x_debut = origine_x - 50000;
     };
     const QByteArray avant = base.octets("sections.dat");
