@@ -5,6 +5,7 @@
 #include "core/chargement_base.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
+#include "platform/cadre_fenetre.h"
 #include "platform/curseurs.h"
 #include "platform/fichier_entier.h"
 
@@ -176,6 +177,8 @@ void Tdialogue_selection_feuilles::resizeEvent(QResizeEvent *evenement)
 
 void Tdialogue_selection_feuilles::showEvent(QShowEvent *evenement)
 {
+    // The whole screen, frame included: the buttons of its bottom stay on the screen.
+    place_cadre(*this, zone_ecran(*this));
     QDialog::showEvent(evenement);
     if (!active_)
         FormActivate();

@@ -25,6 +25,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <clocale>
 #include <functional>
@@ -205,6 +208,17 @@ TEST_F(fenetres_x11, dialogue_des_feuilles_sur_le_panneau_du_mode_5)
                               });
     saisie.MenuItem_ouvrir->trigger();
     EXPECT_TRUE(vu);
+}
+
+TEST_F(fenetres_x11, fenetres_dans_l_ecran)
+{
+    const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QWidget *w : {static_cast<const QWidget *>(feuille()), static_cast<const QWidget *>(&zoom)})
+        EXPECT_TRUE(ecran.contains(w->frameGeometry()))
+            << w->objectName().toStdString() << " " << w->frameGeometry().y() << "+" << w->frameGeometry().height();
+    // The sheet window's bottom scroll bar is whole on the screen.
+    const QWidget *defilement = feuille()->scrollbox->horizontalScrollBar();
+    EXPECT_TRUE(ecran.contains(QRect(defilement->mapToGlobal(QPoint(0, 0)), defilement->size())));
 }
 
 TEST_F(fenetres_x11, legende_cliquable_en_mode_5_ou_la_carte_passe_dessous)
