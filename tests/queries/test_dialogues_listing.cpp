@@ -334,5 +334,23 @@ TEST(programmes_externes, premier_lancement_situe_et_garde_le_programme)
     }
     EXPECT_EQ(lanceur.urls.size(), 1u);
     EXPECT_EQ(demandes, (std::vector<int>{genre_programme::tableur_openoffice, genre_programme::excel}));
+    {
+        // Cancelled again, and no program of the desktop opens the file: it is said.
+        lanceur.echec_tardif = true;
+        boites_scriptees boites;
+        boites.attend(boites::genre::information, message_premiere_initialisation("excel"));
+        boites.attend(boites::genre::erreur, message_aucun_programme_n_ouvre("f.xls"));
+        EXPECT_TRUE(outils.lance_programme_externe("excel", "f.xls"));
+    }
     u_cotyva::remet_a_zero();
+}
+
+// The programs looked for are this system's, not Windows' executables.
+TEST(programmes_externes, recherche_nomme_les_programmes_du_systeme)
+{
+    EXPECT_EQ(message_premiere_initialisation("scalc"),
+              u"1 ère initialisation , recherche de localc, libreoffice ou soffice");
+    EXPECT_EQ(message_premiere_initialisation("mapinfow"), u"1 ère initialisation , recherche de qgis");
+    for (const char *cle : {"excel", "scalc", "mapinfow"})
+        EXPECT_FALSE(message_premiere_initialisation(cle).contains(u".exe")) << cle;
 }
