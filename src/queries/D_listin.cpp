@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -216,8 +217,15 @@ void Tdialogue_listing::complete_tableau()
     tableau_listing->clear();
     tableau_listing->setColumnCount(contenu.nombre_colonnes);
     tableau_listing->setRowCount(int(contenu.lignes.size()));
-    for (int c = 0; c < contenu.nombre_colonnes; ++c)
-        tableau_listing->setColumnWidth(c, largeurs_colonnes_listing[std::size_t(c)]);
+    // A column is at least as wide as its widest text and the 2 pixels either side of it: the
+    // design widths cut "Larg(m)" and the longer sheet labels.
+    const QFontMetrics mesure(tableau_listing->font());
+    for (int c = 0; c < contenu.nombre_colonnes; ++c) {
+        int largeur = largeurs_colonnes_listing[std::size_t(c)];
+        for (const auto &ligne : contenu.lignes)
+            largeur = std::max(largeur, mesure.horizontalAdvance(ligne.cellule(c).trimmed()) + 5);
+        tableau_listing->setColumnWidth(c, largeur);
+    }
     for (std::size_t r = 0; r < contenu.lignes.size(); ++r)
         for (int c = 0; c < contenu.nombre_colonnes; ++c)
             tableau_listing->setItem(int(r), c, new QTableWidgetItem(contenu.lignes[r].cellule(c)));
