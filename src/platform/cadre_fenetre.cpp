@@ -1,6 +1,8 @@
 #include "cadre_fenetre.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFontMetrics>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
@@ -166,6 +168,16 @@ void place_cadre(QWidget &fenetre, const QRect &cadre, std::function<void()> une
         new recadreur(fenetre, dedans, std::move(une_fois_cadree));
 }
 
+int largeur_titre(const QWidget &dialogue)
+{
+    // The title bar's font is the window manager's: a bold one of the program's size, and
+    // room for the close button and the margins either side.
+    QFont police = QApplication::font();
+    police.setBold(true);
+    constexpr int boutons_et_marges = 90;
+    return QFontMetrics(police).horizontalAdvance(dialogue.windowTitle()) + boutons_et_marges;
+}
+
 garde_dans_ecran::garde_dans_ecran()
 {
     qApp->installEventFilter(this);
@@ -199,8 +211,16 @@ bool garde_dans_ecran::eventFilter(QObject *objet, QEvent *evenement)
     if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) && objet->isWidgetType()) {
         auto *fenetre = static_cast<QWidget *>(objet);
         if (fenetre->isWindow()) {
-            if (type == QEvent::Show)
+            if (type == QEvent::Show) {
                 fenetre->setProperty(propriete_montree, maintenant_ms());
+                if (qobject_cast<QDialog *>(fenetre)) {
+                    const int voulue = std::min(largeur_titre(*fenetre), zone_ecran(*fenetre).width());
+                    if (fenetre->width() < voulue) {
+                        fenetre->setMinimumWidth(std::min(voulue, fenetre->maximumWidth()));
+                        fenetre->resize(voulue, fenetre->height());
+                    }
+                }
+            }
             const QVariant montree = fenetre->property(propriete_montree);
             if (montree.isValid() && maintenant_ms() - montree.toLongLong() <= delai_cadrage_ms) {
                 // After the window's own handlers, which may still place it.

@@ -32,10 +32,15 @@ void place_cadre(QWidget &fenetre, const QRect &cadre, std::function<void()> une
 // The frame `fenetre` has, or will have once framed.
 QRect cadre_de(const QWidget &fenetre);
 
+// The width a dialog needs for the window manager to show its whole title beside its
+// buttons.
+int largeur_titre(const QWidget &dialogue);
+
 // Keeps every window of the program inside the screen it opens on: as each top-level window
 // is shown and then framed by the window manager, a frame that runs off the available area
 // is moved back in, and shrunk only when it cannot fit. A window the user drags later is left
-// where it is put. Installed on the application for as long as it lives.
+// where it is put. A dialog is also made wide enough for its title. Installed on the
+// application for as long as it lives.
 class garde_dans_ecran : public QObject
 {
 public:

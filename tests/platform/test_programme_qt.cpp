@@ -2,6 +2,8 @@
 #include "platform/cadre_fenetre.h"
 #include "platform/programme_qt.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -55,4 +57,17 @@ TEST(programme_qt, cadre_rentre_dans_l_ecran)
     for (const cas &c : table)
         EXPECT_EQ(rentre_dans(c.cadre, ecran), c.attendu) << c.cadre.x() << "," << c.cadre.y();
     EXPECT_EQ(rentre_dans(QRect(5, 5, 10, 10), QRect()), QRect(5, 5, 10, 10));
+}
+
+// A dialog is shown wide enough for its whole title, beside the window manager's buttons.
+TEST(programme_qt, dialogue_assez_large_pour_son_titre)
+{
+    const garde_dans_ecran garde;
+    QDialog dialogue;
+    dialogue.setWindowTitle(QStringLiteral("C:/base/2020/CARVOLAN.xls . Ouvrir avec ?"));
+    dialogue.resize(120, 80);
+    dialogue.show();
+    QApplication::processEvents();
+    EXPECT_GE(dialogue.width(), largeur_titre(dialogue));
+    EXPECT_GT(largeur_titre(dialogue), 120);
 }
