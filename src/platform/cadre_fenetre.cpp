@@ -215,8 +215,11 @@ bool garde_dans_ecran::eventFilter(QObject *objet, QEvent *evenement)
                 fenetre->setProperty(propriete_montree, maintenant_ms());
                 if (qobject_cast<QDialog *>(fenetre)) {
                     const int voulue = std::min(largeur_titre(*fenetre), zone_ecran(*fenetre).width());
+                    // Also a dialog of fixed size: its controls keep their places, the
+                    // room added is on their right.
                     if (fenetre->width() < voulue) {
-                        fenetre->setMinimumWidth(std::min(voulue, fenetre->maximumWidth()));
+                        fenetre->setMaximumWidth(std::max(voulue, fenetre->maximumWidth()));
+                        fenetre->setMinimumWidth(voulue);
                         fenetre->resize(voulue, fenetre->height());
                     }
                 }

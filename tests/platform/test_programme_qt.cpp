@@ -65,7 +65,7 @@ TEST(programme_qt, dialogue_assez_large_pour_son_titre)
     const garde_dans_ecran garde;
     QDialog dialogue;
     dialogue.setWindowTitle(QStringLiteral("C:/base/2020/CARVOLAN.xls . Ouvrir avec ?"));
-    dialogue.resize(120, 80);
+    dialogue.setFixedSize(120, 80);
     dialogue.show();
     QApplication::processEvents();
     EXPECT_GE(dialogue.width(), largeur_titre(dialogue));
