@@ -9,6 +9,7 @@
 #include "core/fichiers_feuilles.h"
 #include "core/pictogrammes.h"
 #include "core/u_cotyva.h"
+#include "platform/cadre_fenetre.h"
 #include "platform/barre_boutons.h"
 #include "platform/boites.h"
 #include "platform/curseurs.h"
@@ -18,6 +19,7 @@
 #include <QCloseEvent>
 #include <QCollator>
 #include <QFrame>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -251,6 +253,9 @@ void Tfenetre_super_zoom::showEvent(QShowEvent *evenement)
     releve_groupe_sauf(bouton_curseur2);
     bouton_curseur2->setChecked(true);
     bouton_curseurClick(curseur_deplacement);
+    // A window manager places a window that was never moved where it likes, and frames it a
+    // moment later.
+    QTimer::singleShot(0, this, &Tfenetre_super_zoom::garde_sous_barre_requetes);
 }
 
 void Tfenetre_super_zoom::resizeEvent(QResizeEvent *evenement)
@@ -268,16 +273,25 @@ void Tfenetre_super_zoom::resizeEvent(QResizeEvent *evenement)
 void Tfenetre_super_zoom::moveEvent(QMoveEvent *evenement)
 {
     QDialog::moveEvent(evenement);
-    if (!zone_plan_requetes)
+    garde_sous_barre_requetes();
+}
+
+void Tfenetre_super_zoom::garde_sous_barre_requetes()
+{
+    if (!zone_plan_requetes || !isVisible())
         return;
     const std::optional<QRect> zone = zone_plan_requetes();
     if (!zone)
         return;
-    if (y() < zone->top())
-        move(x(), zone->top());
-    const QScreen *ecran = screen();
-    if (ecran && frameGeometry().bottom() > ecran->availableGeometry().bottom())
-        resize(width(), zone->height());
+    // The frame, title bar included, stays off the queries window's toolbar; reaching the
+    // bottom of the screen, it takes the map area's height.
+    QRect cadre = cadre_de(*this);
+    if (cadre.top() >= zone->top() && cadre.bottom() <= zone_ecran(*this).bottom())
+        return;
+    cadre.moveTop(std::max(cadre.top(), zone->top()));
+    if (cadre.bottom() > zone_ecran(*this).bottom())
+        cadre.setHeight(zone->height());
+    place_cadre(*this, cadre);
 }
 
 void Tfenetre_super_zoom::closeEvent(QCloseEvent *evenement)

@@ -205,6 +205,8 @@ protected:
     void showEvent(QShowEvent *evenement) override;
     void resizeEvent(QResizeEvent *evenement) override;
     void moveEvent(QMoveEvent *evenement) override;
+    // While the queries window is shown, the frame is kept below its toolbar, on the screen.
+    void garde_sous_barre_requetes();
     void closeEvent(QCloseEvent *evenement) override;
     void changeEvent(QEvent *evenement) override;
 

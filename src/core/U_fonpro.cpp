@@ -217,12 +217,24 @@ bool t_fonctions_procedures::lance_programme_externe(
             return lanceur::demarre_programme(*trouve, arguments(*trouve));
         }
     }
-    return lanceur::ouvre_fichier(fichier);
+    return lanceur::ouvre_fichier(fichier, [fichier] { boites::erreur(message_aucun_programme_n_ouvre(fichier)); });
 }
 
 QString message_premiere_initialisation(const QString &cle)
 {
-    return QStringLiteral("1 ère initialisation , recherche de ") + cle + QStringLiteral(".exe");
+    // This system's programs that stand for the Windows one the key is named after.
+    QStringList noms = executables_voulus(genre_de_cle(cle));
+    if (noms.isEmpty())
+        noms << cle;
+    const QString dernier = noms.takeLast();
+    return QStringLiteral("1 ère initialisation , recherche de ")
+           + (noms.isEmpty() ? dernier : noms.join(QStringLiteral(", ")) + QStringLiteral(" ou ") + dernier);
+}
+
+QString message_aucun_programme_n_ouvre(const QString &fichier)
+{
+    return QStringLiteral("Aucun programme de ce système n'ouvre ") + fichier
+           + QStringLiteral(" : le fichier reste écrit.");
 }
 
 // ---- road look-ups ------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
 #include "platform/curseurs.h"
+#include "platform/liste_entiere.h"
 #include "platform/nombres.h"
 #include "queries/D_simple.h"
 #include "queries/F_legend.h"
@@ -119,6 +120,7 @@ void TDialogue_budget::FormCreate()
         for (int j = 0; j < u_cotyva::nombre_communes && j < nombre_max_communes; ++j)
             LisTE_communes->addItem(u_cotyva::table_communes[std::size_t(j)].nom);
     }
+    montre_entrees_entieres(*LisTE_communes);
     auto *voies = new QLabel(QStringLiteral("VOIES"), this);
     voies->setGeometry(290, 6, 60, 16);
     voies->setStyleSheet(communes->styleSheet());

@@ -6,6 +6,7 @@
 #include "core/chargement_base.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
+#include "platform/cadre_fenetre.h"
 #include "platform/chemins.h"
 #include "platform/curseurs.h"
 #include "platform/format_regional.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -152,12 +154,11 @@ void Tdialogue_listing::cree_composants()
     tableau_listing->setCursor(Qt::WhatsThisCursor);
     tableau_listing->setMouseTracking(true);
     tableau_listing->viewport()->installEventFilter(this);
-    tableau_listing->setGeometry(8, haut_grille, 624, height() - haut_grille - 50);
 
     auto bouton = [this](const char *nom, const QString &texte, int x) {
         auto *b = new QPushButton(texte, this);
         b->setObjectName(QLatin1String(nom));
-        b->setGeometry(x, height() - 40, 140, 30);
+        b->setGeometry(x, 0, 140, 30);
         return b;
     };
     bouton_excel = bouton("bouton_excel", QStringLiteral("Export TABLEUR"), 8);
@@ -183,6 +184,7 @@ void Tdialogue_listing::cree_composants()
     BitBtn_zoom_plis->move(0, 0);
     BitBtn_zoom_moins->move(24, 0);
     Panel_zoom->raise();
+    dispose_bas();
 
     connect(tableau_listing, &QTableWidget::cellClicked, this, [this](int ligne, int colonne) {
         if (colonne < 3) {
@@ -215,8 +217,15 @@ void Tdialogue_listing::complete_tableau()
     tableau_listing->clear();
     tableau_listing->setColumnCount(contenu.nombre_colonnes);
     tableau_listing->setRowCount(int(contenu.lignes.size()));
-    for (int c = 0; c < contenu.nombre_colonnes; ++c)
-        tableau_listing->setColumnWidth(c, largeurs_colonnes_listing[std::size_t(c)]);
+    // A column is at least as wide as its widest text and the 2 pixels either side of it: the
+    // design widths cut "Larg(m)" and the longer sheet labels.
+    const QFontMetrics mesure(tableau_listing->font());
+    for (int c = 0; c < contenu.nombre_colonnes; ++c) {
+        int largeur = largeurs_colonnes_listing[std::size_t(c)];
+        for (const auto &ligne : contenu.lignes)
+            largeur = std::max(largeur, mesure.horizontalAdvance(ligne.cellule(c).trimmed()) + 5);
+        tableau_listing->setColumnWidth(c, largeur);
+    }
     for (std::size_t r = 0; r < contenu.lignes.size(); ++r)
         for (int c = 0; c < contenu.nombre_colonnes; ++c)
             tableau_listing->setItem(int(r), c, new QTableWidgetItem(contenu.lignes[r].cellule(c)));
@@ -324,6 +333,19 @@ void Tdialogue_listing::bouton_excelClick()
         boites::erreur(openoffice ? message_lancement_scalc : message_lancement_excel);
 }
 
+void Tdialogue_listing::dispose_bas()
+{
+    tableau_listing->setGeometry(8, haut_grille, 624, std::max(hauteur_rang, height() - haut_grille - 50));
+    for (QPushButton *b : {bouton_excel, bouton_config, Bouton_imprime, bouton_quitter})
+        b->move(b->x(), height() - 40);
+}
+
+void Tdialogue_listing::resizeEvent(QResizeEvent *evenement)
+{
+    QDialog::resizeEvent(evenement);
+    dispose_bas();
+}
+
 void Tdialogue_listing::closeEvent(QCloseEvent *evenement)
 {
     // The map loses the highlight.
@@ -349,8 +371,11 @@ void montre_dialogue_listing(QWidget *parent)
     const textes_legende legende = legende_du_listing ? legende_du_listing() : textes_legende{};
     const t_tables_prix_estimation *prix = prix_chaussee_du_listing ? prix_chaussee_du_listing() : nullptr;
     Tdialogue_listing dialogue(legende, prix, parent);
-    // Left of the zoom map, which the queries window docks at x = 645.
-    dialogue.move(0, parent ? parent->mapToGlobal(QPoint(0, 0)).y() + 50 : 50);
+    // Left of the zoom map, which the queries window docks at x = 645, from 50 pixels below
+    // the top of the queries window's client area down to its bottom, frame included.
+    const QRect client = parent ? QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size()) : zone_ecran(dialogue);
+    const int haut = client.top() + 50;
+    place_cadre(dialogue, QRect(0, haut, cadre_de(dialogue).width(), client.bottom() + 1 - haut));
     dialogue.imprime_listing = impression_listing;
     dialogue.configure_imprimante = configuration_imprimante_listing;
     if (dialogue.echec) {

@@ -88,9 +88,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *evenement) override;
+    void resizeEvent(QResizeEvent *evenement) override;
     bool eventFilter(QObject *objet, QEvent *evenement) override;
 
 private:
+    // The grid down to 50 pixels above the bottom, the buttons below it.
+    void dispose_bas();
     void cree_composants();
     const t_tables_prix_estimation *tables_prix_;
 };

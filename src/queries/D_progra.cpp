@@ -202,13 +202,36 @@ bool Tdialogue_programme::FormShow()
     }
     if (!avertissement.isEmpty())
         boites::avertissement(avertissement);
-    const QRect ecran = screen() ? screen()->geometry() : QRect(0, 0, 1280, 1024);
-    setGeometry(ecran.x(), ecran.y(), ecran.width(), height());
+    place_barre();
+    requetes_.installEventFilter(this);
     for (std::size_t i = 0; i < programme.places().size(); ++i) {
         const int numero = int(i) + 1;
         cree_panneau(numero, position_sur_carte(programme.place(numero).etiquette, repere()));
     }
     return true;
+}
+
+void Tdialogue_programme::place_barre()
+{
+    // The queries window's toolbar is out of use while labels are edited: this bar covers it
+    // whole, its bottom on that toolbar's bottom, rather than hide its top half.
+    const QRect ecran = screen() ? screen()->geometry() : QRect(0, 0, 1280, 1024);
+    int haut = ecran.y();
+    if (requetes_.isVisible()) {
+        const QWidget &barre = *requetes_.barre_outils;
+        haut = std::max(ecran.y(), barre.mapToGlobal(QPoint(0, barre.height())).y() - height());
+    }
+    setGeometry(ecran.x(), haut, ecran.width(), height());
+}
+
+bool Tdialogue_programme::eventFilter(QObject *objet, QEvent *evenement)
+{
+    // The queries window is shown, maximised and framed after this bar: it follows.
+    if (objet == &requetes_
+        && (evenement->type() == QEvent::Move || evenement->type() == QEvent::Resize
+            || evenement->type() == QEvent::Show))
+        place_barre();
+    return QWidget::eventFilter(objet, evenement);
 }
 
 un_panel *Tdialogue_programme::cree_panneau(int numero, QPoint position)
@@ -378,10 +401,9 @@ void Tdialogue_programme::termine_choix_limite(std::int32_t motif, const enreg_s
 {
     u_cotyva::fichier_sections.ferme();
     u_cotyva::fichier_commentaires.ferme();
-    const QRect ecran = screen() ? screen()->geometry() : QRect(0, 0, 1280, 1024);
     setMinimumWidth(0);
     setMaximumWidth(QWIDGETSIZE_MAX);
-    setGeometry(ecran.x(), ecran.y(), ecran.width(), height());
+    place_barre();
     const int n = programme.etiquette_courante;
     if (n <= 0)
         return;

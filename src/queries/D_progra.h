@@ -89,7 +89,12 @@ public:
     // Every shown label as the print preview draws it over the map.
     std::vector<impression::etiquette_a_imprimer> etiquettes_a_imprimer() const;
 
+protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override;
+
 private:
+    // Over the queries window's toolbar, across the screen.
+    void place_barre();
     void cree_composants();
     un_panel *cree_panneau(int numero, QPoint position);
     void selectionne(un_panel &panneau);

@@ -5,8 +5,10 @@
 #include "core/chargement_base.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
+#include "platform/cadre_fenetre.h"
 #include "platform/curseurs.h"
 #include "platform/fichier_entier.h"
+#include "platform/police_ajustee.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -45,6 +47,12 @@ public:
         option->palette.setColor(QPalette::Disabled, QPalette::Text, encre);
         option->palette.setColor(QPalette::Highlight, Qt::white);
         option->backgroundBrush = Qt::white;
+        // A long sheet label is written smaller rather than cut, beside its check box.
+        if (option->rect.width() > 0) {
+            constexpr int case_et_marges = 28;
+            option->font = police_ajustee(option->font, option->text, option->rect.width() - case_et_marges);
+            option->fontMetrics = QFontMetrics(option->font);
+        }
     }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -176,6 +184,8 @@ void Tdialogue_selection_feuilles::resizeEvent(QResizeEvent *evenement)
 
 void Tdialogue_selection_feuilles::showEvent(QShowEvent *evenement)
 {
+    // The whole screen, frame included: the buttons of its bottom stay on the screen.
+    place_cadre(*this, zone_ecran(*this));
     QDialog::showEvent(evenement);
     if (!active_)
         FormActivate();

@@ -11,6 +11,7 @@
 #include "core/u_cotyva.h"
 #include "platform/barre_boutons.h"
 #include "platform/boites.h"
+#include "platform/cadre_fenetre.h"
 #include "platform/curseurs.h"
 #include "platform/imprimantes.h"
 #include "platform/programme_qt.h"
@@ -519,8 +520,9 @@ void Tfenetre_requetes::bouton_listingClick()
     if (Tfenetre_super_zoom *zoom = fenetre_super_zoom) {
         zoom->mode_zoom = mode_zoom_carte::plan_requetes;
         zoom->show();
+        // The frame, title bar included, goes where the map starts: the toolbar stays free.
         const QPoint haut_image = ScrollBox_image->mapToGlobal(QPoint(0, 0));
-        zoom->setGeometry(645, haut_image.y(), std::max(1, width() - 645), zoom->height());
+        place_cadre(*zoom, QRect(645, haut_image.y(), std::max(1, width() - 645), cadre_de(*zoom).height()));
     }
     if (montre_legende)
         montre_legende(false);

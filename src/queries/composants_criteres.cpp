@@ -2,6 +2,7 @@
 
 #include "core/U_fonpro.h"
 #include "core/u_cotyva.h"
+#include "platform/liste_entiere.h"
 #include "queries/classes_criteres.h"
 
 #include <QCheckBox>
@@ -65,6 +66,7 @@ QStringList remplit_listes_filtres(QComboBox *communes, QComboBox *reseaux, QCom
                                                : t_fonctions_procedures().liste_voies();
     }
     voies->addItems(liste_voies_requete(codes));
+    montre_entrees_entieres(*communes);
     communes->setCurrentIndex(commune_preselectionnee(u_cotyva::nombre_communes, seuil_commune));
     if (reseaux)
         reseaux->setCurrentIndex(0);

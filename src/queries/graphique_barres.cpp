@@ -1,9 +1,9 @@
 #include "queries/graphique_barres.h"
 
 #include "platform/nombres.h"
+#include "platform/police_ajustee.h"
 
 #include <QFont>
-#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -135,16 +135,17 @@ void dessine_graphique_barres(QPainter &p, const QRect &zone, const graphique_ba
     if (g.largeur_legende > 0 && !g.series.empty()) {
         const int x = zone.left() + zone.width() - g.marge_droite - g.largeur_legende;
         const int hauteur_ligne = taille_texte + 3;
-        p.setFont(fonte(taille_texte - 1));
-        const QFontMetrics mesure(p.font());
         for (int i = 0; i < n && std::size_t(i) < g.etiquettes.size(); ++i) {
             const int y = barres.top() + i * hauteur_ligne;
             const auto &couleurs = g.series.front().couleurs;
             p.fillRect(QRect(x, y + 2, 8, 8), std::size_t(i) < couleurs.size() ? couleurs[std::size_t(i)] : Qt::gray);
             p.setPen(Qt::black);
             p.drawRect(QRect(x, y + 2, 7, 7));
+            // A label too long for the legend is written smaller, never cut.
+            const QString &etiquette = g.etiquettes[std::size_t(i)];
+            p.setFont(police_ajustee(fonte(taille_texte - 1), etiquette, g.largeur_legende - 11));
             p.drawText(QRect(x + 11, y, g.largeur_legende - 11, hauteur_ligne), Qt::AlignLeft | Qt::AlignVCenter,
-                       mesure.elidedText(g.etiquettes[std::size_t(i)], Qt::ElideRight, g.largeur_legende - 11));
+                       etiquette);
         }
     }
     p.restore();

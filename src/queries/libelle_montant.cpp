@@ -1,6 +1,7 @@
 #include "queries/libelle_montant.h"
 
-#include <QFontMetrics>
+#include "platform/police_ajustee.h"
+
 #include <QPainter>
 
 libelle_montant::libelle_montant(QWidget *parent) : QLabel(parent)
@@ -12,19 +13,7 @@ libelle_montant::libelle_montant(QWidget *parent) : QLabel(parent)
 
 QFont libelle_montant::police_affichee() const
 {
-    QFont police = font();
-    const QString visible = text().trimmed();
-    const int place = contentsRect().width();
-    if (QFontMetrics(police).horizontalAdvance(visible) <= place)
-        return police;
-    int pixels = police.pixelSize() > 0 ? police.pixelSize() : QFontMetrics(police).height();
-    while (pixels > 1) {
-        --pixels;
-        police.setPixelSize(pixels);
-        if (QFontMetrics(police).horizontalAdvance(visible) <= place)
-            break;
-    }
-    return police;
+    return police_ajustee(font(), text().trimmed(), contentsRect().width());
 }
 
 void libelle_montant::paintEvent(QPaintEvent *evenement)

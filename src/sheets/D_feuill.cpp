@@ -273,12 +273,14 @@ bool Tdialogue_feuilles::execute()
     if (!disposition)
         return false;
     disposition_ = *disposition;
+    sablier_.emplace();
     const fichiers_feuilles fichiers(true);
     rend_voie_editable(disposition_ == disposition_feuilles::nouvelle
                        || disposition_ == disposition_feuilles::renommage);
     affiche_etat();
     applique_disposition();
     const bool ok = exec() == QDialog::Accepted;
+    sablier_.reset();
     releve_controles();
     return ok;
 }
@@ -327,6 +329,7 @@ void Tdialogue_feuilles::FormShow()
     bouton_ok->setEnabled(false);
     Edit_nouvelle_feuille->setText(QStringLiteral(" "));
     list_voiesChange();
+    sablier_.reset();
 }
 
 void Tdialogue_feuilles::done(int resultat)

@@ -10,12 +10,14 @@
 // odometer link, go through the std::function members below, each of which may stay empty.
 
 #include "base/enreg_section.h"
+#include "platform/curseurs.h"
 #include "sheets/liste_feuilles_voie.h"
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -114,6 +116,9 @@ protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;
 
 private:
+    // The hourglass from the call until the dialog is shown and filled: its preparation reads
+    // the section files.
+    std::optional<sablier_programme> sablier_;
     void cree_composants();
     void applique_disposition();
     void rend_voie_editable(bool editable);

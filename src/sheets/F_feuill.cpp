@@ -8,6 +8,7 @@
 #include "platform/barre_boutons.h"
 #include "platform/batterie.h"
 #include "platform/boites.h"
+#include "platform/cadre_fenetre.h"
 #include "platform/curseurs.h"
 #include "platform/horloge.h"
 #include "platform/imprimantes.h"
@@ -242,9 +243,27 @@ void Tfenetre_Feuille::remplit_listes_bandes()
 
 void Tfenetre_Feuille::place_fenetre()
 {
+    // The frame at top 53 against the screen's right edge, 51 pixels shorter than the screen
+    // but never past the bottom of its available area, where the bottom scroll bar would be
+    // lost; the client area keeps the width its fixed layout is drawn for.
     const QRect ecran = QGuiApplication::primaryScreen()->geometry();
-    const int hauteur = ecran.height() - 51;
-    setGeometry(ecran.right() + 1 - largeur_fenetre, haut_fenetre, largeur_fenetre, hauteur);
+    const QMargins marges = marges_cadre(*this);
+    const int largeur = largeur_fenetre + marges.left() + marges.right();
+    const int hauteur = std::min(ecran.height() - 51, zone_ecran(*this).bottom() + 1 - haut_fenetre);
+    place_cadre(*this, QRect(ecran.right() + 1 - largeur, haut_fenetre, largeur, hauteur), [this] { place_fenetre(); });
+    dispose();
+}
+
+void Tfenetre_Feuille::resizeEvent(QResizeEvent *evenement)
+{
+    QWidget::resizeEvent(evenement);
+    if (montree_)
+        dispose();
+}
+
+void Tfenetre_Feuille::dispose()
+{
+    const int hauteur = height();
     panel_gauche->setGeometry(0, 0, largeur_legende + 1, hauteur - epaisseur_barre);
     scrollbox->setGeometry(gauche_schema, 0, largeur_schema, hauteur);
     Panel_entete->setGeometry(gauche_schema, 0, largeur_schema - epaisseur_barre, hauteur_entete);

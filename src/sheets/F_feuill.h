@@ -116,11 +116,14 @@ protected:
     void showEvent(QShowEvent *evenement) override;
     void closeEvent(QCloseEvent *evenement) override;
     void changeEvent(QEvent *evenement) override;
+    void resizeEvent(QResizeEvent *evenement) override;
 
 private:
     void cree_composants();
     void remplit_listes_bandes();
     void place_fenetre();
+    // The legend, scroll box and cursors to the window's height.
+    void dispose();
     // The header and the band combos follow the drawing's horizontal scroll.
     void defilement_horizontal(int valeur);
     void alerte_batterie();

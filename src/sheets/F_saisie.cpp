@@ -15,6 +15,7 @@
 #include "platform/boites.h"
 #include "platform/chemins.h"
 #include "platform/curseurs.h"
+#include "platform/police_ajustee.h"
 #include "platform/programme_qt.h"
 #include "sheets/D_COnfigure_fenetre.h"
 #include "sheets/feuille_ouverte.h"
@@ -64,6 +65,10 @@ QLineEdit *lecture(QWidget *parent, const char *nom, QRect place, bool noir = tr
     champ->setGeometry(place);
     if (noir)
         champ->setStyleSheet(style_lecture);
+    // The whole text, in a smaller size of the font when the field is too narrow for it.
+    QObject::connect(champ, &QLineEdit::textChanged, champ, [champ, police = champ->font()](const QString &texte) {
+        champ->setFont(police_ajustee(police, texte, champ->width() - 6));
+    });
     return champ;
 }
 

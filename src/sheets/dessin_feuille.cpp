@@ -4,6 +4,7 @@
 #include "core/U_fonpro.h"
 #include "core/u_cotyva.h"
 #include "platform/nombres.h"
+#include "platform/police_ajustee.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -392,6 +393,23 @@ trace_feuille dessine_feuille(QImage &image, std::span<enreg_section> rangs,
     return trace;
 }
 
+namespace {
+
+// The labels on a yellow background that the legend writes over its bands.
+struct libelle_jaune
+{
+    int x;
+    int y;
+    const char *texte;
+    bool structure; // only while the tablet shows its structure row
+};
+constexpr libelle_jaune libelles_jaunes[] = {
+    {119, 124, "Réelle", false}, {102, 240, "Entreprise", false}, {119, 279, "Année", false},
+    {106, 449, "Structure", true}, {119, 574, "Année", false},     {119, 673, "Année", false},
+};
+
+} // namespace
+
 void dessine_legende(QImage &image)
 {
     image.fill(Qt::white);
@@ -416,7 +434,16 @@ void dessine_legende(QImage &image)
         p.setPen(Qt::black);
         p.drawLine(0, y - 67, largeur_dessin, y - 67);
         p.fillRect(QRect(QPoint(0, y - 66), QPoint(largeur_legende, y - 52)), QColor(192, 192, 192));
-        ecrit(1, y - 66, titre_bande(bandes[b]));
+        // A title too long for its bar, or for the part of it left of a yellow label standing
+        // on it, is written smaller rather than cut.
+        int fin_titre = largeur_legende;
+        for (const libelle_jaune &l : libelles_jaunes)
+            if (l.y > y - 66 - ascent && l.y < y - 52)
+                fin_titre = std::min(fin_titre, l.x);
+        const QString titre = titre_bande(bandes[b]);
+        p.setFont(police_ajustee(fonte_legende(), titre, fin_titre - 4));
+        ecrit(1, y - 66, titre);
+        p.setFont(fonte_legende());
         boites_valeurs(bandes[b].k, y);
         if (bandes[b].position_droite != 0) {
             ecrit(142, y - 46, QStringLiteral("G"));
@@ -430,13 +457,9 @@ void dessine_legende(QImage &image)
     p.drawLine(0, ligne_commentaires, largeur_legende, ligne_commentaires);
     p.setBackgroundMode(Qt::OpaqueMode);
     p.setBackground(Qt::yellow);
-    ecrit(119, 124, QStringLiteral("Réelle"));
-    ecrit(102, 240, QStringLiteral("Entreprise"));
-    ecrit(119, 279, QStringLiteral("Année"));
-    if (structure_montree())
-        ecrit(106, 449, QStringLiteral("Structure"));
-    ecrit(119, 574, QStringLiteral("Année"));
-    ecrit(119, 673, QStringLiteral("Année"));
+    for (const libelle_jaune &l : libelles_jaunes)
+        if (!l.structure || structure_montree())
+            ecrit(l.x, l.y, QString::fromUtf8(l.texte));
 }
 
 } // namespace dessin_feuille

@@ -1,6 +1,9 @@
 #include "platform/barre_boutons.h"
+#include "platform/cadre_fenetre.h"
 #include "platform/programme_qt.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -37,4 +40,34 @@ TEST(programme_qt, boutons_a_places_fixes)
     EXPECT_EQ(a.geometry(), QRect(1, 1, 52, 33));
     EXPECT_EQ(c.geometry(), QRect(1 + 3 * 52, 1, 52, 33));
     EXPECT_EQ(position_menu_sous(c, fenetre), QPoint(1 + 3 * 52, 18 + 1 + 33));
+}
+
+// A frame that runs off the screen comes back in; one larger than the screen is shrunk to it.
+TEST(programme_qt, cadre_rentre_dans_l_ecran)
+{
+    const QRect ecran(0, 0, 1280, 1024);
+    struct cas { QRect cadre; QRect attendu; };
+    const cas table[] = {
+        {{900, 53, 380, 995}, {900, 29, 380, 995}},      // the sheet window 22 px low
+        {{1, 20, 1280, 1044}, {0, 0, 1280, 1024}},       // a whole-screen dialog framed
+        {{-10, -5, 200, 100}, {0, 0, 200, 100}},
+        {{1200, 1000, 200, 100}, {1080, 924, 200, 100}},
+        {{100, 100, 200, 100}, {100, 100, 200, 100}},    // inside: left alone
+    };
+    for (const cas &c : table)
+        EXPECT_EQ(rentre_dans(c.cadre, ecran), c.attendu) << c.cadre.x() << "," << c.cadre.y();
+    EXPECT_EQ(rentre_dans(QRect(5, 5, 10, 10), QRect()), QRect(5, 5, 10, 10));
+}
+
+// A dialog is shown wide enough for its whole title, beside the window manager's buttons.
+TEST(programme_qt, dialogue_assez_large_pour_son_titre)
+{
+    const garde_dans_ecran garde;
+    QDialog dialogue;
+    dialogue.setWindowTitle(QStringLiteral("C:/base/2020/CARVOLAN.xls . Ouvrir avec ?"));
+    dialogue.setFixedSize(120, 80);
+    dialogue.show();
+    QApplication::processEvents();
+    EXPECT_GE(dialogue.width(), largeur_titre(dialogue));
+    EXPECT_GT(largeur_titre(dialogue), 120);
 }

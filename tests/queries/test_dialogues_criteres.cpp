@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -122,6 +123,18 @@ TEST_F(dialogues_criteres, listes_et_commune_preselectionnee)
     EXPECT_TRUE(simple.liste_classes_caracteristiques->selectedItems().isEmpty());
     EXPECT_EQ(multiple.Liste_caracteristiques_classes->count(), 138);
     EXPECT_EQ(u_cotyva::criteres_multiples, (criteres{-6, -6, -6, -6, -6, -6, -6, -6, -6, -6, -6}));
+}
+
+// A commune's long name shows whole in the lists, in a smaller size where it must.
+TEST_F(dialogues_criteres, noms_de_communes_entiers)
+{
+    charge_base(2);
+    const QString long_nom = QStringLiteral("Communauté du Bocage Bressuirais et du Thouarsais");
+    u_cotyva::table_communes[1].nom = long_nom;
+    Tdialogue_requetes_simples simple(nullptr);
+    Tdialogue_requetes_multiples multiple(nullptr);
+    for (const QComboBox *communes : {simple.LisTE_communes, multiple.LisTE_communes})
+        EXPECT_LE(QFontMetrics(communes->font()).horizontalAdvance(long_nom) + 24, communes->width());
 }
 
 TEST_F(dialogues_criteres, une_seule_commune_desactive_les_classes)

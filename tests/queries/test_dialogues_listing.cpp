@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -83,6 +84,13 @@ TEST_F(dialogues_listing, listing_ligne_sur_la_carte_et_export)
     ASSERT_EQ(dialogue.tableau_listing->rowCount(), 10);
     EXPECT_EQ(dialogue.tableau_listing->columnCount(), 8);
     EXPECT_EQ(dialogue.tableau_listing->item(1, 5)->text(), u"    0.200");
+    // Every text whole in its column, the header "Larg(m)" and the sheets' labels included.
+    const QFontMetrics mesure(dialogue.tableau_listing->font());
+    for (int r = 0; r < dialogue.tableau_listing->rowCount(); ++r)
+        for (int c = 0; c < dialogue.tableau_listing->columnCount(); ++c)
+            if (const QTableWidgetItem *item = dialogue.tableau_listing->item(r, c))
+                EXPECT_LE(mesure.horizontalAdvance(item->text().trimmed()) + 4, dialogue.tableau_listing->columnWidth(c))
+                    << r << "," << c << " " << item->text().toStdString();
 
     // Row 5 (VC2, record 2): the map is centred on it and its section drawn in red.
     dialogue.tableau_listingClick(5);
@@ -334,5 +342,23 @@ TEST(programmes_externes, premier_lancement_situe_et_garde_le_programme)
     }
     EXPECT_EQ(lanceur.urls.size(), 1u);
     EXPECT_EQ(demandes, (std::vector<int>{genre_programme::tableur_openoffice, genre_programme::excel}));
+    {
+        // Cancelled again, and no program of the desktop opens the file: it is said.
+        lanceur.echec_tardif = true;
+        boites_scriptees boites;
+        boites.attend(boites::genre::information, message_premiere_initialisation("excel"));
+        boites.attend(boites::genre::erreur, message_aucun_programme_n_ouvre("f.xls"));
+        EXPECT_TRUE(outils.lance_programme_externe("excel", "f.xls"));
+    }
     u_cotyva::remet_a_zero();
+}
+
+// The programs looked for are this system's, not Windows' executables.
+TEST(programmes_externes, recherche_nomme_les_programmes_du_systeme)
+{
+    EXPECT_EQ(message_premiere_initialisation("scalc"),
+              u"1 ère initialisation , recherche de localc, libreoffice ou soffice");
+    EXPECT_EQ(message_premiere_initialisation("mapinfow"), u"1 ère initialisation , recherche de qgis");
+    for (const char *cle : {"excel", "scalc", "mapinfow"})
+        EXPECT_FALSE(message_premiere_initialisation(cle).contains(u".exe")) << cle;
 }

@@ -8,6 +8,7 @@
 #include "core/configuration_base.h"
 #include "core/etat_palette.h"
 #include "core/u_cotyva.h"
+#include "fixture_fenetre_requetes.h"
 #include "fixture_requetes.h"
 #include "platform/imprimantes.h"
 #include "queries/D_estima.h"
@@ -111,34 +112,19 @@ TEST(feuille_requete, texte_de_la_surface)
 
 namespace {
 
-// A generated base opened as the opening leaves it, its general map drawn, the queries
-// window and the zoom window created as at start.
-class fenetre_requetes_essai : public ::testing::Test
+// The window on a generated base, with the printer check put back after each test.
+class fenetre_requetes_essai : public base_fenetre_requetes
 {
 protected:
     void SetUp() override
     {
-        u_cotyva::remet_a_zero();
-        u_cotyva::fonctions_procedures = &outils;
-        base.rend_courante();
-        ASSERT_EQ(memorise_dessin_gps().etat, resultat_chargement::issue::charge);
-        copie_palette();
-        dessine_carte_generale();
-        zoom = std::make_unique<Tfenetre_super_zoom>();
-        fenetre_super_zoom = zoom.get();
-        fenetre = std::make_unique<Tfenetre_requetes>();
-        fenetre_requetes = fenetre.get();
-        fenetre->prepare_fenetre_zoom();
+        base_fenetre_requetes::SetUp();
         imprimante_avant = imprimantes::installee;
     }
     void TearDown() override
     {
         imprimantes::installee = imprimante_avant;
-        fenetre.reset();
-        zoom.reset();
-        fenetre_super_zoom = nullptr;
-        ferme_sections();
-        u_cotyva::remet_a_zero();
+        base_fenetre_requetes::TearDown();
     }
 
     // A pixel of the general map on section `n` (its middle), away from the other sections'
@@ -164,10 +150,6 @@ protected:
         return nullptr;
     }
 
-    base_fabriquee base;
-    t_fonctions_procedures outils;
-    std::unique_ptr<Tfenetre_super_zoom> zoom;
-    std::unique_ptr<Tfenetre_requetes> fenetre;
     std::function<bool()> imprimante_avant;
 };
 

@@ -183,3 +183,24 @@ TEST_F(dessin_feuille_test, legende_boites_des_valeurs_dans_leurs_couleurs)
     // The grey title bar of band 1.
     EXPECT_EQ(legende.pixel(148, 120 - 60), qRgb(192, 192, 192));
 }
+
+// The band titles show whole: in a smaller size when the title bar is too short for them, and
+// clear of the "Année" that stands on the last title bar.
+TEST_F(dessin_feuille_test, legende_titres_entiers)
+{
+    u_cotyva::noms_caracteristiques[3] = QStringLiteral("LARGEUR CHAUSSEE PAR PROFIL");
+    QImage legende(largeur_legende, hauteur_dessin, QImage::Format_RGB32);
+    dessine_legende(legende);
+    for (std::size_t b = 0; b < lignes_reference.size(); ++b) {
+        const int haut = lignes_reference[b] - 66;
+        // Ink of the title: the right end of its last letter, which must stand clear of what
+        // closes the bar on its right.
+        const int limite = b == 5 ? 119 : largeur_legende;
+        int droite = -1;
+        for (int x = 0; x < limite; ++x)
+            for (int y = haut; y <= haut + 13; ++y)
+                if (qGray(legende.pixel(x, y)) < 96)
+                    droite = x;
+        EXPECT_LT(droite, limite - 2) << "bande " << b + 1;
+    }
+}

@@ -13,6 +13,8 @@
 #include "support/champ_packe.h"
 
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -468,4 +471,20 @@ TEST_F(dialogue, choix_sur_la_carte)
     ASSERT_TRUE(ok);
     EXPECT_EQ(dialogue_feuilles_etat.voie, QStringLiteral("B2"));
     EXPECT_EQ(octets_de(u_cotyva::tableau_sections[0]), octets_de(sections[3]));
+}
+
+// The hourglass shows while the dialog reads the section files to come up, and is gone once
+// it is up.
+TEST_F(dialogue, sablier_pendant_la_preparation)
+{
+    feuille_03_chargee();
+    std::optional<Qt::CursorShape> pendant;
+    dialogue_feuilles->montre_section_saisie = [&](const enreg_section &) {
+        if (!pendant)
+            pendant = QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+    };
+    lance(QStringLiteral("Ouvrir"), [&](Tdialogue_feuilles &) { EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); });
+    ASSERT_TRUE(pendant);
+    EXPECT_EQ(*pendant, Qt::WaitCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

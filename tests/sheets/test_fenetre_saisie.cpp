@@ -19,6 +19,7 @@
 #include "sheets/suivi_saisie.h"
 #include "support/boites_scriptees.h"
 
+#include <QFontMetrics>
 #include <QAction>
 #include <cmath>
 #include <QComboBox>
@@ -545,4 +546,14 @@ TEST_F(fenetre_saisie_essai, vehicule_suivi_recentre_seulement_hors_du_rectangle
     saisie.DESSINE_SECTION(point);
     EXPECT_EQ(QPoint(zoom.centre_x, zoom.centre_y), recentre) << "no position: nothing moves";
     u_cotyva::mode_gps_seul = false;
+}
+
+// The GPS read-outs show their whole text, in a smaller size when it is too long for them.
+TEST_F(fenetre_saisie_essai, lectures_gps_entieres)
+{
+    for (QLineEdit *champ : {saisie.Edit_altitude, saisie.Edit_x, saisie.Edit_nsatellites}) {
+        champ->setText(QStringLiteral("-12345678.9"));
+        EXPECT_LE(QFontMetrics(champ->font()).horizontalAdvance(champ->text()), champ->width() - 4)
+            << champ->objectName().toStdString();
+    }
 }

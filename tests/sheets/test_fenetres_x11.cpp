@@ -20,52 +20,19 @@
 #include "support/ecran_x11.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QGuiApplication>
 #include <QProcess>
-#include <QTimer>
-#include <clocale>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <functional>
 #include <initializer_list>
 
 namespace {
 
 bool gestionnaire = false;
-
-// Runs the event loop until `condition` holds, at most `ms` milliseconds.
-bool attend(const std::function<bool()> &condition, int ms = 5000)
-{
-    for (int t = 0; t < ms && !condition(); t += 50)
-        laisse_passer(50);
-    return condition();
-}
-
-// While the modal window that `pret` recognises runs, `regarde` reads X; then the window is
-// closed.
-void pendant_la_fenetre_modale(const std::function<bool(QWidget *)> &pret, const std::function<void(QWidget *)> &regarde)
-{
-    auto *sonde = new QTimer;
-    sonde->setInterval(50);
-    QObject::connect(sonde, &QTimer::timeout, [sonde, pret, regarde, attente = 0]() mutable {
-        QWidget *modale = QApplication::activeModalWidget();
-        if (!modale || !modale->isVisible() || !pret(modale)) {
-            if (++attente > 200)
-                sonde->deleteLater();
-            return;
-        }
-        sonde->stop();
-        laisse_passer();
-        regarde(modale);
-        if (auto *dialogue = qobject_cast<QDialog *>(modale))
-            dialogue->reject();
-        else
-            modale->close();
-        sonde->deleteLater();
-    });
-    sonde->start();
-}
 
 // Whether X stacks `fenetre` over every window of `dessous`; the one it is not over, when not.
 ::testing::AssertionResult au_dessus(const QWidget &fenetre, std::initializer_list<const QWidget *> dessous)
@@ -92,8 +59,10 @@ protected:
         branche_fenetre_feuille(saisie);
         lien = new t_saisie_tablette(saisie);
         saisie.show();
-        ASSERT_TRUE(attend([this] { return feuille() && feuille()->isVisible() && zoom.isVisible(); }));
+        ASSERT_TRUE(attend_que([this] { return feuille() && feuille()->isVisible() && zoom.isVisible(); }));
         feuille()->charge_batterie = [] { return std::optional<int>(); };
+        // Framed by the window manager, the sheet window places itself once more.
+        ASSERT_TRUE(attend_que([this] { return !gestionnaire || feuille()->frameGeometry() != feuille()->geometry(); }));
         laisse_passer(800);
     }
     void TearDown() override
@@ -159,7 +128,7 @@ TEST_F(fenetres_x11, feuille_minimisee_ou_agrandie_revient_a_sa_place)
     for (const auto &action : actions) {
         action();
         laisse_passer(800);
-        EXPECT_TRUE(attend([&] { return feuille()->isVisible() && feuille()->windowState() == Qt::WindowNoState; }));
+        EXPECT_TRUE(attend_que([&] { return feuille()->isVisible() && feuille()->windowState() == Qt::WindowNoState; }));
         EXPECT_EQ(feuille()->geometry(), place);
         const std::vector<unsigned long> pile = pile_x11(gestionnaire);
         EXPECT_GT(rang_x11(pile, *feuille()), rang_x11(pile, saisie));
@@ -207,6 +176,17 @@ TEST_F(fenetres_x11, dialogue_des_feuilles_sur_le_panneau_du_mode_5)
     EXPECT_TRUE(vu);
 }
 
+TEST_F(fenetres_x11, fenetres_dans_l_ecran)
+{
+    const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QWidget *w : {static_cast<const QWidget *>(feuille()), static_cast<const QWidget *>(&zoom)})
+        EXPECT_TRUE(ecran.contains(w->frameGeometry()))
+            << w->objectName().toStdString() << " " << w->frameGeometry().y() << "+" << w->frameGeometry().height();
+    // The sheet window's bottom scroll bar is whole on the screen.
+    const QWidget *defilement = feuille()->scrollbox->horizontalScrollBar();
+    EXPECT_TRUE(ecran.contains(QRect(defilement->mapToGlobal(QPoint(0, 0)), defilement->size())));
+}
+
 TEST_F(fenetres_x11, legende_cliquable_en_mode_5_ou_la_carte_passe_dessous)
 {
     ouvre_en_mode_5();
@@ -217,22 +197,12 @@ TEST_F(fenetres_x11, legende_cliquable_en_mode_5_ou_la_carte_passe_dessous)
     boites_scriptees script;
     script.attend(boites::genre::information, message_debutez_enregistrement);
     clic_x11(point);
-    EXPECT_TRUE(attend([&] { return !script.vues().empty(); }, 3000));
+    EXPECT_TRUE(attend_que([&] { return !script.vues().empty(); }, 3000));
 }
 
 int main(int argc, char **argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
-    gestionnaire = qgetenv("CARVOLAN_GESTIONNAIRE") == "openbox";
-    ecran_x11 ecran;
-    if (!ecran.demarre(gestionnaire)) {
-        std::fprintf(stderr, "%s\n", ecran.erreur().toLocal8Bit().constData());
-        return 1;
-    }
-    QApplication application(argc, argv);
-    std::setlocale(LC_ALL, "");
-    pseudo_terminal::signale_defaut = [](const QString &message) { ADD_FAILURE() << message.toStdString(); };
-    return RUN_ALL_TESTS();
+    return execute_tests_x11(argc, argv, gestionnaire, [] {
+        pseudo_terminal::signale_defaut = [](const QString &message) { ADD_FAILURE() << message.toStdString(); };
+    });
 }

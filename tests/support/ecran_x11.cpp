@@ -1,14 +1,19 @@
 #include "ecran_x11.h"
 #include "dossiers_utilisateur.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
+#include <clocale>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -180,4 +185,53 @@ void active_x11(const QWidget &fenetre)
 void laisse_passer(int ms)
 {
     QTest::qWait(ms);
+}
+
+bool attend_que(const std::function<bool()> &condition, int ms)
+{
+    for (int t = 0; t < ms && !condition(); t += 50)
+        laisse_passer(50);
+    return condition();
+}
+
+void pendant_la_fenetre_modale(const std::function<bool(QWidget *)> &pret,
+                               const std::function<void(QWidget *)> &regarde, int attente_ms)
+{
+    auto *sonde = new QTimer;
+    sonde->setInterval(50);
+    QObject::connect(sonde, &QTimer::timeout, [sonde, pret, regarde, attente_ms, essais = 0]() mutable {
+        QWidget *modale = QApplication::activeModalWidget();
+        if (!modale || !modale->isVisible() || !pret(modale)) {
+            if (++essais > 200)
+                sonde->deleteLater();
+            return;
+        }
+        sonde->stop();
+        laisse_passer(attente_ms);
+        regarde(modale);
+        if (auto *dialogue = qobject_cast<QDialog *>(modale))
+            dialogue->reject();
+        else
+            modale->close();
+        sonde->deleteLater();
+    });
+    sonde->start();
+}
+
+int execute_tests_x11(int argc, char **argv, bool &gestionnaire, const std::function<void()> &prepare)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    gestionnaire = qgetenv("CARVOLAN_GESTIONNAIRE") == "openbox";
+    ecran_x11 ecran;
+    if (!ecran.demarre(gestionnaire)) {
+        std::fprintf(stderr, "%s\n", ecran.erreur().toLocal8Bit().constData());
+        return 1;
+    }
+    QApplication application(argc, argv);
+    std::setlocale(LC_ALL, "");
+    if (prepare)
+        prepare();
+    return RUN_ALL_TESTS();
 }

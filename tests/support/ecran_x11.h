@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
 #include <sys/types.h>
 #include <vector>
 
@@ -55,3 +56,16 @@ void active_x11(const QWidget &fenetre);
 
 // Runs the event loop for `ms` milliseconds, so that X and the window manager settle.
 void laisse_passer(int ms = 400);
+
+// Runs the event loop until `condition` holds, at most `ms` milliseconds; whether it holds.
+bool attend_que(const std::function<bool()> &condition, int ms = 5000);
+
+// While the modal window that `pret` recognises runs, `regarde` reads it and X once it has
+// settled `attente_ms`; then the window is closed.
+void pendant_la_fenetre_modale(const std::function<bool(QWidget *)> &pret,
+                               const std::function<void(QWidget *)> &regarde, int attente_ms = 400);
+
+// The main() of a test binary on its own display: the display started with a window manager
+// when CARVOLAN_GESTIONNAIRE is "openbox" (`gestionnaire` says which), the application
+// created, `prepare` run, then the tests.
+int execute_tests_x11(int argc, char **argv, bool &gestionnaire, const std::function<void()> &prepare = {});

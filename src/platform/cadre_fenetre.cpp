@@ -1,0 +1,238 @@
+#include "cadre_fenetre.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// A window manager frames a window a moment after it is shown and may move it once more
+// then; what comes later is the user's doing.
+constexpr qint64 delai_cadrage_ms = 1500;
+const char *const propriete_montree = "carvolan_montree_a";
+
+bool fenetre_gardee(const QWidget &w)
+{
+    if (!w.isWindow() || w.testAttribute(Qt::WA_DontShowOnScreen))
+        return false;
+    switch (w.windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Desktop:
+    case Qt::SubWindow:
+        return false;
+    default:
+        break;
+    }
+    return !(w.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+QMargins marges_entre(const QRect &client, const QRect &cadre)
+{
+    return {client.left() - cadre.left(), client.top() - cadre.top(), cadre.right() - client.right(),
+            cadre.bottom() - client.bottom()};
+}
+
+qint64 maintenant_ms()
+{
+    static QElapsedTimer depart = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return depart.elapsed();
+}
+
+} // namespace
+
+QRect rentre_dans(QRect cadre, const QRect &zone)
+{
+    if (zone.isEmpty())
+        return cadre;
+    cadre.setWidth(std::min(cadre.width(), zone.width()));
+    cadre.setHeight(std::min(cadre.height(), zone.height()));
+    cadre.moveLeft(std::clamp(cadre.left(), zone.left(), zone.right() + 1 - cadre.width()));
+    cadre.moveTop(std::clamp(cadre.top(), zone.top(), zone.bottom() + 1 - cadre.height()));
+    return cadre;
+}
+
+QRect zone_ecran(const QWidget &fenetre)
+{
+    const QScreen *ecran = fenetre.screen();
+    if (!ecran)
+        ecran = QGuiApplication::primaryScreen();
+    return ecran ? ecran->availableGeometry() : QRect();
+}
+
+QMargins marges_cadre(const QWidget &fenetre)
+{
+    // The last frame seen round a window that was neither maximised nor frameless.
+    static QMargins derniere_vue;
+    const QMargins propres = marges_entre(fenetre.geometry(), fenetre.frameGeometry());
+    if (!propres.isNull() || (fenetre.windowFlags() & Qt::FramelessWindowHint)) {
+        if (!propres.isNull() && !(fenetre.windowState() & Qt::WindowMaximized))
+            derniere_vue = propres;
+        return propres;
+    }
+    if (!derniere_vue.isNull())
+        return derniere_vue;
+    // Not framed yet: a framed window of the program tells what the frame will be. A maximised
+    // one may have lost its side borders, so it serves only when no other does.
+    QMargins maximisee;
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == &fenetre || !w->isVisible() || (w->windowFlags() & Qt::FramelessWindowHint)
+            || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
+            continue;
+        const QMargins m = marges_entre(w->geometry(), w->frameGeometry());
+        if (m.isNull())
+            continue;
+        if (!(w->windowState() & Qt::WindowMaximized))
+            return m;
+        if (maximisee.isNull())
+            maximisee = m;
+    }
+    return maximisee;
+}
+
+QRect cadre_de(const QWidget &fenetre)
+{
+    return fenetre.geometry().marginsAdded(marges_cadre(fenetre));
+}
+
+namespace {
+
+// Placed before the window manager framed it, a window may have been given a guess of its
+// frame: once framed, its frame is put where it was meant to be. The framing sends the
+// window no event of its own when the client area stays in place, so it is looked for a few
+// times a second, for a moment at most.
+class recadreur : public QObject
+{
+public:
+    recadreur(QWidget &fenetre, const QRect &cadre, std::function<void()> replace)
+        : QObject(&fenetre), fenetre_(fenetre), cadre_(cadre), replace_(std::move(replace))
+    {
+        setObjectName(QStringLiteral("recadreur"));
+        auto *sonde = new QTimer(this);
+        sonde->setInterval(50);
+        connect(sonde, &QTimer::timeout, this, &recadreur::regarde);
+        sonde->start();
+        QTimer::singleShot(delai_cadrage_ms, this, &recadreur::abandonne);
+    }
+
+    // Done, or a newer placing replaces this one.
+    void abandonne()
+    {
+        abandonne_ = true;
+        deleteLater();
+    }
+
+private:
+    void regarde()
+    {
+        const QMargins marges = marges_entre(fenetre_.geometry(), fenetre_.frameGeometry());
+        if (abandonne_ || marges.isNull() || !fenetre_.isVisible())
+            return;
+        abandonne();
+        if (replace_)
+            replace_();
+        else if (fenetre_.frameGeometry() != cadre_)
+            fenetre_.setGeometry(cadre_.marginsRemoved(marges));
+    }
+
+    QWidget &fenetre_;
+    QRect cadre_;
+    std::function<void()> replace_;
+    bool abandonne_ = false;
+};
+
+} // namespace
+
+void place_cadre(QWidget &fenetre, const QRect &cadre, std::function<void()> une_fois_cadree)
+{
+    const QRect dedans = rentre_dans(cadre, zone_ecran(fenetre));
+    fenetre.setGeometry(dedans.marginsRemoved(marges_cadre(fenetre)));
+    for (QObject *enfant : fenetre.findChildren<QObject *>(QStringLiteral("recadreur"), Qt::FindDirectChildrenOnly))
+        if (auto *ancien = dynamic_cast<recadreur *>(enfant))
+            ancien->abandonne();
+    if (marges_entre(fenetre.geometry(), fenetre.frameGeometry()).isNull()
+        && !(fenetre.windowFlags() & Qt::FramelessWindowHint))
+        new recadreur(fenetre, dedans, std::move(une_fois_cadree));
+}
+
+int largeur_titre(const QWidget &dialogue)
+{
+    // The title bar's font is the window manager's: a bold one of the program's size, and
+    // room for the close button and the margins either side.
+    QFont police = QApplication::font();
+    police.setBold(true);
+    constexpr int boutons_et_marges = 90;
+    return QFontMetrics(police).horizontalAdvance(dialogue.windowTitle()) + boutons_et_marges;
+}
+
+garde_dans_ecran::garde_dans_ecran()
+{
+    qApp->installEventFilter(this);
+}
+
+garde_dans_ecran::~garde_dans_ecran()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+void garde_dans_ecran::rentre(QWidget &fenetre)
+{
+    if (!fenetre.isVisible() || !fenetre_gardee(fenetre))
+        return;
+    const QRect cadre = cadre_de(fenetre);
+    const QRect zone = zone_ecran(fenetre);
+    if (zone.isEmpty() || zone.contains(cadre))
+        return;
+    const QRect dedans = rentre_dans(cadre, zone);
+    const QMargins marges = marges_entre(fenetre.geometry(), cadre);
+    if (dedans.size() == cadre.size())
+        fenetre.move(fenetre.pos() + (dedans.topLeft() - cadre.topLeft()));
+    else
+        fenetre.setGeometry(dedans.marginsRemoved(marges));
+}
+
+bool garde_dans_ecran::eventFilter(QObject *objet, QEvent *evenement)
+{
+    const QEvent::Type type = evenement->type();
+    if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) && objet->isWidgetType()) {
+        auto *fenetre = static_cast<QWidget *>(objet);
+        if (fenetre->isWindow()) {
+            if (type == QEvent::Show) {
+                fenetre->setProperty(propriete_montree, maintenant_ms());
+                if (qobject_cast<QDialog *>(fenetre)) {
+                    const int voulue = std::min(largeur_titre(*fenetre), zone_ecran(*fenetre).width());
+                    // Also a dialog of fixed size: its controls keep their places, the
+                    // room added is on their right.
+                    if (fenetre->width() < voulue) {
+                        fenetre->setMaximumWidth(std::max(voulue, fenetre->maximumWidth()));
+                        fenetre->setMinimumWidth(voulue);
+                        fenetre->resize(voulue, fenetre->height());
+                    }
+                }
+            }
+            const QVariant montree = fenetre->property(propriete_montree);
+            if (montree.isValid() && maintenant_ms() - montree.toLongLong() <= delai_cadrage_ms) {
+                // After the window's own handlers, which may still place it.
+                QTimer::singleShot(0, fenetre, [f = QPointer<QWidget>(fenetre)] {
+                    if (f)
+                        rentre(*f);
+                });
+            }
+        }
+    }
+    return QObject::eventFilter(objet, evenement);
+}
