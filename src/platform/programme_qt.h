@@ -3,6 +3,7 @@
 // and the real message boxes.
 
 #include "platform/boites_qt.h"
+#include "platform/dialogues_au_dessus.h"
 
 #include <QString>
 #include <QTranslator>
@@ -17,7 +18,8 @@ void choisit_systeme_fenetres();
 // Once the QApplication exists, for the program's whole run: numbers never follow the user's
 // regional settings (files and settings use "."; the number module does not depend on this,
 // it keeps stray C library calls honest), the message boxes are the real ones, Qt's own texts
-// are French, and the program's name and icon are set.
+// are French, every modal window stacks above the program's other windows, and the program's
+// name and icon are set.
 // Fills the screen's available area, maximised: also without a window manager, which would
 // otherwise leave a frameless window at its smallest size.
 void occupe_ecran(QWidget &fenetre);
@@ -51,4 +53,5 @@ public:
 private:
     repondeur_qt boites_;
     traductions_qt traductions_;
+    dialogues_au_dessus dialogues_;
 };

@@ -15,6 +15,7 @@
 #include "sheets/branchement_tablette.h"
 #include "sheets/edition_plage.h"
 #include "platform/boites_qt.h"
+#include "platform/dialogues_au_dessus.h"
 #include "simulateurs/pseudo_terminal.h"
 #include "support/boites_scriptees.h"
 #include "support/ecran_x11.h"
@@ -33,51 +34,6 @@
 namespace {
 
 bool gestionnaire = false;
-
-// Runs the event loop until `condition` holds, at most `ms` milliseconds.
-bool attend(const std::function<bool()> &condition, int ms = 5000)
-{
-    for (int t = 0; t < ms && !condition(); t += 50)
-        laisse_passer(50);
-    return condition();
-}
-
-// While the modal window that `pret` recognises runs, `regarde` reads X; then the window is
-// closed.
-void pendant_la_fenetre_modale(const std::function<bool(QWidget *)> &pret, const std::function<void(QWidget *)> &regarde)
-{
-    auto *sonde = new QTimer;
-    sonde->setInterval(50);
-    QObject::connect(sonde, &QTimer::timeout, [sonde, pret, regarde, attente = 0]() mutable {
-        QWidget *modale = QApplication::activeModalWidget();
-        if (!modale || !modale->isVisible() || !pret(modale)) {
-            if (++attente > 200)
-                sonde->deleteLater();
-            return;
-        }
-        sonde->stop();
-        laisse_passer();
-        regarde(modale);
-        if (auto *dialogue = qobject_cast<QDialog *>(modale))
-            dialogue->reject();
-        else
-            modale->close();
-        sonde->deleteLater();
-    });
-    sonde->start();
-}
-
-// Whether X stacks `fenetre` over every window of `dessous`; the one it is not over, when not.
-::testing::AssertionResult au_dessus(const QWidget &fenetre, std::initializer_list<const QWidget *> dessous)
-{
-    const std::vector<unsigned long> pile = pile_x11(gestionnaire);
-    const int r = rang_x11(pile, fenetre);
-    for (const QWidget *autre : dessous)
-        if (r < 0 || r <= rang_x11(pile, *autre))
-            return ::testing::AssertionFailure() << fenetre.objectName().toStdString() << " sous "
-                                                 << autre->objectName().toStdString();
-    return ::testing::AssertionSuccess();
-}
 
 class fenetres_x11 : public base_feuilles
 {
@@ -181,7 +137,7 @@ TEST_F(fenetres_x11, chaque_question_s_ouvre_sur_toutes_les_fenetres)
         pendant_la_fenetre_modale([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
                                   [&](QWidget *boite) {
                                       vue = true;
-                                      EXPECT_TRUE(au_dessus(*boite, {&saisie, &zoom, feuille()}))
+                                      EXPECT_TRUE(au_dessus(gestionnaire, *boite, {&saisie, &zoom, feuille()}))
                                           << "actif " << active->objectName().toStdString();
                                   });
         (void)boites::question(QStringLiteral("Fin enregistrement ?"));
@@ -201,7 +157,7 @@ TEST_F(fenetres_x11, dialogue_des_feuilles_sur_le_panneau_du_mode_5)
     pendant_la_fenetre_modale([](QWidget *w) { return qobject_cast<Tdialogue_feuilles *>(w) != nullptr; },
                               [&](QWidget *dialogue) {
                                   vu = true;
-                                  EXPECT_TRUE(au_dessus(*dialogue, {panneau, &zoom, feuille()}));
+                                  EXPECT_TRUE(au_dessus(gestionnaire, *dialogue, {panneau, &zoom, feuille()}));
                               });
     saisie.MenuItem_ouvrir->trigger();
     EXPECT_TRUE(vu);
@@ -232,6 +188,8 @@ int main(int argc, char **argv)
         return 1;
     }
     QApplication application(argc, argv);
+    // The program's own rule for its modal windows, as both programs install it at start.
+    const dialogues_au_dessus dialogues;
     std::setlocale(LC_ALL, "");
     pseudo_terminal::signale_defaut = [](const QString &message) { ADD_FAILURE() << message.toStdString(); };
     return RUN_ALL_TESTS();

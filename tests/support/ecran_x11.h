@@ -5,8 +5,12 @@
 // xdotool as a user's would, to whatever window lies on top at that point.
 
 #include <QPoint>
+#include <QStringList>
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <initializer_list>
 #include <sys/types.h>
 #include <vector>
 
@@ -41,6 +45,13 @@ unsigned long proprietaire_x11(const QWidget &fenetre);
 
 // Whether a window manager may minimise `fenetre`, by its _MOTIF_WM_HINTS functions.
 bool minimisable_x11(const QWidget &fenetre);
+// Whether a window manager may maximise `fenetre`, by the same hints.
+bool agrandissable_x11(const QWidget &fenetre);
+
+// The atoms an atom-list property of `fenetre` holds, by name, in order: its
+// "_NET_WM_WINDOW_TYPE" ("_NET_WM_WINDOW_TYPE_DIALOG", ...), "_NET_WM_STATE", or the
+// "_NET_WM_ALLOWED_ACTIONS" a window manager grants it. Empty when the window has none.
+QStringList atomes_x11(const QWidget &fenetre, const char *propriete);
 
 // A left click at a screen point, and the activation of a window, by xdotool; both wait until
 // X has done them.
@@ -49,3 +60,21 @@ void active_x11(const QWidget &fenetre);
 
 // Runs the event loop for `ms` milliseconds, so that X and the window manager settle.
 void laisse_passer(int ms = 400);
+
+// Runs the event loop until `condition` holds, at most `ms` milliseconds.
+bool attend(const std::function<bool()> &condition, int ms = 5000);
+
+// While the modal window that `pret` recognises runs, `regarde` reads X; then the window is
+// closed if `regarde` left it open. Returns at once: the watch runs in the event loop of
+// whatever opens the window.
+void pendant_la_fenetre_modale(const std::function<bool(QWidget *)> &pret,
+                               const std::function<void(QWidget *)> &regarde);
+
+// Whether X stacks `fenetre` over every window of `dessous`; the one it is not over, when not.
+::testing::AssertionResult au_dessus(bool gestionnaire, const QWidget &fenetre,
+                                     std::initializer_list<const QWidget *> dessous);
+::testing::AssertionResult au_dessus(bool gestionnaire, const QWidget &fenetre,
+                                     const std::vector<const QWidget *> &dessous);
+
+// A picture of the whole screen into `chemin` (PNG), by ImageMagick's import when present.
+void capture_ecran_x11(const QString &chemin);

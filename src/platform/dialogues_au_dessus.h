@@ -1,0 +1,51 @@
+#pragma once
+// Every modal window of the program — its own dialogs and message boxes, and Qt's print,
+// page set-up, preview, file, font and colour dialogs — stacks above every other window of
+// the program, the stay-on-top ones included, for as long as it runs.
+//
+// Done once, by an application-wide event filter, the way the Windows class library lowers
+// its top-most windows while a modal form or a message box runs: when a modal window is
+// shown it gets the "above" state and an owner (transient-for) if it has none, and every other
+// stay-on-top window of the program leaves that state until the last modal window closes. A
+// window manager keeps the above layer over the normal one, so no tool window of the
+// program can cover a dialog's buttons, whichever window owns the dialog. Without a window
+// manager nothing keeps layers: a window of the program raised while a modal one runs puts
+// the modal windows back on top.
+//
+// The window states change on the native windows only (QWindow), never through
+// QWidget::setWindowFlags, which would hide and re-create a visible window: what the program
+// asked of its windows is what they get back.
+
+#include <QObject>
+#include <QPointer>
+#include <vector>
+
+class QWidget;
+
+class dialogues_au_dessus : public QObject
+{
+public:
+    // Watches the whole application from now on.
+    dialogues_au_dessus();
+    // Gives back their state to the windows lowered so far.
+    ~dialogues_au_dessus() override;
+    dialogues_au_dessus(const dialogues_au_dessus &) = delete;
+    dialogues_au_dessus &operator=(const dialogues_au_dessus &) = delete;
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override;
+
+private:
+    void modale_montree(QWidget &modale);
+    void modale_cachee(QWidget &modale);
+    void abaisse(QWidget &fenetre);
+    void releve_abaissees();
+    void remonte_modales();
+    bool est_modale_suivie(const QWidget *fenetre) const;
+    // The window `modale` should be owned by when the one Qt gave it will not do; none when it will.
+    QWidget *proprietaire_visible(const QWidget &modale) const;
+
+    std::vector<QPointer<QWidget>> modales_;   // the modal windows shown, in their order
+    std::vector<QPointer<QWidget>> abaissees_; // stay-on-top windows lowered meanwhile
+    bool remonte_en_cours_ = false;
+};
