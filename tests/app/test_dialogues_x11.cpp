@@ -9,6 +9,7 @@
 
 #include "app/F_princi.h"
 #include "base/fichiers_couches.h"
+#include "cartography/D_habill.h"
 #include "core/D_fichie.h"
 #include "core/D_situer_programme.h"
 #include "core/F_super.h"
@@ -283,6 +284,24 @@ TEST_F(dialogues_x11, chaque_dialogue_des_requetes_sur_la_carte_zoom)
     };
     for (const ligne &l : lignes)
         essaie(l.nom, l.ouvre, l.etapes);
+    boites::installe_repondeur(avant);
+}
+
+// The text dressing opened on a layer past its 1400 labels: the message shows before the
+// editor's toolbar, over the stay-on-top dressing map, its OK within reach.
+TEST_F(dialogues_x11, limite_des_etiquettes_sur_la_carte_d_habillage)
+{
+    repondeur_qt vraies_boites;
+    boites::repondeur *avant = boites::installe_repondeur(&vraies_boites);
+    if (fenetre_requetes->isVisible())
+        fenetre_requetes->bouton_quitter->click();
+    ASSERT_TRUE(attend([] { return fenetres->principale().isVisible(); }));
+    auto *communes = fenetres->principale().findChild<QAction *>(QStringLiteral("MenuItem_Texte_communes"));
+    ASSERT_NE(communes, nullptr);
+    essaie("Habillage Communes", [communes] { communes->trigger(); },
+           {{"QMessageBox", {}, "Limité à 1400 etiquettes"}});
+    ASSERT_NE(dialogue_habille_texte, nullptr);
+    essaie("Habillage Quitter", [] { dialogue_habille_texte->bouton_quitterClick(); }, {{"QMessageBox", clique("Non")}});
     boites::installe_repondeur(avant);
 }
 
