@@ -24,9 +24,21 @@ void choisit_systeme_fenetres();
 // otherwise leave a frameless window at its smallest size.
 void occupe_ecran(QWidget &fenetre);
 
+// The few texts of Qt's print dialogs that the French translations installed with this Qt
+// lack (Debian's catalogue was made for older texts of the same dialogs: the printer's
+// properties window, its "Advanced" tab, the double-sided printing choices). Answers nothing
+// for any other text, which the installed catalogue then translates.
+class complements_traduction_qt : public QTranslator
+{
+public:
+    QString translate(const char *contexte, const char *texte, const char *precision = nullptr,
+                      int n = -1) const override;
+    bool isEmpty() const override { return false; }
+};
+
 // Qt's own texts (standard buttons, file chooser, print dialogs) in French, from the
-// translations installed with Qt, for as long as it lives. Without those files the texts stay
-// as Qt has them.
+// translations installed with Qt and the complements above, for as long as it lives. Without
+// those files the texts stay as Qt has them.
 class traductions_qt
 {
 public:
@@ -39,6 +51,7 @@ public:
 
 private:
     QTranslator traducteur_;
+    complements_traduction_qt complements_;
     bool installees_ = false;
 };
 

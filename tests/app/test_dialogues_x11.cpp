@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QTabWidget>
 #include <QWindow>
 #include <clocale>
 #include <memory>
@@ -252,7 +253,13 @@ TEST_F(dialogues_x11, chaque_dialogue_des_requetes_sur_la_carte_zoom)
         clique("Propriétés")(dialogue);
     };
     const etape dialogue_impression{"QPrintDialog", imprimer};
-    const etape proprietes_imprimante{"QPrintPropertiesDialog", {}};
+    // Qt's own dialog, in French like the rest of the print dialog.
+    const etape proprietes_imprimante{"QPrintPropertiesDialog", [](QWidget *proprietes) {
+        EXPECT_EQ(proprietes->windowTitle(), "Propriétés de l'imprimante");
+        for (const QTabWidget *onglets : proprietes->findChildren<QTabWidget *>())
+            for (int i = 0; i < onglets->count(); ++i)
+                EXPECT_NE(onglets->tabText(i), "Advanced");
+    }};
     const ligne lignes[] = {
         {"Requêtes S", [] { fenetre_requetes->bouton_simples->click(); }, {{"Tdialogue_requetes_simples", {}}}},
         {"Requêtes M", [] { fenetre_requetes->bouton_multiples->click(); }, {{"Tdialogue_requetes_multiples", {}}}},
