@@ -17,6 +17,7 @@
 #include "platform/boites_qt.h"
 #include "platform/dialogues_au_dessus.h"
 #include "platform/horloge.h"
+#include "platform/imprimantes.h"
 #include "platform/programme_qt.h"
 #include "platform/texte_windows.h"
 #include "queries/D_apercu.h"
@@ -33,9 +34,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontDialog>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -288,6 +291,15 @@ TEST_F(dialogues_x11, chaque_dialogue_des_requetes_sur_la_carte_zoom)
           {"Tdialogue_choix_tableur", [](QWidget *w) { qobject_cast<Tdialogue_choix_tableur *>(w)->bouton_ok->click(); }},
           {"QMessageBox", clique("OK"), "recherche de"},
           {"Tdialogue_browse", {}}}},
+        // Qt's file, font and colour dialogs as the program opens them: the save-as of the
+        // preview's picture export has no owner at all.
+        {"Enregistrer sous", [] { (void)imprimantes::dialogue_enregistrer_sous(QStringLiteral("Enregistrer"),
+                                                                            QStringLiteral("Fichiers BMP (*.BMP)"),
+                                                                            QStringLiteral("BMP")); },
+         {{"QFileDialog", {}}}},
+        {"Fontes", [] { bool ok = false; (void)QFontDialog::getFont(&ok, QFont(), fenetre_requetes); },
+         {{"QFontDialog", {}}}},
+        {"Couleur de fond", [] { (void)QColorDialog::getColor(Qt::white, fenetre_requetes); }, {{"QColorDialog", {}}}},
     };
     for (const ligne &l : lignes)
         essaie(l.nom, l.ouvre, l.etapes);
