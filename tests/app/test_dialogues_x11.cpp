@@ -15,17 +15,14 @@
 #include "core/F_super.h"
 #include "core/u_cotyva.h"
 #include "platform/boites_qt.h"
-#include "platform/dialogues_au_dessus.h"
 #include "platform/horloge.h"
 #include "platform/imprimantes.h"
-#include "platform/programme_qt.h"
 #include "platform/texte_windows.h"
 #include "queries/D_apercu.h"
 #include "queries/D_budget.h"
 #include "queries/D_graphi.h"
 #include "queries/D_listin.h"
 #include "queries/F_requet.h"
-#include "simulateurs/pseudo_terminal.h"
 #include "support/base_fabriquee.h"
 #include "support/ecran_x11.h"
 #include "support/lanceur_enregistreur.h"
@@ -47,15 +44,14 @@
 #include <QToolButton>
 #include <QTabWidget>
 #include <QWindow>
-#include <clocale>
 #include <memory>
 #include <optional>
 
 namespace {
 
-bool gestionnaire = false;
+const bool gestionnaire = sous_gestionnaire();
 // Where the screenshots go, when CARVOLAN_CAPTURES names a folder.
-QString dossier_captures;
+const QString dossier_captures = qEnvironmentVariable("CARVOLAN_CAPTURES");
 
 QByteArray carvolan_ini(const QString &titre, const QString &base)
 {
@@ -322,26 +318,4 @@ TEST_F(dialogues_x11, limite_des_etiquettes_sur_la_carte_d_habillage)
     ASSERT_NE(dialogue_habille_texte, nullptr);
     essaie("Habillage Quitter", [] { dialogue_habille_texte->bouton_quitterClick(); }, {{"QMessageBox", clique("Non")}});
     boites::installe_repondeur(avant);
-}
-
-int main(int argc, char **argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
-    gestionnaire = qgetenv("CARVOLAN_GESTIONNAIRE") == "openbox";
-    dossier_captures = qEnvironmentVariable("CARVOLAN_CAPTURES");
-    ecran_x11 ecran;
-    if (!ecran.demarre(gestionnaire)) {
-        std::fprintf(stderr, "%s\n", ecran.erreur().toLocal8Bit().constData());
-        return 1;
-    }
-    QApplication application(argc, argv);
-    // The program's own rule for its modal windows and Qt's texts in French, as both programs
-    // install them at start.
-    const dialogues_au_dessus dialogues;
-    const traductions_qt traductions;
-    std::setlocale(LC_ALL, "");
-    pseudo_terminal::signale_defaut = [](const QString &message) { ADD_FAILURE() << message.toStdString(); };
-    return RUN_ALL_TESTS();
 }

@@ -15,8 +15,6 @@
 #include "sheets/branchement_tablette.h"
 #include "sheets/edition_plage.h"
 #include "platform/boites_qt.h"
-#include "platform/dialogues_au_dessus.h"
-#include "simulateurs/pseudo_terminal.h"
 #include "support/boites_scriptees.h"
 #include "support/ecran_x11.h"
 
@@ -27,13 +25,12 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
-#include <clocale>
 #include <functional>
 #include <initializer_list>
 
 namespace {
 
-bool gestionnaire = false;
+const bool gestionnaire = sous_gestionnaire();
 
 class fenetres_x11 : public base_feuilles
 {
@@ -174,23 +171,4 @@ TEST_F(fenetres_x11, legende_cliquable_en_mode_5_ou_la_carte_passe_dessous)
     script.attend(boites::genre::information, message_debutez_enregistrement);
     clic_x11(point);
     EXPECT_TRUE(attend([&] { return !script.vues().empty(); }, 3000));
-}
-
-int main(int argc, char **argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
-    gestionnaire = qgetenv("CARVOLAN_GESTIONNAIRE") == "openbox";
-    ecran_x11 ecran;
-    if (!ecran.demarre(gestionnaire)) {
-        std::fprintf(stderr, "%s\n", ecran.erreur().toLocal8Bit().constData());
-        return 1;
-    }
-    QApplication application(argc, argv);
-    // The program's own rule for its modal windows, as both programs install it at start.
-    const dialogues_au_dessus dialogues;
-    std::setlocale(LC_ALL, "");
-    pseudo_terminal::signale_defaut = [](const QString &message) { ADD_FAILURE() << message.toStdString(); };
-    return RUN_ALL_TESTS();
 }

@@ -14,6 +14,10 @@
 #include <sys/types.h>
 #include <vector>
 
+// Whether the window tests run under a window manager (CARVOLAN_GESTIONNAIRE=openbox); their
+// shared main (main_tests_x11.cpp) starts the display accordingly.
+bool sous_gestionnaire();
+
 class ecran_x11
 {
 public:
