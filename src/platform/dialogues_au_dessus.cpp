@@ -49,27 +49,19 @@ bool dialogues_au_dessus::est_modale_suivie(const QWidget *fenetre) const
 bool dialogues_au_dessus::eventFilter(QObject *objet, QEvent *evenement)
 {
     const QEvent::Type type = evenement->type();
-    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::ZOrderChange)
+    if (type != QEvent::Show && type != QEvent::Hide)
         return false;
     auto *w = qobject_cast<QWidget *>(objet);
     if (!w || !est_fenetre_suivie(*w))
         return false;
-    switch (type) {
-    case QEvent::Show:
-        if (w->isModal())
-            modale_montree(*w);
-        else if (!modales_.empty() && reste_au_dessus(*w))
-            abaisse(*w);
-        break;
-    case QEvent::Hide:
+    if (type == QEvent::Hide) {
         if (est_modale_suivie(w))
             modale_cachee(*w);
-        break;
-    default:
-        // A window of the program raised by the program while a modal one runs.
-        if (!modales_.empty() && !est_modale_suivie(w))
-            remonte_modales();
-        break;
+    } else if (w->isModal()) {
+        modale_montree(*w);
+    } else if (!modales_.empty() && reste_au_dessus(*w)) {
+        // A stay-on-top window shown while a modal one runs waits below it too.
+        abaisse(*w);
     }
     return false;
 }
@@ -145,16 +137,4 @@ void dialogues_au_dessus::releve_abaissees()
         if (fenetre && fenetre->windowHandle())
             fenetre->windowHandle()->setFlags(fenetre->windowFlags());
     abaissees_.clear();
-}
-
-void dialogues_au_dessus::remonte_modales()
-{
-    if (remonte_en_cours_)
-        return;
-    remonte_en_cours_ = true;
-    retire_les_disparues(modales_);
-    for (const QPointer<QWidget> &modale : modales_)
-        if (modale->isVisible())
-            modale->raise();
-    remonte_en_cours_ = false;
 }

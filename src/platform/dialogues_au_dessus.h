@@ -8,9 +8,9 @@
 // shown it gets the "above" state and an owner (transient-for) if it has none, and every other
 // stay-on-top window of the program leaves that state until the last modal window closes. A
 // window manager keeps the above layer over the normal one, so no tool window of the
-// program can cover a dialog's buttons, whichever window owns the dialog. Without a window
-// manager nothing keeps layers: a window of the program raised while a modal one runs puts
-// the modal windows back on top.
+// program can cover a dialog's buttons, whichever window owns the dialog, even when the
+// program raises one meanwhile. Without a window manager the modal window, mapped last, is on
+// top.
 //
 // The window states change on the native windows only (QWindow), never through
 // QWidget::setWindowFlags, which would hide and re-create a visible window: what the program
@@ -40,12 +40,10 @@ private:
     void modale_cachee(QWidget &modale);
     void abaisse(QWidget &fenetre);
     void releve_abaissees();
-    void remonte_modales();
     bool est_modale_suivie(const QWidget *fenetre) const;
     // The window `modale` should be owned by when the one Qt gave it will not do; none when it will.
     QWidget *proprietaire_visible(const QWidget &modale) const;
 
     std::vector<QPointer<QWidget>> modales_;   // the modal windows shown, in their order
     std::vector<QPointer<QWidget>> abaissees_; // stay-on-top windows lowered meanwhile
-    bool remonte_en_cours_ = false;
 };
