@@ -5,16 +5,18 @@
 //
 // Done once, by an application-wide event filter, the way the Windows class library lowers
 // its top-most windows while a modal form or a message box runs: when a modal window is
-// shown it gets the "above" state and an owner (transient-for) if it has none, and every other
-// stay-on-top window of the program leaves that state until the last modal window closes. A
-// window manager keeps the above layer over the normal one, so no tool window of the
-// program can cover a dialog's buttons, whichever window owns the dialog, even when the
-// program raises one meanwhile. Without a window manager the modal window, mapped last, is on
-// top.
+// shown it gets the "above" state and an owner (transient-for) the user can see — the modal
+// window under it, else a visible window of the program when Qt gave it a hidden one (the
+// main window while the queries screens run) or none —, and every other stay-on-top window
+// of the program leaves that state until the last modal window closes. A window manager keeps
+// the above layer over the normal one, so no tool window of the program can cover a dialog's
+// buttons, whichever window owns the dialog. Without a window manager the modal window, mapped
+// last, is on top.
 //
 // The window states change on the native windows only (QWindow), never through
 // QWidget::setWindowFlags, which would hide and re-create a visible window: what the program
-// asked of its windows is what they get back.
+// asked of its windows is what they get back. This Qt makes a new X window when the state
+// changes before the window is mapped: QWindow::winId() follows it, QWidget::winId() does not.
 
 #include <QObject>
 #include <QPointer>
