@@ -15,10 +15,15 @@
 //                            layers, sections and dressing loaded, the general map drawn
 //                            with nothing kept from the redraws before, and the indexes of the
 //                            layers and sections (built meanwhile in the background) finished
+//                            (target: 150 ms with 8 cores or more, 250 ms with fewer: run it
+//                            also pinned to two cores, taskset -c 0,1)
+//   premiere_image_premiere <ms> ms  the same, the first opening of this process, before any
+//                            other drawing
 //   premiere_image_1m <ms> ms  the same for a base five times larger, 1,000,000 sections and
 //                            10,000,000 layer segments, written once before the timing
 //                            (left out with --sans-1m)
 // Each figure with a target prints it: "premiere_image 120.4 ms (≤ 150)".
+// The targets follow the cores the process may use (platform/coeurs_utilisables.h).
 
 #include "base/palette_couleurs.h"
 #include "base_bench.h"
@@ -30,6 +35,8 @@
 #include "core/u_cotyva.h"
 #include "fabrique_base.h"
 #include "outils_bench.h"
+#include "platform/coeurs_utilisables.h"
+#include "platform/memoire.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -81,11 +88,11 @@ void attend_index()
     u_cotyva::liste_sections.attend_index();
 }
 
-// Median time of opening the open base up to its first general map, over `passes` openings
-// after an unmeasured one, as a user opens one base after another.
-double premiere_image(int passes)
+// Opening the open base up to its first general map: the first opening, then the median of
+// `passes` openings after it, as a user opens one base after another.
+outils_bench::premiere_et_chaudes premiere_image(int passes)
 {
-    return mesure(passes, [] {
+    return outils_bench::mesure_premiere(passes, [] {
         charge();
         oublie_textes_carte_generale();
         dessine_carte_generale();
@@ -97,6 +104,8 @@ double premiere_image(int passes)
 
 int main(int argc, char **argv)
 {
+    // As the programs start.
+    garde_memoire_liberee();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv); // fonts for the map texts
@@ -111,7 +120,8 @@ int main(int argc, char **argv)
     outils.fonte_travail = QFont(QStringLiteral("Arial"));
     outils.fonte_travail.setPixelSize(13);
     u_cotyva::fonctions_procedures = &outils;
-    charge();
+    // The first opening of the process, before anything else is drawn.
+    const outils_bench::premiere_et_chaudes premiere = premiere_image(passes);
 
     const double generale = mesure(passes, [] { dessine_carte_generale(); });
 
@@ -136,10 +146,9 @@ int main(int argc, char **argv)
     const double zoom_base = std::min(double(image.width()) / b.maxix, double(image.height()) / b.maxiy);
     const double large = mesure(passes, zoom_sur(zoom_base));
 
-    const double premiere = premiere_image(passes);
     const int temoin = qGray(image.pixel(image.width() / 2, image.height() / 2)) + qGray(u_cotyva::image_carto.pixel(1, 1));
 
-    std::optional<double> premiere_1m;
+    std::optional<outils_bench::premiere_et_chaudes> premiere_1m;
     bool sans_1m = false;
     for (int k = 1; k < argc; ++k)
         sans_1m = sans_1m || std::strcmp(argv[k], "--sans-1m") == 0;
@@ -153,9 +162,9 @@ int main(int argc, char **argv)
     outils_bench::affiche("carte_generale", generale, "ms");
     outils_bench::affiche("zoom_proche", proche, "ms");
     outils_bench::affiche("zoom_large", large, "ms");
-    outils_bench::affiche("premiere_image", premiere, "ms", 1, 150);
+    outils_bench::affiche_premiere("premiere_image", premiere, "ms", 1.0, 1, coeurs_utilisables() >= 8 ? 150 : 250);
     if (premiere_1m)
-        outils_bench::affiche("premiere_image_1m", *premiere_1m, "ms", 1, 700);
+        outils_bench::affiche("premiere_image_1m", premiere_1m->mediane, "ms", 1, 700);
     std::fprintf(stderr,
                  "(%lld sections, %lld segments, divide %d, carte %d x %d; zoom proche %.2f: %zu "
                  "sections visibles; zoom large %.3f: %zu; témoin %d)\n",

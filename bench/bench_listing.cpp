@@ -8,6 +8,8 @@
 // Prints, as the median of P warm runs:
 //   listing <ms> ms      the table built from sections.dat and the section list
 //   export_xls <ms> ms   the workbook's bytes built and written to the year folder
+// and the listing's first run in this process, before any warm run, as listing_premiere.
+// A listing too long for the workbook prints the listing's figures, then the refusal.
 
 #include "core/chargement_base.h"
 #include "core/configuration_base.h"
@@ -15,6 +17,7 @@
 #include "base_bench.h"
 #include "fabrique_base.h"
 #include "outils_bench.h"
+#include "platform/memoire.h"
 #include "queries/moteur_requetes.h"
 #include "queries/tableau_listing.h"
 
@@ -28,6 +31,8 @@ using outils_bench::option;
 
 int main(int argc, char **argv)
 {
+    // As the programs start.
+    garde_memoire_liberee();
     const base_bench base(argc, argv, 1'000);
     const int passes = static_cast<int>(option(argc, argv, "--passes", 7));
 
@@ -45,29 +50,38 @@ int main(int argc, char **argv)
     source.feuilles = &u_cotyva::liste_feuilles;
     source.dossier_annee = dossier_annee_courante();
     contenu_listing tableau;
-    const double ms_listing = mesure(passes, [&] {
+    const outils_bench::premiere_et_chaudes listing = outils_bench::mesure_premiere(passes, [&] {
         if (auto e = complete_tableau(source, tableau))
             echec(*e);
     });
+    outils_bench::affiche_premiere("listing", listing, "ms", 1.0, 1, 100);
+    std::fprintf(stderr, "(%lld sections, %zu rows, room for %zu)\n", static_cast<long long>(base.bilan.sections),
+                 tableau.lignes.size(), tableau.lignes.capacity());
+    std::fflush(stdout);
 
     titres_export titres{QStringLiteral("Date du jour : 17/12/2026"), QStringLiteral("Année : 2020"),
                          QStringLiteral("Requête multiple"), QStringLiteral("RESEAU : Réseau"), {}};
     const QString chemin = source.dossier_annee + nom_fichier_export;
+    const auto classeur = [&](QByteArray &octets) {
+        return classeur_listing(tableau, titres, requete.type_requete, 0,
+                                std::span(u_cotyva::table_communes.data(), std::size_t(u_cotyva::nombre_communes)),
+                                octets);
+    };
+    // A listing past the workbook's rows is refused, as the program refuses it.
+    if (QByteArray octets; auto refus = classeur(octets)) {
+        std::printf("export_xls : %s\n", refus->toUtf8().constData());
+        return 0;
+    }
     qsizetype taille = 0;
     const double ms_export = mesure(passes, [&] {
         QByteArray octets;
-        if (auto e = classeur_listing(tableau, titres, requete.type_requete, 0,
-                                      std::span(u_cotyva::table_communes.data(),
-                                                std::size_t(u_cotyva::nombre_communes)),
-                                      octets))
+        if (auto e = classeur(octets))
             echec(*e);
         if (auto e = ecrit_classeur(chemin, octets))
             echec(*e);
         taille = octets.size();
     });
-    outils_bench::affiche("listing", ms_listing, "ms", 1, 100);
     std::printf("export_xls %.1f ms\n", ms_export);
-    std::fprintf(stderr, "(%lld sections, %zu rows, %lld bytes)\n", static_cast<long long>(base.bilan.sections),
-                 tableau.lignes.size(), static_cast<long long>(taille));
+    std::fprintf(stderr, "(%lld bytes)\n", static_cast<long long>(taille));
     return 0;
 }

@@ -11,9 +11,12 @@
 #include <functional>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace outils_bench {
 
@@ -75,18 +78,68 @@ inline double mediane(std::vector<double> valeurs)
     return valeurs[valeurs.size() / 2];
 }
 
+// Pages the process has touched for the first time so far (minor page faults).
+inline long long pages_touchees()
+{
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return r.ru_minflt;
+}
+
+// A run's time in milliseconds.
+inline double duree_ms(const std::function<void()> &travail)
+{
+    const auto debut = std::chrono::steady_clock::now();
+    travail();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count();
+}
+
+// The first run of `travail` and the median of the `passes` warm runs after it, in
+// milliseconds. The first run pays what a repeated command no longer pays (memory touched
+// for the first time, caches filled): both are shown when the first run counts too.
+// The pages each touched for the first time, which the timing on a busy machine hides, come
+// with them.
+struct premiere_et_chaudes
+{
+    double premiere = 0.0;
+    double mediane = 0.0;
+    long long pages_premiere = 0;
+    long long pages_chaude = 0; // the median of the warm runs'
+};
+
+inline premiere_et_chaudes mesure_premiere(int passes, const std::function<void()> &travail)
+{
+    premiere_et_chaudes m;
+    long long pages = pages_touchees();
+    m.premiere = duree_ms(travail);
+    m.pages_premiere = pages_touchees() - pages;
+    std::vector<double> durees;
+    std::vector<double> pages_chaudes;
+    for (int k = 0; k < passes; ++k) {
+        pages = pages_touchees();
+        durees.push_back(duree_ms(travail));
+        pages_chaudes.push_back(double(pages_touchees() - pages));
+    }
+    m.mediane = mediane(durees);
+    m.pages_chaude = static_cast<long long>(mediane(pages_chaudes));
+    return m;
+}
+
 // Median of `passes` timed runs of `travail`, in milliseconds, after one untimed run.
 inline double mesure(int passes, const std::function<void()> &travail)
 {
-    travail();
-    std::vector<double> durees;
-    for (int k = 0; k < passes; ++k) {
-        const auto debut = std::chrono::steady_clock::now();
-        travail();
-        durees.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count());
-    }
-    return mediane(durees);
+    return mesure_premiere(passes, travail).mediane;
+}
+
+// The figure `nom` (warm median) and `nom`_premiere (the first run), each beside its target.
+inline void affiche_premiere(const char *nom, const premiere_et_chaudes &m, const char *unite, double echelle,
+                             int decimales, double cible)
+{
+    affiche(nom, m.mediane * echelle, unite, decimales, cible);
+    const std::string premiere = std::string(nom) + "_premiere";
+    affiche(premiere.c_str(), m.premiere * echelle, unite, decimales, cible);
+    std::fprintf(stderr, "(%s: %lld pages touched for the first time at the first run, %lld at a warm one)\n", nom,
+                 m.pages_premiere, m.pages_chaude);
 }
 
 } // namespace outils_bench

@@ -18,6 +18,8 @@
 #include <chrono>
 #include <csignal>
 #include <optional>
+#include <poll.h>
+#include <unistd.h>
 #include <thread>
 #include <utility>
 
@@ -25,7 +27,7 @@ namespace {
 
 const char usage[] =
     "Usage : vehicule_simule <dossier de l'année> <voie> [vitesse] [--feuille NN] [--geodesie G]\n"
-    "                        [--ports DOSSIER]\n"
+    "                        [--ports DOSSIER] [--gps-seul]\n"
     "Ouvre un odomètre et un récepteur GPS simulés sur deux pseudo-terminaux, affiche les\n"
     "lignes de carvolan.ini qui les désignent, puis place un véhicule au début de la voie\n"
     "(ses sections de sections.dat, dans l'ordre des PK). Le véhicule attend que l'odomètre\n"
@@ -38,6 +40,9 @@ const char usage[] =
     "  --ports DOSSIER  crée dans DOSSIER les liens « odometre » et « gps » vers les deux\n"
     "                   pseudo-terminaux : des noms qui ne changent pas d'une fois à l'autre,\n"
     "                   carvolan.ini s'écrit une fois pour toutes\n"
+    "  --gps-seul       pour le mode « GPS seul (PK inclus) », où l'odomètre ne reçoit pas\n"
+    "                   l'ordre de compter : le véhicule part quand vous appuyez sur Entrée\n"
+    "                   dans ce terminal, après « Debut Enr. »\n"
     "\n"
     "Exemple :\n"
     "  vehicule_simule programme/demo/2026 C1 30 --feuille 01 --ports programme\n";
@@ -68,6 +73,24 @@ std::optional<QString> pose_lien(const QString &lien, const QString &cible)
     return std::nullopt;
 }
 
+// Whether a line has been typed on the standard input, without waiting. An input at its end
+// (closed, or /dev/null) never gives one.
+bool ligne_entree()
+{
+    static bool fermee = false;
+    pollfd attente{STDIN_FILENO, POLLIN, 0};
+    while (!fermee && poll(&attente, 1, 0) > 0) {
+        char c = 0;
+        if (read(STDIN_FILENO, &c, 1) != 1) {
+            fermee = true;
+            break;
+        }
+        if (c == '\n')
+            return true;
+    }
+    return false;
+}
+
 int refuse(const QString &message)
 {
     erreurs << message << "\n\n" << QString::fromUtf8(usage);
@@ -86,11 +109,16 @@ int main(int argc, char **argv)
     QString geodesie = QStringLiteral("WGS84");
     QByteArray feuille;
     QString dossier_ports;
+    bool gps_seul = false;
     for (qsizetype k = 0; k < arguments.size(); ++k) {
         const QString &a = arguments[k];
         if (a == u"-h" || a == u"--help" || a == u"--aide") {
             sortie << QString::fromUtf8(usage);
             return 0;
+        }
+        if (a == u"--gps-seul") {
+            gps_seul = true;
+            continue;
         }
         if (a == u"--geodesie" || a == u"--feuille" || a == u"--ports") {
             if (k + 1 >= arguments.size())
@@ -165,7 +193,9 @@ int main(int argc, char **argv)
            << "Voie " << positionnels[1] << (feuille.isEmpty() ? QString() : QStringLiteral(" feuille ") + QString::fromLatin1(feuille))
            << " : " << nombres::arrondi(vehicule.longueur()) << " m à " << vitesse << " km/h.\n"
            << "Dans Carvolan, choisissez le mode maintenant : il ouvre les ports à ce moment-là.\n"
-           << "Le véhicule attend au début de la voie que l'enregistrement commence. Ctrl-C arrête.\n";
+           << (gps_seul ? "Le véhicule attend au début de la voie : appuyez sur Entrée ici après « Debut Enr. ».\n"
+                        : "Le véhicule attend au début de la voie que l'enregistrement commence.\n")
+           << "Ctrl-C arrête.\n";
     sortie.flush();
 
     std::signal(SIGINT, sur_interruption);
@@ -174,6 +204,12 @@ int main(int argc, char **argv)
     int tours = 0;
     while (!interrompu && !vehicule.arrive()) {
         std::this_thread::sleep_for(periode);
+        if (gps_seul && ligne_entree()) {
+            vehicule.part();
+            gps_seul = false;
+            sortie << "Départ.\n";
+            sortie.flush();
+        }
         vehicule.pas(secondes);
         if (++tours % 25 == 0 || vehicule.arrive()) {
             const QPointF p = vehicule.position();

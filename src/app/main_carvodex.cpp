@@ -3,6 +3,7 @@
 // is no command-line argument.
 
 #include "core/u_cotyva.h"
+#include "platform/memoire.h"
 #include "platform/programme_qt.h"
 #include "utility/F_caract.h"
 #include "utility/F_carto.h"
@@ -15,6 +16,7 @@
 
 int main(int argc, char *argv[])
 {
+    garde_memoire_liberee();
     choisit_systeme_fenetres();
     QApplication application(argc, argv);
     const environnement_programme environnement(QStringLiteral("CARVODEX"));

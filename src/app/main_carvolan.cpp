@@ -3,6 +3,7 @@
 
 #include "app/fenetres_carvolan.h"
 #include "core/u_cotyva.h"
+#include "platform/memoire.h"
 #include "platform/programme_qt.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 
 int main(int argc, char *argv[])
 {
+    garde_memoire_liberee();
     choisit_systeme_fenetres();
     QApplication application(argc, argv);
     const environnement_programme environnement(QStringLiteral("CARVOLAN"));

@@ -10,7 +10,9 @@ Tdialogue_giratoire::Tdialogue_giratoire(liste_points_gps &points, std::function
 {
     setObjectName(QStringLiteral("dialogue_giratoire"));
     setWindowTitle(QStringLiteral("Giratoire"));
-    setFixedSize(120, 120);
+    // Wider than the arrows need: a window manager's title bar keeps some 110 pixels for the
+    // window's icon and buttons, and "Giratoire" would show as "...".
+    setFixedSize(180, 120);
     const auto fleche = [this](const char *nom, Qt::ArrowType sens, int x, int y, int tag) {
         auto *b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(nom));
@@ -20,10 +22,10 @@ Tdialogue_giratoire::Tdialogue_giratoire(liste_points_gps &points, std::function
         connect(b, &QToolButton::clicked, this, [this, tag] { Button_orientationclick(tag); });
         return b;
     };
-    Button_nord = fleche("Button_nord", Qt::UpArrow, 44, 8, 1);
-    Button_ouest = fleche("Button_ouest", Qt::LeftArrow, 8, 44, 2);
-    Button_sud = fleche("Button_sud", Qt::DownArrow, 44, 80, 3);
-    Button_est = fleche("Button_est", Qt::RightArrow, 80, 44, 4);
+    Button_nord = fleche("Button_nord", Qt::UpArrow, 74, 8, 1);
+    Button_ouest = fleche("Button_ouest", Qt::LeftArrow, 38, 44, 2);
+    Button_sud = fleche("Button_sud", Qt::DownArrow, 74, 80, 3);
+    Button_est = fleche("Button_est", Qt::RightArrow, 110, 44, 4);
 }
 
 void Tdialogue_giratoire::Button_orientationclick(int tag)

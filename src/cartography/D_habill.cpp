@@ -88,6 +88,20 @@ std::optional<std::pair<QFont, QColor>> dialogue_fonte_couleur(QWidget *parent, 
     return std::pair{resultat, choisie};
 }
 
+// The text field takes longueur_max_saisie_habillage characters as typed, yet shows a longer
+// stored text whole (a record holds capacite_texte_habillage bytes): its limit is the longer
+// of the two, and comes down as such a text is shortened. `texte` is the text it will hold.
+void limite_saisie(QLineEdit *champ, const QString &texte)
+{
+    const int limite = std::max<int>(longueur_max_saisie_habillage, int(texte.size()));
+    if (champ->maxLength() == limite)
+        return;
+    // A new limit puts the text again and the caret at its end.
+    const int curseur = champ->cursorPosition();
+    champ->setMaxLength(limite);
+    champ->setCursorPosition(curseur);
+}
+
 } // namespace
 
 // ---- the overlay ----------------------------------------------------------------------------
@@ -466,6 +480,7 @@ void Tdialogue_habille_texte::bouton_nouveauClick()
     if (type_habillage != type_habillage::symboles) {
         Edit_texte->setEnabled(true);
         Edit_texte->clear();
+        limite_saisie(Edit_texte, {});
         Edit_texte->setFocus();
     }
     met_a_jour_compteur();
@@ -518,6 +533,7 @@ void Tdialogue_habille_texte::Edit_texteChange(const QString &texte)
         return;
     }
     o.texte = octets->left(capacite_texte_habillage);
+    limite_saisie(Edit_texte, texte);
     recalcule_objet(o);
 }
 
@@ -652,8 +668,13 @@ void Tdialogue_habille_texte::objet_enfonce(int i, QPoint souris)
     const int angle = ComboBox_orientatio->findText(QString::number(o.angle));
     ComboBox_orientatio->setCurrentIndex(std::max(0, angle));
     if (type_habillage != type_habillage::symboles) {
+        const QString texte = texte_windows::decode(o.texte);
         Edit_texte->setEnabled(true);
-        Edit_texte->setText(texte_windows::decode(o.texte));
+        limite_saisie(Edit_texte, texte);
+        Edit_texte->setText(texte);
+        // The press made the map the active window: the keys typed next are for the text.
+        activateWindow();
+        QApplication::setActiveWindow(this);
         Edit_texte->setFocus();
     }
 }
@@ -701,8 +722,12 @@ void Tdialogue_habille_texte::objet_double_clic(int i)
         d.selectionne_caractere(QChar(char16_t(std::uint8_t(o.texte[0]))));
     if (d.exec() != QDialog::Accepted)
         return;
+    // The dialog refuses a character without a Windows-1252 byte as it is typed; a text that
+    // still has one leaves the symbol as it was rather than empty.
     const std::optional<QByteArray> texte = texte_windows::encode(d.Edit_libelle->text());
-    o.texte = texte.value_or(QByteArray()).left(capacite_texte_habillage);
+    if (!texte)
+        return;
+    o.texte = texte->left(capacite_texte_habillage);
     o.couleur = d.couleur;
     o.taille = std::uint16_t(d.taille);
     couleur_symbole = o.couleur;

@@ -487,7 +487,7 @@ void Tdialogue_reprise_cartographie::taille_fenetre()
     const auto r = rangs();
     if (r.empty())
         return;
-    vue = vue_feuille(r, Image_reprise_carto->width(), Image_reprise_carto->height());
+    cadre_vue();
     Panel_titre->setText(titre_reprise(r.front()));
     const char reseau = r.front().code_etats.caracteres[0];
     if (reseau >= '1' && reseau < char('1' + nombre_reseaux))
@@ -495,6 +495,11 @@ void Tdialogue_reprise_cartographie::taille_fenetre()
     Edit_commentaire->setText(tableau_commentaires.front().commentaire.texte());
     longueur_odometre = ::longueur_odometre(points_gps);
     bouton_giratoire->setVisible(mode == mode_reprise::fichier_gps && giratoire_propose(points_gps));
+}
+
+void Tdialogue_reprise_cartographie::cadre_vue()
+{
+    vue = vue_feuille(rangs(), Image_reprise_carto->width(), Image_reprise_carto->height());
 }
 
 void Tdialogue_reprise_cartographie::DESSINE_COUCHES_CARTO()
@@ -654,14 +659,22 @@ void Tdialogue_reprise_cartographie::bouton_lissage_simpleClick()
 
 void Tdialogue_reprise_cartographie::bouton_lissage_bdcartoClick()
 {
-    // A new IGN smoothing after another tool starts again from the recorded trace.
-    if (mode_lissage != 2 && mode_lissage != 0)
+    // A new IGN smoothing after another tool starts again from the recorded trace (the reload
+    // fits the view); otherwise the view is fitted to the sheet all the same: the corridor is
+    // built on the map image, and what a zoom leaves outside it would be no corridor.
+    const int outil_precedent = mode_lissage;
+    if (outil_precedent != 2 && outil_precedent != 0) {
         ComboBox_fichiers_gpsChange();
+    } else if (!rangs().empty()) {
+        cadre_vue();
+        DESSINE_COUCHES_CARTO();
+        DESSINE_COUCHE_GPS();
+    }
     if (points_gps.empty())
         return;
     const sablier_programme sablier;
     colore_outil(bouton_lissage_bdcarto);
-    rayon_couloir = rayon_couloir_clic(mode_lissage, rayon_couloir);
+    rayon_couloir = rayon_couloir_clic(outil_precedent, rayon_couloir);
     mode_lissage = 2;
     vue_carte carte{vue.origine_x, vue.origine_y, vue.metres_par_pixel, Image_reprise_carto->width(),
                     Image_reprise_carto->height()};
@@ -678,7 +691,7 @@ void Tdialogue_reprise_cartographie::bouton_lissage_bdcartoClick()
     DESSINE_COUCHES_CARTO();
     DESSINE_COUCHE_GPS();
     if (r.issue == issue_lissage_ign::difficile)
-        boites::information(message_lissage_difficile);
+        boites::avertissement(message_lissage_difficile, {}, QPoint(0, 0));
     else if (r.issue == issue_lissage_ign::impossible)
         boites::information(message_lissage_impossible);
 }

@@ -158,6 +158,8 @@ private:
     void colore_outil(QPushButton *actif);
     void cache_outils();
     void taille_image();
+    // The view that holds the whole sheet, the sheet's fields left as the user set them.
+    void cadre_vue();
     int hauteur_image() const;
 
     bool active_ = false;

@@ -1,6 +1,7 @@
 #include "cartography/carte_web.h"
 
 #include "base/fichiers_donnees.h"
+#include "base/fichiers_sections.h"
 #include "queries/legende.h"
 #include "platform/fichier_entier.h"
 #include "platform/fichier_ini.h"
@@ -40,6 +41,16 @@ QString fabrique_bouton(const char *fonction, const char *id, const char *couleu
                           "b.addEventListener(\"click\",%6);return b;}")
         .arg(QLatin1StringView(fonction), QLatin1StringView(id), QLatin1StringView(couleur),
              litteral_js(QString::fromUtf8(texte)), litteral_js(titre), QLatin1StringView(action));
+}
+
+// A label on one line: a line break or another control character shows as a blank, as the
+// info window shows it.
+QString sans_saut_de_ligne(QString texte)
+{
+    for (QChar &c : texte)
+        if (c.unicode() < 0x20)
+            c = u' ';
+    return texte;
 }
 
 } // namespace
@@ -354,7 +365,8 @@ QByteArray texte_page(const contenu_page &page)
       << QStringLiteral("<div id=\"liste_evenements\" class=\"map-control\">")
       << QStringLiteral("<select id=\"item_evenements\" class=\"selector-control\">");
     for (std::size_t i = 0; i < page.voies.size(); ++i)
-        l << QStringLiteral("<option value=%1>%2</option>").arg(QString::number(i), echappe_html(page.voies[i].libelle));
+        l << QStringLiteral("<option value=%1>%2</option>")
+                 .arg(QString::number(i), echappe_html(sans_saut_de_ligne(page.voies[i].libelle)));
     l << QStringLiteral("</select>") << QStringLiteral("</div>") << QStringLiteral("</body>")
       << QStringLiteral("</html>");
     return (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
@@ -408,21 +420,26 @@ std::optional<QString> ecrit_page(const QString &dossier, int numero, const QByt
     return std::nullopt;
 }
 
-resultat_copie sauve_page(const QString &dossier, int numero)
+resultat_copie sauve_page(const QString &dossier_page, const QString &dossier_copie, int numero)
 {
-    const QDir d(dossier);
+    const QDir source(dossier_page);
     const QString sources[] = {nom_titre(numero), nom_legende(numero), nom_page(numero)};
     const QString copies[] = {nom_titre(numero), nom_legende(numero), nom_page_copie(numero)};
     std::optional<QByteArray> octets[3];
     for (int i = 0; i < 3; ++i) {
-        octets[i] = lit_fichier_entier(d.filePath(sources[i]));
+        const QString chemin = source.filePath(sources[i]);
+        octets[i] = lit_fichier_entier(chemin);
         if (!octets[i])
-            return {std::nullopt, message_ouverture_impossible(d.filePath(sources[i]))};
+            return {std::nullopt, QFileInfo::exists(chemin) ? message_ouverture_impossible(chemin)
+                                                            : message_fichier_absent(chemin)};
     }
+    const QDir d(dossier_copie);
     int m = std::max(numero, 1);
     while (QFileInfo::exists(d.filePath(QStringLiteral("save_%1").arg(m))))
         ++m;
     const QString cible = d.filePath(QStringLiteral("save_%1").arg(m));
+    if (!QDir().mkpath(dossier_copie))
+        return {std::nullopt, message_creation_impossible(cible)};
     QTemporaryDir chantier(d.filePath(QStringLiteral(".save_%1.ecriture-XXXXXX").arg(m)));
     if (!chantier.isValid())
         return {std::nullopt, message_creation_impossible(cible)};
@@ -430,7 +447,7 @@ resultat_copie sauve_page(const QString &dossier, int numero)
         if (!ecrit_fichier_entier(chantier.filePath(copies[i]), *octets[i]))
             return {std::nullopt, message_echec_ecriture(QDir(cible).filePath(copies[i]))};
     // QTemporaryDir makes its folder for the owner only; the copy is an ordinary folder.
-    QFile::setPermissions(chantier.path(), QFile::permissions(dossier));
+    QFile::setPermissions(chantier.path(), QFile::permissions(dossier_copie));
     if (!QDir().rename(chantier.path(), cible))
         return {std::nullopt, message_creation_impossible(cible)};
     chantier.setAutoRemove(false);

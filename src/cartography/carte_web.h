@@ -165,16 +165,18 @@ QString dossier_pages(const QString &repertoire_programme, const QString &dossie
                                                 const QByteArray &page, const QByteArray &titre_png,
                                                 const QByteArray &legende_png);
 
-// The copy of page `numero` and its pictures into dossier + "/save_<M>", M the first number
-// from `numero` on that names no existing entry, so that no earlier copy is overwritten.
-// The copy is built complete in a hidden folder beside it and then renamed, so a failure
-// leaves no save folder. On success the folder's path; otherwise the message.
+// The copy of page `numero` and its pictures, read in `dossier_page` (where they were
+// written), into dossier_copie + "/save_<M>" (made when missing), M the first number from
+// `numero` on that names no existing entry, so that no earlier copy is overwritten. The copy
+// is built complete in a hidden folder beside it and then renamed, so a failure leaves no
+// save folder. On success the folder's path; otherwise the message (a missing file is said
+// to be missing).
 struct resultat_copie
 {
     std::optional<QString> dossier;
     QString message;
 };
-resultat_copie sauve_page(const QString &dossier, int numero);
+resultat_copie sauve_page(const QString &dossier_page, const QString &dossier_copie, int numero);
 
 // "Sauvegarde WEB dans: " + the folder, "----------", and the page to open there.
 QString message_sauvegarde(const QString &dossier_copie, int numero);

@@ -9,6 +9,7 @@
 #include "platform/fichier_ini.h"
 #include "platform/lanceur.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QPainter>
@@ -157,6 +158,8 @@ void Tdialogue_outils_GE::ToolButton_fenetre_geClick()
         issue = carte_web::fait_page(demande_courante(), numero_page);
     }
     numero_page = issue.numero;
+    if (issue.page)
+        dossier_derniere_page = QFileInfo(*issue.page).path();
     ToolButton_sauve_web->setEnabled(issue.page.has_value());
     if (!issue.page)
         boites::erreur(issue.erreur.value_or(carte_web::message_pas_de_donnees));
@@ -166,7 +169,11 @@ void Tdialogue_outils_GE::ToolButton_fenetre_geClick()
 
 void Tdialogue_outils_GE::ToolButton_sauve_webClick()
 {
-    const carte_web::resultat_copie copie = carte_web::sauve_page(dossier_pages(), numero_page);
+    // The page is where it was written; the folder of the pages may have changed since (a
+    // temp/ no longer open to writing).
+    const QString dossier = dossier_pages();
+    const carte_web::resultat_copie copie =
+        carte_web::sauve_page(dossier_derniere_page.isEmpty() ? dossier : dossier_derniere_page, dossier, numero_page);
     if (copie.dossier)
         boites::information(carte_web::message_sauvegarde(*copie.dossier, numero_page));
     else

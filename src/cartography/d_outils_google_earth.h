@@ -25,6 +25,8 @@ public:
 
     // Page number N of the last page written: 0 at start, one more for each page.
     int numero_page = 0;
+    // The folder it was written into.
+    QString dossier_derniere_page;
 
     // Writes the page of the current map and opens it.
     void ToolButton_fenetre_geClick();

@@ -1,7 +1,10 @@
 #include "d_symboles.h"
 
+#include "cartography/D_habill.h"
 #include "cartography/habillage_texte.h"
+#include "base/caractere_interdit.h"
 #include "platform/nombres.h"
+#include "platform/saisie_windows.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -125,6 +128,9 @@ Tdialogue_symboles::Tdialogue_symboles(QWidget *parent) : QDialog(parent)
     Edit_libelle->setObjectName(QStringLiteral("Edit_libelle"));
     Edit_libelle->setFont(fonte_symboles(20));
     Edit_libelle->setMaxLength(capacite_texte_habillage);
+    // The record holds one Windows-1252 byte a character, as the other layers' text field.
+    garde_texte_windows(Edit_libelle,
+                        [](const QString &c) { return message_caractere_interdit(c, bulle_libelle_texte); });
     Edit_libelle->setGeometry(345, y_bas + 30, 245, 30);
     connect(Edit_libelle, &QLineEdit::textChanged, this, [this] { ComboBox_tailleChange(); });
 

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -40,6 +41,35 @@ void ajoute_ligne(QByteArray &sortie, QByteArrayView ligne)
 }
 
 QByteArray entier(qint64 v) { return QByteArray::number(v); }
+
+void ajoute_entier(QByteArray &sortie, qint64 v)
+{
+    char chiffres[24];
+    const std::to_chars_result fin = std::to_chars(std::begin(chiffres), std::end(chiffres), v);
+    sortie.append(chiffres, fin.ptr - chiffres);
+}
+
+// `v` with `decimales` (0 to 3) decimals, as QByteArray::number(v, 'f', decimales) writes it.
+// The C++ library writes the same digits but for a value halfway between two (it rounds to
+// even, Qt away from zero) and a negative zero (Qt drops the sign): those, and values too
+// large to be sure of, take Qt's way.
+void ajoute_decimal(QByteArray &sortie, double v, int decimales)
+{
+    static constexpr std::array<double, 4> deux_puissances_de_dix{2.0, 20.0, 200.0, 2000.0};
+    // Halfway exactly: v times 2 x 10^decimales is an odd integer, which the product then is
+    // exactly too.
+    const double double_echelle = v * deux_puissances_de_dix[std::size_t(decimales)];
+    const bool a_mi_chemin = std::abs(double_echelle) < 0x1p53 && double_echelle == std::floor(double_echelle)
+                             && std::fmod(double_echelle, 2.0) != 0.0;
+    if (v == 0.0 || !(std::abs(v) < 1e15) || a_mi_chemin) {
+        sortie += QByteArray::number(v, 'f', decimales);
+        return;
+    }
+    char chiffres[40];
+    const std::to_chars_result fin =
+        std::to_chars(std::begin(chiffres), std::end(chiffres), v, std::chars_format::fixed, decimales);
+    sortie.append(chiffres, fin.ptr - chiffres);
+}
 
 // The character of code_etats at position `position` (from 1); a blank past its length.
 char caractere_etat(QByteArrayView code_etats, int position)
@@ -81,9 +111,18 @@ std::vector<int> items_ordonnes(std::span<const int> items)
     return ordonnes;
 }
 
-QByteArray ligne_segment(qint64 x1, qint64 y1, qint64 x2, qint64 y2)
+// "Line x1 y1 x2 y2" and its line end.
+void ajoute_segment(QByteArray &sortie, qint64 x1, qint64 y1, qint64 x2, qint64 y2)
 {
-    return "Line " + entier(x1) + ' ' + entier(y1) + ' ' + entier(x2) + ' ' + entier(y2);
+    sortie += "Line ";
+    ajoute_entier(sortie, x1);
+    sortie += ' ';
+    ajoute_entier(sortie, y1);
+    sortie += ' ';
+    ajoute_entier(sortie, x2);
+    sortie += ' ';
+    ajoute_entier(sortie, y2);
+    sortie += fin_ligne;
 }
 
 // Text-dressing records of layer `type`: whole records of the file, none when it is missing
@@ -247,55 +286,170 @@ QString valeur_caracteristique(int k, QByteArrayView code_etats, const reference
 
 namespace {
 
-QByteArray entre_guillemets(QByteArrayView octets_windows, QByteArrayView guillemet_echappe)
+// How a text is escaped between its double quotes: each character of `echappes` is written
+// after `echappement`; a control character (a line end would start a new row) is a blank.
+struct echappement_texte
 {
-    QByteArray v("\"");
-    for (const char c : octets_windows) {
-        if (c == '"')
-            v += guillemet_echappe;
-        else if (static_cast<unsigned char>(c) < 0x20)
-            v += ' ';
-        else
-            v += c;
+    QByteArrayView echappes;
+    char echappement;
+};
+// A MID value doubles its quotes.
+constexpr echappement_texte echappement_mid{"\"", '"'};
+// A MIF text escapes its quotes and its backslashes with a backslash.
+constexpr echappement_texte echappement_objet_mif{"\\\"", '\\'};
+// An empty MID value.
+constexpr char texte_vide_mid[] = "\"\"";
+
+// Appends `octets_windows` between double quotes, escaped by `e`. The runs with nothing to
+// escape go in whole.
+void ajoute_entre_guillemets(QByteArray &sortie, QByteArrayView octets_windows, echappement_texte e)
+{
+    sortie += '"';
+    qsizetype debut = 0;
+    for (qsizetype i = 0; i < octets_windows.size(); ++i) {
+        const char c = octets_windows[i];
+        const bool controle = static_cast<unsigned char>(c) < 0x20;
+        const bool echappe = (c == '"' || c == '\\') && e.echappes.contains(c);
+        if (!controle && !echappe)
+            continue;
+        sortie += octets_windows.sliced(debut, i - debut);
+        if (controle) {
+            sortie += ' ';
+        } else {
+            sortie += e.echappement;
+            sortie += c;
+        }
+        debut = i + 1;
     }
-    v += '"';
+    sortie += octets_windows.sliced(debut);
+    sortie += '"';
+}
+
+QByteArray entre_guillemets(QByteArrayView octets_windows, echappement_texte e)
+{
+    QByteArray v;
+    ajoute_entre_guillemets(v, octets_windows, e);
     return v;
 }
 
 } // namespace
 
-QByteArray valeur_texte_mid(QByteArrayView octets_windows) { return entre_guillemets(octets_windows, "\"\""); }
+QByteArray valeur_texte_mid(QByteArrayView octets_windows) { return entre_guillemets(octets_windows, echappement_mid); }
 
-QByteArray texte_objet_mif(QByteArrayView octets_windows) { return entre_guillemets(octets_windows, "\\\""); }
+QByteArray texte_objet_mif(QByteArrayView octets_windows)
+{
+    return entre_guillemets(octets_windows, echappement_objet_mif);
+}
+
+namespace {
+
+// The MID values of an export that are the same for every row, written once between their
+// quotes: the class labels of the characteristics, the names of the communes and firms.
+class valeurs_mid
+{
+public:
+    valeurs_mid(std::span<const int> items, const references_export &references)
+        : items_(items_ordonnes(items)), references_(references)
+    {
+        const auto entre_guillemets_mid = [](const QString &texte) {
+            return valeur_texte_mid(texte_windows::encode_remplace(texte));
+        };
+        for (const std::array<QString, 10> &l : references.libelles) {
+            std::array<QByteArray, 9> classes;
+            for (std::size_t c = 0; c < classes.size(); ++c)
+                classes[c] = entre_guillemets_mid(l[c]);
+            classes_.push_back(std::move(classes));
+        }
+        for (const enreg_commune &c : references.communes)
+            communes_.emplace_back(c.code, entre_guillemets_mid(c.nom));
+        for (const enreg_entreprise &e : references.entreprises)
+            entreprises_.emplace_back(e.code, entre_guillemets_mid(e.nom));
+    }
+
+    // The row of `section`, without its line end; `surface` in thousands of m².
+    void ajoute(QByteArray &sortie, const enreg_section &section, const enreg_commentaire &commentaire,
+                double surface) const
+    {
+        ajoute_entre_guillemets(sortie, section.voie.octets(), echappement_mid);
+        for (const int item : items_) {
+            sortie += ',';
+            switch (item) {
+            case 0: {
+                const QByteArrayView code = section.code_insee.octets();
+                ajoute_entre_guillemets(sortie, code, echappement_mid);
+                sortie += ',';
+                sortie += premier_nom(communes_, code);
+                break;
+            }
+            case 1: ajoute_decimal(sortie, double(section.pk_debut), 3); break;
+            case 2: ajoute_decimal(sortie, double(section.pk_fin), 3); break;
+            case 3: ajoute_decimal(sortie, section.longueur_km(), 3); break;
+            case 4: ajoute_decimal(sortie, double(section.largeur), 2); break;
+            case 5: ajoute_decimal(sortie, surface * 1000.0, 0); break;
+            case 29: ajoute_entre_guillemets(sortie, commentaire.commentaire.octets(), echappement_mid); break;
+            default: ajoute_caracteristique(sortie, item - 6, section.code_etats.octets()); break;
+            }
+        }
+    }
+
+private:
+    // The quoted name of the first entry of `noms` with code `code`; "" when none has it.
+    static QByteArrayView premier_nom(const std::vector<std::pair<QByteArray, QByteArray>> &noms,
+                                      QByteArrayView code)
+    {
+        for (const auto &[c, nom] : noms)
+            if (c == code)
+                return nom;
+        return texte_vide_mid;
+    }
+
+    // What valeur_caracteristique gives, between quotes.
+    void ajoute_caracteristique(QByteArray &sortie, int k, QByteArrayView etats) const
+    {
+        if (k >= 16 && k <= 19) {
+            const int position = 17 + 2 * (k - 16);
+            const char paire[2] = {caractere_etat(etats, position), caractere_etat(etats, position + 1)};
+            if (k == 19) {
+                sortie += premier_nom(entreprises_, QByteArrayView(paire, 2));
+                return;
+            }
+            const auto imprimable = [](char c) { return c >= 0x20 && c < 0x7F; };
+            if (imprimable(paire[0]) && imprimable(paire[1])) {
+                // Characters that Windows-1252 writes as ASCII does: the year as it stands.
+                if (paire[0] == ' ' && paire[1] == ' ') {
+                    sortie += texte_vide_mid;
+                    return;
+                }
+                const char annee[4] = {compare_codes(QByteArrayView(paire, 2), "50") <= 0 ? '2' : '1',
+                                       compare_codes(QByteArrayView(paire, 2), "50") <= 0 ? '0' : '9', paire[0],
+                                       paire[1]};
+                ajoute_entre_guillemets(sortie, QByteArrayView(annee, 4), echappement_mid);
+                return;
+            }
+            sortie += valeur_texte_mid(texte_windows::encode_remplace(valeur_caracteristique(k, etats, references_)));
+            return;
+        }
+        const char c = caractere_etat(etats, k < 16 ? k + 1 : k + 5);
+        if (c < '1' || c > '9' || std::size_t(k) >= classes_.size())
+            sortie += texte_vide_mid;
+        else
+            sortie += classes_[std::size_t(k)][std::size_t(c - '1')];
+    }
+
+    std::vector<int> items_;
+    const references_export &references_;
+    std::vector<std::array<QByteArray, 9>> classes_; // [characteristic][class - 1]
+    std::vector<std::pair<QByteArray, QByteArray>> communes_; // code, name
+    std::vector<std::pair<QByteArray, QByteArray>> entreprises_; // code, name
+};
+
+} // namespace
 
 QByteArray ligne_mid(const enreg_section &section, const enreg_commentaire &commentaire, double surface,
                      std::span<const int> items, const references_export &references)
 {
-    QByteArray ligne = valeur_texte_mid(section.voie.octets());
-    const QByteArrayView etats = section.code_etats.octets();
-    for (const int item : items_ordonnes(items)) {
-        ligne += ',';
-        switch (item) {
-        case 0: {
-            const QByteArrayView code = section.code_insee.octets();
-            QString nom;
-            for (const enreg_commune &c : references.communes)
-                if (c.code == code) {
-                    nom = c.nom;
-                    break;
-                }
-            ligne += valeur_texte_mid(code) + ',' + valeur_texte_mid(texte_windows::encode_remplace(nom));
-            break;
-        }
-        case 1: ligne += QByteArray::number(double(section.pk_debut), 'f', 3); break;
-        case 2: ligne += QByteArray::number(double(section.pk_fin), 'f', 3); break;
-        case 3: ligne += QByteArray::number(section.longueur_km(), 'f', 3); break;
-        case 4: ligne += QByteArray::number(double(section.largeur), 'f', 2); break;
-        case 5: ligne += QByteArray::number(surface * 1000.0, 'f', 0); break;
-        case 29: ligne += valeur_texte_mid(commentaire.commentaire.octets()); break;
-        default: ligne += valeur_texte_mid(texte_windows::encode_remplace(valeur_caracteristique(item - 6, etats, references))); break;
-        }
-    }
+    QByteArray ligne;
+    valeurs_mid(items, references).ajoute(ligne, section, commentaire, surface);
     return ligne;
 }
 
@@ -401,6 +555,46 @@ contexte_export_mapinfo contexte_base_ouverte()
     return c;
 }
 
+namespace {
+
+// A file of the export written part by part into its temporary file as it is made: the
+// section tables of a large base run to hundreds of megabytes, which held whole would be as
+// much memory touched for the first time at every export. Its buffer keeps its memory from
+// one part to the next.
+class fichier_par_parties
+{
+public:
+    explicit fichier_par_parties(const QString &chemin)
+        : chemin_(chemin), remplacement_(std::make_unique<remplacement_fichier>(chemin))
+    {
+    }
+
+    const QString &chemin() const { return chemin_; }
+    QByteArray &tampon() { return tampon_; }
+    [[nodiscard]] bool ouvre() { return remplacement_->ouvre(); }
+    // Writes the buffer out once it holds a part; false when the write failed.
+    [[nodiscard]] bool ecrit_partie_pleine() { return tampon_.size() < taille_partie || ecrit_tampon(); }
+    // The rest written and the whole on the disk, ready to replace the file.
+    [[nodiscard]] bool termine() { return ecrit_tampon() && remplacement_->termine(); }
+    std::unique_ptr<remplacement_fichier> remplacement() { return std::move(remplacement_); }
+
+private:
+    static constexpr qsizetype taille_partie = 1 << 20;
+
+    bool ecrit_tampon()
+    {
+        const bool ecrit = remplacement_->ajoute(tampon_);
+        tampon_.resize(0);
+        return ecrit;
+    }
+
+    QString chemin_;
+    std::unique_ptr<remplacement_fichier> remplacement_;
+    QByteArray tampon_;
+};
+
+} // namespace
+
 std::optional<QString> export_mapinfo(const contexte_export_mapinfo &contexte, std::span<const int> items,
                                       const progression_export &progression)
 {
@@ -411,38 +605,70 @@ std::optional<QString> export_mapinfo(const contexte_export_mapinfo &contexte, s
         if (progression)
             progression(annee + u'/' + nom_dossier_mapinfo + u'/' + nom, fait, total);
     };
-    std::vector<std::pair<QString, QByteArray>> fichiers; // name, bytes
+    // Every temporary file complete before the first replacement: a failure leaves the
+    // earlier export as it was.
+    std::vector<std::unique_ptr<remplacement_fichier>> remplacements;
+    std::vector<QString> chemins_fichiers;
+    const auto prepare = [&](const QString &nom, QByteArrayView octets) {
+        const QString chemin = chemins::resout(dossier, nom);
+        auto r = std::make_unique<remplacement_fichier>(chemin);
+        if (!r->prepare(octets))
+            return false;
+        remplacements.push_back(std::move(r));
+        chemins_fichiers.push_back(chemin);
+        return true;
+    };
 
     const QStringList textes = textes_items_export(contexte.noms);
     const references_export references{contexte.libelles, contexte.communes, contexte.entreprises};
     const std::vector<int> choisis = items_ordonnes(items);
+    const valeurs_mid valeurs(choisis, references);
 
-    // Both section tables in one pass over the files, in file order.
-    QByteArray mif_vc = entete_mif(1, contexte.systeme, colonnes_donnees(textes, choisis));
-    QByteArray mid_vc;
-    QByteArray mif_nd = entete_mif(2, contexte.systeme);
-    QByteArray mid_nd;
+    // Both section tables in one pass over the files, in file order, each written out part
+    // by part.
+    std::array<fichier_par_parties, 4> tables{
+        fichier_par_parties(chemins::resout(dossier, nom_donnees_vc + QStringLiteral(".mif"))),
+        fichier_par_parties(chemins::resout(dossier, nom_donnees_vc + QStringLiteral(".mid"))),
+        fichier_par_parties(chemins::resout(dossier, nom_donnees_nd + QStringLiteral(".mif"))),
+        fichier_par_parties(chemins::resout(dossier, nom_donnees_nd + QStringLiteral(".mid")))};
+    for (fichier_par_parties &f : tables)
+        if (!f.ouvre())
+            return message_echec_ecriture(f.chemin());
+    QByteArray &mif_vc = tables[0].tampon();
+    QByteArray &mid_vc = tables[1].tampon();
+    QByteArray &mif_nd = tables[2].tampon();
+    QByteArray &mid_nd = tables[3].tampon();
+    mif_vc = entete_mif(1, contexte.systeme, colonnes_donnees(textes, choisis));
+    mif_nd = entete_mif(2, contexte.systeme);
     annonce(nom_donnees_vc + QStringLiteral(".mif"), 0, 0);
     qint64 total = 0;
+    const fichier_par_parties *en_echec = nullptr;
     const std::optional<QString> erreur_lecture = parcourt_sections(
         contexte.dossier_annee, true,
         [&](qint64 premier, std::span<const enreg_section> sections, std::span<const enreg_commentaire> commentaires) {
             for (std::size_t i = 0; i < sections.size(); ++i) {
                 const enreg_section &s = sections[i];
                 const qint64 numero = premier + qint64(i);
-                const QByteArray ligne = ligne_segment(s.x_debut, s.y_debut, s.x_fin, s.y_fin);
+                // Each row written where it goes, without a string of its own.
                 if (est_reseau_vc(s)) {
-                    ajoute_ligne(mif_vc, ligne);
+                    ajoute_segment(mif_vc, s.x_debut, s.y_debut, s.x_fin, s.y_fin);
                     ajoute_ligne(mif_vc, "    Pen (1,193,12632256)");
                     const double surface =
                         numero < qint64(contexte.sections.size()) ? contexte.sections[std::size_t(numero)].surface : 0.0;
-                    ajoute_ligne(mid_vc, ligne_mid(s, commentaires[i], surface, choisis, references));
+                    valeurs.ajoute(mid_vc, s, commentaires[i], surface);
+                    mid_vc += fin_ligne;
                 } else {
-                    ajoute_ligne(mif_nd, ligne);
+                    ajoute_segment(mif_nd, s.x_debut, s.y_debut, s.x_fin, s.y_fin);
                     ajoute_ligne(mif_nd, "    Pen (2,193,16777215)");
-                    ajoute_ligne(mid_nd, valeur_texte_mid(s.voie.octets()));
+                    ajoute_entre_guillemets(mid_nd, s.voie.octets(), echappement_mid);
+                    mid_nd += fin_ligne;
                 }
             }
+            for (fichier_par_parties &f : tables)
+                if (!f.ecrit_partie_pleine()) {
+                    en_echec = &f;
+                    return false;
+                }
             annonce(nom_donnees_vc + QStringLiteral(".mif"), premier + qint64(sections.size()), total);
             return true;
         },
@@ -450,21 +676,26 @@ std::optional<QString> export_mapinfo(const contexte_export_mapinfo &contexte, s
             total = nombre;
             return std::nullopt;
         });
+    if (en_echec)
+        return message_echec_ecriture(en_echec->chemin());
     if (erreur_lecture)
         return erreur_lecture;
-    fichiers.emplace_back(nom_donnees_vc + QStringLiteral(".mif"), std::move(mif_vc));
-    fichiers.emplace_back(nom_donnees_vc + QStringLiteral(".mid"), std::move(mid_vc));
-    fichiers.emplace_back(nom_donnees_nd + QStringLiteral(".mif"), std::move(mif_nd));
-    fichiers.emplace_back(nom_donnees_nd + QStringLiteral(".mid"), std::move(mid_nd));
+    for (fichier_par_parties &f : tables) {
+        if (!f.termine())
+            return message_echec_ecriture(f.chemin());
+        chemins_fichiers.push_back(f.chemin());
+        remplacements.push_back(f.remplacement());
+    }
 
     annonce(nom_frontieres, 0, qint64(contexte.frontieres.size()));
     QByteArray frontieres = entete_mif(3, contexte.systeme);
     for (const maillon_couche &m : contexte.frontieres) {
-        ajoute_ligne(frontieres, ligne_segment(qint64(contexte.limite_x) + m.x1, qint64(contexte.limite_y) - m.y1,
-                                               qint64(contexte.limite_x) + m.x2, qint64(contexte.limite_y) - m.y2));
+        ajoute_segment(frontieres, qint64(contexte.limite_x) + m.x1, qint64(contexte.limite_y) - m.y1,
+                       qint64(contexte.limite_x) + m.x2, qint64(contexte.limite_y) - m.y2);
         ajoute_ligne(frontieres, "    Pen (1,2,0)");
     }
-    fichiers.emplace_back(nom_frontieres, std::move(frontieres));
+    if (!prepare(nom_frontieres, frontieres))
+        return message_echec_ecriture(chemins::resout(dossier, nom_frontieres));
 
     for (int type = 1; type <= nombre_types_habillage; ++type) {
         const QString &nom = noms_couches_texte[std::size_t(type - 1)];
@@ -491,23 +722,13 @@ std::optional<QString> export_mapinfo(const contexte_export_mapinfo &contexte, s
                 ajoute_ligne(mif, "");
             }
         }
-        fichiers.emplace_back(nom, std::move(mif));
+        if (!prepare(nom, mif))
+            return message_echec_ecriture(chemins::resout(dossier, nom));
     }
     annonce(nom_espace_travail, 0, 0);
-    fichiers.emplace_back(nom_espace_travail, espace_de_travail(contexte.systeme));
+    if (!prepare(nom_espace_travail, espace_de_travail(contexte.systeme)))
+        return message_echec_ecriture(chemins::resout(dossier, nom_espace_travail));
 
-    // Every temporary file complete before the first replacement: a failure leaves the
-    // earlier export as it was.
-    std::vector<std::unique_ptr<remplacement_fichier>> remplacements;
-    std::vector<QString> chemins_fichiers;
-    for (const auto &[nom, octets] : fichiers) {
-        const QString chemin = chemins::resout(dossier, nom);
-        auto r = std::make_unique<remplacement_fichier>(chemin);
-        if (!r->prepare(octets))
-            return message_echec_ecriture(chemin);
-        remplacements.push_back(std::move(r));
-        chemins_fichiers.push_back(chemin);
-    }
     for (std::size_t i = 0; i < remplacements.size(); ++i)
         if (!remplacements[i]->remplace())
             return message_echec_ecriture(chemins_fichiers[i]);

@@ -89,7 +89,8 @@ QString annee_de_paire(QByteArrayView paire);
 // a control character (a line end would start a new row) becomes a blank.
 QByteArray valeur_texte_mid(QByteArrayView octets_windows);
 // The text of a MIF Text object between double quotes: there a double quote inside is
-// written \" (GDAL and MapInfo read "" as nothing), a control character as a blank.
+// written \" (GDAL and MapInfo read "" as nothing) and a backslash \\, so that GDAL reads
+// the text as stored; a control character becomes a blank.
 QByteArray texte_objet_mif(QByteArrayView octets_windows);
 
 // One MID row of Donne_VC (without its line end); `surface` in thousands of m².

@@ -16,11 +16,16 @@ namespace {
 const QColor face_bouton(0xF0, 0xF0, 0xF0);
 const QColor fond_titre(0xEF, 0xEF, 0xEF);
 
-// `texte` with its top at `haut`, centred on `x`.
+// `texte` with its top at `haut`, its letters centred on `x`: the legend pads its texts with
+// blanks, which are neither measured nor drawn.
 void ecrit_centre(QPainter &p, int x, int haut, const QString &texte)
 {
+    qsizetype fin = texte.size();
+    while (fin > 0 && texte[fin - 1].isSpace())
+        --fin;
+    const QString visible = texte.left(fin);
     const QFontMetrics m(p.font());
-    p.drawText(x - m.horizontalAdvance(texte) / 2, haut + m.ascent(), texte);
+    p.drawText(x - m.horizontalAdvance(visible) / 2, haut + m.ascent(), visible);
 }
 
 } // namespace

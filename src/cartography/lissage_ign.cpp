@@ -89,7 +89,7 @@ bool couloir_trace::contient(std::int32_t x, std::int32_t y) const
 int rayon_couloir_clic(int mode_lissage, int rayon)
 {
     if (mode_lissage == 1 || mode_lissage == 3)
-        rayon = rayon_couloir_initial;
+        return rayon_couloir_initial;
     return std::max(rayon_couloir_minimal, int(nombres::arrondi(rayon * 0.8)));
 }
 
@@ -444,10 +444,11 @@ double longueur_chemin(const std::vector<noeud_ign> &chemin)
     return l;
 }
 
-// Orders the nodes and lays the inner points on them; nullopt when no node is tied to the
-// start of the trace.
+// Orders the nodes and lays the inner points on them, flagging in `poses` the points laid on
+// the road; nullopt when no node is tied to the start of the trace.
 std::optional<issue_lissage_ign> trie_noeuds(reseau_ign &reseau, liste_points_gps &points, int rayon,
-                                             double longueur_odometre_trace, std::vector<noeud_ign> &chemin)
+                                             double longueur_odometre_trace, std::vector<noeud_ign> &chemin,
+                                             std::vector<bool> &poses)
 {
     reseau.resserre_couloir(rayon);
     for (noeud_ign &n : reseau.noeuds)
@@ -538,6 +539,7 @@ std::optional<issue_lissage_ign> trie_noeuds(reseau_ign &reseau, liste_points_gp
         }
     }
 
+    poses.assign(points.size(), false);
     for (std::size_t i = 1; i + 1 < points.size(); ++i) {
         enreg_point_gps &pt = points[i];
         const float pk = pt.pk_metres;
@@ -553,6 +555,7 @@ std::optional<issue_lissage_ign> trie_noeuds(reseau_ign &reseau, liste_points_gp
             pt.y = a.y + d.y();
             pt.hdop = 1.2f;
             pt.qualite = '2';
+            poses[i] = true;
             break;
         }
     }
@@ -574,8 +577,9 @@ resultat_lissage_ign lissage_ign(liste_points_gps &points, double longueur_odome
     // Worked on a copy: a smoothing that cannot be done leaves the trace as it was.
     liste_points_gps travail = points;
     reseau_ign reseau(travail, routes, limite_x, limite_y, vue, dans_couloir);
+    std::vector<bool> poses;
     const std::optional<issue_lissage_ign> issue =
-        trie_noeuds(reseau, travail, rayon, longueur_odometre_trace, resultat.noeuds);
+        trie_noeuds(reseau, travail, rayon, longueur_odometre_trace, resultat.noeuds, poses);
     resultat.rayons = reseau.rayons;
     if (!issue) {
         resultat.issue = issue_lissage_ign::impossible;
@@ -584,6 +588,11 @@ resultat_lissage_ign lissage_ign(liste_points_gps &points, double longueur_odome
     }
     resultat.issue = *issue;
     points = std::move(travail);
-    lissage(points, longueur_odometre_trace, progression);
+    // The points laid on the road stay there. Their HDOP of 1.2 would make them good fixes only
+    // while the threshold is at least 1.2: the last passes of the 27- and 20-point windows go
+    // down to 0.9 and would bend them off the road whenever the road is longer than the
+    // odometer counted (its line finer than the road driven, an odometer reading short), since
+    // the smoothing runs until the trace is shorter than the odometer.
+    lissage(points, longueur_odometre_trace, progression, poses);
     return resultat;
 }

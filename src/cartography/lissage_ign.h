@@ -68,9 +68,10 @@ private:
 };
 
 // The radius of an IGN smoothing asked for after `mode_lissage` (0 none, 1 simple, 2 IGN,
-// 3 roundabout) with the window's radius `rayon`: after a load or a simple smoothing or a
-// roundabout the trace is reloaded and 200 m is narrowed to 160 m; a repeated IGN smoothing
-// narrows the last one by 0.8 (160, 128, 102 ...), never below 25 m.
+// 3 roundabout) with the window's radius `rayon`: after a simple smoothing or a roundabout
+// the trace is reloaded and the corridor starts at 200 m; after a load the 200 m are narrowed
+// to 160 m, and a repeated IGN smoothing narrows the last one by 0.8 (160, 128, 102 ...),
+// never below 25 m.
 int rayon_couloir_clic(int mode_lissage, int rayon);
 
 enum class issue_lissage_ign {

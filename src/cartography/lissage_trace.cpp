@@ -79,7 +79,7 @@ private:
 // One window size of the simple smoothing. false once the trace has become shorter than the
 // odometer length: nothing more is to be done.
 bool passe_lissage(liste_points_gps &points, double longueur_odometre_trace, int taille, int passes,
-                   int &compteur, const progression_lissage &progression)
+                   int &compteur, const progression_lissage &progression, const std::vector<bool> &tenus)
 {
     longueur_suivie longueur(points);
     if (longueur.total() < longueur_odometre_trace)
@@ -109,7 +109,8 @@ bool passe_lissage(liste_points_gps &points, double longueur_odometre_trace, int
                 }
                 if (curseur >= n)
                     break;
-                if (hdop <= seuil && copie.qualite == '2') {
+                const bool tenu = std::size_t(curseur - 1) < tenus.size() && tenus[std::size_t(curseur - 1)];
+                if ((hdop <= seuil && copie.qualite == '2') || tenu) {
                     if (k > 1)
                         break;
                     k = 0; // a window never starts on a point of good fix alone
@@ -209,11 +210,12 @@ std::vector<QPoint> calcule_bezier(std::span<const QPoint> controle)
     return courbe;
 }
 
-void lissage(liste_points_gps &points, double longueur_odometre_trace, const progression_lissage &progression)
+void lissage(liste_points_gps &points, double longueur_odometre_trace, const progression_lissage &progression,
+             const std::vector<bool> &tenus)
 {
     int compteur = 0;
     constexpr std::array<std::pair<int, int>, 3> tailles{{{27, 21}, {20, 19}, {13, 17}}};
     for (const auto &[taille, passes] : tailles)
-        if (!passe_lissage(points, longueur_odometre_trace, taille, passes, compteur, progression))
+        if (!passe_lissage(points, longueur_odometre_trace, taille, passes, compteur, progression, tenus))
             return;
 }

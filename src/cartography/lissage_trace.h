@@ -44,6 +44,7 @@ std::vector<QPoint> calcule_bezier(std::span<const QPoint> controle);
 // The simple smoothing: Bezier curves over the poor stretches with windows of 27, 20 and 13
 // points, until the trace is no longer than `longueur_odometre_trace`. Positions only: the
 // odometer value, HDOP and fix of every point stay as they are; the two ends and the points
-// of good fix never move.
+// of good fix never move. A point flagged in `tenus` (one flag a point, or none at all) counts
+// as a point of good fix at every threshold, however low the passes bring it.
 void lissage(liste_points_gps &points, double longueur_odometre_trace,
-             const progression_lissage &progression = {});
+             const progression_lissage &progression = {}, const std::vector<bool> &tenus = {});

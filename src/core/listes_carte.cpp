@@ -1,5 +1,7 @@
 #include "listes_carte.h"
 
+#include "platform/coeurs_utilisables.h"
+
 #include <atomic>
 #include <future>
 #include <limits>
@@ -187,7 +189,7 @@ void grille_extremites<Noeud>::range_niveau(niveau &niv, std::span<const Noeud> 
     constexpr std::size_t plusieurs = std::numeric_limits<std::size_t>::max();
     const std::size_t nombre_cellules = static_cast<std::size_t>(nx * ny);
     const std::size_t parts = std::clamp<std::size_t>(
-        std::min<std::size_t>(positions.size() / noeuds_par_part, std::thread::hardware_concurrency()), 1,
+        std::min<std::size_t>(positions.size() / noeuds_par_part, coeurs_utilisables()), 1,
         parts_max);
     std::vector<std::vector<std::size_t>> comptes(parts);
     std::vector<std::size_t, allocateur_brut<std::size_t>> cellule_unique(positions.size());

@@ -1,6 +1,5 @@
 #include "core/sauvegarde_amovible.h"
 
-#include "core/deflate_parallele.h"
 #include "core/dossier_base.h"
 #include "core/reparation_base.h"
 #include "core/registre_applications.h"
@@ -8,6 +7,7 @@
 #include "core/verrou_base.h"
 #include "platform/boites.h"
 #include "platform/chemins.h"
+#include "platform/coeurs_utilisables.h"
 #include "platform/fichier_entier.h"
 #include "platform/format_regional.h"
 #include "platform/operations_fichier.h"
@@ -18,10 +18,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <libdeflate.h>
 #include <zlib.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <memory>
+#include <tuple>
 #include <functional>
 #include <future>
 #include <thread>
@@ -31,7 +37,6 @@
 namespace {
 
 constexpr int taille_morceau = 256 * 1024;
-constexpr qsizetype taille_flux_parallele = 4 * 1024 * 1024;
 
 const QString configur_ini = QStringLiteral("configur.ini");
 
@@ -72,36 +77,175 @@ QString chemin_copie_securite(const QString &chemin)
 
 // ---- zlib ---------------------------------------------------------------------------------
 
-QByteArray comprime_zlib(QByteArrayView octets)
+namespace {
+
+// libdeflate's level 5: on the bases tried, its streams are smaller than zlib's default level
+// (1 % on the whole base) and made about four times as fast. The header says "fast".
+constexpr int niveau_libdeflate = 5;
+constexpr char entete_zlib[2] = {0x78, 0x5e};
+
+// An empty stored block's length and its complement, which follow its 3 header bits once the
+// stream is brought to a byte boundary.
+constexpr char longueur_bloc_vide[4] = {0, 0, char(0xff), char(0xff)};
+
+// Makes the raw deflate stream `deflate` of a piece that other pieces follow into the start of
+// a longer stream: its last block made a plain one and the stream closed on a byte boundary by
+// an empty stored block, where the next piece's first block begins. zlib reads it first:
+// where its last block starts and where its last bit ends are known only by reading it
+// (what it reads is checked afterwards, in the stream's final bytes). false when zlib cannot
+// read it.
+bool prepare_suite(QByteArray &deflate)
 {
-    // A large item alone would keep a save waiting on one core: its stream is made on several.
-    if (octets.size() >= taille_flux_parallele) {
-        if (std::optional<QByteArray> flux = deflate_parallele::flux_zlib(
-                octets, deflate_parallele::decoupage_pour(octets.size())))
-            return *std::move(flux);
-    }
     z_stream z{};
-    deflateInit(&z, Z_DEFAULT_COMPRESSION);
-    QByteArray sortie;
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+        return false;
+    z.next_in = reinterpret_cast<Bytef *>(deflate.data());
+    z.avail_in = static_cast<uInt>(deflate.size());
     char morceau[taille_morceau];
-    qsizetype lus = 0;
+    qsizetype octet_dernier = 0; // where the "last block" bit of the block being read is
+    unsigned masque_dernier = 1;
+    int bits_libres = 0; // unused high bits of the stream's last byte
     int etat = Z_OK;
+    bool bon = true;
     do {
-        // zlib counts in 32 bits: the input is handed over in pieces.
-        const qsizetype part = std::min<qsizetype>(octets.size() - lus, 1 << 30);
-        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(octets.data() + lus));
-        z.avail_in = static_cast<uInt>(part);
-        lus += part;
-        const int fin = lus == octets.size() ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            z.next_out = reinterpret_cast<Bytef *>(morceau);
-            z.avail_out = sizeof morceau;
-            etat = deflate(&z, fin);
-            sortie.append(morceau, qsizetype(sizeof morceau - z.avail_out));
-        } while (z.avail_out == 0);
+        z.next_out = reinterpret_cast<Bytef *>(morceau);
+        z.avail_out = sizeof morceau;
+        // Z_BLOCK: zlib stops at each block's end and tells where it is, to the bit.
+        etat = inflate(&z, Z_BLOCK);
+        if (etat != Z_OK && etat != Z_STREAM_END) {
+            bon = false;
+            break;
+        }
+        if (etat == Z_OK && (z.data_type & 128) != 0) {
+            const qsizetype lus = deflate.size() - qsizetype(z.avail_in);
+            const int libres = z.data_type & 7;
+            if ((z.data_type & 64) != 0) {
+                bits_libres = libres; // the end of the last block
+            } else {
+                // The next block's header begins at the first unused bit.
+                octet_dernier = libres != 0 ? lus - 1 : lus;
+                masque_dernier = libres != 0 ? 0x100u >> libres : 1u;
+            }
+        }
     } while (etat != Z_STREAM_END);
-    deflateEnd(&z);
-    return sortie;
+    bon = bon && z.avail_in == 0 && octet_dernier < deflate.size()
+          && (uchar(deflate[octet_dernier]) & masque_dernier) != 0;
+    inflateEnd(&z);
+    if (!bon)
+        return false;
+    deflate[octet_dernier] = char(uchar(deflate[octet_dernier]) & ~masque_dernier);
+    if (bits_libres != 0) {
+        // The stored block's 3 header bits go in the free bits, spilling into one more byte
+        // when fewer than 3 are free; the rest of that byte is padding.
+        deflate.back() = char(uchar(deflate.back()) & (0xffu >> bits_libres));
+        if (bits_libres < 3)
+            deflate.append('\0');
+        deflate.append(longueur_bloc_vide, sizeof longueur_bloc_vide);
+    }
+    return true;
+}
+
+// The raw deflate of one piece of an item, made ready for the pieces that follow unless it is
+// the last, and checked; none when it cannot be made or does not pass the check.
+std::optional<QByteArray> deflate_morceau(QByteArrayView octets, bool dernier)
+{
+    const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compresseur(
+        libdeflate_alloc_compressor(niveau_libdeflate), &libdeflate_free_compressor);
+    if (!compresseur)
+        return std::nullopt;
+    const std::size_t borne = libdeflate_deflate_compress_bound(compresseur.get(), std::size_t(octets.size()));
+    // Room for the empty block that closes a piece. Only the stream's own pages are written:
+    // the rest of the bound is never touched.
+    QByteArray deflate(qsizetype(borne) + 8, Qt::Uninitialized);
+    const std::size_t taille = libdeflate_deflate_compress(compresseur.get(), octets.data(),
+                                                           std::size_t(octets.size()), deflate.data(), borne);
+    if (taille == 0)
+        return std::nullopt;
+    deflate.resize(qsizetype(taille));
+    if (!dernier && !prepare_suite(deflate))
+        return std::nullopt;
+    // A stream that would not give the file back is found now, not at the restore.
+    if (!morceau_rend(deflate, octets, dernier))
+        return std::nullopt;
+    return deflate;
+}
+
+// The zlib stream of `octets` from the checked raw deflate of its pieces, in order: zlib has
+// read every byte between the header and the checksum.
+QByteArray flux_des_morceaux(QByteArrayView octets, const std::vector<QByteArray> &morceaux)
+{
+    qsizetype taille = sizeof entete_zlib + 4;
+    for (const QByteArray &m : morceaux)
+        taille += m.size();
+    QByteArray flux;
+    flux.reserve(taille);
+    flux.append(entete_zlib, sizeof entete_zlib);
+    for (const QByteArray &m : morceaux)
+        flux.append(m);
+    const std::uint32_t adler = libdeflate_adler32(1, octets.data(), std::size_t(octets.size()));
+    for (int decalage = 24; decalage >= 0; decalage -= 8)
+        flux.append(char(adler >> decalage));
+    return flux;
+}
+
+// The pieces an item of `taille` bytes is cut into to be compressed side by side: at most
+// `morceau` bytes each (zlib reads a piece in one go: less than 4 GiB), at least one.
+qsizetype nombre_morceaux(qsizetype taille, qsizetype morceau)
+{
+    morceau = std::clamp<qsizetype>(morceau, 1, qsizetype(1) << 30);
+    return std::max<qsizetype>(1, (taille + morceau - 1) / morceau);
+}
+
+QByteArrayView morceau_de(QByteArrayView octets, qsizetype k, qsizetype nombre)
+{
+    const qsizetype debut = octets.size() * k / nombre;
+    return octets.sliced(debut, octets.size() * (k + 1) / nombre - debut);
+}
+
+} // namespace
+
+bool morceau_rend(QByteArrayView deflate, QByteArrayView octets, bool dernier)
+{
+    if (deflate.size() > (qsizetype(1) << 31))
+        return false; // zlib reads a piece in one go
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+        return false;
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(deflate.data()));
+    z.avail_in = static_cast<uInt>(deflate.size());
+    char morceau[taille_morceau];
+    qsizetype vus = 0;
+    bool bon = true;
+    bool fini = false;
+    while (bon && !fini) {
+        z.next_out = reinterpret_cast<Bytef *>(morceau);
+        z.avail_out = sizeof morceau;
+        const int etat = inflate(&z, Z_BLOCK);
+        const qsizetype produits = qsizetype(sizeof morceau - z.avail_out);
+        bon = (etat == Z_OK || etat == Z_STREAM_END) && produits <= octets.size() - vus
+              && QByteArrayView(morceau, produits) == octets.sliced(vus, produits);
+        vus += produits;
+        // The last piece ends the stream; any other stops between two blocks, on a byte
+        // boundary, with nothing left to read.
+        fini = dernier ? etat == Z_STREAM_END
+                       : etat == Z_OK && z.avail_in == 0 && (z.data_type & (128 | 64 | 7)) == 128;
+        bon = bon && (dernier || etat != Z_STREAM_END);
+    }
+    inflateEnd(&z);
+    return bon && z.avail_in == 0 && vus == octets.size();
+}
+
+std::optional<QByteArray> comprime_zlib(QByteArrayView octets, qsizetype morceau)
+{
+    const qsizetype nombre = nombre_morceaux(octets.size(), morceau);
+    std::vector<QByteArray> morceaux;
+    for (qsizetype k = 0; k < nombre; ++k) {
+        std::optional<QByteArray> m = deflate_morceau(morceau_de(octets, k, nombre), k + 1 == nombre);
+        if (!m)
+            return std::nullopt;
+        morceaux.push_back(*std::move(m));
+    }
+    return flux_des_morceaux(octets, morceaux);
 }
 
 std::optional<QByteArray> decomprime_zlib(QByteArrayView flux, std::int64_t plafond)
@@ -222,7 +366,7 @@ bool cree_repertoires_destination(const QString &destination, const QString &ann
 }
 
 // One item of a save: where it comes from, where it goes, and what goes there (its bytes, or
-// their zlib stream but for configur.ini), none when it could not be read.
+// their zlib stream but for configur.ini), none when it could not be read or compressed.
 struct element_sauve
 {
     QString rel;
@@ -233,32 +377,55 @@ struct element_sauve
 };
 
 // The items of a save, each present one read and compressed in the background. Compressing is
-// nearly all of a save and zlib keeps to one core, so the items are compressed side by side,
-// the largest first: each is a stream of its own, whose bytes do not depend on the others.
-// The files are written in their usual order as their streams come.
+// nearly all of a save: the items are compressed side by side on the cores the process may
+// use, and a large one is cut into pieces compressed side by side too (one stream, the pieces'
+// blocks one after the other), so that the largest item does not keep the save waiting on one
+// core. Each piece reads its own part of the file; the worker that ends an item's last piece
+// joins its stream. The files are written in their usual order as their streams come.
 class elements_sauves
 {
 public:
     elements_sauves(const QString &source, const QString &destination, const QString &annee)
     {
-        std::vector<std::pair<qint64, std::size_t>> par_taille;
+        qint64 total = 0;
         for (const QString &rel : elements_sauvegardes(annee)) {
             element_sauve e{rel, chemins::resout(source, rel), destination + nom_sur_amovible(rel), false, {}};
-            const QFileInfo info(e.de);
-            e.present = info.exists();
-            if (e.present)
-                par_taille.emplace_back(info.size(), elements_.size());
+            auto t = std::make_unique<travail_element>();
+            t->fichier.setFileName(e.de);
+            e.present = t->fichier.exists();
+            if (e.present && t->fichier.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+                total += t->fichier.size();
             elements_.push_back(std::move(e));
+            travaux_.push_back(std::move(t));
         }
-        std::sort(par_taille.begin(), par_taille.end(), std::greater<>());
+        const qsizetype coeurs = qsizetype(coeurs_utilisables());
+        // Twice as many pieces as cores, so that they share out evenly; 1 MiB at least, below
+        // which the pieces' own blocks would cost more than they save.
+        const qsizetype morceau = std::max<qsizetype>(qsizetype(1) << 20, total / (2 * coeurs));
+        std::vector<std::tuple<qsizetype, std::size_t, qsizetype>> taches; // size, item, piece
         promesses_.resize(elements_.size());
-        for (std::size_t k = 0; k < elements_.size(); ++k)
+        for (std::size_t k = 0; k < elements_.size(); ++k) {
             elements_[k].flux = promesses_[k].get_future().share();
-        ordre_.reserve(par_taille.size());
-        for (const auto &[taille, k] : par_taille)
-            ordre_.push_back(k);
-        const std::size_t fils = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
-                                                       ordre_.size());
+            if (!elements_[k].present)
+                continue;
+            travail_element &t = *travaux_[k];
+            const qsizetype taille = t.fichier.isOpen() ? qsizetype(t.fichier.size()) : 0;
+            // configur.ini is copied as it is: one piece, never compressed.
+            t.nombre = elements_[k].rel == configur_ini ? 1 : nombre_morceaux(taille, morceau);
+            t.morceaux.resize(std::size_t(t.nombre));
+            t.restants = int(t.nombre);
+            t.bon = t.fichier.isOpen();
+            if (t.bon)
+                t.octets = QByteArray(taille, Qt::Uninitialized);
+            for (qsizetype p = 0; p < t.nombre; ++p)
+                taches.emplace_back(taille / t.nombre, k, p);
+        }
+        // The largest pieces first, each item's in order.
+        std::stable_sort(taches.begin(), taches.end(),
+                         [](const auto &a, const auto &b) { return std::get<0>(a) > std::get<0>(b); });
+        for (const auto &[taille, k, p] : taches)
+            taches_.emplace_back(k, p);
+        const std::size_t fils = std::min<std::size_t>(std::size_t(coeurs), taches_.size());
         for (std::size_t k = 0; k < fils; ++k)
             travailleurs_.emplace_back([this] { travaille(); });
     }
@@ -275,23 +442,76 @@ public:
     }
 
 private:
+    // What the pieces of one item share.
+    struct travail_element
+    {
+        QFile fichier;        // open from the start: every piece reads the same file
+        QByteArray octets;    // the whole file, each piece reading its part into it
+        qsizetype nombre = 0; // pieces
+        std::vector<QByteArray> morceaux;
+        std::atomic<int> restants{0};
+        std::atomic<bool> bon{false};
+    };
+
+    // Reads `longueur` bytes of the file from `debut` into its place in the item's bytes.
+    static bool lit_part(travail_element &t, qsizetype debut, qsizetype longueur)
+    {
+        char *vers = t.octets.data() + debut;
+        while (longueur > 0) {
+            const ssize_t lus = ::pread(t.fichier.handle(), vers, std::size_t(longueur), off_t(debut));
+            if (lus < 0 && errno == EINTR)
+                continue;
+            if (lus <= 0)
+                return false; // an error, or the file shortened meanwhile
+            vers += lus;
+            debut += lus;
+            longueur -= lus;
+        }
+        return true;
+    }
+
     void travaille()
     {
-        for (std::size_t n; (n = suivant_++) < ordre_.size();) {
-            const std::size_t k = ordre_[n];
-            std::optional<QByteArray> flux;
-            if (!abandon_) {
-                flux = lit_fichier_entier(elements_[k].de);
-                if (flux && elements_[k].rel != configur_ini)
-                    flux = comprime_zlib(*flux);
+        for (std::size_t n; (n = suivant_++) < taches_.size();) {
+            const auto [k, p] = taches_[n];
+            travail_element &t = *travaux_[k];
+            if (abandon_)
+                t.bon = false;
+            if (t.bon) {
+                const qsizetype debut = t.octets.size() * p / t.nombre;
+                const qsizetype longueur = t.octets.size() * (p + 1) / t.nombre - debut;
+                bool bon = lit_part(t, debut, longueur);
+                if (bon && elements_[k].rel != configur_ini) {
+                    std::optional<QByteArray> m =
+                        deflate_morceau(QByteArrayView(t.octets).sliced(debut, longueur), p + 1 == t.nombre);
+                    bon = m.has_value();
+                    if (m)
+                        t.morceaux[std::size_t(p)] = *std::move(m);
+                }
+                if (!bon)
+                    t.bon = false;
             }
-            promesses_[k].set_value(std::move(flux));
+            if (--t.restants == 0)
+                termine(k);
         }
     }
 
+    void termine(std::size_t k)
+    {
+        travail_element &t = *travaux_[k];
+        std::optional<QByteArray> flux;
+        if (t.bon)
+            flux = elements_[k].rel == configur_ini ? t.octets : flux_des_morceaux(t.octets, t.morceaux);
+        t.octets.clear();
+        t.morceaux.clear();
+        t.fichier.close();
+        promesses_[k].set_value(std::move(flux));
+    }
+
     std::vector<element_sauve> elements_;
+    std::vector<std::unique_ptr<travail_element>> travaux_;
     std::vector<std::promise<std::optional<QByteArray>>> promesses_;
-    std::vector<std::size_t> ordre_; // positions, largest file first
+    std::vector<std::pair<std::size_t, qsizetype>> taches_; // item and piece, largest first
     std::atomic<std::size_t> suivant_{0};
     std::atomic<bool> abandon_{false};
     std::vector<std::jthread> travailleurs_; // last: joined before the rest goes

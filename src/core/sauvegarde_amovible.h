@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -37,8 +38,16 @@ QString chemin_copie_securite(const QString &chemin);
 
 // ---- zlib streams -------------------------------------------------------------------------
 
-// One zlib stream (RFC 1950) of `octets`.
-QByteArray comprime_zlib(QByteArrayView octets);
+// One zlib stream (RFC 1950) of `octets`, made by libdeflate and read back by zlib before it
+// is handed out; none when it could not be made or does not give `octets` back. Input longer
+// than `morceau` bytes is compressed in pieces of at most that size, whose blocks follow one
+// another in the one stream (a save compresses them side by side).
+std::optional<QByteArray> comprime_zlib(QByteArrayView octets,
+                                        qsizetype morceau = std::numeric_limits<qsizetype>::max());
+// The check each piece of such a stream passes: zlib expands `deflate` (raw deflate, read on
+// its own: it refers to nothing before it) into exactly `octets`; the last piece ends the
+// stream, any other stops between two blocks on a byte boundary, where the next one begins.
+bool morceau_rend(QByteArrayView deflate, QByteArrayView octets, bool dernier);
 // The bytes of one complete zlib stream; none when it is damaged, truncated, followed by
 // other bytes, or would expand beyond `plafond` bytes.
 inline constexpr std::int64_t plafond_decompression = std::int64_t(1) << 31;

@@ -31,9 +31,9 @@ void erreur(const QString &texte, const QString &titre, std::optional<QPoint> po
     montre({genre::erreur, texte, titre, position});
 }
 
-void avertissement(const QString &texte, const QString &titre)
+void avertissement(const QString &texte, const QString &titre, std::optional<QPoint> position)
 {
-    montre({genre::avertissement, texte, titre, std::nullopt});
+    montre({genre::avertissement, texte, titre, position});
 }
 
 void information(const QString &texte, const QString &titre)

@@ -35,7 +35,8 @@ repondeur *installe_repondeur(repondeur *r);
 void message(const QString &texte);
 void erreur(const QString &texte, const QString &titre = {},
             std::optional<QPoint> position = std::nullopt);
-void avertissement(const QString &texte, const QString &titre = {});
+void avertissement(const QString &texte, const QString &titre = {},
+                   std::optional<QPoint> position = std::nullopt);
 void information(const QString &texte, const QString &titre = {});
 // true when the user answers "Oui".
 [[nodiscard]] bool question(const QString &texte, const QString &titre = {},

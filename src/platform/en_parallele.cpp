@@ -4,12 +4,13 @@
 #include <deque>
 #include <latch>
 #include <mutex>
+#include <thread>
 
 namespace {
 
 thread_local bool fil_de_travail = false;
 
-// The working threads: one fewer than the processor runs at once (the caller is the last),
+// The working threads: one fewer than the process may run at once (the caller is the last),
 // waiting for tasks. They live as long as the program and are never joined: a thread that
 // ends would drop what it loaded, and at exit nothing is left to them.
 class fils_de_travail
@@ -33,7 +34,7 @@ public:
 private:
     fils_de_travail()
     {
-        const unsigned nombre = std::max(std::thread::hardware_concurrency(), 2u) - 1;
+        const unsigned nombre = std::max(coeurs_utilisables(), 2u) - 1;
         for (unsigned k = 0; k < nombre; ++k)
             std::thread([this] { travaille(); }).detach();
     }

@@ -4,10 +4,11 @@
 // once and kept: what a thread keeps for itself (the fonts and glyphs a painter loads, among
 // others) is then loaded once, not at every call.
 
+#include "platform/coeurs_utilisables.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <functional>
-#include <thread>
 
 // For the tests: when not 0, the number of parts parts_processeur() gives, whatever the work
 // and the processor, so that a split is seen to change nothing on small data.
@@ -17,14 +18,13 @@ inline std::size_t &parts_imposees()
     return parts;
 }
 
-// As many parts as the processor runs threads at once, at least 1, and not more than
-// `plafond` (the parts a task can usefully make).
+// As many parts as the process may run threads at once (platform/coeurs_utilisables.h), at
+// least 1, and not more than `plafond` (the parts a task can usefully make).
 inline std::size_t parts_processeur(std::size_t plafond)
 {
     if (parts_imposees() != 0)
         return parts_imposees();
-    const std::size_t coeurs = std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
-    return std::clamp<std::size_t>(plafond, 1, coeurs);
+    return std::clamp<std::size_t>(plafond, 1, coeurs_utilisables());
 }
 
 // Calls travail(k) for every k in [0, parts). Called from a working thread, the parts run

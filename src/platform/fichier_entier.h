@@ -52,8 +52,17 @@ public:
     [[nodiscard]] bool prepare(QByteArrayView octets);
     [[nodiscard]] bool remplace();
 
+    // prepare() in parts, for a file too large to be held whole in memory: ouvre() makes the
+    // temporary file, ajoute() writes each part after the one before, termine() puts the
+    // whole on the disk. A false from any of them removes the temporary file.
+    [[nodiscard]] bool ouvre();
+    [[nodiscard]] bool ajoute(QByteArrayView octets);
+    [[nodiscard]] bool termine();
+
 private:
     void abandonne();
+    // `reussie`, the temporary file removed when false.
+    bool garde_si(bool reussie);
 
     QString cible_;
     QString temporaire_;

@@ -12,7 +12,8 @@ class executant
 {
 public:
     virtual ~executant() = default;
-    // Opens a file or a link (mailto:, file:) with the desktop's default application.
+    // Opens a file or a link (mailto:, file:) with the desktop's default application; false
+    // when the desktop says no application took a file.
     virtual bool ouvre_url(const QUrl &url) = 0;
     // Starts a program with its arguments, never through a shell command line.
     virtual bool demarre(const QString &programme, const QStringList &arguments) = 0;

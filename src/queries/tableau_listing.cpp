@@ -43,18 +43,33 @@ QString champ_9(double valeur, int decimales)
     return t.size() >= 9 ? t : QString(9 - t.size(), u' ') + t;
 }
 
-// The dash and underscore rows' cells, made once: every closing row shares them.
-const std::array<QString, colonnes_listing> &repetes(QChar c)
+// The texts of a road's or group's closing rows, made once: every closing row is a copy of
+// one of these, sharing its texts. The cells past a view's columns are never shown.
+struct lignes_de_cloture
 {
-    static const auto fait = [](QChar caractere) {
-        std::array<QString, colonnes_listing> cellules;
-        for (int k = 0; k < colonnes_listing; ++k)
-            cellules[std::size_t(k)] = QString(largeurs_colonnes_listing[std::size_t(k)] / 8 + 20, caractere);
-        return cellules;
-    };
-    static const std::array<QString, colonnes_listing> tirets = fait(u'-');
-    static const std::array<QString, colonnes_listing> soulignes = fait(u'_');
-    return c == u'-' ? tirets : soulignes;
+    ligne_listing tirets;    // columns 4 to 10
+    ligne_listing soulignes; // every column
+    ligne_listing total;
+    ligne_listing totaux;
+};
+
+const lignes_de_cloture &cloture()
+{
+    static const lignes_de_cloture lignes = [] {
+        lignes_de_cloture l;
+        const auto repete = [](int colonne, QChar c) {
+            return QString(largeurs_colonnes_listing[std::size_t(colonne)] / 8 + 20, c);
+        };
+        for (int c = 0; c < colonnes_listing; ++c) {
+            if (c >= 4 && c != 11)
+                l.tirets.pose_texte(c, repete(c, u'-'));
+            l.soulignes.pose_texte(c, repete(c, u'_'));
+        }
+        l.total.pose_texte(4, texte_total_listing);
+        l.totaux.pose_texte(4, texte_totaux_listing);
+        return l;
+    }();
+    return lignes;
 }
 
 // The values a row adds to its road's (group's) subtotals and to the grand totals.
@@ -110,30 +125,23 @@ public:
     {
         if (!(sous_totaux_.km > 0.0))
             return;
-        ligne_listing tirets = rattache();
-        for (int c = 4; c < t_.nombre_colonnes; ++c)
-            if (c != 11)
-                tirets.pose_texte(c, repetes(u'-')[std::size_t(c)]);
-        stocke(std::move(tirets));
-        stocke(ligne_total(texte_total_listing, sous_totaux_));
+        stocke(rattache(cloture().tirets));
+        stocke(ligne_total(cloture().total, sous_totaux_));
         sous_totaux_ = {};
-        ligne_listing soulignes = rattache();
-        soulignes.textes = repetes(u'_');
-        stocke(std::move(soulignes));
+        stocke(rattache(cloture().soulignes));
     }
 
     void termine()
     {
         ajoute_en_cours();
         ferme_groupe();
-        stocke(ligne_total(texte_totaux_listing, totaux_));
+        stocke(ligne_total(cloture().totaux, totaux_));
     }
 
 private:
-    // A row carrying the record indexes of the row above it.
-    ligne_listing rattache() const
+    // `l` carrying the record indexes of the row above it.
+    ligne_listing rattache(ligne_listing l) const
     {
-        ligne_listing l;
         if (!t_.lignes.empty()) {
             l.premier = t_.lignes.back().premier;
             l.dernier = t_.lignes.back().dernier;
@@ -141,10 +149,9 @@ private:
         return l;
     }
 
-    ligne_listing ligne_total(const QString &titre, const sommes &s) const
+    ligne_listing ligne_total(const ligne_listing &modele, const sommes &s) const
     {
-        ligne_listing l = rattache();
-        l.pose_texte(4, titre);
+        ligne_listing l = rattache(modele);
         l.pose_nombre(5, s.km);
         l.pose_nombre(7, s.surface);
         if (budget_)
@@ -221,8 +228,8 @@ std::optional<QString> parcourt_listing(const source_listing &source, constructe
         ligne_listing &ligne = c.ligne();
         sommes &v = c.valeurs();
         const double longueur = double(l.pk_fin) - double(l.premiere.pk_debut);
-        ligne.pose_texte(0, texte_windows::decode(l.premiere.code_insee.octets()));
-        ligne.pose_texte(1, texte_windows::decode(l.premiere.voie.octets()));
+        ligne.pose_code(0, l.premiere.code_insee.octets());
+        ligne.pose_code(1, l.premiere.voie.octets());
         ligne.pose_texte(2, libelle_feuille_de(*source.feuilles, l.dernier));
         ligne.pose_nombre(3, l.premiere.pk_debut);
         ligne.pose_nombre(4, l.pk_fin);
@@ -357,12 +364,13 @@ void ecrit_entete(contenu_listing &tableau, std::int32_t type)
 {
     ligne_listing entete;
     entete.entete = true;
-    entete.textes = entetes_listing;
+    for (int c = 0; c < colonnes_listing; ++c)
+        entete.pose_texte(c, entetes_listing[std::size_t(c)]);
     if (listing_budget(type)) {
-        entete.textes[7] = entete_budget_7;
-        entete.textes[8] = entete_budget_8;
-        entete.textes[9] = entete_budget_9;
-        entete.textes[11] = entete_budget_11;
+        entete.pose_texte(7, entete_budget_7);
+        entete.pose_texte(8, entete_budget_8);
+        entete.pose_texte(9, entete_budget_9);
+        entete.pose_texte(11, entete_budget_11);
     }
     entete.colonnes = std::uint8_t(tableau.nombre_colonnes);
     tableau.lignes.push_back(std::move(entete));
@@ -421,30 +429,65 @@ QString libelle_feuille_de(const t_liste_feuilles &feuilles, std::int32_t index)
     return apres == feuilles.noeuds.begin() ? QString() : std::prev(apres)->libelle;
 }
 
+void ligne_listing::pose_texte(int colonne, const QString &texte)
+{
+    if (colonne == 2)
+        libelle_ = texte;
+    else
+        autres_.pose(colonne, texte);
+    en_nombres_ &= std::uint16_t(~(1u << colonne));
+    en_codes_ &= std::uint8_t(~(1u << colonne));
+}
+
+void ligne_listing::pose_code(int colonne, QByteArrayView octets_windows)
+{
+    const qsizetype place = colonne == 0 ? 3 : 5;
+    if ((colonne != 0 && colonne != 1) || octets_windows.size() > place) {
+        pose_texte(colonne, texte_windows::decode(octets_windows));
+        return;
+    }
+    std::copy(octets_windows.begin(), octets_windows.end(), codes_.begin() + (colonne == 0 ? 0 : 3));
+    (colonne == 0 ? longueur_code_ : longueur_voie_) = std::uint8_t(octets_windows.size());
+    en_codes_ |= std::uint8_t(1u << colonne);
+    en_nombres_ &= std::uint16_t(~(1u << colonne));
+}
+
+QString ligne_listing::texte(int colonne) const
+{
+    if (en_codes_ >> colonne & 1u)
+        return colonne == 0 ? texte_windows::decode(QByteArrayView(codes_.data(), longueur_code_))
+                            : texte_windows::decode(QByteArrayView(codes_.data() + 3, longueur_voie_));
+    return colonne == 2 ? libelle_ : autres_.texte(colonne);
+}
+
 QString ligne_listing::cellule(int colonne) const
 {
     if (colonne < 0 || colonne >= colonnes)
         return {};
-    const auto c = std::size_t(colonne);
-    QString texte = en_nombres >> colonne & 1u ? champ_9(nombres[c], decimales_listing[c]) : textes[c];
-    return !entete && colonne >= 3 && colonne <= 10 ? remplit_a_gauche(texte, colonne) : texte;
+    const QString t = en_nombres_ >> colonne & 1u
+                          ? champ_9(nombres_[std::size_t(colonne - 3)], decimales_listing[std::size_t(colonne)])
+                          : texte(colonne);
+    return !entete && colonne >= 3 && colonne <= 10 ? remplit_a_gauche(t, colonne) : t;
 }
 
 double ligne_listing::valeur(int colonne) const
 {
     // The filling on the left is blanks, which nombre_cellule drops.
-    if (colonne >= 0 && colonne < colonnes && en_nombres >> colonne & 1u)
-        return nombre_cellule(nombres::texte_fixe(nombres[std::size_t(colonne)],
+    if (colonne >= 0 && colonne < colonnes && en_nombres_ >> colonne & 1u)
+        return nombre_cellule(nombres::texte_fixe(nombres_[std::size_t(colonne - 3)],
                                                   decimales_listing[std::size_t(colonne)]));
     return nombre_cellule(cellule(colonne));
 }
 
 std::optional<QString> complete_tableau(const source_listing &source, contenu_listing &tableau)
 {
-    tableau = {};
+    // The rows of the last listing go, their memory stays for these: a table of a whole base
+    // is tens of megabytes, which fresh pages would make several times slower to fill.
+    tableau.lignes.clear();
+    tableau.repertoire_vide = false;
     tableau.nombre_colonnes = colonnes_du_listing(source.type_requete, source.tache_estimation);
     ecrit_entete(tableau, source.type_requete);
-    const contenu_listing seul_entete = tableau;
+    const auto seul_entete = [&tableau] { tableau.lignes.resize(1); };
 
     fichier_type<enreg_section> fichier;
     if (!fichier.ouvre(source.dossier_annee, nom_fichier_sections, mode_fichier::lecture))
@@ -474,7 +517,7 @@ std::optional<QString> complete_tableau(const source_listing &source, contenu_li
     if (!erreur && budget)
         erreur = lit_budget(source, c);
     if (erreur) {
-        tableau = seul_entete;
+        seul_entete();
         return erreur;
     }
     c.termine();

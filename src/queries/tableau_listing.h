@@ -11,9 +11,13 @@
 #include "core/carte_zoom.h"
 #include "core/configuration_base.h"
 #include "core/listes_carte.h"
+#include "platform/memoire.h"
 #include "queries/tables_prix.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -34,38 +38,74 @@ inline const QString message_repertoire_vide = QStringLiteral("Repertoire vide")
 // Decimals of the numbers of each column.
 inline constexpr std::array<int, colonnes_listing> decimales_listing{0, 0, 0, 3, 3, 3, 1, 0, 0, 0, 0, 0};
 
+// The texts of the cells other than a row's label and codes, on the few rows that have any
+// (the header, closing, budget and pavement rows): the rows of sections hold none, and a
+// listing of a whole base holds some hundred thousand of them. Shared between copies until
+// one of them changes: every road's closing rows are copies of the same ones.
+class autres_textes_listing
+{
+public:
+    QString texte(int colonne) const { return d_ ? d_->textes[std::size_t(colonne)] : QString(); }
+    void pose(int colonne, const QString &texte)
+    {
+        if (!d_)
+            d_ = new textes;
+        d_->textes[std::size_t(colonne)] = texte;
+    }
+
+private:
+    struct textes : QSharedData
+    {
+        std::array<QString, colonnes_listing> textes;
+    };
+    QSharedDataPointer<textes> d_;
+};
+
+// A row kept small, the whole table being built again at every listing: numbers as numbers,
+// the commune and road codes as the bytes of their record, the label shared with the sheet
+// list, other texts apart.
 struct ligne_listing
 {
     // The text of cell `colonne` (0 to colonnes_listing - 1) as the grid shows it.
     QString cellule(int colonne) const;
     // The number that text shows (nombre_cellule of it), without writing the whole cell.
     double valeur(int colonne) const;
-    void pose_texte(int colonne, const QString &texte)
-    {
-        textes[std::size_t(colonne)] = texte;
-        en_nombres &= std::uint16_t(~(1u << colonne));
-    }
+    void pose_texte(int colonne, const QString &texte);
+    // Columns 3 to 10 only.
     void pose_nombre(int colonne, double valeur)
     {
-        nombres[std::size_t(colonne)] = valeur;
-        en_nombres |= std::uint16_t(1u << colonne);
+        nombres_[std::size_t(colonne - 3)] = valeur;
+        en_nombres_ |= std::uint16_t(1u << colonne);
     }
+    // A commune (column 0, at most 3 bytes) or road code (column 1, at most 5 bytes) in
+    // Windows-1252, decoded when the cell is shown.
+    void pose_code(int colonne, QByteArrayView octets_windows);
 
-    std::array<QString, colonnes_listing> textes; // the cells that are not numbers
-    std::array<double, colonnes_listing> nombres{};
-    std::uint16_t en_nombres = 0; // bit c: cell c is nombres[c]
-    std::uint8_t colonnes = colonnes_listing; // the cells from this column on are empty
-    bool entete = false; // the header row: texts as they stand
     // Record indexes (from 0) of the row's first and last sections; none on the header row.
     // Separator and total rows carry those of the row above them.
     std::optional<std::int32_t> premier;
     std::int32_t dernier = 0;
+    std::uint8_t colonnes = colonnes_listing; // the cells from this column on are empty
+    bool entete = false; // the header row: texts as they stand
+
+private:
+    QString texte(int colonne) const;
+
+    std::array<double, 8> nombres_{}; // columns 3 to 10
+    QString libelle_;                 // column 2
+    autres_textes_listing autres_;
+    std::array<char, 8> codes_{};     // column 0 at [0, 3), column 1 at [3, 8)
+    std::uint8_t longueur_code_ = 0;
+    std::uint8_t longueur_voie_ = 0;
+    std::uint8_t en_codes_ = 0;       // bit c: cell c (0 or 1) is in codes_
+    std::uint16_t en_nombres_ = 0;    // bit c: cell c is nombres_[c - 3]
 };
 
 struct contenu_listing
 {
     int nombre_colonnes = colonnes_listing;
-    std::vector<ligne_listing> lignes; // [0]: the header row
+    // [0]: the header row. A listing of a whole base is tens of megabytes of rows.
+    std::vector<ligne_listing, allocateur_grandes_pages<ligne_listing>> lignes;
     bool repertoire_vide = false;      // sections.dat holds no record: only the header
 };
 

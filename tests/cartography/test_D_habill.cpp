@@ -330,15 +330,69 @@ TEST_F(editeur_habillage, fonte_changee_gardee_apres_zoom)
     EXPECT_EQ(objet(0).couleur_texte, QColor(Qt::blue));
 }
 
-TEST_F(editeur_habillage, selectionner_ne_coupe_pas_un_texte_long)
+TEST_F(editeur_habillage, un_texte_long_montre_entier_la_saisie_limitee_a_25)
 {
-    // 27 bytes, as an import or another program may store; the field takes 25 characters.
-    objet(1).texte = "Chemin de la Grande Prairie";
-    ASSERT_EQ(objet(1).texte.size(), 27);
+    // 27 bytes, as the import or another program may store: shown whole, and one BackSpace
+    // takes off one character.
+    objet(1).texte = "ABCDEFGHIJKLMNOPQRSTUVWXYZ!";
+    ASSERT_EQ(objet(1).texte.size(), capacite_texte_habillage);
     editeur->objet_enfonce(1, objet(1).ancre());
     editeur->objet_relache();
-    EXPECT_EQ(editeur->Edit_texte->text(), "Chemin de la Grande Prair");
-    EXPECT_EQ(objet(1).texte, "Chemin de la Grande Prairie");
+    EXPECT_EQ(editeur->Edit_texte->text(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ!");
+    QTest::keyClick(editeur->Edit_texte, Qt::Key_End);
+    QTest::keyClick(editeur->Edit_texte, Qt::Key_Backspace);
+    EXPECT_EQ(objet(1).texte, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    // Typing never makes a text longer than 25, nor a longer one longer.
+    QTest::keyClicks(editeur->Edit_texte, "+");
+    EXPECT_EQ(objet(1).texte, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    QTest::keyClick(editeur->Edit_texte, Qt::Key_Home);
+    QTest::keyClick(editeur->Edit_texte, Qt::Key_Delete);
+    EXPECT_EQ(objet(1).texte, "BCDEFGHIJKLMNOPQRSTUVWXYZ");
+    EXPECT_EQ(editeur->Edit_texte->cursorPosition(), 0);
+    QTest::keyClicks(editeur->Edit_texte, "+");
+    EXPECT_EQ(objet(1).texte, "BCDEFGHIJKLMNOPQRSTUVWXYZ");
+
+    // Another object: the field takes 25 characters again.
+    editeur->objet_enfonce(2, objet(2).ancre());
+    editeur->objet_relache();
+    EXPECT_EQ(editeur->Edit_texte->text(), "Chemin");
+    QTest::keyClick(editeur->Edit_texte, Qt::Key_End);
+    QTest::keyClicks(editeur->Edit_texte, " des Grandes Prairies du Val");
+    EXPECT_EQ(objet(2).texte, "Chemin des Grandes Prairi");
+
+    // The saved file holds the texts as they are, 27 bytes kept.
+    objet(0).texte = "Rue du Moulin de la Roche!";
+    objet(0).texte += 'x';
+    boites_scriptees boites;
+    boites.attend(boites::genre::question, question_sauvegarde_habillage, boites::reponse::oui);
+    editeur->bouton_quitterClick();
+    std::vector<enreg_habillage> relus;
+    ASSERT_FALSE(lit_habillage(base.dossier.chemin("2020") + u'/', type_habillage::voies, relus));
+    ASSERT_EQ(relus.size(), 3u);
+    EXPECT_EQ(relus[0].texte.octets(), "Rue du Moulin de la Roche!x");
+    EXPECT_EQ(relus[1].texte.octets(), "BCDEFGHIJKLMNOPQRSTUVWXYZ");
+}
+
+// The map had the keyboard (the user clicked it): a press on an object gives it to the text.
+TEST_F(editeur_habillage, appui_sur_un_objet_donne_le_clavier_au_texte)
+{
+    // Activation takes a round trip to the display server (and its window manager).
+    const auto active = [](QWidget *fenetre) {
+        for (int i = 0; i < 200 && QApplication::activeWindow() != fenetre; ++i)
+            QTest::qWait(10);
+        return QApplication::activeWindow() == fenetre;
+    };
+    carte->activateWindow();
+    ASSERT_TRUE(active(carte.get()));
+    carte->Image_zoom->setFocus();
+    QTest::mousePress(editeur->calque, Qt::LeftButton, {}, sur_texte(0));
+    QTest::mouseRelease(editeur->calque, Qt::LeftButton, {}, sur_texte(0));
+    EXPECT_TRUE(active(editeur));
+    EXPECT_EQ(QApplication::focusWidget(), editeur->Edit_texte);
+    // The keys typed then go to the text.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), " bis");
+    EXPECT_EQ(objet(0).texte, "Rue du Moulin bis");
 }
 
 // A whole base: a road name added and dragged in the editor, saved, is on the general map
@@ -564,4 +618,39 @@ TEST(habillage_symboles, double_clic_ouvre_la_table_a_la_taille_du_symbole)
     editeur->bouton_nouveauClick();
     EXPECT_EQ(editeur->couche.objets.back().couleur, 21);
     EXPECT_GE(editeur->couche.objets.back().taille, 20);
+}
+
+// A character the code page lacks is refused where typed, as in the other layers' text
+// field: the symbol keeps its text, and the save keeps the symbol.
+TEST(habillage_symboles, caractere_hors_page_de_code_refuse)
+{
+    enreg_habillage symbole = enreg(606400, 2395650, "H");
+    symbole.taille = 12;
+    editeur_sur_une_couche ouvert(type_habillage::symboles, "2020/h_symbol.dat",
+                                  {symbole, enreg(606500, 2395650, "AB")});
+    Tdialogue_habille_texte *editeur = ouvert.editeur;
+    ASSERT_TRUE(editeur);
+    {
+        boites_scriptees boites;
+        boites.attend(boites::genre::erreur, message_caractere_interdit(u"\u03A9", bulle_libelle_texte));
+        QString texte_apres;
+        QTimer::singleShot(0, [&] {
+            Tdialogue_symboles &d = *editeur->dialogue_symboles;
+            QKeyEvent touche(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u03A9"));
+            QCoreApplication::sendEvent(d.Edit_libelle, &touche);
+            texte_apres = d.Edit_libelle->text();
+            d.bouton_appliquer->click();
+        });
+        editeur->objet_double_clic(0);
+        EXPECT_EQ(texte_apres, "H");
+    }
+    EXPECT_EQ(editeur->couche.objets[0].texte, "H");
+
+    boites_scriptees boites;
+    boites.attend(boites::genre::question, question_sauvegarde_habillage, boites::reponse::oui);
+    editeur->bouton_quitterClick();
+    std::vector<enreg_habillage> relus;
+    ASSERT_FALSE(lit_habillage(ouvert.base.dossier.chemin("2020") + u'/', type_habillage::symboles, relus));
+    ASSERT_EQ(relus.size(), 2u);
+    EXPECT_EQ(relus[0].texte.octets(), "H");
 }

@@ -6,11 +6,15 @@
 #include "cartography/d_outils_google_earth.h"
 #include "core/conversion_coordonnees.h"
 #include "core/u_cotyva.h"
+#include "base/fichiers_sections.h"
+#include "platform/boites.h"
+#include "platform/fichier_entier.h"
 #include "platform/fichier_ini.h"
 
 #include "support/champ_packe.h"
 #include "support/boites_scriptees.h"
 #include "support/commande_proj.h"
+#include "support/dossiers_utilisateur.h"
 #include "support/dossier_temporaire.h"
 #include "support/lanceur_enregistreur.h"
 #include "support/processus_fils.h"
@@ -18,7 +22,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -338,6 +347,40 @@ TEST(carte_web, image_titre)
     EXPECT_FALSE(octets_png(image).isEmpty());
 }
 
+// The heading is centred on its letters: the blanks that pad the legend's title are not
+// measured.
+TEST(carte_web, titre_centre_sur_ses_lettres)
+{
+    legende_vue v = legende_essai(1);
+    for (const QString &titre : {QStringLiteral("ETAT DES CHAUSSEES"), QStringLiteral("ETAT DES CHAUSSEES") + QString(30, u' ')}) {
+        v.textes.titre = titre;
+        const QImage image = image_titre(v);
+        // The letters: white on the blue band, its blue channel full.
+        int gauche = image.width();
+        int droite = -1;
+        for (int y = 3; y < 22; ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() == 255 && c.red() > 128)
+                    gauche = std::min(gauche, x), droite = std::max(droite, x);
+            }
+        ASSERT_GE(droite, 0) << titre.size();
+        EXPECT_LE(std::abs((gauche + droite) / 2 - 150), 2) << titre.size() << ": " << gauche << ".." << droite;
+    }
+}
+
+// A line break in a road's label is a blank in the road list, as in the info window.
+TEST(carte_web, liste_des_voies_sans_saut_de_ligne)
+{
+    contenu_page page;
+    page.voies = {{QStringLiteral("V1 Route\nde la c\u00F4te"), 0.0, 0.0, {}},
+                  {QStringLiteral("V2\r\nChemin"), 0.0, 0.0, {}}};
+    const QString texte = QString::fromUtf8(texte_page(page));
+    EXPECT_TRUE(texte.contains(QStringLiteral("<option value=0>V1 Route de la c\u00F4te</option>\r\n")));
+    EXPECT_TRUE(texte.contains(QStringLiteral("<option value=1>V2  Chemin</option>\r\n")));
+    EXPECT_FALSE(texte.contains(QStringLiteral("Route\n")));
+}
+
 namespace {
 
 // A base in memory as the window reads it, and the settings in a program folder.
@@ -455,6 +498,241 @@ TEST_F(outils_GE, pas_de_page)
     EXPECT_FALSE(QFileInfo::exists(temp("Script_Carvolan1.HTML")));
 }
 
+namespace {
+
+// Notes the text of every box, answers OK.
+class boites_notees : public boites::repondeur
+{
+public:
+    boites::reponse repond(const boites::boite &b) override
+    {
+        textes << b.texte;
+        return boites::reponse::ok;
+    }
+    QStringList textes;
+};
+
+} // namespace
+
+// temp/ could be written to when the page was made, no longer when it is copied: the copy
+// takes the page where it was written and goes where the pages go now.
+TEST_F(outils_GE, copie_prise_ou_la_page_fut_ecrite)
+{
+    fenetre.ToolButton_fenetre_ge->setEnabled(true);
+    fenetre.ToolButton_fenetre_geClick();
+    ASSERT_TRUE(QFileInfo::exists(temp("Script_Carvolan1.HTML")));
+
+    dossier_temporaire utilisateur;
+    ASSERT_TRUE(QFile::setPermissions(utilisateur.chemin(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                                | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                                                | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    const QByteArray donnees_avant = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(utilisateur.chemin()));
+    const QString repli =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).filePath("temp/save_1");
+    std::optional<QString> montre;
+    {
+        const dossier_lecture_seule protege(programme, QStringLiteral("temp"));
+        montre = reponse_du_fils(
+            [&] {
+                boites_notees notees;
+                boites::installe_repondeur(&notees);
+                fenetre.ToolButton_sauve_webClick();
+                return notees.textes.join(u'|');
+            },
+            utilisateur_ordinaire);
+    }
+    qputenv("XDG_DATA_HOME", donnees_avant);
+    ASSERT_TRUE(repli.startsWith(utilisateur.chemin()));
+    EXPECT_EQ(montre, message_sauvegarde(repli, 1));
+    EXPECT_EQ(lit_fichier_entier(repli + "/Script_CARVOLAN1.html"), programme.lit("temp/Script_Carvolan1.HTML"));
+    EXPECT_EQ(lit_fichier_entier(repli + "/titre1.png"), programme.lit("temp/titre1.png"));
+}
+
+// A page that is not there (another run's number, a file removed) is said to be missing.
+TEST(carte_web, copie_d_une_page_absente)
+{
+    dossier_temporaire d;
+    ASSERT_FALSE(ecrit_page(d.chemin("temp"), 1, "<html></html>", "titre", "legende").has_value());
+    ASSERT_TRUE(QFile::remove(d.chemin("temp/legende1.png")));
+    const resultat_copie r = sauve_page(d.chemin("temp"), d.chemin("temp"), 1);
+    EXPECT_FALSE(r.dossier);
+    EXPECT_EQ(r.message, message_fichier_absent(d.chemin("temp/legende1.png")));
+    EXPECT_EQ(sauve_page(d.chemin("temp"), d.chemin("temp"), 2).message, message_fichier_absent(d.chemin("temp/titre2.png")));
+    EXPECT_FALSE(QFileInfo::exists(d.chemin("temp/save_1")));
+}
+
+namespace {
+
+// What headless Chromium made of a page: the DOM after its scripts, and its log.
+struct page_chargee
+{
+    QString erreur; // why the browser gave nothing, empty when it did
+    QString dom;
+    QString journal;
+};
+
+page_chargee charge_dans_chromium(const QString &page, const QString &dossier_travail)
+{
+    // A profile and a home of its own: the browser writes into both as it starts.
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    for (const auto &[nom, chemin] : dossiers_utilisateur(dossier_travail))
+        environnement.insert(QString::fromLatin1(nom), chemin);
+    QProcess navigateur;
+    navigateur.setProcessEnvironment(environnement);
+    navigateur.start(QStringLiteral("chromium"),
+                     {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                      "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                      "--user-data-dir=" + QDir(dossier_travail).filePath("profil"), "--enable-logging=stderr",
+                      "--v=0", "--dump-dom", QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded)});
+    if (!navigateur.waitForStarted(30000))
+        return {QStringLiteral("chromium ne démarre pas (paquet chromium, scripts/install.sh)"), {}, {}};
+    if (!navigateur.waitForFinished(240000)) {
+        navigateur.kill();
+        navigateur.waitForFinished();
+        return {QStringLiteral("chromium ne finit pas"), {}, {}};
+    }
+    return {{}, QString::fromUtf8(navigateur.readAllStandardOutput()),
+            QString::fromUtf8(navigateur.readAllStandardError())};
+}
+
+// The stand-in's record, out of the <pre> element it wrote at the end of the body.
+QJsonObject releve_du_bouchon(const QString &dom)
+{
+    const QString debut = QStringLiteral("<pre id=\"releve_bouchon\">");
+    const qsizetype i = dom.indexOf(debut);
+    const qsizetype j = dom.indexOf(QStringLiteral("</pre>"), i);
+    if (i < 0 || j < 0)
+        return {};
+    QString json = dom.mid(i + debut.size(), j - i - debut.size());
+    json.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&nbsp;"), QStringLiteral("\u00a0"))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return QJsonDocument::fromJson(json.toUtf8()).object();
+}
+
+// Compact JSON text, for comparisons whose failures read.
+std::string json(const QJsonValue &v)
+{
+    const QJsonDocument d = v.isArray() ? QJsonDocument(v.toArray()) : QJsonDocument(v.toObject());
+    return v.isArray() || v.isObject() ? d.toJson(QJsonDocument::Compact).toStdString()
+                                       : v.toVariant().toString().toStdString();
+}
+
+void compare_point(const QJsonValue &lu, const point_wgs84 &attendu, const std::string &ou)
+{
+    EXPECT_NEAR(lu[QStringLiteral("lat")].toDouble(), attendu.lat, 1e-9) << ou;
+    EXPECT_NEAR(lu[QStringLiteral("lng")].toDouble(), attendu.lon, 1e-9) << ou;
+}
+
+} // namespace
+
+// The page the map button wrote, in a real browser (headless Chromium) with the map library
+// replaced by a local stand-in that records what the page asks of it and plays the user: no
+// script error; one polyline per run of one class with the run's colour and path; the centre
+// marker and the road list; and a sheet label and a base title holding markup, quotes,
+// backslashes, a line break and "€" that stay text and add no element.
+TEST_F(outils_GE, page_dans_chromium)
+{
+    const QString hostile =
+        QStringLiteral("Rue \"d'en bas\" </script><b id=\"intrus\">C:\\voies\\ \\u003c\\\"\nligne 2 : 5 €</b>");
+    u_cotyva::liste_feuilles.noeuds[1].libelle = hostile;
+    u_cotyva::titre_application = QStringLiteral("Base </script><b id=\"intrus\">'\\€");
+    fenetre.ToolButton_fenetre_ge->setEnabled(true);
+    QTest::mouseClick(fenetre.ToolButton_fenetre_ge, Qt::LeftButton);
+    ASSERT_EQ(lanceur.urls.size(), 1u);
+
+    // The service's script from its host becomes the stand-in from a local file; a file
+    // address ignores the query, which the stand-in still reads from its own address.
+    QFile bouchon(QStringLiteral(BOUCHON_CARTES));
+    ASSERT_TRUE(bouchon.open(QIODevice::ReadOnly));
+    programme.ecrit("temp/maps/api/js", bouchon.readAll());
+    QByteArray octets = programme.lit("temp/Script_Carvolan1.HTML");
+    const QByteArray hote = "<script src=\"https://cartes.exemple/maps/api/js?";
+    ASSERT_EQ(octets.count(hote), 1);
+    octets.replace(hote, "<script src=\"" + QUrl::fromLocalFile(temp("maps/api/js")).toEncoded() + '?');
+    programme.ecrit("temp/Script_Carvolan1.HTML", octets);
+
+    const dossier_temporaire navigateur;
+    const page_chargee chargee = charge_dans_chromium(temp("Script_Carvolan1.HTML"), navigateur.chemin());
+    ASSERT_TRUE(chargee.erreur.isEmpty()) << chargee.erreur.toStdString();
+    const QStringList console = chargee.journal.split(u'\n').filter(QStringLiteral(":CONSOLE"));
+    EXPECT_TRUE(console.filter(QStringLiteral("Uncaught")).isEmpty()) << console.join(u'\n').toStdString();
+    const QJsonObject r = releve_du_bouchon(chargee.dom);
+    ASSERT_FALSE(r.isEmpty()) << chargee.dom.toStdString() << chargee.journal.toStdString();
+
+    EXPECT_EQ(json(r["erreurs"]), "[]");
+    EXPECT_EQ(json(r["adresse"]), json(QJsonObject({{"v", "quarterly"}, {"key", "ABC"}, {"callback", "initialisation"}})));
+    EXPECT_EQ(json(r["cartes"]),
+              json(QJsonArray({QJsonObject({{"element", "ma_carte"}, {"zoom", 15}, {"type", "satellite"}})})));
+
+    // Sections 0 and 1 joined in colour 8, 2 in colour 8 after a gap, 3 joined to 2 in red.
+    const std::vector<segment_wgs84> s = prepare_trace(page.sections, limite_x, limite_y, "LT2E");
+    struct parcours_attendu
+    {
+        QString couleur;
+        std::vector<point_wgs84> chemin;
+        QString libelle;
+    };
+    const QString couleur_8 = couleur_html(palette_initiale()[8]);
+    const std::vector<parcours_attendu> attendus{
+        {couleur_8, {s[0].debut, s[0].fin, s[1].fin}, page.feuilles.noeuds[0].libelle},
+        {couleur_8, {s[2].debut, s[2].fin}, hostile},
+        {QStringLiteral("#FF0000"), {s[3].debut, s[3].fin}, hostile},
+    };
+    const QJsonArray lignes = r["polylignes"].toArray();
+    const QJsonArray infos = r["infos"].toArray();
+    ASSERT_EQ(lignes.size(), qsizetype(attendus.size()));
+    ASSERT_EQ(infos.size(), qsizetype(attendus.size()));
+    for (std::size_t i = 0; i < attendus.size(); ++i) {
+        const QJsonValue l = lignes[qsizetype(i)];
+        EXPECT_EQ(l["couleur"].toString(), attendus[i].couleur) << i;
+        EXPECT_EQ(l["opacite"].toDouble(), 1.0) << i;
+        EXPECT_EQ(l["epaisseur"].toInt(), 6) << i;
+        EXPECT_TRUE(l["geodesique"].toBool()) << i;
+        EXPECT_TRUE(l["sur_carte"].toBool()) << i;
+        EXPECT_EQ(l["survols"].toInt(), 1) << i;
+        const QJsonArray chemin = l["chemin"].toArray();
+        ASSERT_EQ(chemin.size(), qsizetype(attendus[i].chemin.size())) << i;
+        for (std::size_t k = 0; k < attendus[i].chemin.size(); ++k)
+            compare_point(chemin[qsizetype(k)], attendus[i].chemin[k], std::to_string(i) + "," + std::to_string(k));
+        // The mouse over the polyline shows its sheet's label as one text node.
+        const QJsonValue info = infos[qsizetype(i)];
+        EXPECT_TRUE(info["texte_seul"].toBool()) << i;
+        EXPECT_EQ(info["texte"].toString(), attendus[i].libelle) << i;
+        EXPECT_EQ(info["elements"].toInt(), 0) << i;
+        EXPECT_TRUE(info["sur_carte"].toBool()) << i;
+    }
+
+    // The road list: one option per sheet, its label as text on one line; choosing one
+    // centres the map on the start of the sheet's first section, where the centre marker then
+    // stands alone.
+    const QString hostile_sur_une_ligne = QString(hostile).replace(u'\n', u' ');
+    EXPECT_EQ(json(r["options"]),
+              json(QJsonArray({QJsonObject({{"balise", "OPTION"}, {"valeur", "0"}, {"texte", page.feuilles.noeuds[0].libelle}}),
+                               QJsonObject({{"balise", "OPTION"}, {"valeur", "1"}, {"texte", hostile_sur_une_ligne}})})));
+    const QJsonArray centres = r["centres"].toArray();
+    ASSERT_EQ(centres.size(), 3);
+    compare_point(centres[0], s[0].debut, "centre de la page");
+    compare_point(centres[1], s[0].debut, "voie 0");
+    compare_point(centres[2], s[2].debut, "voie 1");
+    const QJsonArray marqueurs = r["marqueurs"].toArray();
+    ASSERT_EQ(marqueurs.size(), 1);
+    compare_point(marqueurs[0]["position"], s[2].debut, "marqueur");
+    EXPECT_TRUE(marqueurs[0]["sur_carte"].toBool());
+
+    EXPECT_EQ(json(r["controles"]), json(QJsonObject({{"LEFT_TOP", QJsonArray({"titre", "legende", "liste_evenements"})},
+                                                      {"TOP_CENTER", QJsonArray({"PRINT", "F11", "COUCHES", "DIV", "Rafraichir"})},
+                                                      {"TOP_LEFT", QJsonArray({"Libelle_MO"})},
+                                                      {"TOP_RIGHT", QJsonArray({"version"})}})));
+    EXPECT_EQ(r["banniere"].toString(), QStringLiteral("Gestion Voirie: ") + u_cotyva::titre_application
+                                            + QStringLiteral("  - Année : 2024"));
+    EXPECT_EQ(r["scripts"].toInt(), 2) << "the page's script and the library's";
+    EXPECT_EQ(r["intrus"].toInt(), 0);
+    EXPECT_FALSE(r["balises"].toArray().contains(QJsonValue("B")));
+}
+
 // A program folder that cannot be written to sends the pages to the user's data folder.
 TEST(carte_web, dossier_des_pages)
 {
@@ -485,7 +763,7 @@ TEST(carte_web, ecritures_refusees)
                                  QStringLiteral("Impossible d'écrire le fichier %1.")
                                      .arg(QDir::toNativeSeparators(QDir(dossier).filePath("titre1.png")))));
     const auto copie = [&] {
-        const resultat_copie r = sauve_page(dossier, 1);
+        const resultat_copie r = sauve_page(dossier, dossier, 1);
         return r.dossier ? reponse_reussie : r.message;
     };
     EXPECT_TRUE(ecriture_refusee(d.chemin(), copie,

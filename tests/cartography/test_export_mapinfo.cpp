@@ -22,9 +22,13 @@
 #include "platform/fichier_ini.h"
 #include "platform/texte_windows.h"
 
+#include <QCryptographicHash>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -316,20 +320,32 @@ int nombre_objets(const QString &rapport)
 
 } // namespace
 
-TEST(export_mapinfo, ogrinfo_relit_l_export_d_une_base_generee)
+namespace {
+
+// `base` made the open base, with some sections of another network than the communal one;
+// `retouche` may change other records before sections.dat is written.
+void ouvre_base_generee(const base_fabriquee &base, const std::function<void(QByteArray &enregs)> &retouche = {})
 {
-    u_cotyva::remet_a_zero();
-    base_fabriquee base;
     base.rend_courante();
     u_cotyva::limite_x = base.bilan().limite_x;
     u_cotyva::limite_y = base.bilan().limite_y;
     u_cotyva::divide = base.bilan().divide;
-    // Some sections of another network than the communal one.
     const QString sections = base.dossier_annee() + nom_fichier_sections;
     QByteArray enregs = *lit_fichier_entier(sections);
     for (qsizetype i = 3 * qsizetype(sizeof(enreg_section)); i < enregs.size(); i += qsizetype(sizeof(enreg_section)) * 7)
         enregs[i + qsizetype(offsetof(enreg_section, code_etats)) + 1] = '6';
+    if (retouche)
+        retouche(enregs);
     ASSERT_TRUE(ecrit_fichier_entier(sections, enregs));
+}
+
+} // namespace
+
+TEST(export_mapinfo, ogrinfo_relit_l_export_d_une_base_generee)
+{
+    u_cotyva::remet_a_zero();
+    base_fabriquee base;
+    ASSERT_NO_FATAL_FAILURE(ouvre_base_generee(base));
     // The first section's comment holds double quotes.
     const QString commentaires = base.dossier_annee() + nom_fichier_commentaires;
     QByteArray octets = *lit_fichier_entier(commentaires);
@@ -399,6 +415,89 @@ TEST(export_mapinfo, ogrinfo_relit_l_export_d_une_base_generee)
     ASSERT_TRUE(point.hasMatch());
     EXPECT_LT(point.captured(1).toInt(), valeur_de(o.Y));
     u_cotyva::remet_a_zero();
+}
+
+// Every byte of the export of a generated base, against what the export wrote when it built
+// each row from strings: rows written straight into the files' buffers must not move a byte.
+// Some numbers are made to fall halfway between two printed values, where rounding rules
+// differ, or to be a negative zero. The base is large enough for Donne_VC.mid to be written
+// in several parts; a full disk in the middle of it keeps the export before.
+TEST(export_mapinfo, octets_de_l_export_d_une_base_generee)
+{
+    u_cotyva::remet_a_zero();
+    parametres_fabrique parametres = petite_base();
+    parametres.sections = 6000;
+    base_fabriquee base(parametres);
+    const float limites[][3] = {{-0.0f, 2.0625f, 0.125f}, {0.0005f, 0.5f, 2.5f}, {1.5f, 1.0f, -0.375f}};
+    ASSERT_NO_FATAL_FAILURE(ouvre_base_generee(base, [&limites](QByteArray &enregs) {
+        const auto taille = qsizetype(sizeof(enreg_section));
+        for (std::size_t k = 0; k < std::size(limites); ++k) {
+            enreg_section s;
+            std::memcpy(&s, enregs.constData() + qsizetype(k) * taille, sizeof s);
+            s.pk_debut = limites[k][0];
+            s.pk_fin = limites[k][1];
+            s.largeur = limites[k][2];
+            ASSERT_TRUE(s.ecrit_longueur_km(double(limites[k][1]) - double(limites[k][0])));
+            s.code_etats.affecte("1000000000000000\"4\"2  AB023");
+            enregs.replace(qsizetype(k) * taille, taille, octets_de(std::vector<enreg_section>{s}));
+        }
+    }));
+    ASSERT_EQ(memorise_dessin_ign(), std::nullopt);
+    ASSERT_EQ(memorise_dessin_gps().etat, resultat_chargement::issue::charge);
+
+    contexte_export_mapinfo contexte = contexte_base_ouverte();
+    contexte.mesure = mesure_fixe;
+    ASSERT_EQ(export_mapinfo(contexte, tous_les_items()), std::nullopt);
+    const std::pair<const char *, const char *> empreintes[] = {
+        {"Donne_VC.mif", "626ed466524d5520a40e5265ee413b3a2a9942872b0400d5c652ca0b8f19e0cb"},
+        {"Donne_VC.mid", "04277820976e564d331a7b5f5ba3f29fcf5546510df4516daa741da362818850"},
+        {"Donne_ND.mif", "bcd2e1b6df04bfe82fbb0effd14f03bf5f077fcbd11fecb712083079c1eb54c2"},
+        {"Donne_ND.mid", "9287b3805eeb3105368276631f0cbcc2220cd0ce6dffa1e9f942bcbf1964cf1b"},
+        {"Frontier.mif", "8eb026e7e94801b8c6b7caffdc0433ccc942d9756aa0b2118c0fc5bc8f91f06d"},
+        {"Communes.mif", "36519f4f9b690be1c98319491cf25c27fb8585c9e24c0df5f98f850cf43074a0"},
+        {"Lieux.mif", "fdfa5c0ee5afcb8490224264fa668ee12307b6c2c4e6566fe5f00cb357207aa7"},
+        {"Voies.mif", "1424cd8b3043c3a761c65eb5233a36e46e4ad7b42542cad87ecc7a11ca458d3c"},
+        {"symboles.mif", "9174edf3c13fb39580b76cffef50b1d4423a8eb46d4eaed7a9e7b975c4761706"},
+        {"carvolan.wor", "f868be4d6074de9bc7fc7e9524b3e28b940dcd41aeadec4679282ead06c8c69f"},
+    };
+    ASSERT_EQ(std::size(empreintes), std::size_t(fichiers_export.size()));
+    for (const auto &[nom, empreinte] : empreintes) {
+        const std::optional<QByteArray> octets = lit_fichier_entier(base.dossier_annee() + "mapinfo/" + nom);
+        ASSERT_TRUE(octets) << nom;
+        EXPECT_EQ(QCryptographicHash::hash(*octets, QCryptographicHash::Sha256).toHex().toStdString(), empreinte) << nom;
+    }
+    const qint64 taille_mid = QFileInfo(base.dossier_annee() + "mapinfo/Donne_VC.mid").size();
+    ASSERT_GT(taille_mid, 1 << 20);
+
+    contexte.entreprises.clear(); // the next export would differ
+    EXPECT_TRUE(ecriture_refusee(
+        base.chemin(), [&] { return reponse(export_mapinfo(contexte, tous_les_items())); },
+        message_echec_ecriture(base.dossier_annee() + "mapinfo/Donne_VC.mid"), conditions_fils{taille_mid / 2, false}));
+    u_cotyva::remet_a_zero();
+}
+
+// Texts with backslashes and quotes come back from GDAL as they are stored. (GDAL turns any
+// backslash and "n" left after its escapes into a line end, so texts holding one are not here.)
+TEST(export_mapinfo, ogrinfo_relit_les_textes_tels_qu_enregistres)
+{
+    const QByteArray textes[] = {"fin\\", "\\\"x", "x\\\\y", "le \"bas\"", "\"", "\\", "C:\\Vieux\\", "\\\\\\",
+                                 "pr\xE9 \\ \xE0"};
+    petite_base_mapinfo base;
+    std::vector<enreg_habillage> objets;
+    for (const QByteArray &t : textes)
+        objets.push_back(texte_habillage(600100, 2400100 + std::int32_t(objets.size()), 0, t));
+    base.dossier.ecrit("2020/h_voies.dat", octets_de(objets));
+    ASSERT_EQ(export_mapinfo(base.contexte, tous_les_items()), std::nullopt);
+
+    // The style string shows each quote of the text as \", nothing else escaped.
+    const QString rapport = ogrinfo(base.chemin_mapinfo("Voies.mif"));
+    const QRegularExpression label(QStringLiteral("LABEL\\(t:\"(.*)\",a:"));
+    std::vector<QString> relus;
+    for (auto m = label.globalMatch(rapport); m.hasNext();)
+        relus.push_back(m.next().captured(1).replace(QStringLiteral("\\\""), QStringLiteral("\"")));
+    ASSERT_EQ(relus.size(), std::size(textes)) << rapport.toStdString();
+    for (std::size_t i = 0; i < relus.size(); ++i)
+        EXPECT_EQ(relus[i], texte_windows::decode(textes[i])) << textes[i].toStdString();
 }
 
 TEST(export_mapinfo, disque_plein_et_dossier_en_lecture_seule_gardent_l_export_precedent)
@@ -476,6 +575,27 @@ TEST(export_mapinfo, commande_et_lancement)
         EXPECT_EQ(lanceur.programmes[0].arguments, c.arguments);
     }
     EXPECT_TRUE(base.dossier.lit("2020/mapinfo/Frontier.mif").contains("Projection 19,"));
+
+    // No program of its own: the workspace goes to the desktop's opener, whose exit status
+    // tells whether a program took it.
+    base.dossier.ecrit("carvolan.ini", "");
+    const QString ouvert = base.dossier.chemin("ouvert.txt");
+    const QString ouvreur = base.dossier.ecrit(
+        "bureau/xdg-open", ("#!/bin/sh\nprintf '%s' \"$1\" > '" + ouvert + "'\nexit $(cat '" + ouvert
+                            + ".statut')\n").toUtf8());
+    QFile::setPermissions(ouvreur, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray chemin_avant = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(base.dossier.chemin("bureau")) + ':' + chemin_avant);
+    for (const char *statut : {"0", "4"}) {
+        base.dossier.ecrit("ouvert.txt.statut", statut);
+        boites_scriptees boites;
+        boites.attend(boites::genre::question, message_lancer_mapinfo, boites::reponse::oui);
+        if (statut != QByteArrayView("0"))
+            boites.attend(boites::genre::erreur, message_lancement_mapinfo_impossible);
+        commande_export_mapinfo(nullptr, accepte);
+        EXPECT_EQ(base.dossier.lit("ouvert.txt"), QFile::encodeName(dossier_mapinfo + "/carvolan.wor")) << statut;
+    }
+    qputenv("PATH", chemin_avant);
 
     // A file that cannot be written: its message, and no launch offered.
     {

@@ -1,10 +1,17 @@
+#include "support/base_fabriquee.h"
 #include "support/champ_packe.h"
+#include "base/fichiers_donnees.h"
+#include "base/fichiers_sections.h"
 #include "cartography/lissage_ign.h"
+#include "cartography/reprise_carto.h"
+#include "core/chargement_base.h"
 #include "points_trace.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <numbers>
 
 namespace {
 
@@ -47,6 +54,25 @@ liste_points_gps trace_le_long(int debut, int fin, int decalage, int bruit, unsi
 resultat_lissage_ign lisse(liste_points_gps &points, const couche_routes &couche, int rayon = 160)
 {
     return lissage_ign(points, longueur_odometre(points), couche.segments, limite_x, limite_y, rayon);
+}
+
+// Metres from world point p to the nearest segment of `routes` (map-relative, as stored).
+double distance_aux_routes(const enreg_point_gps &p, std::span<const maillon_couche> routes, std::int32_t lx,
+                           std::int32_t ly)
+{
+    double mini = std::numeric_limits<double>::max();
+    for (const maillon_couche &s : routes) {
+        const double ax = double(s.x1) + lx, ay = double(ly) - s.y1;
+        const double bx = double(s.x2) + lx, by = double(ly) - s.y2;
+        if (std::min(ax, bx) > p.x + 100 || std::max(ax, bx) < p.x - 100 || std::min(ay, by) > p.y + 100
+            || std::max(ay, by) < p.y - 100)
+            continue;
+        const double dx = bx - ax, dy = by - ay;
+        const double l2 = dx * dx + dy * dy;
+        const double t = l2 > 0 ? std::clamp(((p.x - ax) * dx + (p.y - ay) * dy) / l2, 0.0, 1.0) : 0.0;
+        mini = std::min(mini, std::hypot(p.x - ax - t * dx, p.y - ay - t * dy));
+    }
+    return mini;
 }
 
 } // namespace
@@ -158,9 +184,10 @@ TEST(lissage_ign, rayon_du_clic_reduit_par_cinquiemes_jusqu_a_25)
     for (int k = 0; k < 10; ++k)
         suite.push_back(rayon = rayon_couloir_clic(2, rayon));
     EXPECT_EQ(suite, (std::vector<int>{128, 102, 82, 66, 53, 42, 34, 27, 25, 25}));
-    // After a simple smoothing or a roundabout the trace is reloaded: 200 m again.
-    EXPECT_EQ(rayon_couloir_clic(1, 40), 160);
-    EXPECT_EQ(rayon_couloir_clic(3, 40), 160);
+    // After a simple smoothing or a roundabout the trace is reloaded and the corridor starts
+    // at 200 m, not narrowed.
+    EXPECT_EQ(rayon_couloir_clic(1, 40), 200);
+    EXPECT_EQ(rayon_couloir_clic(3, 40), 200);
 }
 
 TEST(lissage_ign, couloir_injecte_decide_des_segments_retenus)
@@ -220,4 +247,71 @@ TEST(lissage_ign, table_des_noeuds_pleine_et_depart_eloigne_refuse)
     EXPECT_EQ(r.issue, issue_lissage_ign::impossible);
     EXPECT_EQ(points.size(), avant.size());
     EXPECT_EQ(valeur_de(points[5].x), valeur_de(avant[5].x));
+}
+
+TEST(lissage_ign, trace_posee_sur_une_route_plus_longue_que_l_odometre_y_reste)
+{
+    // A winding road some 9 % longer than the odometer counted (the map's line is finer than
+    // the road driven, or the odometer reads short): once laid on the road, the trace is
+    // longer than the odometer and the closing smoothing runs all its passes.
+    couche_routes couche;
+    const auto y_route = [](int x) { return ya + int(std::lround(40.0 * std::sin(x * 2.0 * std::numbers::pi / 400.0))); };
+    for (int x = 0; x < 1200; x += 20)
+        couche.segment(xa + x, y_route(x), xa + x + 20, y_route(x + 20));
+    for (unsigned graine = 1; graine <= 3; ++graine) {
+        std::mt19937 alea(graine);
+        std::uniform_int_distribution<int> ecart(-4, 4);
+        liste_points_gps points;
+        for (int x = 0; x <= 1200; x += 8)
+            points.push_back(point_trace(xa + x, y_route(x) + ecart(alea), float(x), 4.0f, '1'));
+        const resultat_lissage_ign r = lisse(points, couche);
+        ASSERT_EQ(r.issue, issue_lissage_ign::reussi) << "graine " << graine;
+        for (const enreg_point_gps &p : points)
+            EXPECT_LE(distance_aux_routes(p, couche.segments, limite_x, limite_y), 1.5)
+                << "graine " << graine << ", x " << p.x - xa;
+    }
+}
+
+TEST(lissage_ign, base_fabriquee_chaque_lissage_reussi_finit_sur_les_routes)
+{
+    // Every sheet of a generated base driven with a noisy receiver, a point every 10 m, and
+    // smoothed as the window does it after a load: a smoothing that reports no difficulty
+    // leaves the trace on the roads layer.
+    const base_fabriquee base(petite_base(23));
+    const bilan_fabrique &b = base.bilan();
+    std::vector<enreg_section> sections;
+    ASSERT_EQ(lit_enregistrements(base.dossier_annee() + nom_fichier_sections, sections), std::nullopt);
+    t_listes_couches_ign couches;
+    ASSERT_EQ(lit_couches_ign(base.dossier_annee(), b.limite_x, b.limite_y, couches), std::nullopt);
+    const std::span<const maillon_couche> routes = couches[1];
+    std::map<QByteArray, std::vector<enreg_section>> feuilles;
+    for (const enreg_section &s : sections)
+        feuilles[s.voie.octets().toByteArray() + '_' + s.feuille.octets().toByteArray()].push_back(s);
+    std::mt19937 alea(23);
+    std::uniform_int_distribution<int> ecart(-3, 3);
+    int reussis = 0;
+    for (const auto &[nom, rangs] : feuilles) {
+        liste_points_gps points;
+        for (const enreg_section &s : rangs) {
+            const double longueur = std::hypot(double(s.x_fin) - s.x_debut, double(s.y_fin) - s.y_debut);
+            for (double d = 0.0; d < longueur; d += 10.0)
+                points.push_back(point_trace(s.x_debut + std::int32_t(std::lround((s.x_fin - s.x_debut) * d / longueur)) + ecart(alea),
+                                             s.y_debut + std::int32_t(std::lround((s.y_fin - s.y_debut) * d / longueur)) + ecart(alea),
+                                             float(double(s.pk_debut) * 1000.0 + d), 3.0f, '1'));
+        }
+        points.push_back(point_trace(rangs.back().x_fin, rangs.back().y_fin, float(double(rangs.back().pk_fin) * 1000.0)));
+        rajoute_points_gps(points);
+        const vue_reprise v = vue_feuille(rangs, 1280, 920);
+        const resultat_lissage_ign r = lissage_ign(points, longueur_odometre(points), routes, b.limite_x, b.limite_y,
+                                                   rayon_couloir_clic(0, rayon_couloir_initial),
+                                                   vue_carte{v.origine_x, v.origine_y, v.metres_par_pixel, 1280, 920});
+        if (r.issue != issue_lissage_ign::reussi)
+            continue;
+        ++reussis;
+        double somme = 0.0;
+        for (const enreg_point_gps &p : points)
+            somme += distance_aux_routes(p, routes, b.limite_x, b.limite_y);
+        EXPECT_LE(somme / double(points.size()), 1.5) << nom.constData();
+    }
+    EXPECT_GT(reussis, int(feuilles.size()) / 2);
 }

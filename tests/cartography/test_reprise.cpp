@@ -3,10 +3,12 @@
 
 #include "app/branchement_reprise.h"
 #include "base/fichier_voies.h"
+#include "base/fichiers_couches.h"
 #include "base/fichiers_sections.h"
 #include "base/traces_gps.h"
 #include "cartography/D_repcar.h"
 #include "cartography/dessin_reprise.h"
+#include "cartography/lissage_ign.h"
 #include "cartography/lissage_trace.h"
 #include "cartography/reprise_carto.h"
 #include "sheets/base_feuilles.h"
@@ -396,4 +398,100 @@ TEST(reprise_fenetre, fichier_absent_ou_feuille_inconnue_vident_la_fenetre)
     EXPECT_FALSE(u_cotyva::feuille_chargee);
     EXPECT_TRUE(f.bouton_original->isHidden());
     EXPECT_EQ(f.Panel_titre->text(), QStringLiteral("Reprise Cartographie"));
+}
+
+namespace {
+
+// An IGN road along y from world x `debut` to `fin` in 50 m segments.
+void route_ign(std::int32_t debut, std::int32_t fin, std::int32_t y)
+{
+    auto &routes = u_cotyva::listes_couches_ign[type_couche::routes - 1];
+    for (std::int32_t x = debut; x < fin; x += 50)
+        routes.push_back({x - origine_x, origine_y - y, std::min(x + 50, fin) - origine_x, origine_y - y, 0});
+}
+
+// A drive along sheet AB 02 (2 to 5 km) at y, wobbling 3 m, poor fix, its odometer counting
+// `metres_par_pas` for every 10 m.
+std::vector<enreg_point_gps> trace_ab_02(std::int32_t y, float metres_par_pas = 10.0f)
+{
+    std::vector<enreg_point_gps> trace;
+    for (int k = 0; k <= 300; ++k)
+        trace.push_back(point(x_de(2) + k * 10, y + (k % 3) * 3 - 3, 2000.0f + metres_par_pas * float(k), 4.0f, '1'));
+    return trace;
+}
+
+// Sheet AB 02 with an IGN road along it from world x `debut` to `fin`, and its trace loaded
+// in a re-survey window of GPS files.
+struct reprise_sur_route
+{
+    reprise_sur_route(std::int32_t debut, std::int32_t fin, float metres_par_pas = 10.0f)
+    {
+        route_ign(debut, fin, y);
+        ecrit_trace(base, QStringLiteral("AB_02.gps"), trace_ab_02(y, metres_par_pas));
+        f.show();
+        f.ComboBox_fichiers_gps->setCurrentText(QStringLiteral("AB_02.gps"));
+        f.ComboBox_fichiers_gpsChange();
+    }
+
+    static constexpr std::int32_t y = origine_y - 3000 - 3;
+    base_test base;
+    boites_scriptees boites;
+    Tdialogue_reprise_cartographie f{mode_reprise::fichier_gps};
+};
+
+} // namespace
+
+TEST(reprise_fenetre, lissage_ign_sur_toute_la_feuille_quel_que_soit_le_zoom)
+{
+    reprise_sur_route r(x_de(2) - 100, x_de(5) + 100);
+    Tdialogue_reprise_cartographie &f = r.f;
+    ASSERT_EQ(f.points_gps.size(), 301u);
+    const vue_reprise cadree = f.vue;
+    f.bouton_lissage_bdcarto->click();
+    const std::vector<enreg_point_gps> attendu = f.points_gps;
+    for (const enreg_point_gps &p : attendu)
+        ASSERT_LE(std::abs(p.y - r.y), 1) << p.x - x_de(2);
+
+    // The same after the marker's zoom on the first point: the corridor takes in the whole
+    // sheet, not only what the zoomed view shows.
+    f.bouton_original->click();
+    f.marqueur->index = 0;
+    f.marqueur_zoom();
+    ASSERT_EQ(f.vue.metres_par_pixel, metres_par_pixel_mini);
+    f.bouton_lissage_bdcarto->click();
+    EXPECT_EQ(f.vue.metres_par_pixel, cadree.metres_par_pixel);
+    EXPECT_EQ(f.vue.origine_x, cadree.origine_x);
+    ASSERT_EQ(f.points_gps.size(), attendu.size());
+    for (std::size_t i = 0; i < attendu.size(); ++i) {
+        EXPECT_EQ(valeur_de(f.points_gps[i].x), valeur_de(attendu[i].x)) << i;
+        EXPECT_EQ(valeur_de(f.points_gps[i].y), valeur_de(attendu[i].y)) << i;
+    }
+}
+
+TEST(reprise_fenetre, lissage_ign_apres_un_autre_outil_repart_du_trace_a_200_m)
+{
+    reprise_sur_route r(x_de(2) - 100, x_de(5) + 100);
+    Tdialogue_reprise_cartographie &f = r.f;
+    // A first IGN smoothing after the load narrows 200 m to 160 m; a repeat narrows again.
+    f.bouton_lissage_bdcarto->click();
+    EXPECT_EQ(f.rayon_couloir, 160);
+    f.bouton_lissage_bdcarto->click();
+    EXPECT_EQ(f.rayon_couloir, 128);
+    // After the simple smoothing the trace is reloaded and the corridor is 200 m.
+    f.bouton_lissage_simple->click();
+    ASSERT_EQ(f.mode_lissage, 1);
+    f.bouton_lissage_bdcarto->click();
+    EXPECT_EQ(f.mode_lissage, 2);
+    EXPECT_EQ(f.rayon_couloir, 200);
+}
+
+TEST(reprise_fenetre, lissage_ign_difficile_averti_en_haut_a_gauche)
+{
+    // The road stops half way and the odometer reads 10 % short: the end of the trace is
+    // reached by a jump, and the path is longer than the odometer.
+    reprise_sur_route r(x_de(2), x_de(3.5), 9.0f);
+    r.boites.attend(boites::genre::avertissement, message_lissage_difficile);
+    r.f.bouton_lissage_bdcarto->click();
+    ASSERT_EQ(r.boites.vues().size(), 1u);
+    EXPECT_EQ(r.boites.vues().front().position, QPoint(0, 0));
 }

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 
 using boites::genre;
 using boites::reponse;
@@ -114,26 +115,115 @@ TEST(sauvegarde_amovible, noms_sur_le_disque_et_flux_lisibles_par_un_autre_zlib)
     EXPECT_EQ(python.readAllStandardOutput(), lit(p.base + annee + "/sections.dat"));
 }
 
-// Every stream on the disk is byte for byte the one zlib makes of its file alone at its
-// default level, however the save shares out the work.
-TEST(sauvegarde_amovible, flux_identiques_a_ceux_de_zlib_seul)
+// Every stream on the disk of a whole base gives its file back to another zlib reader and to
+// the program's own, and the streams together are no larger than zlib's default level makes
+// them.
+TEST(sauvegarde_amovible, flux_d_une_base_lus_par_tout_zlib_et_pas_plus_gros_que_zlib)
 {
-    poste p;
-    p.sauve();
+    parametres_fabrique parametres = petite_base();
+    parametres.sections = 20000;
+    parametres.segments = 200000;
+    parametres.annee = annee;
+    const base_fabriquee base(parametres);
+    dossier_temporaire cle;
+    const QString source = base.chemin() + u'/';
+    const QString destination = cle.chemin() + u'/';
+    {
+        boites_scriptees b;
+        b.attend(genre::information, "Sauvegarde OK");
+        ASSERT_TRUE(sauvegarde_amovible(source, destination, annee));
+    }
     QStringList rels = elements_sauvegardes(annee);
     rels.removeAll("configur.ini");
+    int lus = 0;
+    for (const QString &rel : rels)
+        if (QFile::exists(source + rel)) {
+            ++lus;
+            EXPECT_EQ(decomprime_zlib(lit(destination + nom_sur_amovible(rel))), lit(source + rel))
+                << rel.toStdString();
+        }
+    EXPECT_GE(lus, 10);
     QProcess python;
     python.start("python3", QStringList{"-c", "import os,sys,zlib\n"
+                                              "nous=zlib6=0\n"
                                               "for rel in sys.argv[3:]:\n"
                                               "    if not os.path.exists(sys.argv[1]+rel): continue\n"
                                               "    d=open(sys.argv[1]+rel,'rb').read()\n"
                                               "    z=open(sys.argv[2]+rel[:-1]+'z','rb').read()\n"
-                                              "    if zlib.compress(d)!=z: print(rel)\n",
-                                        p.base, p.sur_cle()}
+                                              "    if zlib.decompress(z)!=d: print(rel)\n"
+                                              "    nous+=len(z); zlib6+=len(zlib.compress(d,6))\n"
+                                              "if nous>zlib6: print(nous,'>',zlib6)\n",
+                                        source, destination}
                                 + rels);
-    ASSERT_TRUE(python.waitForFinished());
+    ASSERT_TRUE(python.waitForFinished(60000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     EXPECT_EQ(python.readAllStandardOutput(), QByteArray());
+}
+
+// The streams of inputs at the edges (nothing, one byte, bytes that do not compress, a long
+// run), whole or in pieces of several sizes (each piece's end on every bit of a byte), read
+// back the same by Python's zlib; the check of a stream tells it from any other.
+TEST(sauvegarde_amovible, flux_des_cas_limites_et_leur_verification)
+{
+    QByteArray hasard(1 << 20, Qt::Uninitialized);
+    QRandomGenerator graine(44);
+    for (char &c : hasard)
+        c = char(graine.bounded(256));
+    QByteArray melange;
+    for (int k = 0; melange.size() < (3 << 20); ++k)
+        melange += k % 3 == 0 ? hasard.sliced(k * 977 % 900000, 1000 + k % 5000)
+                              : QByteArray("section ").repeated(k % 40) + QByteArray::number(k);
+    const QByteArray entrees[] = {QByteArray(), QByteArray("a"), hasard, QByteArray(5 << 20, 'r'),
+                                  QByteArray("ABCD").repeated(300000) + hasard.left(70000), melange};
+    dossier_temporaire d;
+    QStringList chemins;
+    for (std::size_t k = 0; k < std::size(entrees); ++k) {
+        for (const qsizetype morceau : {std::numeric_limits<qsizetype>::max(), qsizetype(1) << 20,
+                                        qsizetype(100003), qsizetype(4099)}) {
+            SCOPED_TRACE(testing::Message() << k << ' ' << morceau);
+            const std::optional<QByteArray> flux = comprime_zlib(entrees[k], morceau);
+            ASSERT_TRUE(flux);
+            EXPECT_EQ(decomprime_zlib(*flux), entrees[k]);
+            chemins << d.ecrit(QStringLiteral("%1-%2").arg(k).arg(morceau), *flux);
+        }
+        d.ecrit(QString::number(k) + ".dat", entrees[k]);
+    }
+    QProcess python;
+    python.start("python3", QStringList{"-c", "import sys,zlib\n"
+                                              "for c in sys.argv[1:]:\n"
+                                              "    if zlib.decompress(open(c,'rb').read())!=open(c.rsplit('-',1)[0]+'.dat','rb').read(): print(c)\n"}
+                                + chemins);
+    ASSERT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    EXPECT_EQ(python.readAllStandardOutput(), QByteArray());
+
+    // The check of each piece before the stream is used: the very bytes, all of them and
+    // nothing more, and a piece that ends the stream only where it must. Pieces are
+    // compressed on their own: the second half's piece in the stream of the whole is the one
+    // it makes alone.
+    const QByteArray texte = QByteArray("sections et commentaires ").repeated(2000);
+    const auto brut = [](const QByteArray &flux) { return flux.sliced(2, flux.size() - 6); };
+    const QByteArray seul = brut(comprime_zlib(texte).value());
+    const QByteArray deux = brut(comprime_zlib(texte, texte.size() / 2).value());
+    const QByteArray second = brut(comprime_zlib(texte.sliced(texte.size() / 2)).value());
+    const QByteArray premier = deux.chopped(second.size());
+    QByteArray abime = seul;
+    abime[abime.size() / 2] = char(~abime[abime.size() / 2]);
+    const struct { const char *nom; QByteArray deflate; QByteArray octets; bool dernier, attendu; } cas[] = {
+        {"seul", seul, texte, true, true},
+        {"premier de deux", premier, texte.first(texte.size() / 2), false, true},
+        {"seul pris pour un premier", seul, texte, false, false},
+        {"premier pris pour le dernier", premier, texte.first(texte.size() / 2), true, false},
+        {"octet de moins attendu", seul, texte.chopped(1), true, false},
+        {"octet de plus attendu", seul, texte + 'x', true, false},
+        {"autre texte", seul, QByteArray(texte).replace(20000, 1, "S"), true, false},
+        {"tronqué", seul.chopped(1), texte, true, false},
+        {"suivi d'un octet", seul + 'x', texte, true, false},
+        {"premier suivi d'un octet", premier + '\0', texte.first(texte.size() / 2), false, false},
+        {"abîmé", abime, texte, true, false},
+    };
+    for (const auto &c : cas)
+        EXPECT_EQ(morceau_rend(c.deflate, c.octets, c.dernier), c.attendu) << c.nom;
 }
 
 TEST(sauvegarde_amovible, aller_retour_inscrit_la_base_puis_garde_les_copies_btx)
@@ -220,7 +310,7 @@ TEST(sauvegarde_amovible, non_a_un_fichier_plus_recent_ne_change_rien)
 
 TEST(sauvegarde_amovible, flux_abime_ou_trop_grand_laisse_la_destination_intacte)
 {
-    const QByteArray bon = comprime_zlib(QByteArray(100000, 'x'));
+    const QByteArray bon = comprime_zlib(QByteArray(100000, 'x')).value();
     const struct { const char *nom; QByteArray flux; std::int64_t plafond; } cas[] = {
         {"tronqué", bon.left(bon.size() - 6), plafond_decompression},
         {"octet changé", QByteArray(bon).replace(8, 1, "\xff"), plafond_decompression},
@@ -236,7 +326,7 @@ TEST(sauvegarde_amovible, flux_abime_ou_trop_grand_laisse_la_destination_intacte
         dossier_temporaire d;
         const QString cle = d.chemin("cle") + u'/';
         const QString dur = d.chemin("dur") + u'/';
-        d.ecrit("cle/2024/commenta.daz", comprime_zlib("nouveau commenta"));
+        d.ecrit("cle/2024/commenta.daz", comprime_zlib("nouveau commenta").value());
         d.ecrit("cle/2024/sections.daz", c.flux);
         d.ecrit("dur/2024/commenta.dat", "ancien commenta");
         d.ecrit("dur/2024/sections.dat", "ancien sections");
@@ -257,7 +347,7 @@ TEST(sauvegarde_amovible, moitie_de_paire_sur_le_disque_refusee)
     dossier_temporaire d;
     const QString cle = d.chemin("cle") + u'/';
     const QString dur = d.chemin("dur") + u'/';
-    d.ecrit("cle/2024/sections.daz", comprime_zlib("nouveau sections"));
+    d.ecrit("cle/2024/sections.daz", comprime_zlib("nouveau sections").value());
     d.ecrit("dur/2024/commenta.dat", "ancien commenta");
     d.ecrit("dur/2024/sections.dat", "ancien sections");
     date_de(dur + "2024/commenta.dat", QDateTime::currentDateTime().addDays(-1));
@@ -279,7 +369,7 @@ TEST(sauvegarde_amovible, paire_discordante_sur_le_disque_refusee)
     const QString commentaires = p.sur_cle() + "2024/commenta.daz";
     QFile f(commentaires);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_TRUE(f.write(comprime_zlib(QByteArray(63 * 6, 'c'))) > 0); // a comment short
+    ASSERT_TRUE(f.write(comprime_zlib(QByteArray(63 * 6, 'c')).value()) > 0); // a comment short
     f.close();
     const QMap<QString, QByteArray> avant = etat_disque(p.base);
     boites_scriptees b;
@@ -369,7 +459,7 @@ TEST(sauvegarde_amovible, titre_du_disque_refuse_comme_a_l_inscription)
 {
     dossier_temporaire d;
     const QString configur = d.ecrit("cle/B/configur.ini", "[Base, virgule]\r\ntitre=X\r\n");
-    d.ecrit("cle/B/2024/sections.daz", comprime_zlib("s"));
+    d.ecrit("cle/B/2024/sections.daz", comprime_zlib("s").value());
     const QString ini = d.ecrit("carvolan.ini", "[INITIALISATION]\r\n");
     boites_scriptees b;
     b.attend(genre::erreur, *refus_titre(u"Base, virgule"));

@@ -69,6 +69,40 @@ TEST(fichier_entier, disque_plein_a_tout_moment_laisse_l_original)
     EXPECT_EQ(noms_du_dossier(d.chemin()), QStringList{"f.dat"});
 }
 
+// A file too large to hold whole goes to the disk in parts: the old one stays until the
+// replacement, and a full disk at any part leaves it and no temporary file.
+TEST(fichier_entier, ecriture_par_parties)
+{
+    const QByteArray nouveau = nouveau_contenu();
+    constexpr qsizetype partie = 10000;
+    const auto par_parties = [&](remplacement_fichier &r) {
+        bool ecrit = r.ouvre();
+        for (qsizetype debut = 0; ecrit && debut < nouveau.size(); debut += partie)
+            ecrit = r.ajoute(QByteArrayView(nouveau).sliced(debut, std::min(partie, nouveau.size() - debut)));
+        return ecrit && r.termine();
+    };
+    for (const qint64 limite : {qint64(0), qint64(partie), qint64(2 * partie + 5), nouveau.size() - 1}) {
+        dossier_temporaire d;
+        const QString chemin = d.ecrit("f.dat", ancien);
+        EXPECT_TRUE(ecriture_refusee(d.chemin(),
+                                     [&] {
+                                         remplacement_fichier r(chemin);
+                                         return reponse(par_parties(r) && r.remplace());
+                                     },
+                                     reponse_echec, {limite, false}))
+            << "limite " << limite;
+    }
+
+    dossier_temporaire d;
+    const QString chemin = d.ecrit("f.dat", ancien);
+    remplacement_fichier r(chemin);
+    ASSERT_TRUE(par_parties(r));
+    EXPECT_EQ(d.lit("f.dat"), ancien);
+    ASSERT_TRUE(r.remplace());
+    EXPECT_EQ(d.lit("f.dat"), nouveau);
+    EXPECT_EQ(noms_du_dossier(d.chemin()), QStringList{"f.dat"});
+}
+
 TEST(fichier_entier, dossier_en_lecture_seule_laisse_l_original)
 {
     dossier_temporaire d;

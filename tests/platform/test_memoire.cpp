@@ -1,7 +1,9 @@
 #include "platform/memoire.h"
 #include "support/dossier_temporaire.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <vector>
 
 TEST(memoire, charge_depuis_meminfo)
 {
@@ -28,4 +30,23 @@ TEST(memoire, la_machine_repond)
     ASSERT_TRUE(charge.has_value());
     EXPECT_GE(*charge, 0);
     EXPECT_LE(*charge, 100);
+}
+
+// An array of the large-page allocator, small or large, holds what is put in it as any
+// other; a large one starts on a 2 MiB boundary, where a large page can back it.
+TEST(memoire, tableaux_en_grandes_pages)
+{
+    for (const std::size_t nombre : {std::size_t(1000), seuil_grandes_pages / sizeof(std::uint64_t) * 3 + 7}) {
+        std::vector<std::uint64_t, allocateur_grandes_pages<std::uint64_t>> valeurs;
+        for (std::size_t i = 0; i < nombre; ++i)
+            valeurs.push_back(i * 2654435761u);
+        std::vector<std::uint64_t, allocateur_grandes_pages<std::uint64_t>> copie = valeurs;
+        valeurs.clear();
+        valeurs.shrink_to_fit();
+        ASSERT_EQ(copie.size(), nombre);
+        for (std::size_t i = 0; i < nombre; ++i)
+            ASSERT_EQ(copie[i], i * 2654435761u) << i;
+        if (nombre * sizeof(std::uint64_t) >= seuil_grandes_pages)
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(copie.data()) % (std::uintptr_t(2) << 20), 0u);
+    }
 }

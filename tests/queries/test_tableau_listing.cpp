@@ -134,6 +134,32 @@ TEST(tableau_listing, cellules_et_lignes_de_cloture)
     EXPECT_TRUE(t.lignes[9].cellule(8).isEmpty()); // past the view's columns
 }
 
+// A listing built again (the same query after a change, another query) fills the rows it
+// already had: a table of a whole base is tens of megabytes, and fresh pages cost more to
+// fill than the rows themselves.
+TEST(tableau_listing, un_nouveau_listing_reprend_la_memoire_du_precedent)
+{
+    EXPECT_LE(sizeof(ligne_listing), 128u);
+    troncon b{};
+    b.pk_debut = 0.1f;
+    b.pk_fin = 0.3f;
+    troncon c = b;
+    c.voie = "VC2";
+    annee_listing annee({troncon{}, b, c});
+    contenu_listing t;
+    ASSERT_FALSE(complete_tableau(source_de(annee, type_vue::criteres_multiples), t));
+    const contenu_listing premier = t;
+    t.lignes.reserve(1000);
+    const ligne_listing *memoire = t.lignes.data();
+    ASSERT_FALSE(complete_tableau(source_de(annee, type_vue::criteres_multiples), t));
+    EXPECT_EQ(t.lignes.data(), memoire);
+    EXPECT_GE(t.lignes.capacity(), 1000u);
+    ASSERT_EQ(t.lignes.size(), premier.lignes.size());
+    for (std::size_t r = 0; r < t.lignes.size(); ++r)
+        for (int k = 0; k < colonnes_listing; ++k)
+            EXPECT_EQ(t.lignes[r].cellule(k), premier.lignes[r].cellule(k)) << r << ' ' << k;
+}
+
 TEST(tableau_listing, cout_chaussee_par_classe)
 {
     t_tables_prix_estimation prix;

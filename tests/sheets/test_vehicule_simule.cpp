@@ -13,7 +13,11 @@
 #include "support/base_fabriquee.h"
 #include "support/dossier_temporaire.h"
 
+#include <QElapsedTimer>
 #include <QLineF>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -126,6 +130,61 @@ TEST(vehicule_simule, les_liaisons_lisent_le_vehicule_qui_roule_le_long_de_la_vo
     EXPECT_EQ(odometre.voyant().couleur(), liaison_serie::couleur_voyant::vert);
     EXPECT_EQ(gps.voyant().couleur(), liaison_serie::couleur_voyant::vert);
 
+    u_cotyva::remet_a_zero();
+}
+
+// The program itself with --gps-seul, read by the real GPS link: the vehicle waits at the
+// start until a line is typed on its input (the mode "GPS seul" never tells the odometer to
+// count), then drives off.
+TEST(vehicule_simule, en_gps_seul_part_quand_on_appuie_sur_entree)
+{
+    u_cotyva::remet_a_zero();
+    base_fabriquee base;
+    QByteArray voie;
+    ASSERT_FALSE(parcourt_sections(base.dossier_annee(), false,
+                                   [&](qint64, std::span<const enreg_section> s, std::span<const enreg_commentaire>) {
+                                       voie = s.front().voie.octets().toByteArray();
+                                       return false;
+                                   }));
+    QProcess simulateur;
+    simulateur.start(QStringLiteral(VEHICULE_SIMULE),
+                     {base.dossier_annee(), QString::fromLatin1(voie), QStringLiteral("72"), QStringLiteral("--gps-seul")});
+    ASSERT_TRUE(simulateur.waitForStarted());
+    // The lines for carvolan.ini name the GPS port.
+    QString annonce;
+    static const QRegularExpression port_gps(QStringLiteral("\\[GPS\\]\\s*port=(\\S+)"));
+    QRegularExpressionMatch m = port_gps.match(annonce);
+    QElapsedTimer attente;
+    attente.start();
+    while (!m.hasMatch() && attente.elapsed() < 10000) {
+        simulateur.waitForReadyRead(200);
+        annonce += QString::fromUtf8(simulateur.readAllStandardOutput());
+        m = port_gps.match(annonce);
+    }
+    ASSERT_TRUE(m.hasMatch()) << annonce.toStdString() << simulateur.readAllStandardError().toStdString();
+    EXPECT_TRUE(annonce.contains(QStringLiteral("appuyez sur Entrée"))) << annonce.toStdString();
+
+    dossier_temporaire dossier;
+    u_cotyva::chemin_ini_programme = dossier.chemin("carvolan.ini");
+    ASSERT_TRUE(profil_ini::ecrit_chaine(u_cotyva::chemin_ini_programme, cles_ini::section_gps, u"port", m.captured(1)));
+    tcomm_gps gps;
+    gps.ouvre_port_gps();
+    ASSERT_TRUE(gps.port_ouvert());
+    const auto position_apres = [&](int ms) {
+        for (int passe = 0; passe < ms / 100; ++passe) {
+            QTest::qWait(100);
+            gps.lit_port_gps();
+        }
+        return QPointF(u_cotyva::x_gps, u_cotyva::y_gps);
+    };
+    const QPointF depart = position_apres(1200);
+    ASSERT_NE(depart, QPointF());
+    EXPECT_EQ(position_apres(800), depart) << "waits without the odometer";
+    simulateur.write("\n");
+    EXPECT_GT(QLineF(position_apres(1500), depart).length(), 10.0) << "drives off at 20 m/s";
+
+    simulateur.terminate();
+    EXPECT_TRUE(simulateur.waitForFinished(5000));
     u_cotyva::remet_a_zero();
 }
 

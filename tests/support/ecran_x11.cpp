@@ -1,4 +1,5 @@
 #include "ecran_x11.h"
+#include "dossiers_utilisateur.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -91,6 +92,12 @@ std::string nom_fenetre(const QWidget &fenetre)
 bool ecran_x11::demarre(bool gestionnaire)
 {
     gestionnaire_ = gestionnaire;
+    if (!dossiers_.isValid()) {
+        erreur_ = QStringLiteral("dossier temporaire");
+        return false;
+    }
+    for (const auto &[nom, chemin] : dossiers_utilisateur(dossiers_.path()))
+        setenv(nom, chemin.toLocal8Bit().constData(), 1);
     int tube[2];
     if (pipe(tube) != 0) {
         erreur_ = QStringLiteral("pipe");

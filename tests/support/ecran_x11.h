@@ -3,10 +3,14 @@
 // display number, with or without a window manager (openbox), and what X says of the windows:
 // their stacking order, bottom first, and their owner (WM_TRANSIENT_FOR). Clicks go through
 // xdotool as a user's would, to whatever window lies on top at that point.
+// The test process and the programs it starts get a home and XDG folders of their own, in a
+// temporary folder removed with the display: openbox's log, GTK's settings store and Qt's
+// runtime folder land there, not in the user's home nor in /tmp.
 
 #include <QPoint>
 #include <QStringList>
 #include <QString>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -21,7 +25,8 @@ bool sous_gestionnaire();
 class ecran_x11
 {
 public:
-    // Starts the display (and openbox when `gestionnaire`) and points DISPLAY at it.
+    // Starts the display (and openbox when `gestionnaire`) and points DISPLAY, HOME and the
+    // XDG folders at it and its temporary folder.
     // false, with the reason in erreur(), when either could not be started.
     bool demarre(bool gestionnaire);
     ~ecran_x11();
@@ -34,6 +39,7 @@ private:
     pid_t openbox_ = 0;
     bool gestionnaire_ = false;
     QString erreur_;
+    QTemporaryDir dossiers_; // removed after the display and openbox have stopped
 };
 
 // The top-level windows as X stacks them, bottom first: the window manager's client list when

@@ -6,7 +6,12 @@
 // folder of its own, and fails when a test leaves anything there (a program window that
 // writes carvolan.ini beside it, for instance), instead of leaving it in the build folder or
 // the checkout.
+//
+// The home and XDG folders point into a temporary folder of the run: Qt's runtime folder, and
+// whatever the outside programs that tests start (a spreadsheet converter, a browser) write
+// under the home, go there and are removed with it.
 
+#include "dossiers_utilisateur.h"
 #include "simulateurs/pseudo_terminal.h"
 
 #include <QApplication>
@@ -22,6 +27,14 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
+
+    const QTemporaryDir dossiers;
+    if (!dossiers.isValid()) {
+        std::fprintf(stderr, "Impossible de créer le dossier personnel des tests.\n");
+        return 1;
+    }
+    for (const auto &[nom, chemin] : dossiers_utilisateur(dossiers.path()))
+        qputenv(nom, chemin.toLocal8Bit());
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

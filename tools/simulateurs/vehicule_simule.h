@@ -40,6 +40,10 @@ public:
     // to count), the odometer sends its frame and the receiver the new position.
     void pas(double secondes);
 
+    // The driver drives off without waiting for the odometer: in the mode "GPS seul" the
+    // program never tells it to count.
+    void part() { parti_ = true; }
+
     bool arrive() const { return parcouru_ >= longueur_; }
     double parcouru() const { return parcouru_; }
     double longueur() const { return longueur_; }
