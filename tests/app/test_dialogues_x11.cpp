@@ -268,6 +268,8 @@ TEST_F(dialogues_x11, chaque_dialogue_des_requetes_sur_la_carte_zoom)
         {"Simples regroupées", [] { fenetre_requetes->MenuItem_Simples_regroupees->trigger(); },
          {{"Tdialogue_groupe", {}}}},
         {"Manuelles", [] { fenetre_requetes->MenuItem_manuelles->trigger(); }, {{"Tdialogue_requetes_estimations", {}}}},
+        {"Manuelles Tri", [] { fenetre_requetes->MenuItem_manuelles->trigger(); },
+         {{"Tdialogue_requetes_estimations", clique("Tri...")}, {"Tdialogue_selection_feuilles", {}}}},
         {"Budget travaux", [] { fenetre_requetes->MenuItem_budget->trigger(); }, {{"TDialogue_budget", {}}}},
         {"Requête simple lancée", [] { fenetre_requetes->bouton_simples->click(); },
          {{"Tdialogue_requetes_simples", [](QWidget *w) { qobject_cast<QDialog *>(w)->accept(); }}}},
