@@ -18,10 +18,7 @@
 #include "platform/horloge.h"
 #include "platform/imprimantes.h"
 #include "platform/texte_windows.h"
-#include "queries/D_apercu.h"
-#include "queries/D_budget.h"
 #include "queries/D_graphi.h"
-#include "queries/D_listin.h"
 #include "queries/F_requet.h"
 #include "support/base_fabriquee.h"
 #include "support/ecran_x11.h"
@@ -33,11 +30,9 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
-#include <QDir>
 #include <QFile>
 #include <QFontDialog>
 #include <QListWidget>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -45,7 +40,6 @@
 #include <QTabWidget>
 #include <QWindow>
 #include <memory>
-#include <optional>
 
 namespace {
 
