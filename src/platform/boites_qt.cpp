@@ -34,14 +34,11 @@ QMessageBox::Icon icone(boites::genre type)
 
 QWidget *fenetre_de_travail()
 {
+    // Only the box's place and modality depend on it: the stacking rule of modal windows
+    // (dialogues_au_dessus) sets it above every window of the program whatever its owner.
     if (QWidget *modale = QApplication::activeModalWidget())
         return modale;
-    QWidget *fenetre = QApplication::activeWindow();
-    // A tool window stands for the window that owns it: a box over the owner's whole family
-    // is over every tool window, and not only over the one that had the focus.
-    while (fenetre && fenetre->windowType() == Qt::Tool && fenetre->parentWidget())
-        fenetre = fenetre->parentWidget()->window();
-    return fenetre;
+    return QApplication::activeWindow();
 }
 
 boites::reponse repondeur_qt::repond(const boites::boite &b)

@@ -6,7 +6,7 @@
 class QWidget;
 
 // The window the user is working in, which owns the boxes and dialogs it opens: the modal
-// dialog that runs, else the active window, a tool window standing for its owner.
+// dialog that runs, else the active window.
 QWidget *fenetre_de_travail();
 
 class repondeur_qt : public boites::repondeur

@@ -595,8 +595,6 @@ void Tfenetre_saisie::range_maintenant()
             ordre << enfant;
     for (QWidget *fenetre : ordre)
         fenetre->raise();
-    if (QWidget *modale = QApplication::activeModalWidget())
-        modale->raise();
 }
 
 // ---- handlers -------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "platform/programme_qt.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -22,6 +23,13 @@ TEST(programme_qt, boutons_standard_en_francais)
         EXPECT_EQ(texte(QDialogButtonBox::Yes), "Oui");
         EXPECT_EQ(texte(QDialogButtonBox::No), "Non");
         EXPECT_EQ(texte(QDialogButtonBox::Save), "Enregistrer");
+        // The print dialogs' texts this Qt's catalogue lacks, and one it has.
+        EXPECT_EQ(QCoreApplication::translate("QPrintPropertiesDialog", "Printer Properties"),
+                  "Propriétés de l'imprimante");
+        EXPECT_EQ(QCoreApplication::translate("QPrintPropertiesWidget", "Advanced"), "Avancé");
+        EXPECT_EQ(QCoreApplication::translate("QPrintSettingsOutput", "Long side binding"), "Reliure côté long");
+        EXPECT_EQ(QCoreApplication::translate("QPrintPropertiesDialog", "Job Options"), "Options de la tâche");
+        EXPECT_EQ(QCoreApplication::translate("QPrintSettingsOutput", "Advanced"), "Advanced");
     }
     EXPECT_EQ(texte(QDialogButtonBox::Cancel), "Cancel") << "removed with the object";
 }

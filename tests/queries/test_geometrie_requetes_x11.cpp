@@ -19,8 +19,6 @@
 
 namespace {
 
-bool gestionnaire = false;
-
 QRect ecran_disponible()
 {
     return QGuiApplication::primaryScreen()->availableGeometry();
@@ -138,9 +136,4 @@ TEST_F(geometrie_requetes, barre_des_etiquettes_couvre_toute_la_barre_requetes)
     EXPECT_TRUE(dans_l_ecran(*dialogue_programme));
     dialogue_programme->close();
     laisse_passer(200);
-}
-
-int main(int argc, char **argv)
-{
-    return execute_tests_x11(argc, argv, gestionnaire);
 }

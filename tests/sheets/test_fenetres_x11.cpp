@@ -15,7 +15,6 @@
 #include "sheets/branchement_tablette.h"
 #include "sheets/edition_plage.h"
 #include "platform/boites_qt.h"
-#include "simulateurs/pseudo_terminal.h"
 #include "support/boites_scriptees.h"
 #include "support/ecran_x11.h"
 
@@ -27,24 +26,13 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <functional>
 #include <initializer_list>
 
 namespace {
 
-bool gestionnaire = false;
-
-// Whether X stacks `fenetre` over every window of `dessous`; the one it is not over, when not.
-::testing::AssertionResult au_dessus(const QWidget &fenetre, std::initializer_list<const QWidget *> dessous)
-{
-    const std::vector<unsigned long> pile = pile_x11(gestionnaire);
-    const int r = rang_x11(pile, fenetre);
-    for (const QWidget *autre : dessous)
-        if (r < 0 || r <= rang_x11(pile, *autre))
-            return ::testing::AssertionFailure() << fenetre.objectName().toStdString() << " sous "
-                                                 << autre->objectName().toStdString();
-    return ::testing::AssertionSuccess();
-}
+const bool gestionnaire = sous_gestionnaire();
 
 class fenetres_x11 : public base_feuilles
 {
@@ -150,7 +138,7 @@ TEST_F(fenetres_x11, chaque_question_s_ouvre_sur_toutes_les_fenetres)
         pendant_la_fenetre_modale([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
                                   [&](QWidget *boite) {
                                       vue = true;
-                                      EXPECT_TRUE(au_dessus(*boite, {&saisie, &zoom, feuille()}))
+                                      EXPECT_TRUE(au_dessus(gestionnaire, *boite, {&saisie, &zoom, feuille()}))
                                           << "actif " << active->objectName().toStdString();
                                   });
         (void)boites::question(QStringLiteral("Fin enregistrement ?"));
@@ -170,7 +158,7 @@ TEST_F(fenetres_x11, dialogue_des_feuilles_sur_le_panneau_du_mode_5)
     pendant_la_fenetre_modale([](QWidget *w) { return qobject_cast<Tdialogue_feuilles *>(w) != nullptr; },
                               [&](QWidget *dialogue) {
                                   vu = true;
-                                  EXPECT_TRUE(au_dessus(*dialogue, {panneau, &zoom, feuille()}));
+                                  EXPECT_TRUE(au_dessus(gestionnaire, *dialogue, {panneau, &zoom, feuille()}));
                               });
     saisie.MenuItem_ouvrir->trigger();
     EXPECT_TRUE(vu);
@@ -198,11 +186,4 @@ TEST_F(fenetres_x11, legende_cliquable_en_mode_5_ou_la_carte_passe_dessous)
     script.attend(boites::genre::information, message_debutez_enregistrement);
     clic_x11(point);
     EXPECT_TRUE(attend_que([&] { return !script.vues().empty(); }, 3000));
-}
-
-int main(int argc, char **argv)
-{
-    return execute_tests_x11(argc, argv, gestionnaire, [] {
-        pseudo_terminal::signale_defaut = [](const QString &message) { ADD_FAILURE() << message.toStdString(); };
-    });
 }

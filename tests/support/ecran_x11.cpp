@@ -3,10 +3,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -71,6 +73,21 @@ std::vector<unsigned long> identifiants(const QString &texte)
     for (const QRegularExpressionMatch &m : hexa.globalMatch(texte))
         ids.push_back(m.captured().toULong(nullptr, 16));
     return ids;
+}
+
+// The X window of `fenetre` as it is now: Qt may make a new one behind a widget (a change of
+// stay-on-top state), which QWidget::winId() does not follow.
+unsigned long id_x11(const QWidget &fenetre)
+{
+    const QWindow *natif = fenetre.windowHandle();
+    return static_cast<unsigned long>(natif ? natif->winId() : fenetre.winId());
+}
+
+// The window's object name, else its class: what a failure names.
+std::string nom_fenetre(const QWidget &fenetre)
+{
+    return fenetre.objectName().isEmpty() ? std::string(fenetre.metaObject()->className())
+                                          : fenetre.objectName().toStdString();
 }
 
 } // namespace
@@ -149,24 +166,39 @@ int rang_x11(const std::vector<unsigned long> &pile, unsigned long id)
 
 int rang_x11(const std::vector<unsigned long> &pile, const QWidget &fenetre)
 {
-    return rang_x11(pile, static_cast<unsigned long>(fenetre.winId()));
+    return rang_x11(pile, id_x11(fenetre));
 }
 
 unsigned long proprietaire_x11(const QWidget &fenetre)
 {
-    const std::string commande = "xprop -id " + std::to_string(fenetre.winId()) + " WM_TRANSIENT_FOR 2>/dev/null";
+    const std::string commande = "xprop -id " + std::to_string(id_x11(fenetre)) + " WM_TRANSIENT_FOR 2>/dev/null";
     const std::vector<unsigned long> ids = identifiants(QString::fromStdString(sortie(commande)));
     return ids.empty() ? 0 : ids.front();
 }
 
-bool minimisable_x11(const QWidget &fenetre)
+namespace {
+
+// Whether the _MOTIF_WM_HINTS of `fenetre` leave the window manager the function `bit`.
+bool fonction_mwm_x11(const QWidget &fenetre, unsigned long bit)
 {
-    const std::string commande = "xprop -id " + std::to_string(fenetre.winId()) + " _MOTIF_WM_HINTS 2>/dev/null";
+    const std::string commande = "xprop -id " + std::to_string(id_x11(fenetre)) + " _MOTIF_WM_HINTS 2>/dev/null";
     const std::vector<unsigned long> champs = identifiants(QString::fromStdString(sortie(commande)));
-    constexpr unsigned long indique_fonctions = 1, toutes = 1, minimiser = 8;
+    constexpr unsigned long indique_fonctions = 1, toutes = 1;
     if (champs.size() < 2 || !(champs[0] & indique_fonctions))
         return true;
-    return (champs[1] & toutes) || (champs[1] & minimiser);
+    return (champs[1] & toutes) || (champs[1] & bit);
+}
+
+} // namespace
+
+bool minimisable_x11(const QWidget &fenetre)
+{
+    return fonction_mwm_x11(fenetre, 8);
+}
+
+bool agrandissable_x11(const QWidget &fenetre)
+{
+    return fonction_mwm_x11(fenetre, 16);
 }
 
 void clic_x11(QPoint ecran)
@@ -179,12 +211,24 @@ void clic_x11(QPoint ecran)
 void active_x11(const QWidget &fenetre)
 {
     QProcess::execute(QStringLiteral("xdotool"),
-                      {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(fenetre.winId())});
+                      {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id_x11(fenetre))});
 }
 
 void laisse_passer(int ms)
 {
     QTest::qWait(ms);
+}
+
+QStringList atomes_x11(const QWidget &fenetre, const char *propriete)
+{
+    const std::string commande =
+        "xprop -id " + std::to_string(id_x11(fenetre)) + " " + propriete + " 2>/dev/null";
+    static const QRegularExpression nom(QStringLiteral("\\b_[A-Z][A-Z_]+\\b"));
+    const QString texte = QString::fromStdString(sortie(commande)).section(u'=', 1);
+    QStringList atomes;
+    for (const QRegularExpressionMatch &m : nom.globalMatch(texte))
+        atomes << m.captured();
+    return atomes;
 }
 
 bool attend_que(const std::function<bool()> &condition, int ms)
@@ -208,30 +252,37 @@ void pendant_la_fenetre_modale(const std::function<bool(QWidget *)> &pret,
         }
         sonde->stop();
         laisse_passer(attente_ms);
+        const QPointer<QWidget> gardee(modale);
         regarde(modale);
-        if (auto *dialogue = qobject_cast<QDialog *>(modale))
-            dialogue->reject();
-        else
-            modale->close();
+        if (gardee && gardee->isVisible()) {
+            if (auto *dialogue = qobject_cast<QDialog *>(gardee.data()))
+                dialogue->reject();
+            else
+                gardee->close();
+        }
         sonde->deleteLater();
     });
     sonde->start();
 }
 
-int execute_tests_x11(int argc, char **argv, bool &gestionnaire, const std::function<void()> &prepare)
+::testing::AssertionResult au_dessus(bool gestionnaire, const QWidget &fenetre,
+                                     const std::vector<const QWidget *> &dessous)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
-    gestionnaire = qgetenv("CARVOLAN_GESTIONNAIRE") == "openbox";
-    ecran_x11 ecran;
-    if (!ecran.demarre(gestionnaire)) {
-        std::fprintf(stderr, "%s\n", ecran.erreur().toLocal8Bit().constData());
-        return 1;
-    }
-    QApplication application(argc, argv);
-    std::setlocale(LC_ALL, "");
-    if (prepare)
-        prepare();
-    return RUN_ALL_TESTS();
+    const std::vector<unsigned long> pile = pile_x11(gestionnaire);
+    const int r = rang_x11(pile, fenetre);
+    for (const QWidget *autre : dessous)
+        if (r < 0 || r <= rang_x11(pile, *autre))
+            return ::testing::AssertionFailure() << nom_fenetre(fenetre) << " sous " << nom_fenetre(*autre);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult au_dessus(bool gestionnaire, const QWidget &fenetre,
+                                     std::initializer_list<const QWidget *> dessous)
+{
+    return au_dessus(gestionnaire, fenetre, std::vector<const QWidget *>(dessous));
+}
+
+void capture_ecran_x11(const QString &chemin)
+{
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), chemin});
 }

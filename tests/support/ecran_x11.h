@@ -8,12 +8,19 @@
 // runtime folder land there, not in the user's home nor in /tmp.
 
 #include <QPoint>
+#include <QStringList>
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <functional>
+#include <gtest/gtest.h>
+#include <initializer_list>
 #include <sys/types.h>
 #include <vector>
+
+// Whether the window tests run under a window manager (CARVOLAN_GESTIONNAIRE=openbox); their
+// shared main (main_tests_x11.cpp) starts the display accordingly.
+bool sous_gestionnaire();
 
 class ecran_x11
 {
@@ -48,6 +55,13 @@ unsigned long proprietaire_x11(const QWidget &fenetre);
 
 // Whether a window manager may minimise `fenetre`, by its _MOTIF_WM_HINTS functions.
 bool minimisable_x11(const QWidget &fenetre);
+// Whether a window manager may maximise `fenetre`, by the same hints.
+bool agrandissable_x11(const QWidget &fenetre);
+
+// The atoms an atom-list property of `fenetre` holds, by name, in order: its
+// "_NET_WM_WINDOW_TYPE" ("_NET_WM_WINDOW_TYPE_DIALOG", ...), "_NET_WM_STATE", or the
+// "_NET_WM_ALLOWED_ACTIONS" a window manager grants it. Empty when the window has none.
+QStringList atomes_x11(const QWidget &fenetre, const char *propriete);
 
 // A left click at a screen point, and the activation of a window, by xdotool; both wait until
 // X has done them.
@@ -61,11 +75,16 @@ void laisse_passer(int ms = 400);
 bool attend_que(const std::function<bool()> &condition, int ms = 5000);
 
 // While the modal window that `pret` recognises runs, `regarde` reads it and X once it has
-// settled `attente_ms`; then the window is closed.
+// settled `attente_ms`; then the window is closed if `regarde` left it open. Returns at once:
+// the watch runs in the event loop of whatever opens the window.
 void pendant_la_fenetre_modale(const std::function<bool(QWidget *)> &pret,
                                const std::function<void(QWidget *)> &regarde, int attente_ms = 400);
 
-// The main() of a test binary on its own display: the display started with a window manager
-// when CARVOLAN_GESTIONNAIRE is "openbox" (`gestionnaire` says which), the application
-// created, `prepare` run, then the tests.
-int execute_tests_x11(int argc, char **argv, bool &gestionnaire, const std::function<void()> &prepare = {});
+// Whether X stacks `fenetre` over every window of `dessous`; the one it is not over, when not.
+::testing::AssertionResult au_dessus(bool gestionnaire, const QWidget &fenetre,
+                                     std::initializer_list<const QWidget *> dessous);
+::testing::AssertionResult au_dessus(bool gestionnaire, const QWidget &fenetre,
+                                     const std::vector<const QWidget *> &dessous);
+
+// A picture of the whole screen into `chemin` (PNG), by ImageMagick's import when present.
+void capture_ecran_x11(const QString &chemin);

@@ -1,0 +1,317 @@
+// Carvolan as a user finds it, on a real X display, with a window manager
+// (CARVOLAN_GESTIONNAIRE=openbox) and without one: a generated base open, the queries window
+// and its stay-on-top zoom map shown. Every dialog and message box of the queries screens, its
+// listing and its print preview, the program's and Qt's, opens above every other window of
+// the program, the zoom map included, as X stacks them; each is a dialog that asks the window
+// manager for neither minimise nor maximise.
+
+#include "app/fenetres_carvolan.h"
+
+#include "app/F_princi.h"
+#include "base/fichiers_couches.h"
+#include "cartography/D_habill.h"
+#include "core/D_fichie.h"
+#include "core/D_situer_programme.h"
+#include "core/F_super.h"
+#include "core/u_cotyva.h"
+#include "platform/boites_qt.h"
+#include "platform/horloge.h"
+#include "platform/imprimantes.h"
+#include "platform/texte_windows.h"
+#include "queries/D_graphi.h"
+#include "queries/F_requet.h"
+#include "support/base_fabriquee.h"
+#include "support/ecran_x11.h"
+#include "support/lanceur_enregistreur.h"
+#include "support/programme_temporaire.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QFile>
+#include <QFontDialog>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QTabWidget>
+#include <QWindow>
+#include <memory>
+
+namespace {
+
+const bool gestionnaire = sous_gestionnaire();
+// Where the screenshots go, when CARVOLAN_CAPTURES names a folder.
+const QString dossier_captures = qEnvironmentVariable("CARVOLAN_CAPTURES");
+
+QByteArray carvolan_ini(const QString &titre, const QString &base)
+{
+    return texte_windows::encode(QStringLiteral("[INITIALISATION]\r\n1=") + titre + u',' + base
+                                 + QStringLiteral("/\r\n"))
+        .value();
+}
+
+// The communes' dressing layer past its 1400 labels: its records written again until it holds
+// more.
+void remplit_habillage_communes(const QString &dossier_annee)
+{
+    QFile fichier(chemin_habillage(dossier_annee, type_habillage::communes));
+    ASSERT_TRUE(fichier.open(QIODevice::ReadWrite));
+    const QByteArray octets = fichier.readAll();
+    ASSERT_GE(octets.size(), qsizetype(sizeof(enreg_habillage)));
+    qint64 nombre = octets.size() / qsizetype(sizeof(enreg_habillage));
+    while (nombre <= nombre_max_objets_habillage) {
+        ASSERT_EQ(fichier.write(octets), octets.size());
+        nombre += octets.size() / qsizetype(sizeof(enreg_habillage));
+    }
+}
+
+// Every other window of the program the user can see.
+std::vector<const QWidget *> autres_fenetres(const QWidget &modale)
+{
+    std::vector<const QWidget *> fenetres;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w != &modale && w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+            fenetres.push_back(w);
+    return fenetres;
+}
+
+// One window of a row: recognised by its class (a message box also by its text), then what
+// opens the next window from it; none closes it.
+struct etape
+{
+    const char *classe;
+    std::function<void(QWidget *)> suite;
+    const char *texte = nullptr;
+};
+
+bool reconnue(const etape &e, QWidget *w)
+{
+    if (!w->inherits(e.classe))
+        return false;
+    const auto *boite = qobject_cast<QMessageBox *>(w);
+    return !e.texte || (boite && boite->text().contains(QString::fromUtf8(e.texte)));
+}
+
+// The button of `fenetre` whose text is `texte`, "&" aside.
+QAbstractButton *bouton(QWidget *fenetre, const char *texte)
+{
+    for (QAbstractButton *b : fenetre->findChildren<QAbstractButton *>())
+        if (b->isVisible() && b->text().remove(u'&') == QString::fromUtf8(texte))
+            return b;
+    QStringList textes;
+    for (QAbstractButton *b : fenetre->findChildren<QAbstractButton *>())
+        textes << b->text() + (b->isVisible() ? QString() : QStringLiteral(" (caché)"));
+    ADD_FAILURE() << "pas de bouton " << texte << " dans " << fenetre->metaObject()->className() << " : "
+                  << textes.join(QStringLiteral(", ")).toStdString();
+    return nullptr;
+}
+
+std::function<void(QWidget *)> clique(const char *texte)
+{
+    return [texte](QWidget *fenetre) {
+        if (QAbstractButton *b = bouton(fenetre, texte))
+            b->click();
+    };
+}
+
+// Watches the windows of `etapes` from `i` on, each in turn: each must lie above every other
+// window of the program, and must not be minimisable nor maximisable. `vues` counts those seen.
+void suit(const std::shared_ptr<const std::vector<etape>> &etapes, std::size_t i, const std::string &ligne,
+          int &vues)
+{
+    if (i >= etapes->size())
+        return;
+    const etape &e = (*etapes)[i];
+    pendant_la_fenetre_modale([e](QWidget *w) { return reconnue(e, w); },
+                              [etapes, i, ligne, &vues](QWidget *fenetre) {
+                                  ++vues;
+                                  const std::string nom = ligne + " / " + (*etapes)[i].classe;
+                                  EXPECT_TRUE(au_dessus(gestionnaire, *fenetre, autres_fenetres(*fenetre))) << nom;
+                                  // A dialog, which asks for neither minimise nor maximise (openbox
+                                  // still offers minimise on every dialog, whatever it asks).
+                                  const QStringList types = atomes_x11(*fenetre, "_NET_WM_WINDOW_TYPE");
+                                  EXPECT_EQ(types.value(0), QLatin1String("_NET_WM_WINDOW_TYPE_DIALOG")) << nom;
+                                  EXPECT_FALSE(minimisable_x11(*fenetre)) << nom;
+                                  EXPECT_FALSE(agrandissable_x11(*fenetre)) << nom;
+                                  if (!dossier_captures.isEmpty())
+                                      capture_ecran_x11(dossier_captures + u'/' + QString::number(vues) + u'_'
+                                                        + QString::fromStdString(ligne).replace(u' ', u'_')
+                                                        + QStringLiteral(".png"));
+                                  if ((*etapes)[i].suite) {
+                                      suit(etapes, i + 1, ligne, vues);
+                                      (*etapes)[i].suite(fenetre);
+                                  }
+                              });
+}
+
+// The program started in a program folder of its own, the generated base opened through the
+// open dialog, the queries window shown with its zoom map: once for the binary, as the
+// program's windows are program-wide.
+class dialogues_x11 : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        base = new base_fabriquee;
+        remplit_habillage_communes(base->dossier_annee());
+        programme = new programme_temporaire(carvolan_ini(base->parametres().titre, base->chemin()), true);
+        date = new horloge::date_fixee(QDate(base->parametres().annee.toInt(), 6, 1));
+        fenetres = new fenetres_carvolan;
+        Tdialogue_fichiers ouverture(&fenetres->principale());
+        ouverture.Liste_applications->setCurrentRow(0);
+        ouverture.Bouton_okClick();
+        ASSERT_EQ(ouverture.result(), QDialog::Accepted);
+        laisse_passer(800);
+    }
+    static void TearDownTestSuite()
+    {
+        delete fenetres;
+        delete date;
+        delete programme;
+        delete base;
+    }
+
+    // The queries window with its zoom map, over the hidden main window.
+    static void ouvre_requetes()
+    {
+        if (!fenetre_requetes->isVisible())
+            fenetres->principale().bouton_requetes->click();
+        fenetre_requetes->bouton_zoom->click();
+        ASSERT_TRUE(attend_que([] { return fenetre_super_zoom->isVisible(); }));
+        laisse_passer(800);
+    }
+
+    // Runs the row: `ouvre` opens its first window; each window of `etapes` must show.
+    static void essaie(const std::string &ligne, const std::function<void()> &ouvre, std::vector<etape> etapes)
+    {
+        SCOPED_TRACE(ligne);
+        const std::size_t attendues = etapes.size();
+        int vues = 0;
+        suit(std::make_shared<const std::vector<etape>>(std::move(etapes)), 0, ligne, vues);
+        // A window the row did not expect would wait for a user: it fails the row and is closed.
+        QTimer garde;
+        int tours = 0;
+        QObject::connect(&garde, &QTimer::timeout, [&tours] {
+            QWidget *modale = QApplication::activeModalWidget();
+            tours = modale ? tours + 1 : 0;
+            if (tours < 40)
+                return;
+            ADD_FAILURE() << "fenêtre inattendue : " << modale->metaObject()->className() << " "
+                          << modale->windowTitle().toStdString();
+            if (auto *dialogue = qobject_cast<QDialog *>(modale))
+                dialogue->reject();
+            else
+                modale->close();
+            tours = 0;
+        });
+        garde.start(250);
+        ouvre();
+        EXPECT_TRUE(attend_que([&] { return std::size_t(vues) == attendues; }, 3000));
+        EXPECT_EQ(std::size_t(vues), attendues);
+        laisse_passer(300);
+        if (QWidget *restee = QApplication::activeModalWidget())
+            ADD_FAILURE() << "fenêtre restée ouverte : " << restee->metaObject()->className();
+    }
+
+    static inline base_fabriquee *base = nullptr;
+    static inline programme_temporaire *programme = nullptr;
+    static inline horloge::date_fixee *date = nullptr;
+    static inline fenetres_carvolan *fenetres = nullptr;
+};
+
+} // namespace
+
+TEST_F(dialogues_x11, chaque_dialogue_des_requetes_sur_la_carte_zoom)
+{
+    repondeur_qt vraies_boites;
+    boites::repondeur *avant = boites::installe_repondeur(&vraies_boites);
+    const lanceur_enregistreur lanceur;
+    ouvre_requetes();
+    ASSERT_TRUE(fenetre_super_zoom->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    struct ligne
+    {
+        const char *nom;
+        std::function<void()> ouvre;
+        std::vector<etape> etapes;
+    };
+    // The print dialog shows its options, then its printer's properties.
+    const auto imprimer = [](QWidget *dialogue) {
+        clique("Options >>")(dialogue);
+        laisse_passer();
+        clique("Propriétés")(dialogue);
+    };
+    const etape dialogue_impression{"QPrintDialog", imprimer};
+    // Qt's own dialog, in French like the rest of the print dialog.
+    const etape proprietes_imprimante{"QPrintPropertiesDialog", [](QWidget *proprietes) {
+        EXPECT_EQ(proprietes->windowTitle(), "Propriétés de l'imprimante");
+        for (const QTabWidget *onglets : proprietes->findChildren<QTabWidget *>())
+            for (int i = 0; i < onglets->count(); ++i)
+                EXPECT_NE(onglets->tabText(i), "Advanced");
+    }};
+    const ligne lignes[] = {
+        {"Requêtes S", [] { fenetre_requetes->bouton_simples->click(); }, {{"Tdialogue_requetes_simples", {}}}},
+        {"Requêtes M", [] { fenetre_requetes->bouton_multiples->click(); }, {{"Tdialogue_requetes_multiples", {}}}},
+        {"Contrôle des couches", [] { fenetre_requetes->bouton_couches->click(); }, {{"Tdialogue_controle_couches", {}}}},
+        {"Synthèse états chaussée", [] { fenetre_requetes->MenuItem_synthese->trigger(); },
+         {{"QMessageBox", clique("Non")}, {"Tdialogue_synthese", {}}}},
+        {"Simples regroupées", [] { fenetre_requetes->MenuItem_Simples_regroupees->trigger(); },
+         {{"Tdialogue_groupe", {}}}},
+        {"Manuelles", [] { fenetre_requetes->MenuItem_manuelles->trigger(); }, {{"Tdialogue_requetes_estimations", {}}}},
+        {"Manuelles Tri", [] { fenetre_requetes->MenuItem_manuelles->trigger(); },
+         {{"Tdialogue_requetes_estimations", clique("Tri...")}, {"Tdialogue_selection_feuilles", {}}}},
+        {"Budget travaux", [] { fenetre_requetes->MenuItem_budget->trigger(); }, {{"TDialogue_budget", {}}}},
+        {"Requête simple lancée", [] { fenetre_requetes->bouton_simples->click(); },
+         {{"Tdialogue_requetes_simples", [](QWidget *w) { qobject_cast<QDialog *>(w)->accept(); }}}},
+        {"Statistiques Aperçu", [] { fenetre_requetes->bouton_graphique->click(); },
+         {{"Tdialogue_graphique", [](QWidget *w) { qobject_cast<Tdialogue_graphique *>(w)->Bouton_apercu->click(); }},
+          {"Tdialogue_apercu", {}}}},
+        {"Aperçu Imprime", [] { fenetre_requetes->bouton_apercu->click(); },
+         {{"Tdialogue_apercu", clique("Imprime")}, dialogue_impression, proprietes_imprimante}},
+        {"Aperçu Mise en page", [] { fenetre_requetes->bouton_apercu->click(); },
+         {{"Tdialogue_apercu", clique("Imprimante")}, {"QPageSetupDialog", {}}}},
+        {"Listing Imprime page", [] { fenetre_requetes->bouton_listing->click(); },
+         {{"Tdialogue_listing", clique("Imprime page")}, dialogue_impression, proprietes_imprimante}},
+        {"Listing Config. imprimante", [] { fenetre_requetes->bouton_listing->click(); },
+         {{"Tdialogue_listing", clique("Config. imprimante")}, {"QPageSetupDialog", {}}}},
+        {"Listing Export TABLEUR", [] { fenetre_requetes->bouton_listing->click(); },
+         {{"Tdialogue_listing", clique("Export TABLEUR")},
+          {"Tdialogue_choix_tableur", [](QWidget *w) { qobject_cast<Tdialogue_choix_tableur *>(w)->bouton_ok->click(); }},
+          {"QMessageBox", clique("OK"), "recherche de"},
+          {"Tdialogue_browse", {}}}},
+        // Qt's file, font and colour dialogs as the program opens them: the save-as of the
+        // preview's picture export has no owner at all.
+        {"Enregistrer sous", [] { (void)imprimantes::dialogue_enregistrer_sous(QStringLiteral("Enregistrer"),
+                                                                            QStringLiteral("Fichiers BMP (*.BMP)"),
+                                                                            QStringLiteral("BMP")); },
+         {{"QFileDialog", {}}}},
+        {"Fontes", [] { bool ok = false; (void)QFontDialog::getFont(&ok, QFont(), fenetre_requetes); },
+         {{"QFontDialog", {}}}},
+        {"Couleur de fond", [] { (void)QColorDialog::getColor(Qt::white, fenetre_requetes); }, {{"QColorDialog", {}}}},
+    };
+    for (const ligne &l : lignes)
+        essaie(l.nom, l.ouvre, l.etapes);
+    boites::installe_repondeur(avant);
+}
+
+// The text dressing opened on a layer past its 1400 labels: the message shows before the
+// editor's toolbar, over the stay-on-top dressing map, its OK within reach.
+TEST_F(dialogues_x11, limite_des_etiquettes_sur_la_carte_d_habillage)
+{
+    repondeur_qt vraies_boites;
+    boites::repondeur *avant = boites::installe_repondeur(&vraies_boites);
+    if (fenetre_requetes->isVisible())
+        fenetre_requetes->bouton_quitter->click();
+    ASSERT_TRUE(attend_que([] { return fenetres->principale().isVisible(); }));
+    auto *communes = fenetres->principale().findChild<QAction *>(QStringLiteral("MenuItem_Texte_communes"));
+    ASSERT_NE(communes, nullptr);
+    essaie("Habillage Communes", [communes] { communes->trigger(); },
+           {{"QMessageBox", {}, "Limité à 1400 etiquettes"}});
+    ASSERT_NE(dialogue_habille_texte, nullptr);
+    essaie("Habillage Quitter", [] { dialogue_habille_texte->bouton_quitterClick(); }, {{"QMessageBox", clique("Non")}});
+    boites::installe_repondeur(avant);
+}

@@ -1,0 +1,40 @@
+// Test main of the window tests on a real X display: its own Xvfb, under openbox when
+// CARVOLAN_GESTIONNAIRE=openbox, and the QApplication set up as both programs set theirs up for
+// their windows: the stacking rule of modal windows, windows kept inside the screen and Qt's
+// texts in French. The locale comes from the environment, as in every other test binary.
+
+#include "ecran_x11.h"
+
+#include "platform/cadre_fenetre.h"
+#include "platform/dialogues_au_dessus.h"
+#include "platform/programme_qt.h"
+#include "simulateurs/pseudo_terminal.h"
+
+#include <QApplication>
+#include <clocale>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+bool sous_gestionnaire()
+{
+    return qgetenv("CARVOLAN_GESTIONNAIRE") == "openbox";
+}
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    ecran_x11 ecran;
+    if (!ecran.demarre(sous_gestionnaire())) {
+        std::fprintf(stderr, "%s\n", ecran.erreur().toLocal8Bit().constData());
+        return 1;
+    }
+    QApplication application(argc, argv);
+    const dialogues_au_dessus dialogues;
+    const garde_dans_ecran ecran_garde;
+    const traductions_qt traductions;
+    std::setlocale(LC_ALL, "");
+    pseudo_terminal::signale_defaut = [](const QString &message) { ADD_FAILURE() << message.toStdString(); };
+    return RUN_ALL_TESTS();
+}
