@@ -217,7 +217,7 @@ bool t_fonctions_procedures::lance_programme_externe(
             return lanceur::demarre_programme(*trouve, arguments(*trouve));
         }
     }
-    return lanceur::ouvre_fichier(fichier, [fichier] { boites::erreur(message_aucun_programme_n_ouvre(fichier)); });
+    return lanceur::ouvre_url(QUrl::fromLocalFile(fichier));
 }
 
 QString message_premiere_initialisation(const QString &cle)
@@ -229,12 +229,6 @@ QString message_premiere_initialisation(const QString &cle)
     const QString dernier = noms.takeLast();
     return QStringLiteral("1 ère initialisation , recherche de ")
            + (noms.isEmpty() ? dernier : noms.join(QStringLiteral(", ")) + QStringLiteral(" ou ") + dernier);
-}
-
-QString message_aucun_programme_n_ouvre(const QString &fichier)
-{
-    return QStringLiteral("Aucun programme de ce système n'ouvre ") + fichier
-           + QStringLiteral(" : le fichier reste écrit.");
 }
 
 // ---- road look-ups ------------------------------------------------------------------------

@@ -146,5 +146,3 @@ private:
 // Shown before the program-location dialog is opened for key `cle`: it names the programs of
 // this system that are looked for.
 QString message_premiere_initialisation(const QString &cle);
-// Shown when, the program not located, no application of the desktop opened `fichier`.
-QString message_aucun_programme_n_ouvre(const QString &fichier);

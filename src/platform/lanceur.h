@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <functional>
 
 namespace lanceur {
 
@@ -18,14 +17,6 @@ public:
     virtual bool ouvre_url(const QUrl &url) = 0;
     // Starts a program with its arguments, never through a shell command line.
     virtual bool demarre(const QString &programme, const QStringList &arguments) = 0;
-    // Opens a local file with the desktop's default application. The desktop's opener starts
-    // at once and finds out later whether any application takes the file: `echec_tardif`
-    // runs then when none does.
-    virtual bool ouvre_fichier(const QUrl &url, const std::function<void()> &echec_tardif)
-    {
-        (void)echec_tardif;
-        return ouvre_url(url);
-    }
 };
 
 // Installs the executant used from now on and returns the one it replaces; nullptr puts
@@ -33,7 +24,6 @@ public:
 executant *installe(executant *e);
 
 [[nodiscard]] bool ouvre_url(const QUrl &url);
-[[nodiscard]] bool ouvre_fichier(const QString &chemin, const std::function<void()> &echec_tardif = {});
 [[nodiscard]] bool demarre_programme(const QString &programme, const QStringList &arguments);
 
 } // namespace lanceur

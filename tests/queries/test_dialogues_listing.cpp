@@ -343,12 +343,12 @@ TEST(programmes_externes, premier_lancement_situe_et_garde_le_programme)
     EXPECT_EQ(lanceur.urls.size(), 1u);
     EXPECT_EQ(demandes, (std::vector<int>{genre_programme::tableur_openoffice, genre_programme::excel}));
     {
-        // Cancelled again, and no program of the desktop opens the file: it is said.
-        lanceur.echec_tardif = true;
+        // Cancelled again, and no program of the desktop opens the file: the launch failed,
+        // for the caller to say so.
+        lanceur.reussite = false;
         boites_scriptees boites;
         boites.attend(boites::genre::information, message_premiere_initialisation("excel"));
-        boites.attend(boites::genre::erreur, message_aucun_programme_n_ouvre("f.xls"));
-        EXPECT_TRUE(outils.lance_programme_externe("excel", "f.xls"));
+        EXPECT_FALSE(outils.lance_programme_externe("excel", "f.xls"));
     }
     u_cotyva::remet_a_zero();
 }

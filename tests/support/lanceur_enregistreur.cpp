@@ -10,14 +10,6 @@ bool lanceur_enregistreur::ouvre_url(const QUrl &url)
     return reussite;
 }
 
-bool lanceur_enregistreur::ouvre_fichier(const QUrl &url, const std::function<void()> &echec)
-{
-    urls.push_back(url);
-    if (reussite && echec_tardif && echec)
-        echec();
-    return reussite;
-}
-
 bool lanceur_enregistreur::demarre(const QString &programme, const QStringList &arguments)
 {
     programmes.push_back({programme, arguments});

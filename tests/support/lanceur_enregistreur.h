@@ -14,13 +14,11 @@ public:
     ~lanceur_enregistreur() override;
 
     bool ouvre_url(const QUrl &url) override;
-    bool ouvre_fichier(const QUrl &url, const std::function<void()> &echec_tardif) override;
     bool demarre(const QString &programme, const QStringList &arguments) override;
 
     std::vector<QUrl> urls;
     std::vector<programme> programmes;
     bool reussite = true; // what each call answers
-    bool echec_tardif = false; // a file opened is then found to have no program
 
 private:
     lanceur::executant *precedent_ = nullptr;
