@@ -17,6 +17,10 @@ namespace {
 // A window manager frames a window a moment after it is shown and may move it once more
 // then; what comes later is the user's doing.
 constexpr qint64 delai_cadrage_ms = 1500;
+// How long a window placed before it was framed waits for its frame. On a loaded machine the
+// window manager may take seconds; without one the frame never comes, and the wait only costs
+// a look every 50 ms.
+constexpr int attente_cadre_ms = 10000;
 const char *const propriete_montree = "carvolan_montree_a";
 
 bool fenetre_gardee(const QWidget &w)
@@ -111,8 +115,10 @@ QRect cadre_de(const QWidget &fenetre)
 namespace {
 
 // Placed before the window manager framed it, a window may have been given a guess of its
-// frame: once framed, its frame is put where it was meant to be. The framing sends the
-// window no event of its own when the client area stays in place, so it is looked for a few
+// frame; placed while the window manager still frames it as it was (just restored from
+// maximised, say), it was given that frame's margins. Once the frame it really has is seen,
+// it is put where it was meant to be, and watched until it stays there. The framing sends the
+// window no event of its own when the client area stays in place, so it is looked at a few
 // times a second, for a moment at most.
 class recadreur : public QObject
 {
@@ -125,10 +131,10 @@ public:
         sonde->setInterval(50);
         connect(sonde, &QTimer::timeout, this, &recadreur::regarde);
         sonde->start();
-        QTimer::singleShot(delai_cadrage_ms, this, &recadreur::abandonne);
+        QTimer::singleShot(attente_cadre_ms, this, &recadreur::termine);
     }
 
-    // Done, or a newer placing replaces this one.
+    // A newer placing replaces this one.
     void abandonne()
     {
         abandonne_ = true;
@@ -136,21 +142,47 @@ public:
     }
 
 private:
+    // Where it was meant to be for a few looks in a row, or no longer watched.
+    void termine()
+    {
+        fenetre_.setProperty(propriete_corrections, QVariant());
+        abandonne();
+    }
+
     void regarde()
     {
-        const QMargins marges = marges_entre(fenetre_.geometry(), fenetre_.frameGeometry());
-        if (abandonne_ || marges.isNull() || !fenetre_.isVisible())
+        if (abandonne_ || !fenetre_.isVisible()
+            || (fenetre_.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
             return;
+        if (marges_entre(fenetre_.geometry(), fenetre_.frameGeometry()).isNull())
+            return; // not framed yet
+        if (fenetre_.frameGeometry() == cadre_) {
+            if (++vues_en_place_ >= 4)
+                termine();
+            return;
+        }
+        vues_en_place_ = 0;
+        // A window manager that puts the frame elsewhere whatever is asked wins in the end.
+        const int faites = fenetre_.property(propriete_corrections).toInt();
+        if (faites >= corrections_au_plus) {
+            termine();
+            return;
+        }
+        fenetre_.setProperty(propriete_corrections, faites + 1);
         abandonne();
         if (replace_)
             replace_();
-        else if (fenetre_.frameGeometry() != cadre_)
-            fenetre_.setGeometry(cadre_.marginsRemoved(marges));
+        else
+            place_cadre(fenetre_, cadre_);
     }
+
+    static constexpr int corrections_au_plus = 5;
+    static constexpr const char *propriete_corrections = "carvolan_corrections_cadre";
 
     QWidget &fenetre_;
     QRect cadre_;
     std::function<void()> replace_;
+    int vues_en_place_ = 0;
     bool abandonne_ = false;
 };
 
@@ -163,8 +195,7 @@ void place_cadre(QWidget &fenetre, const QRect &cadre, std::function<void()> une
     for (QObject *enfant : fenetre.findChildren<QObject *>(QStringLiteral("recadreur"), Qt::FindDirectChildrenOnly))
         if (auto *ancien = dynamic_cast<recadreur *>(enfant))
             ancien->abandonne();
-    if (marges_entre(fenetre.geometry(), fenetre.frameGeometry()).isNull()
-        && !(fenetre.windowFlags() & Qt::FramelessWindowHint))
+    if (!(fenetre.windowFlags() & Qt::FramelessWindowHint))
         new recadreur(fenetre, dedans, std::move(une_fois_cadree));
 }
 

@@ -24,9 +24,10 @@ QMargins marges_cadre(const QWidget &fenetre);
 
 // Places the frame of the top-level `fenetre` at `cadre`, as a form's Left, Top, Width and
 // Height do, kept inside the available area of its screen. Before the window manager frames
-// the window its frame is a guess: once framed, the frame is put at `cadre` again, or
-// `une_fois_cadree` runs instead (a window whose frame depends on the frame's margins places
-// itself again).
+// the window (or frames it anew, as after a maximised window is restored) its frame's margins
+// are a guess: while the frame the window manager gives is not at `cadre`, the frame is put
+// there again, or `une_fois_cadree` runs instead (a window whose frame depends on the frame's
+// margins places itself again), a few times at most.
 void place_cadre(QWidget &fenetre, const QRect &cadre, std::function<void()> une_fois_cadree = {});
 
 // The frame `fenetre` has, or will have once framed.

@@ -49,8 +49,12 @@ protected:
         saisie.show();
         ASSERT_TRUE(attend_que([this] { return feuille() && feuille()->isVisible() && zoom.isVisible(); }));
         feuille()->charge_batterie = [] { return std::optional<int>(); };
-        // Framed by the window manager, the sheet window places itself once more.
-        ASSERT_TRUE(attend_que([this] { return !gestionnaire || feuille()->frameGeometry() != feuille()->geometry(); }));
+        // Framed by the window manager, the sheet window places itself once more: its frame's
+        // top then lies 53 pixels down the screen.
+        ASSERT_TRUE(attend_que([this] {
+            return !gestionnaire
+                   || (feuille()->frameGeometry() != feuille()->geometry() && feuille()->frameGeometry().top() == 53);
+        }));
         laisse_passer(800);
     }
     void TearDown() override
