@@ -54,7 +54,10 @@ int main(int argc, char **argv)
         if (auto e = complete_tableau(source, tableau))
             echec(*e);
     });
-    outils_bench::affiche_premiere("listing", listing, "ms", 1.0, 1, 100);
+    // The target holds for the base of 200,000 sections, warm and at the first run.
+    const std::optional<double> cible =
+        base.bilan.sections == 200'000 ? std::optional<double>(100) : std::nullopt;
+    outils_bench::affiche_premiere("listing", listing, "ms", 1.0, 1, cible, cible);
     std::fprintf(stderr, "(%lld sections, %zu rows, room for %zu)\n", static_cast<long long>(base.bilan.sections),
                  tableau.lignes.size(), tableau.lignes.capacity());
     std::fflush(stdout);

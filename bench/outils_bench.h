@@ -131,13 +131,15 @@ inline double mesure(int passes, const std::function<void()> &travail)
     return mesure_premiere(passes, travail).mediane;
 }
 
-// The figure `nom` (warm median) and `nom`_premiere (the first run), each beside its target.
+// The figure `nom` (warm median) beside its target, and `nom`_premiere (the first run) beside
+// its own where it has one.
 inline void affiche_premiere(const char *nom, const premiere_et_chaudes &m, const char *unite, double echelle,
-                             int decimales, double cible)
+                             int decimales, std::optional<double> cible,
+                             std::optional<double> cible_premiere = std::nullopt)
 {
     affiche(nom, m.mediane * echelle, unite, decimales, cible);
     const std::string premiere = std::string(nom) + "_premiere";
-    affiche(premiere.c_str(), m.premiere * echelle, unite, decimales, cible);
+    affiche(premiere.c_str(), m.premiere * echelle, unite, decimales, cible_premiere);
     std::fprintf(stderr, "(%s: %lld pages touched for the first time at the first run, %lld at a warm one)\n", nom,
                  m.pages_premiere, m.pages_chaude);
 }
