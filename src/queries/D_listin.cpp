@@ -218,17 +218,21 @@ void Tdialogue_listing::complete_tableau()
     tableau_listing->setColumnCount(contenu.nombre_colonnes);
     tableau_listing->setRowCount(int(contenu.lignes.size()));
     // A column is at least as wide as its widest text and the 2 pixels either side of it: the
-    // design widths cut "Larg(m)" and the longer sheet labels.
+    // design widths cut "Larg(m)" and the longer sheet labels. The closing rows' runs of
+    // dashes are cut at the column's edge, as they are meant to be.
     const QFontMetrics mesure(tableau_listing->font());
-    for (int c = 0; c < contenu.nombre_colonnes; ++c) {
-        int largeur = largeurs_colonnes_listing[std::size_t(c)];
-        for (const auto &ligne : contenu.lignes)
-            largeur = std::max(largeur, mesure.horizontalAdvance(ligne.cellule(c).trimmed()) + 5);
-        tableau_listing->setColumnWidth(c, largeur);
-    }
+    std::vector<int> largeurs(largeurs_colonnes_listing.begin(),
+                              largeurs_colonnes_listing.begin() + contenu.nombre_colonnes);
     for (std::size_t r = 0; r < contenu.lignes.size(); ++r)
-        for (int c = 0; c < contenu.nombre_colonnes; ++c)
-            tableau_listing->setItem(int(r), c, new QTableWidgetItem(contenu.lignes[r].cellule(c)));
+        for (int c = 0; c < contenu.nombre_colonnes; ++c) {
+            const QString texte = contenu.lignes[r].cellule(c);
+            const QString visible = texte.trimmed();
+            if (!cellule_de_remplissage(visible))
+                largeurs[std::size_t(c)] = std::max(largeurs[std::size_t(c)], mesure.horizontalAdvance(visible) + 5);
+            tableau_listing->setItem(int(r), c, new QTableWidgetItem(texte));
+        }
+    for (int c = 0; c < contenu.nombre_colonnes; ++c)
+        tableau_listing->setColumnWidth(c, largeurs[std::size_t(c)]);
 
     const int lignes = ListBox_listing->count();
     const int hauteur_item = ListBox_listing->fontMetrics().height() + 2;

@@ -641,3 +641,9 @@ std::optional<QString> classeur_listing(const contenu_listing &tableau, const ti
     octets = c.octets();
     return std::nullopt;
 }
+
+bool cellule_de_remplissage(QStringView texte)
+{
+    return !texte.isEmpty() && (texte.front() == u'-' || texte.front() == u'_')
+           && texte.count(texte.front()) == texte.size();
+}

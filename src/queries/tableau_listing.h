@@ -180,3 +180,6 @@ QString message_export_trop_long(qsizetype lignes);
 
 // A cell's number: its text without blanks read with "."; 0 when it is not a number.
 double nombre_cellule(const QString &texte);
+// Whether `texte` is one of the closing rows' runs of "-" or "_", made longer than any
+// column so that the grid cuts it at the column's edge.
+bool cellule_de_remplissage(QStringView texte);

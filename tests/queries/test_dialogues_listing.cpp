@@ -84,13 +84,24 @@ TEST_F(dialogues_listing, listing_ligne_sur_la_carte_et_export)
     ASSERT_EQ(dialogue.tableau_listing->rowCount(), 10);
     EXPECT_EQ(dialogue.tableau_listing->columnCount(), 8);
     EXPECT_EQ(dialogue.tableau_listing->item(1, 5)->text(), u"    0.200");
-    // Every text whole in its column, the header "Larg(m)" and the sheets' labels included.
+    // Every text whole in its column, the header "Larg(m)" and the sheets' labels included;
+    // the closing rows' dashes are cut at the column's edge.
     const QFontMetrics mesure(dialogue.tableau_listing->font());
     for (int r = 0; r < dialogue.tableau_listing->rowCount(); ++r)
         for (int c = 0; c < dialogue.tableau_listing->columnCount(); ++c)
-            if (const QTableWidgetItem *item = dialogue.tableau_listing->item(r, c))
+            if (const QTableWidgetItem *item = dialogue.tableau_listing->item(r, c);
+                item && !cellule_de_remplissage(item->text().trimmed()))
                 EXPECT_LE(mesure.horizontalAdvance(item->text().trimmed()) + 4, dialogue.tableau_listing->columnWidth(c))
                     << r << "," << c << " " << item->text().toStdString();
+    // And no wider than that: the dashes, longer than any column, widen none.
+    for (int c = 0; c < dialogue.tableau_listing->columnCount(); ++c) {
+        int voulue = largeurs_colonnes_listing[std::size_t(c)];
+        for (int r = 0; r < dialogue.tableau_listing->rowCount(); ++r)
+            if (const QTableWidgetItem *item = dialogue.tableau_listing->item(r, c);
+                item && !cellule_de_remplissage(item->text().trimmed()))
+                voulue = std::max(voulue, mesure.horizontalAdvance(item->text().trimmed()) + 5);
+        EXPECT_EQ(dialogue.tableau_listing->columnWidth(c), voulue) << c;
+    }
 
     // Row 5 (VC2, record 2): the map is centred on it and its section drawn in red.
     dialogue.tableau_listingClick(5);
