@@ -604,15 +604,9 @@ std::optional<QString> remplace_export(const QString &dossier_annee, const std::
     std::vector<operations_fichier::provisoire_nouveau> nouveaux;
     for (const fichier_par_parties &f : fichiers)
         nouveaux.push_back(f.nouveau());
-    // A year folder where the lock cannot be made takes no file either: the export then
-    // fails at its first file, named.
     verrou_fichier verrou(chemin_verrou_base(dossier_annee));
-    if (prend_verrou_base(verrou, dossier_annee) == prise_verrou::abandonne)
-        return message_base_occupee(dossier_annee);
-    // A replacement cut short is finished before another starts: a second marker would take
-    // the first one's place.
-    if (operations_fichier::acheve_remplacement(dossier_annee) == operations_fichier::etat_remplacement::a_reparer)
-        return message_echec_ecriture(chemins::resout(dossier_annee, operations_fichier::nom_marqueur_remplacement.toString()));
+    if (std::optional<QString> refus = prepare_remplacement(verrou, dossier_annee))
+        return refus;
     const operations_fichier::resultat_remplacement r = operations_fichier::remplace_provisoires(dossier_annee, nouveaux);
     if (r.issue != operations_fichier::issue_remplacement::fait)
         return message_echec_ecriture(r.fichier);

@@ -268,14 +268,10 @@ std::optional<QString> ecrit_couche_et_fonte(const QString &dossier_annee, int t
                                              const QColor &couleur, double zoom, QStringView coefficient)
 {
     const QString racine = QFileInfo(chemin_configur).absolutePath();
-    // Two programs saving dressing layers of one base would write the same marker. A folder
-    // where the lock cannot be made takes no file either: the save then fails, named.
+    // Two programs saving dressing layers of one base would write the same marker.
     verrou_fichier verrou(chemin_verrou_base(racine));
-    if (prend_verrou_base(verrou, racine) == prise_verrou::abandonne)
-        return message_base_occupee(racine);
-    // A replacement cut short is finished first: a second marker would take its place.
-    if (operations_fichier::acheve_remplacement(racine) == operations_fichier::etat_remplacement::a_reparer)
-        return message_echec_ecriture(chemins::resout(racine, operations_fichier::nom_marqueur_remplacement.toString()));
+    if (std::optional<QString> refus = prepare_remplacement(verrou, racine))
+        return refus;
     fichier_ini configur(chemin_configur);
     const bool cles_ecrites = ecrit_fonte_habillage(configur, type, fonte, couleur, zoom, coefficient);
     const std::optional<QByteArray> octets_configur = configur.octets();

@@ -478,12 +478,10 @@ private:
             if (abandon_)
                 t.bon = false;
             if (t.bon) {
-                const qsizetype debut = t.octets.size() * p / t.nombre;
-                const qsizetype longueur = t.octets.size() * (p + 1) / t.nombre - debut;
-                bool bon = lit_part(t, debut, longueur);
+                const QByteArrayView part = morceau_de(t.octets, p, t.nombre);
+                bool bon = lit_part(t, part.data() - t.octets.constData(), part.size());
                 if (bon && elements_[k].rel != configur_ini) {
-                    std::optional<QByteArray> m =
-                        deflate_morceau(QByteArrayView(t.octets).sliced(debut, longueur), p + 1 == t.nombre);
+                    std::optional<QByteArray> m = deflate_morceau(part, p + 1 == t.nombre);
                     bon = m.has_value();
                     if (m)
                         t.morceaux[std::size_t(p)] = *std::move(m);
@@ -553,6 +551,15 @@ QStringList dossiers_a_creer(const QString &dossier)
     return dossiers;
 }
 
+// Finishes a replacement cut short in `dossier`, warning when its marker had to be set aside.
+operations_fichier::etat_remplacement acheve_en_avertissant(const QString &dossier)
+{
+    const operations_fichier::etat_remplacement etat = operations_fichier::acheve_remplacement(dossier);
+    if (etat == operations_fichier::etat_remplacement::ecarte)
+        boites::avertissement(operations_fichier::message_marqueur_ecarte(dossier));
+    return etat;
+}
+
 } // namespace
 
 bool sauvegarde_amovible(const QString &source, const QString &destination, const QString &annee,
@@ -564,9 +571,7 @@ bool sauvegarde_amovible(const QString &source, const QString &destination, cons
         return false;
     }
     // A replacement of the disk's pair cut short is finished before it is replaced again.
-    const operations_fichier::etat_remplacement etat = operations_fichier::acheve_remplacement(destination + annee);
-    if (etat == operations_fichier::etat_remplacement::ecarte)
-        boites::avertissement(operations_fichier::message_marqueur_ecarte(destination + annee));
+    const operations_fichier::etat_remplacement etat = acheve_en_avertissant(destination + annee);
     bool bon = etat != operations_fichier::etat_remplacement::a_reparer;
     if (bon) {
         const elements_sauves elements(source, destination, annee);
@@ -689,18 +694,13 @@ bool copie_recuperation(const QString &source, const QString &destination, const
     }
     // A replacement of the pair cut short, on the disk or on the hard disk, is finished first;
     // then what earlier restores cut short is cleared away.
-    const operations_fichier::etat_remplacement etat_source
-        = operations_fichier::acheve_remplacement(chemins::resout(source, annee));
-    if (etat_source == operations_fichier::etat_remplacement::ecarte)
-        boites::avertissement(operations_fichier::message_marqueur_ecarte(chemins::resout(source, annee)));
+    const operations_fichier::etat_remplacement etat_source = acheve_en_avertissant(chemins::resout(source, annee));
     if (etat_source == operations_fichier::etat_remplacement::a_reparer) {
         boites::erreur(QStringLiteral("Fichier ") + chemins::resout(source, nom_sur_amovible(rel_sections(annee)))
                        + QStringLiteral(" endommagé sur disque amovible, récupération impossible"));
         return false;
     }
-    if (operations_fichier::acheve_remplacement(chemins::resout(destination, annee))
-        == operations_fichier::etat_remplacement::ecarte)
-        boites::avertissement(operations_fichier::message_marqueur_ecarte(chemins::resout(destination, annee)));
+    (void)acheve_en_avertissant(chemins::resout(destination, annee));
     efface_restes_recuperation(destination, annee);
 
     // sections.dat and commenta.dat describe the same records: one of them alone on the disk

@@ -1,6 +1,9 @@
 #include "verrou_base.h"
 
+#include "base/fichiers_donnees.h"
 #include "platform/boites.h"
+#include "platform/chemins.h"
+#include "platform/operations_fichier.h"
 #include "platform/horloge.h"
 
 #include <QDir>
@@ -50,4 +53,13 @@ verrou_lecture_base::verrou_lecture_base(const QString &dossier_annee)
     : verrou_(chemin_verrou_base(dossier_annee))
 {
     tenu_ = prend_verrou_base(verrou_, dossier_annee) != prise_verrou::abandonne;
+}
+
+std::optional<QString> prepare_remplacement(verrou_fichier &verrou, const QString &dossier)
+{
+    if (prend_verrou_base(verrou, dossier) == prise_verrou::abandonne)
+        return message_base_occupee(dossier);
+    if (operations_fichier::acheve_remplacement(dossier) == operations_fichier::etat_remplacement::a_reparer)
+        return message_echec_ecriture(chemins::resout(dossier, operations_fichier::nom_marqueur_remplacement.toString()));
+    return std::nullopt;
 }

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringView>
 #include <chrono>
+#include <optional>
 
 inline constexpr QStringView fichier_verrou_base = u".carvolan.verrou";
 
@@ -34,6 +35,13 @@ enum class prise_verrou {
 // (horloge::attends) and, after attentes_avant_question pauses, asks question_base_occupee
 // through the message-box seam: "Oui" waits again, "Non" gives up.
 [[nodiscard]] prise_verrou prend_verrou_base(verrou_fichier &verrou, const QString &dossier_annee);
+
+// For a writer that replaces files together under the marker of `dossier` (a year folder or
+// the base folder): takes the folder's lock, then finishes a replacement cut short there, since
+// a second marker would take its place. The message to show when the writer must not go on:
+// the base stayed busy, or a marker is left for the repair. A folder where the lock cannot be
+// made takes no file either: the writer then fails at its first file, named.
+[[nodiscard]] std::optional<QString> prepare_remplacement(verrou_fichier &verrou, const QString &dossier);
 
 QString question_base_occupee(const QString &dossier_annee);
 // Said by whoever gave up waiting for the lock (the answer "Non"): it changed and read nothing.

@@ -209,6 +209,28 @@ int largeur_titre(const QWidget &dialogue)
     return QFontMetrics(police).horizontalAdvance(dialogue.windowTitle()) + boutons_et_marges;
 }
 
+namespace {
+
+// Moves a window whose frame runs off the available area of its screen back inside it,
+// shrinking it only when it cannot fit.
+void rentre(QWidget &fenetre)
+{
+    if (!fenetre.isVisible() || !fenetre_gardee(fenetre))
+        return;
+    const QMargins marges = marges_cadre(fenetre);
+    const QRect cadre = fenetre.geometry().marginsAdded(marges);
+    const QRect zone = zone_ecran(fenetre);
+    if (zone.isEmpty() || zone.contains(cadre))
+        return;
+    const QRect dedans = rentre_dans(cadre, zone);
+    if (dedans.size() == cadre.size())
+        fenetre.move(fenetre.pos() + (dedans.topLeft() - cadre.topLeft()));
+    else
+        fenetre.setGeometry(dedans.marginsRemoved(marges));
+}
+
+} // namespace
+
 garde_dans_ecran::garde_dans_ecran()
 {
     qApp->installEventFilter(this);
@@ -220,21 +242,6 @@ garde_dans_ecran::~garde_dans_ecran()
         qApp->removeEventFilter(this);
 }
 
-void garde_dans_ecran::rentre(QWidget &fenetre)
-{
-    if (!fenetre.isVisible() || !fenetre_gardee(fenetre))
-        return;
-    const QRect cadre = cadre_de(fenetre);
-    const QRect zone = zone_ecran(fenetre);
-    if (zone.isEmpty() || zone.contains(cadre))
-        return;
-    const QRect dedans = rentre_dans(cadre, zone);
-    const QMargins marges = marges_entre(fenetre.geometry(), cadre);
-    if (dedans.size() == cadre.size())
-        fenetre.move(fenetre.pos() + (dedans.topLeft() - cadre.topLeft()));
-    else
-        fenetre.setGeometry(dedans.marginsRemoved(marges));
-}
 
 bool garde_dans_ecran::eventFilter(QObject *objet, QEvent *evenement)
 {

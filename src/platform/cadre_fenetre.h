@@ -48,9 +48,6 @@ public:
     garde_dans_ecran();
     ~garde_dans_ecran() override;
 
-    // The check itself, for one window.
-    static void rentre(QWidget &fenetre);
-
 protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;
 };

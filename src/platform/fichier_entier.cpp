@@ -268,11 +268,6 @@ void remplacement_fichier::abandonne()
 
 bool remplacement_fichier::prepare(QByteArrayView octets)
 {
-    return ouvre() && ajoute(octets) && termine();
-}
-
-bool remplacement_fichier::ouvre()
-{
     abandonne();
     const QFileInfo info(cible_);
     struct stat existant;
@@ -310,25 +305,13 @@ bool remplacement_fichier::ouvre()
     efface_temporaires_des_fichiers(dossier, {info.fileName()});
     if (existe)
         (void)::fchmod(descripteur_, existant.st_mode & 07777);
-    return true;
-}
-
-bool remplacement_fichier::ajoute(QByteArrayView octets)
-{
-    return descripteur_ >= 0 && garde_si(operations_fichier::etape_comptee() && ecrit_tout(descripteur_, octets));
-}
-
-bool remplacement_fichier::termine()
-{
     // The data must be on the disk before the rename, or a full disk would only show after it.
-    return descripteur_ >= 0 && garde_si(operations_fichier::etape_comptee() && ::fsync(descripteur_) == 0);
-}
-
-bool remplacement_fichier::garde_si(bool reussie)
-{
-    if (!reussie)
+    if (!operations_fichier::etape_comptee() || !ecrit_tout(descripteur_, octets)
+        || !operations_fichier::etape_comptee() || ::fsync(descripteur_) != 0) {
         abandonne();
-    return reussie;
+        return false;
+    }
+    return true;
 }
 
 bool remplacement_fichier::remplace()

@@ -82,14 +82,7 @@ public:
     [[nodiscard]] bool remplace();
 
 private:
-    // prepare()'s steps: ouvre() makes the temporary file, ajoute() writes, termine() puts the
-    // whole on the disk. A false from any of them removes the temporary file.
-    [[nodiscard]] bool ouvre();
-    [[nodiscard]] bool ajoute(QByteArrayView octets);
-    [[nodiscard]] bool termine();
     void abandonne();
-    // `reussie`, the temporary file removed when false.
-    bool garde_si(bool reussie);
 
     QString cible_;
     QString temporaire_;
