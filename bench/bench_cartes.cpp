@@ -42,7 +42,6 @@
 #include <QImage>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -149,10 +148,7 @@ int main(int argc, char **argv)
     const int temoin = qGray(image.pixel(image.width() / 2, image.height() / 2)) + qGray(u_cotyva::image_carto.pixel(1, 1));
 
     std::optional<outils_bench::premiere_et_chaudes> premiere_1m;
-    bool sans_1m = false;
-    for (int k = 1; k < argc; ++k)
-        sans_1m = sans_1m || std::strcmp(argv[k], "--sans-1m") == 0;
-    if (!sans_1m) {
+    if (!outils_bench::drapeau(argc, argv, "--sans-1m")) {
         const base_bench grande(1'000'000, 10'000'000);
         rend_ouverte(grande);
         premiere_1m = premiere_image(std::min(passes, 3));

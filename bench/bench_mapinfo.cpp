@@ -18,7 +18,6 @@
 
 #include <QGuiApplication>
 #include <cstdio>
-#include <cstring>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -53,9 +52,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     const int passes = static_cast<int>(option(argc, argv, "--passes", 7));
-    bool sans_1m = false;
-    for (int k = 1; k < argc; ++k)
-        sans_1m = sans_1m || std::strcmp(argv[k], "--sans-1m") == 0;
+    const bool sans_1m = outils_bench::drapeau(argc, argv, "--sans-1m");
 
     // 50,000 sections unless told otherwise.
     std::optional<base_bench> base;

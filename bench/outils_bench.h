@@ -29,6 +29,15 @@ inline long long option(int argc, char **argv, const char *nom, long long defaut
     return defaut;
 }
 
+// Whether the flag `nom` is on the command line.
+inline bool drapeau(int argc, char **argv, const char *nom)
+{
+    for (int k = 1; k < argc; ++k)
+        if (std::strcmp(argv[k], nom) == 0)
+            return true;
+    return false;
+}
+
 // The temporary folders alive, which a failure removes: std::exit runs no destructor, and a
 // base of a million sections left behind at every failed run fills the disk.
 inline std::vector<QString> &dossiers_vivants()

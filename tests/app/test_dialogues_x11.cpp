@@ -202,10 +202,7 @@ protected:
                 return;
             ADD_FAILURE() << "fenêtre inattendue : " << modale->metaObject()->className() << " "
                           << modale->windowTitle().toStdString();
-            if (auto *dialogue = qobject_cast<QDialog *>(modale))
-                dialogue->reject();
-            else
-                modale->close();
+            ferme_modale(*modale);
             tours = 0;
         });
         garde.start(250);

@@ -233,9 +233,15 @@ QStringList atomes_x11(const QWidget &fenetre, const char *propriete)
 
 bool attend_que(const std::function<bool()> &condition, int ms)
 {
-    for (int t = 0; t < ms && !condition(); t += 50)
-        laisse_passer(50);
-    return condition();
+    return QTest::qWaitFor(condition, ms);
+}
+
+void ferme_modale(QWidget &modale)
+{
+    if (auto *dialogue = qobject_cast<QDialog *>(&modale))
+        dialogue->reject();
+    else
+        modale.close();
 }
 
 void pendant_la_fenetre_modale(const std::function<bool(QWidget *)> &pret,
@@ -254,12 +260,8 @@ void pendant_la_fenetre_modale(const std::function<bool(QWidget *)> &pret,
         laisse_passer(attente_ms);
         const QPointer<QWidget> gardee(modale);
         regarde(modale);
-        if (gardee && gardee->isVisible()) {
-            if (auto *dialogue = qobject_cast<QDialog *>(gardee.data()))
-                dialogue->reject();
-            else
-                gardee->close();
-        }
+        if (gardee && gardee->isVisible())
+            ferme_modale(*gardee);
         sonde->deleteLater();
     });
     sonde->start();

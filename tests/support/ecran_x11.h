@@ -74,6 +74,9 @@ void laisse_passer(int ms = 400);
 // Runs the event loop until `condition` holds, at most `ms` milliseconds; whether it holds.
 bool attend_que(const std::function<bool()> &condition, int ms = 5000);
 
+// Closes a modal window as its Cancel or close button would.
+void ferme_modale(QWidget &modale);
+
 // While the modal window that `pret` recognises runs, `regarde` reads it and X once it has
 // settled `attente_ms`; then the window is closed if `regarde` left it open. Returns at once:
 // the watch runs in the event loop of whatever opens the window.

@@ -3,6 +3,7 @@
 // their windows: the stacking rule of modal windows, windows kept inside the screen and Qt's
 // texts in French. The locale comes from the environment, as in every other test binary.
 
+#include "dossier_de_travail_vide.h"
 #include "ecran_x11.h"
 
 #include "platform/cadre_fenetre.h"
@@ -36,5 +37,5 @@ int main(int argc, char **argv)
     const traductions_qt traductions;
     std::setlocale(LC_ALL, "");
     pseudo_terminal::signale_defaut = [](const QString &message) { ADD_FAILURE() << message.toStdString(); };
-    return RUN_ALL_TESTS();
+    return execute_dans_un_dossier_vide();
 }
