@@ -31,7 +31,7 @@
 #include "queries/moteur_requetes.h"
 #include "queries/tableau_listing.h"
 
-#include <QTableWidget>
+#include <QTableView>
 #include <QApplication>
 #include <QDir>
 #include <memory>
