@@ -4,7 +4,10 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QSet>
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 namespace {
@@ -32,22 +35,61 @@ QColor couleur_colonne(int colonne)
 // The characters of a figure's text (nombres::texte_fixe of a finite number).
 constexpr std::u16string_view caracteres_chiffres = u"0123456789.-";
 
-// Whether, in `mesure`, every text of the figures' characters is as wide as any other of its
-// length: each character as wide as the others and none kerned against another, as in a
-// fixed-pitch font. The widest figure of a column is then its longest, which a glance at
-// the numbers finds without writing each of them.
-bool chiffres_a_chasse_fixe(const QFontMetricsF &mesure)
+// Which texts a font sets as a fixed-pitch font does: a regular text is as wide as any other
+// regular text of its length, so that the widest of many is their longest, found without
+// measuring each (a listing of a whole base holds some twenty thousand road codes and sheet
+// labels). Every character of a regular text is as wide as "0", and none of its neighbours is
+// kerned against it; each character and each pair is measured once, when first met.
+class textes_reguliers
 {
-    const qreal chasse = mesure.horizontalAdvance(QString(QChar(caracteres_chiffres.front())));
-    for (const char16_t a : caracteres_chiffres) {
-        if (mesure.horizontalAdvance(QString(QChar(a))) != chasse)
-            return false;
-        for (const char16_t b : caracteres_chiffres)
-            if (mesure.horizontalAdvance(QString(QChar(a)) + QChar(b)) != 2 * chasse)
-                return false;
+public:
+    explicit textes_reguliers(const QFont &fonte)
+        : mesure_(fonte), chasse_(mesure_.horizontalAdvance(QStringLiteral("0")))
+    {
     }
-    return true;
-}
+
+    bool regulier(QStringView texte)
+    {
+        for (qsizetype i = 0; i < texte.size(); ++i)
+            if (!caractere(texte[i].unicode()) || (i > 0 && !paire(texte[i - 1].unicode(), texte[i].unicode())))
+                return false;
+        return true;
+    }
+
+    // Whether every figure's text is regular.
+    bool chiffres_reguliers()
+    {
+        for (const char16_t a : caracteres_chiffres)
+            for (const char16_t b : caracteres_chiffres)
+                if (!caractere(a) || !paire(a, b))
+                    return false;
+        return true;
+    }
+
+private:
+    // Verdicts: 0 not yet measured, 1 regular, -1 not. Past Latin-1, none is taken as regular.
+    bool caractere(char16_t c)
+    {
+        if (c > 0xff)
+            return false;
+        std::int8_t &v = caracteres_[c];
+        if (v == 0)
+            v = mesure_.horizontalAdvance(QString(QChar(c))) == chasse_ ? 1 : -1;
+        return v > 0;
+    }
+    bool paire(char16_t a, char16_t b)
+    {
+        std::int8_t &v = paires_[std::size_t(a) << 8 | b];
+        if (v == 0)
+            v = mesure_.horizontalAdvance(QString(QChar(a)) + QChar(b)) == 2 * chasse_ ? 1 : -1;
+        return v > 0;
+    }
+
+    QFontMetricsF mesure_;
+    qreal chasse_;
+    std::array<std::int8_t, 256> caracteres_{};
+    std::vector<std::int8_t> paires_ = std::vector<std::int8_t>(256 * 256);
+};
 
 } // namespace
 
@@ -107,22 +149,26 @@ QVariant modele_listing::data(const QModelIndex &index, int role) const
 std::vector<int> largeurs_listing(const contenu_listing &contenu, const QFont &fonte)
 {
     const auto colonnes = std::size_t(std::clamp(contenu.nombre_colonnes, 0, colonnes_listing));
-    const bool chasse_fixe = chiffres_a_chasse_fixe(QFontMetricsF(fonte));
+    textes_reguliers reguliers(fonte);
+    const bool chiffres = reguliers.chiffres_reguliers();
     // Per column, the rows of its largest and smallest figures (the longest texts of the
-    // positive and of the negative ones) and its other distinct texts, each measured once.
+    // positive and of the negative ones), its longest regular text and its other distinct
+    // texts, each measured once.
     struct candidats
     {
         const ligne_listing *plus_grand = nullptr;
         const ligne_listing *plus_petit = nullptr;
         double maxi = 0.0;
         double mini = 0.0;
-        QSet<QString> textes;
+        QString plus_long;
+        QSet<QString> autres;
+        QString precedent; // the text of the row above, met already
     };
     std::vector<candidats> par_colonne(colonnes);
     for (const ligne_listing &ligne : contenu.lignes)
         for (std::size_t c = 0; c < colonnes; ++c) {
             candidats &k = par_colonne[c];
-            if (const std::optional<double> v = ligne.nombre(int(c)); chasse_fixe && v && std::isfinite(*v)) {
+            if (const std::optional<double> v = ligne.nombre(int(c)); chiffres && v && std::isfinite(*v)) {
                 if (!k.plus_grand || *v > k.maxi) {
                     k.plus_grand = &ligne;
                     k.maxi = *v;
@@ -131,21 +177,31 @@ std::vector<int> largeurs_listing(const contenu_listing &contenu, const QFont &f
                     k.plus_petit = &ligne;
                     k.mini = *v;
                 }
-            } else {
-                k.textes.insert(ligne.cellule(int(c)).trimmed());
+                continue;
             }
+            QString texte = ligne.cellule(int(c));
+            if (texte == k.precedent)
+                continue;
+            k.precedent = texte;
+            texte = std::move(texte).trimmed();
+            if (cellule_de_remplissage(texte))
+                continue;
+            if (!reguliers.regulier(texte))
+                k.autres.insert(texte);
+            else if (texte.size() > k.plus_long.size())
+                k.plus_long = texte;
         }
 
     const QFontMetrics mesure(fonte);
     std::vector<int> largeurs(largeurs_colonnes_listing.begin(), largeurs_colonnes_listing.begin() + colonnes);
     for (std::size_t c = 0; c < colonnes; ++c) {
         candidats &k = par_colonne[c];
+        k.autres.insert(k.plus_long);
         for (const ligne_listing *l : {k.plus_grand, k.plus_petit})
             if (l)
-                k.textes.insert(l->cellule(int(c)).trimmed());
-        for (const QString &texte : std::as_const(k.textes))
-            if (!cellule_de_remplissage(texte))
-                largeurs[c] = std::max(largeurs[c], mesure.horizontalAdvance(texte) + 5);
+                k.autres.insert(l->cellule(int(c)).trimmed());
+        for (const QString &texte : std::as_const(k.autres))
+            largeurs[c] = std::max(largeurs[c], mesure.horizontalAdvance(texte) + 5);
     }
     return largeurs;
 }
