@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -23,37 +22,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace {
 
 constexpr int hauteur_rang = 18;
 constexpr int haut_grille = 150;
-const QColor jaune(255, 255, 0);
-const QColor argent(192, 192, 192);
-
-QColor couleur_colonne(int colonne)
-{
-    switch (colonne) {
-    case 5:
-        return QColor(0, 0, 255);
-    case 6:
-    case 8:
-        return QColor(0, 128, 0);
-    case 7:
-        return QColor(255, 0, 0);
-    case 9:
-        return QColor(128, 0, 0);
-    case 10:
-        return QColor(128, 128, 0);
-    case 11:
-        return QColor(0, 0, 128);
-    }
-    return Qt::black;
-}
-
-// The grid's cells: the header row yellow, the total rows' figures on silver, the figures
-// of columns 5 and over in their column's colour.
+// The grid's cells in the model's colours (queries/modele_listing.h), their text from the
+// top left corner of the cell, 2 pixels in; a selected row under a light navy veil.
 class dessin_cellules : public QStyledItemDelegate
 {
 public:
@@ -61,27 +37,13 @@ public:
 
     void paint(QPainter *peintre, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const QString texte = index.data().toString();
-        const int ligne = index.row();
-        const int colonne = index.column();
-        const QString colonne_4 = index.sibling(ligne, 4).data().toString();
-        QColor fond = Qt::white;
-        if (ligne == 0)
-            fond = jaune;
-        else if (colonne >= 5 && colonne <= 10 && colonne_4 == u' ' + texte_total_listing)
-            fond = argent;
-        peintre->fillRect(option.rect, fond);
-        if (option.state & QStyle::State_Selected && ligne > 0)
+        peintre->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QColor>());
+        if (option.state & QStyle::State_Selected && index.row() > 0)
             peintre->fillRect(option.rect, QColor(0, 0, 128, 60));
-        QColor encre = Qt::black;
-        if (ligne > 0 && colonne >= 5 && !texte.startsWith(u'_') && !texte.startsWith(u'-'))
-            encre = couleur_colonne(colonne);
-        peintre->setPen(encre);
+        peintre->setPen(index.data(Qt::ForegroundRole).value<QColor>());
         peintre->setFont(option.font);
-        // The figures are filled on the left to line up: shown from their right end, so that
-        // a font wider than the grid's design keeps their digits in view.
-        const Qt::Alignment alignement = colonne >= 3 && ligne > 0 ? Qt::AlignRight : Qt::AlignLeft;
-        peintre->drawText(option.rect.adjusted(2, 2, -2, 0), alignement | Qt::AlignTop, texte);
+        peintre->drawText(option.rect.adjusted(2, 2, -2, 0), index.data(Qt::TextAlignmentRole).toInt(),
+                          index.data().toString());
     }
 };
 
@@ -138,14 +100,18 @@ void Tdialogue_listing::cree_composants()
     ListBox_listing->setObjectName(QStringLiteral("ListBox_listing"));
     ListBox_listing->setGeometry(320, 8, 310, 130);
 
-    tableau_listing = new QTableWidget(this);
+    tableau_listing = new QTableView(this);
     tableau_listing->setObjectName(QStringLiteral("tableau_listing"));
+    modele = new modele_listing(contenu, this);
+    tableau_listing->setModel(modele);
     QFont fonte(QStringLiteral("Courier New"));
     fonte.setPixelSize(12);
     fonte.setBold(true);
     tableau_listing->setFont(fonte);
     tableau_listing->horizontalHeader()->hide();
     tableau_listing->verticalHeader()->hide();
+    // Every row one height, never measured: a listing is a hundred thousand rows.
+    tableau_listing->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tableau_listing->verticalHeader()->setDefaultSectionSize(hauteur_rang);
     tableau_listing->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableau_listing->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -186,12 +152,12 @@ void Tdialogue_listing::cree_composants()
     Panel_zoom->raise();
     dispose_bas();
 
-    connect(tableau_listing, &QTableWidget::cellClicked, this, [this](int ligne, int colonne) {
-        if (colonne < 3) {
+    connect(tableau_listing, &QTableView::clicked, this, [this](const QModelIndex &cellule) {
+        if (cellule.column() < 3) {
             boites::information(message_colonne_inactive);
             return;
         }
-        tableau_listingClick(ligne);
+        tableau_listingClick(cellule.row());
     });
     connect(BitBtn_zoom_plis, &QPushButton::clicked, this, [this] { BitBtn_zoomClick(1); });
     connect(BitBtn_zoom_moins, &QPushButton::clicked, this, [this] { BitBtn_zoomClick(2); });
@@ -210,29 +176,15 @@ void Tdialogue_listing::complete_tableau()
     source.feuilles = &u_cotyva::liste_feuilles;
     source.dossier_annee = dossier_annee_courante();
     source.tables_prix = tables_prix_;
-    echec = ::complete_tableau(source, contenu);
+    echec = modele->remplit(source);
     if (contenu.repertoire_vide)
         boites::information(message_repertoire_vide);
-
-    tableau_listing->clear();
-    tableau_listing->setColumnCount(contenu.nombre_colonnes);
-    tableau_listing->setRowCount(int(contenu.lignes.size()));
     // A column is at least as wide as its widest text and the 2 pixels either side of it: the
     // design widths cut "Larg(m)" and the longer sheet labels. The closing rows' runs of
     // dashes are cut at the column's edge, as they are meant to be.
-    const QFontMetrics mesure(tableau_listing->font());
-    std::vector<int> largeurs(largeurs_colonnes_listing.begin(),
-                              largeurs_colonnes_listing.begin() + contenu.nombre_colonnes);
-    for (std::size_t r = 0; r < contenu.lignes.size(); ++r)
-        for (int c = 0; c < contenu.nombre_colonnes; ++c) {
-            const QString texte = contenu.lignes[r].cellule(c);
-            const QString visible = texte.trimmed();
-            if (!cellule_de_remplissage(visible))
-                largeurs[std::size_t(c)] = std::max(largeurs[std::size_t(c)], mesure.horizontalAdvance(visible) + 5);
-            tableau_listing->setItem(int(r), c, new QTableWidgetItem(texte));
-        }
-    for (int c = 0; c < contenu.nombre_colonnes; ++c)
-        tableau_listing->setColumnWidth(c, largeurs[std::size_t(c)]);
+    const std::vector<int> largeurs = largeurs_listing(contenu, tableau_listing->font());
+    for (std::size_t c = 0; c < largeurs.size(); ++c)
+        tableau_listing->setColumnWidth(int(c), largeurs[c]);
 
     const int lignes = ListBox_listing->count();
     const int hauteur_item = ListBox_listing->fontMetrics().height() + 2;
@@ -268,7 +220,7 @@ void Tdialogue_listing::BitBtn_zoomClick(int tag)
 {
     if (fenetre_super_zoom)
         fenetre_super_zoom->ZoomClick(tag);
-    tableau_listingClick(tableau_listing->currentRow());
+    tableau_listingClick(tableau_listing->currentIndex().row());
 }
 
 void Tdialogue_listing::bouton_configClick()

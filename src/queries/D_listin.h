@@ -1,11 +1,13 @@
 #pragma once
 // The listing dialog: the current query or budget as a table (queries/tableau_listing.h),
-// with its title lines and legend, a click on a row showing its sections in red on the zoom
-// map, the print of the table and its export to a spreadsheet.
+// shown through its model (queries/modele_listing.h), with its title lines and legend, a click
+// on a row showing its sections in red on the zoom map, the print of the table and its export
+// to a spreadsheet.
 //
 // The legend window and the printing engine come later than it: what it needs from them
 // goes through the std::function members below, each of which may stay empty.
 
+#include "queries/modele_listing.h"
 #include "queries/tableau_listing.h"
 
 #include <QDialog>
@@ -17,7 +19,7 @@ class QLabel;
 class QListWidget;
 class QPanel;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class QWidget;
 
 // What the listing shows of the legend window.
@@ -50,7 +52,7 @@ public:
     QLabel *Label_reseau = nullptr;
     QLabel *Label_annee = nullptr;
     QListWidget *ListBox_listing = nullptr;
-    QTableWidget *tableau_listing = nullptr;
+    QTableView *tableau_listing = nullptr; // over `modele`
     QPushButton *bouton_excel = nullptr;
     QPushButton *bouton_config = nullptr;
     QPushButton *Bouton_imprime = nullptr;
@@ -59,8 +61,10 @@ public:
     QPushButton *BitBtn_zoom_plis = nullptr;
     QPushButton *BitBtn_zoom_moins = nullptr;
 
-    // The table as built (tableau_pos_enreg: the record indexes of each row).
+    // The table as built (tableau_pos_enreg: the record indexes of each row), and the model
+    // the grid shows it through.
     contenu_listing contenu;
+    modele_listing *modele = nullptr;
     // The message when the table could not be built (the dialog is then not shown).
     std::optional<QString> echec;
 

@@ -17,7 +17,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace {
 
@@ -46,20 +46,23 @@ impression::element_fenetre element_liste(const QListWidget &liste, const QWidge
     return e;
 }
 
-impression::tableau_listing tableau_de_grille(const QTableWidget &grille, const QWidget &fenetre)
+impression::tableau_listing tableau_de_grille(const QTableView &grille, const QWidget &fenetre)
 {
     impression::tableau_listing t;
     t.position = grille.mapTo(&fenetre, QPoint(0, 0));
-    for (int c = 0; c < grille.columnCount(); ++c)
+    const QAbstractItemModel *modele = grille.model();
+    const int colonnes = modele ? modele->columnCount() : 0;
+    const int lignes = modele ? modele->rowCount() : 0;
+    for (int c = 0; c < colonnes; ++c)
         t.largeurs.push_back(grille.columnWidth(c));
     t.hauteur_ligne = grille.verticalHeader()->defaultSectionSize();
     t.fonte = grille.font();
-    for (int r = 0; r < grille.rowCount(); ++r) {
+    t.cellules.reserve(std::size_t(lignes));
+    for (int r = 0; r < lignes; ++r) {
         QStringList cellules;
-        for (int c = 0; c < grille.columnCount(); ++c) {
-            const QTableWidgetItem *item = grille.item(r, c);
-            cellules << (item ? item->text() : QString());
-        }
+        cellules.reserve(colonnes);
+        for (int c = 0; c < colonnes; ++c)
+            cellules << modele->index(r, c).data().toString();
         t.cellules.push_back(cellules);
     }
     return t;

@@ -70,6 +70,13 @@ struct ligne_listing
     QString cellule(int colonne) const;
     // The number that text shows (nombre_cellule of it), without writing the whole cell.
     double valeur(int colonne) const;
+    // The number the cell was given by pose_nombre, whose text it shows; none for a text.
+    std::optional<double> nombre(int colonne) const
+    {
+        if (colonne < 3 || colonne > 10 || colonne >= colonnes || !(en_nombres_ >> colonne & 1u))
+            return std::nullopt;
+        return nombres_[std::size_t(colonne - 3)];
+    }
     void pose_texte(int colonne, const QString &texte);
     // Columns 3 to 10 only.
     void pose_nombre(int colonne, double valeur)

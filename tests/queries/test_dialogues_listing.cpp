@@ -1,6 +1,7 @@
 #include "queries/D_listin.h"
 #include "queries/D_selection_feuilles.h"
 #include "queries/branchement_requetes.h"
+#include "queries/modele_listing.h"
 #include "queries/moteur_requetes.h"
 
 #include "core/D_situer_programme.h"
@@ -20,11 +21,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -81,36 +84,49 @@ TEST_F(dialogues_listing, listing_ligne_sur_la_carte_et_export)
     EXPECT_EQ(dialogue.Label_reseau->text(), u"RESEAU : Réseau (VC+CR)");
     EXPECT_EQ(dialogue.Label_annee->text(), u"Année : 2020");
     EXPECT_EQ(dialogue.ListBox_listing->count(), 2);
-    ASSERT_EQ(dialogue.tableau_listing->rowCount(), 10);
-    EXPECT_EQ(dialogue.tableau_listing->columnCount(), 8);
-    EXPECT_EQ(dialogue.tableau_listing->item(1, 5)->text(), u"    0.200");
+    // The grid shows the kept rows through the listing's model, no item per cell, every row
+    // of one fixed height.
+    const QAbstractItemModel *modele = dialogue.tableau_listing->model();
+    ASSERT_TRUE(dynamic_cast<const modele_listing *>(modele));
+    EXPECT_EQ(dialogue.tableau_listing->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    ASSERT_EQ(modele->rowCount(), 10);
+    EXPECT_EQ(modele->columnCount(), 8);
+    EXPECT_EQ(modele->index(1, 5).data().toString(), u"    0.200");
+    EXPECT_EQ(dialogue.tableau_listing->rowHeight(9), 18);
     // Every text whole in its column, the header "Larg(m)" and the sheets' labels included;
     // the closing rows' dashes are cut at the column's edge.
     const QFontMetrics mesure(dialogue.tableau_listing->font());
-    for (int r = 0; r < dialogue.tableau_listing->rowCount(); ++r)
-        for (int c = 0; c < dialogue.tableau_listing->columnCount(); ++c)
-            if (const QTableWidgetItem *item = dialogue.tableau_listing->item(r, c);
-                item && !cellule_de_remplissage(item->text().trimmed()))
-                EXPECT_LE(mesure.horizontalAdvance(item->text().trimmed()) + 4, dialogue.tableau_listing->columnWidth(c))
-                    << r << "," << c << " " << item->text().toStdString();
+    const auto texte = [&](int r, int c) { return modele->index(r, c).data().toString().trimmed(); };
+    for (int r = 0; r < modele->rowCount(); ++r)
+        for (int c = 0; c < modele->columnCount(); ++c)
+            if (!cellule_de_remplissage(texte(r, c))) {
+                EXPECT_LE(mesure.horizontalAdvance(texte(r, c)) + 4, dialogue.tableau_listing->columnWidth(c))
+                    << r << "," << c << " " << texte(r, c).toStdString();
+            }
     // And no wider than that: the dashes, longer than any column, widen none.
-    for (int c = 0; c < dialogue.tableau_listing->columnCount(); ++c) {
+    for (int c = 0; c < modele->columnCount(); ++c) {
         int voulue = largeurs_colonnes_listing[std::size_t(c)];
-        for (int r = 0; r < dialogue.tableau_listing->rowCount(); ++r)
-            if (const QTableWidgetItem *item = dialogue.tableau_listing->item(r, c);
-                item && !cellule_de_remplissage(item->text().trimmed()))
-                voulue = std::max(voulue, mesure.horizontalAdvance(item->text().trimmed()) + 5);
+        for (int r = 0; r < modele->rowCount(); ++r)
+            if (!cellule_de_remplissage(texte(r, c)))
+                voulue = std::max(voulue, mesure.horizontalAdvance(texte(r, c)) + 5);
         EXPECT_EQ(dialogue.tableau_listing->columnWidth(c), voulue) << c;
     }
 
-    // Row 5 (VC2, record 2): the map is centred on it and its section drawn in red.
-    dialogue.tableau_listingClick(5);
+    // A click on row 5 (VC2, record 2): the map is centred on it and its section drawn in red.
+    dialogue.show();
+    QTest::mouseClick(dialogue.tableau_listing->viewport(), Qt::LeftButton, {},
+                      dialogue.tableau_listing->visualRect(modele->index(5, 5)).center());
     EXPECT_EQ(zoom->centre_x, 20);
     EXPECT_EQ(zoom->centre_y, 50);
     const QPoint milieu = zoom->vue().transformation()(250, 500);
     EXPECT_EQ(QColor(zoom->Image_zoom->bitmap.pixel(milieu)), QColor(255, 0, 0));
+    // Zoomed in, the row is drawn again where the section now lies.
+    const double avant = zoom->zoom;
+    dialogue.BitBtn_zoom_plis->click();
+    EXPECT_GT(zoom->zoom, avant);
+    EXPECT_EQ(QColor(zoom->Image_zoom->bitmap.pixel(zoom->vue().transformation()(250, 500))), QColor(255, 0, 0));
     dialogue.close();
-    EXPECT_NE(QColor(zoom->Image_zoom->bitmap.pixel(milieu)), QColor(255, 0, 0));
+    EXPECT_NE(QColor(zoom->Image_zoom->bitmap.pixel(zoom->vue().transformation()(250, 500))), QColor(255, 0, 0));
 
     // The export, opened with the configured spreadsheet.
     const QString tableur = annee.annee.dossier.ecrit("bin/localc", "#!/bin/sh\n");
@@ -169,9 +185,11 @@ TEST_F(dialogues_listing, impression_vers_un_pdf)
 TEST_F(dialogues_listing, clic_sur_colonne_inactive)
 {
     Tdialogue_listing dialogue({}, nullptr);
+    dialogue.show();
     boites_scriptees boites;
     boites.attend(boites::genre::information, message_colonne_inactive);
-    emit dialogue.tableau_listing->cellClicked(1, 2);
+    QTest::mouseClick(dialogue.tableau_listing->viewport(), Qt::LeftButton, {},
+                      dialogue.tableau_listing->visualRect(dialogue.tableau_listing->model()->index(1, 2)).center());
 }
 
 TEST_F(dialogues_listing, selection_cochee_sauvee_et_rouverte)
