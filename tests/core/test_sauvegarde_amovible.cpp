@@ -482,9 +482,14 @@ void base_du_jour(const poste &p)
     }
 }
 
-// What a restore of the key into a new folder of the other computer gives: the restored items,
-// or none when it is refused, the other computer then left as it was.
-std::optional<contenu> recupere(const poste &p)
+// What a restore of the key gives on the other computer: the restored items, or none and the
+// error that refused it, the other computer then left as it was.
+struct recuperation
+{
+    std::optional<contenu> restauree;
+    QString refus;
+};
+recuperation recupere(const poste &p)
 {
     const QString pc2 = p.d.chemin("pc2");
     const QMap<QString, QByteArray> avant = etat_disque(pc2);
@@ -493,11 +498,14 @@ std::optional<contenu> recupere(const poste &p)
         p.sur_cle() + "configur.ini", p.ini, [&] { return std::optional(pc2 + "/bases"); });
     if (restauree) {
         EXPECT_EQ(b.vues.back().texte, "Récupération OK");
-        return contenu_base(*restauree);
+        return {contenu_base(*restauree), {}};
     }
     EXPECT_EQ(etat_disque(pc2), avant);
-    EXPECT_FALSE(b.vues.empty() || b.vues.back().type != genre::erreur);
-    return std::nullopt;
+    if (b.vues.empty() || b.vues.back().type != genre::erreur) {
+        ADD_FAILURE() << "refused without an error";
+        return {};
+    }
+    return {std::nullopt, b.vues.back().texte};
 }
 
 } // namespace
@@ -526,17 +534,24 @@ TEST(sauvegarde_amovible, cle_pleine_jamais_recuperee_comme_entiere)
                 {limite, false});
             ASSERT_EQ(r, reponse(limite == qint64(1) << 30));
 
-            const std::optional<contenu> restauree = recupere(p);
-            if (r == reponse_reussie)
-                EXPECT_EQ(restauree, nouvelle);
-            else if (restauree && hier)
-                EXPECT_EQ(*restauree, ancienne);
-            else
-                EXPECT_EQ(restauree, std::nullopt);
-            // A key that refuses nothing at all keeps yesterday's backup.
-            if (hier && limite == 0) {
-                EXPECT_EQ(restauree, ancienne);
+            const recuperation apres = recupere(p);
+            if (r == reponse_reussie) {
+                EXPECT_EQ(apres.restauree, nouvelle);
+                continue;
             }
+            if (apres.restauree) {
+                EXPECT_TRUE(hier);
+                EXPECT_EQ(*apres.restauree, ancienne);
+            } else if (QFile::exists(p.sur_cle() + "configur.ini")) {
+                EXPECT_EQ(apres.refus, message_sauvegarde_inachevee(p.sur_cle()));
+            }
+            // A key that takes no byte keeps yesterday's backup.
+            if (hier && limite == 0) {
+                EXPECT_EQ(apres.restauree, ancienne);
+            }
+            // The next save that ends makes the key whole again.
+            p.sauve();
+            EXPECT_EQ(recupere(p).restauree, nouvelle);
         }
     }
 }
@@ -559,7 +574,7 @@ TEST(sauvegarde_amovible, sauvegarde_sans_memoire_dite_en_echec)
         },
         peu_de_memoire);
     ASSERT_EQ(r, reponse_echec + " Erreur sauvegarde\ndisque amovible impropre pour récupération données");
-    EXPECT_EQ(recupere(p), ancienne);
+    EXPECT_EQ(recupere(p).restauree, ancienne);
 }
 
 // A file the restore would refuse (it expands beyond the restore's limit) is refused by the
