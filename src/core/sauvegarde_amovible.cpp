@@ -26,10 +26,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <memory>
-#include <tuple>
 #include <functional>
 #include <future>
+#include <memory>
+#include <new>
+#include <system_error>
+#include <tuple>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -49,6 +51,18 @@ QString avec_barre(QString dossier)
     if (!dossier.endsWith(u'/'))
         dossier += u'/';
     return dossier;
+}
+
+// What `f` makes, none when memory runs out: a stream that cannot be made for want of memory
+// fails the save as any other would, in whichever thread it is made.
+template <class F>
+auto sans_manque_de_memoire(F &&f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const std::bad_alloc &) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -237,15 +251,17 @@ bool morceau_rend(QByteArrayView deflate, QByteArrayView octets, bool dernier)
 
 std::optional<QByteArray> comprime_zlib(QByteArrayView octets, qsizetype morceau)
 {
-    const qsizetype nombre = nombre_morceaux(octets.size(), morceau);
-    std::vector<QByteArray> morceaux;
-    for (qsizetype k = 0; k < nombre; ++k) {
-        std::optional<QByteArray> m = deflate_morceau(morceau_de(octets, k, nombre), k + 1 == nombre);
-        if (!m)
-            return std::nullopt;
-        morceaux.push_back(*std::move(m));
-    }
-    return flux_des_morceaux(octets, morceaux);
+    return sans_manque_de_memoire([&]() -> std::optional<QByteArray> {
+        const qsizetype nombre = nombre_morceaux(octets.size(), morceau);
+        std::vector<QByteArray> morceaux;
+        for (qsizetype k = 0; k < nombre; ++k) {
+            std::optional<QByteArray> m = deflate_morceau(morceau_de(octets, k, nombre), k + 1 == nombre);
+            if (!m)
+                return std::nullopt;
+            morceaux.push_back(*std::move(m));
+        }
+        return flux_des_morceaux(octets, morceaux);
+    });
 }
 
 std::optional<QByteArray> decomprime_zlib(QByteArrayView flux, std::int64_t plafond)
@@ -415,8 +431,12 @@ public:
             t.morceaux.resize(std::size_t(t.nombre));
             t.restants = int(t.nombre);
             t.bon = t.fichier.isOpen();
-            if (t.bon)
-                t.octets = QByteArray(taille, Qt::Uninitialized);
+            try {
+                if (t.bon)
+                    t.octets = QByteArray(taille, Qt::Uninitialized);
+            } catch (const std::bad_alloc &) {
+                t.bon = false;
+            }
             for (qsizetype p = 0; p < t.nombre; ++p)
                 taches.emplace_back(taille / t.nombre, k, p);
         }
@@ -426,8 +446,14 @@ public:
         for (const auto &[taille, k, p] : taches)
             taches_.emplace_back(k, p);
         const std::size_t fils = std::min<std::size_t>(std::size_t(coeurs), taches_.size());
-        for (std::size_t k = 0; k < fils; ++k)
-            travailleurs_.emplace_back([this] { travaille(); });
+        try {
+            for (std::size_t k = 0; k < fils; ++k)
+                travailleurs_.emplace_back([this] { travaille(); });
+        } catch (const std::system_error &) {
+            // No room for another thread: those started do the work, or this one alone.
+            if (travailleurs_.empty())
+                travaille();
+        }
     }
     // The streams not yet begun are given up: a failed save writes nothing more.
     ~elements_sauves() { abandon_ = true; }
@@ -481,7 +507,8 @@ private:
                 const QByteArrayView part = morceau_de(t.octets, p, t.nombre);
                 bool bon = lit_part(t, part.data() - t.octets.constData(), part.size());
                 if (bon && elements_[k].rel != configur_ini) {
-                    std::optional<QByteArray> m = deflate_morceau(part, p + 1 == t.nombre);
+                    std::optional<QByteArray> m =
+                        sans_manque_de_memoire([&] { return deflate_morceau(part, p + 1 == t.nombre); });
                     bon = m.has_value();
                     if (m)
                         t.morceaux[std::size_t(p)] = *std::move(m);
@@ -499,7 +526,9 @@ private:
         travail_element &t = *travaux_[k];
         std::optional<QByteArray> flux;
         if (t.bon)
-            flux = elements_[k].rel == configur_ini ? t.octets : flux_des_morceaux(t.octets, t.morceaux);
+            flux = sans_manque_de_memoire([&]() -> std::optional<QByteArray> {
+                return elements_[k].rel == configur_ini ? t.octets : flux_des_morceaux(t.octets, t.morceaux);
+            });
         t.octets.clear();
         t.morceaux.clear();
         t.fichier.close();
@@ -515,26 +544,111 @@ private:
     std::vector<std::jthread> travailleurs_; // last: joined before the rest goes
 };
 
-// Writes the streams of the pair present in `source` to the disk together: both are complete
-// on the disk before either replaces the disk's pair, which otherwise stays whole.
-bool sauve_paire(const elements_sauves &elements, const QString &destination,
-                 const QString &annee, const std::function<void(const QString &)> &suivi)
+// The new files of a save on the disk. Each is first written whole beside the file it will
+// replace, and they all take their places once every one is written, so that a save that
+// fails meanwhile leaves the disk's backup as it was. On a disk without room for both
+// backups, the old files give way one by one as the new ones come: a save then needs no more
+// room than it did, but from the first replacement on the disk holds no whole backup until
+// the last one, which the record of the save in progress tells the restore.
+class ecriture_sauvegarde
 {
-    std::vector<operations_fichier::fichier_nouveau> nouveaux;
-    for (const QString &rel : {rel_sections(annee), rel_commentaires(annee)}) {
-        const element_sauve &e = elements.element(rel);
-        if (!e.present)
-            continue;
-        if (suivi)
-            suivi(e.de + u' ' + e.vers);
-        const std::optional<QByteArray> &flux = e.flux.get();
-        if (!flux)
-            return false;
-        nouveaux.push_back({e.vers, *flux});
+public:
+    explicit ecriture_sauvegarde(const QString &dossier_annee) : dossier_annee_(dossier_annee) {}
+
+    // Writes `fichiers` beside their places, all of them or none; the pair will replace the
+    // disk's pair together.
+    [[nodiscard]] bool prepare(const std::vector<operations_fichier::fichier_nouveau> &fichiers, bool paire)
+    {
+        const std::size_t avant = prets_.size();
+        for (const operations_fichier::fichier_nouveau &f : fichiers) {
+            auto fichier = std::make_unique<operations_fichier::fichier_provisoire>();
+            if (!fichier->cree(QFileInfo(f.destination).absolutePath()) || !fichier->ecrit(f.octets)
+                || !fichier->vide()) {
+                prets_.erase(prets_.begin() + std::ptrdiff_t(avant), prets_.end());
+                return false;
+            }
+            prets_.push_back({f.destination, std::move(fichier), paire});
+        }
+        return true;
     }
-    return nouveaux.empty()
-           || operations_fichier::remplace_ensemble(destination + annee, nouveaux).issue
-                  == operations_fichier::issue_remplacement::fait;
+
+    // Puts every file written in its place.
+    [[nodiscard]] bool remplace()
+    {
+        std::vector<operations_fichier::provisoire_nouveau> paire;
+        for (const pret &p : prets_) {
+            if (p.de_paire) {
+                paire.push_back({p.fichier.get(), p.destination});
+                continue;
+            }
+            if (!p.fichier->remplace(p.destination))
+                return false;
+            entame_ = true;
+        }
+        if (!paire.empty()) {
+            const operations_fichier::issue_remplacement issue =
+                operations_fichier::remplace_provisoires(dossier_annee_, paire).issue;
+            entame_ = entame_ || issue != operations_fichier::issue_remplacement::rien_change;
+            if (issue != operations_fichier::issue_remplacement::fait)
+                return false;
+        }
+        prets_.clear();
+        return true;
+    }
+
+    // A file of the disk's backup has been replaced: it is no longer whole.
+    bool entame() const { return entame_; }
+
+private:
+    struct pret
+    {
+        QString destination;
+        std::unique_ptr<operations_fichier::fichier_provisoire> fichier;
+        bool de_paire;
+    };
+    QString dossier_annee_;
+    std::vector<pret> prets_;
+    bool entame_ = false;
+};
+
+// Writes the items to the disk in their order as their streams come, beside the old backup
+// while there is room for it.
+bool ecrit_elements(const elements_sauves &elements, ecriture_sauvegarde &ecriture, const QString &annee,
+                    const std::function<void(const QString &)> &suivi)
+{
+    bool un_a_un = false;
+    for (const element_sauve &e : elements.elements()) {
+        if (e.rel == rel_commentaires(annee))
+            continue; // with sections.dat
+        const bool paire = e.rel == rel_sections(annee);
+        std::vector<const element_sauve *> groupe{&e};
+        if (paire)
+            groupe.push_back(&elements.element(rel_commentaires(annee)));
+        std::vector<operations_fichier::fichier_nouveau> fichiers;
+        for (const element_sauve *g : groupe) {
+            if (!g->present)
+                continue;
+            if (suivi)
+                suivi(g->de + u' ' + g->vers);
+            const std::optional<QByteArray> &flux = g->flux.get();
+            if (!flux)
+                return false;
+            fichiers.push_back({g->vers, *flux});
+        }
+        if (fichiers.empty())
+            continue;
+        if (!ecriture.prepare(fichiers, paire)) {
+            if (un_a_un)
+                return false;
+            // No room for the new files beside the old ones: the old ones give way.
+            un_a_un = true;
+            if (!ecriture.remplace() || !ecriture.prepare(fichiers, paire))
+                return false;
+        }
+        if (un_a_un && !ecriture.remplace())
+            return false;
+    }
+    return ecriture.remplace();
 }
 
 // The folders a save creates on the disk, and the existing one that receives the first of
@@ -562,41 +676,71 @@ operations_fichier::etat_remplacement acheve_en_avertissant(const QString &dossi
 
 } // namespace
 
+QString message_fichier_trop_grand(const QString &chemin)
+{
+    return QStringLiteral("Fichier %1 trop volumineux (plus de 2 Go) pour être récupéré d'un disque amovible, "
+                          "sauvegarde impossible")
+        .arg(QDir::toNativeSeparators(chemin));
+}
+
 bool sauvegarde_amovible(const QString &source, const QString &destination, const QString &annee,
                          const std::function<void(const QString &)> &suivi)
 {
+    // What the restore would refuse is refused now, before the disk changes.
+    for (const QString &rel : elements_sauvegardes(annee)) {
+        const QFileInfo fichier(chemins::resout(source, rel));
+        if (rel != configur_ini && fichier.size() > plafond_decompression) {
+            boites::erreur(message_fichier_trop_grand(fichier.filePath()));
+            return false;
+        }
+    }
     const QStringList dossiers = dossiers_a_creer(destination + annee);
-    if (!cree_repertoires_destination(destination, annee)) {
+    // The renames and the new folders are on the device once their folders are flushed; the
+    // other disks are none of the save's business.
+    const auto synchronise = [&] {
+        for (const QString &dossier : dossiers)
+            operations_fichier::synchronise_dossier(dossier);
+        operations_fichier::synchronise_dossier(destination);
+    };
+    const QString en_cours = destination + fichier_sauvegarde_en_cours.toString();
+    const bool deja_en_cours = QFileInfo::exists(en_cours);
+    if (!QDir().mkpath(destination)) {
+        boites::erreur(QStringLiteral("Création repertoires impossible sur disque amovible"));
+        return false;
+    }
+    // The record is on the device before the year's folder or any file of the backup.
+    bool bon = deja_en_cours || ecrit_fichier_entier(en_cours, "Sauvegarde Carvolan en cours\r\n");
+    if (bon)
+        synchronise();
+    if (bon && !cree_repertoires_destination(destination, annee)) {
+        if (!deja_en_cours)
+            (void)operations_fichier::retire(en_cours);
         boites::erreur(QStringLiteral("Création repertoires impossible sur disque amovible"));
         return false;
     }
     // A replacement of the disk's pair cut short is finished before it is replaced again.
-    const operations_fichier::etat_remplacement etat = acheve_en_avertissant(destination + annee);
-    bool bon = etat != operations_fichier::etat_remplacement::a_reparer;
+    bon = bon && acheve_en_avertissant(destination + annee) != operations_fichier::etat_remplacement::a_reparer;
+    bool entame = false;
     if (bon) {
-        const elements_sauves elements(source, destination, annee);
-        for (const element_sauve &e : elements.elements()) {
-            if (e.rel == rel_commentaires(annee))
-                continue; // with sections.dat
-            if (e.rel == rel_sections(annee))
-                bon = sauve_paire(elements, destination, annee, suivi);
-            else if (e.present) {
-                if (suivi)
-                    suivi(e.de + u' ' + e.vers);
-                // ecrit_fichier_entier flushes each file to the device before its rename.
-                const std::optional<QByteArray> &flux = e.flux.get();
-                bon = flux && ecrit_fichier_entier(e.vers, *flux);
-            }
-            if (!bon)
-                break;
+        ecriture_sauvegarde ecriture(destination + annee);
+        try {
+            const elements_sauves elements(source, destination, annee);
+            bon = ecrit_elements(elements, ecriture, annee, suivi);
+        } catch (const std::bad_alloc &) {
+            bon = false;
         }
+        entame = ecriture.entame();
     }
-    // The renames and the new folders are on the device once their folders are flushed; the
-    // other disks are none of the save's business.
     if (bon) {
-        for (const QString &dossier : dossiers)
-            operations_fichier::synchronise_dossier(dossier);
+        synchronise();
+        bon = operations_fichier::retire(en_cours);
         operations_fichier::synchronise_dossier(destination);
+    } else if (!entame && !deja_en_cours && QFileInfo::exists(en_cours)) {
+        // Nothing of the disk's backup changed: it stays as whole as it was, and the folders
+        // this save made go with its record.
+        if (operations_fichier::retire(en_cours))
+            for (qsizetype k = dossiers.size() - 1; k > 0; --k)
+                QDir().rmdir(dossiers[k]);
     }
     if (bon)
         boites::information(QStringLiteral("Sauvegarde OK"));
@@ -656,6 +800,16 @@ void erreur_recuperation()
     boites::erreur(QStringLiteral("Erreur récupération données\nCopie sécurité(*.btx) sur disque dur"));
 }
 
+// A save to the disk's folder `source` that did not finish left a backup that is not whole:
+// it is refused before anything on the hard disk changes.
+bool sauvegarde_inachevee_refusee(const QString &source)
+{
+    if (!QFileInfo::exists(chemins::resout(source, fichier_sauvegarde_en_cours.toString())))
+        return false;
+    boites::erreur(message_sauvegarde_inachevee(source));
+    return true;
+}
+
 } // namespace
 
 void efface_restes_recuperation(const QString &dossier, const QString &annee)
@@ -666,6 +820,13 @@ void efface_restes_recuperation(const QString &dossier, const QString &annee)
         chemins << chemin << chemin_copie_securite(chemin);
     }
     efface_ecritures_abandonnees(chemins);
+}
+
+QString message_sauvegarde_inachevee(const QString &dossier)
+{
+    return QStringLiteral("La dernière sauvegarde dans %1 n'est pas allée à son terme : le disque amovible "
+                          "ne contient pas de sauvegarde entière, récupération impossible")
+        .arg(QDir::toNativeSeparators(dossier));
 }
 
 QString message_paire_amovible_differente(const QString &sections, const QString &commentaires)
@@ -685,6 +846,8 @@ bool copie_recuperation(const QString &source, const QString &destination, const
     };
     std::vector<a_remplacer> prets;
     paire_restauree paire_lue;
+    if (sauvegarde_inachevee_refusee(source))
+        return false;
 
     // Another program saving sheets into this year is let finish: the restore replaces its pair.
     const verrou_lecture_base verrou(chemins::resout(destination, annee));
@@ -814,6 +977,8 @@ std::optional<QString> recuperation_amovible(
     const std::function<void(const QString &)> &suivi)
 {
     const QString source = dossier_de_configur(configur_amovible);
+    if (sauvegarde_inachevee_refusee(source))
+        return std::nullopt;
     const QString annee = annee_sur_amovible(source);
     if (annee.isEmpty()) {
         boites::erreur(QStringLiteral("Année introuvable sur disque amovible, récupération impossible"));

@@ -19,6 +19,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -96,9 +97,24 @@ QString ligne_volume(const volume_amovible &v);
 // volume's root.
 QString dossier_sur_volume(const QString &racine_volume, const QString &chemin_application);
 
+// Said when the file `chemin` is too large for its copy to be restored (plafond_decompression).
+QString message_fichier_trop_grand(const QString &chemin);
+
+// The record a save puts beside configur.ini on the disk before it changes anything there, and
+// takes away once every file of the backup is on the device: the folder that holds it holds no
+// whole backup, and the restore refuses it. A folder without it (an older save, another
+// program) is restored as it is.
+inline constexpr QStringView fichier_sauvegarde_en_cours = u"sauvegarde_en_cours.txt";
+// Said by the restore of the folder `dossier` of the disk, which holds that record.
+QString message_sauvegarde_inachevee(const QString &dossier);
+
 // Saves `annee` of the base of `source` (ending with "/") to `destination` on the volume,
 // tells each file to `suivi`, and shows the outcome in a box ("Sauvegarde OK" only once every
-// file is flushed to the device). true when everything was written.
+// file is flushed to the device). true when everything was written. The new backup is
+// written beside the disk's own and takes its place once complete; on a disk without room
+// for both, the old files give way one by one. A save that fails before any of them gave way
+// leaves the disk's backup whole; a later failure leaves the record of a save in progress.
+// A file too large for the restore to take back (plafond_decompression) is refused first.
 bool sauvegarde_amovible(const QString &source, const QString &destination,
                          const QString &annee,
                          const std::function<void(const QString &)> &suivi = {});

@@ -15,6 +15,7 @@
 #include "core/sauvegarde_amovible.h"
 #include "core/verrou_base.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QComboBox>
 #include <QDir>
@@ -26,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
+#include <string>
 #include <limits>
 
 using boites::genre;
@@ -435,6 +438,169 @@ TEST(sauvegarde_amovible, cle_presque_pleine_garde_une_paire_entiere)
             EXPECT_EQ(sur_cle, ancienne);
     }
     EXPECT_GT(nouvelles, 0);
+}
+
+namespace {
+
+// Bytes that do not compress: an item's stream on the key is about as large as the item.
+QByteArray aleatoires(qsizetype taille, quint32 graine)
+{
+    QByteArray octets(taille, Qt::Uninitialized);
+    QRandomGenerator hasard(graine);
+    for (char &c : octets)
+        c = char(hasard.bounded(256));
+    return octets;
+}
+
+// The items of the base in `dossier`, by their name in the base: each one's size and the start
+// of its digest, enough to tell them apart and short enough to read in a failure.
+using contenu = std::map<std::string, std::string>;
+contenu contenu_base(const QString &dossier)
+{
+    contenu c;
+    for (const QString &rel : elements_sauvegardes(annee)) {
+        const QByteArray octets = lit(dossier + rel);
+        c[rel.toStdString()] = QByteArray::number(octets.size()).toStdString() + ' '
+                               + QCryptographicHash::hash(octets, QCryptographicHash::Md5).toHex().left(8).toStdString();
+    }
+    return c;
+}
+
+// Today's base: every item but configur.ini changed, each larger than the one before, so that
+// a key that takes files up to a given size fills up at a given item.
+void base_du_jour(const poste &p)
+{
+    const QStringList rels = elements_sauvegardes(annee);
+    for (qsizetype k = 1; k < rels.size(); ++k) {
+        const QString &rel = rels[k];
+        if (rel.endsWith("h_etiqu3.dat"))
+            continue;
+        const qsizetype taille = rel.endsWith("sections.dat") ? 78 * 20
+                                 : rel.endsWith("commenta.dat") ? 63 * 20
+                                                                : 1500 * k;
+        p.d.ecrit("pc/bases/ABC/" + rel, aleatoires(taille, quint32(k)));
+    }
+}
+
+// What a restore of the key gives on the other computer: the restored items, or none and the
+// error that refused it, the other computer then left as it was.
+struct recuperation
+{
+    std::optional<contenu> restauree;
+    QString refus;
+};
+recuperation recupere(const poste &p)
+{
+    const QString pc2 = p.d.chemin("pc2");
+    const QMap<QString, QByteArray> avant = etat_disque(pc2);
+    boites_acceptees b;
+    const std::optional<QString> restauree = recuperation_amovible(
+        p.sur_cle() + "configur.ini", p.ini, [&] { return std::optional(pc2 + "/bases"); });
+    if (restauree) {
+        EXPECT_EQ(b.vues.back().texte, "Récupération OK");
+        return {contenu_base(*restauree), {}};
+    }
+    EXPECT_EQ(etat_disque(pc2), avant);
+    if (b.vues.empty() || b.vues.back().type != genre::erreur) {
+        ADD_FAILURE() << "refused without an error";
+        return {};
+    }
+    return {std::nullopt, b.vues.back().texte};
+}
+
+} // namespace
+
+// A key that fills up at any item of the save, empty or holding yesterday's backup: what the
+// failed save leaves is refused by the restore, which changes nothing, or restores whole,
+// yesterday's or today's, never a mix of both.
+TEST(sauvegarde_amovible, cle_pleine_jamais_recuperee_comme_entiere)
+{
+    for (const bool hier : {false, true}) {
+        for (const qint64 limite : {qint64(0), qint64(40), qint64(3000), qint64(9000), qint64(16000),
+                                    qint64(26000), qint64(1) << 30}) {
+            SCOPED_TRACE(testing::Message() << (hier ? "sur la sauvegarde d'hier, " : "sur une clé vide, ")
+                                            << limite);
+            poste p;
+            if (hier)
+                p.sauve();
+            const contenu ancienne = contenu_base(p.base);
+            base_du_jour(p);
+            const contenu nouvelle = contenu_base(p.base);
+            const std::optional<QString> r = reponse_du_fils(
+                [&] {
+                    boites_acceptees b;
+                    return reponse(sauvegarde_amovible(p.base, p.sur_cle(), annee));
+                },
+                {limite, false});
+            ASSERT_EQ(r, reponse(limite == qint64(1) << 30));
+
+            const recuperation apres = recupere(p);
+            if (r == reponse_reussie) {
+                EXPECT_EQ(apres.restauree, nouvelle);
+                continue;
+            }
+            if (apres.restauree) {
+                EXPECT_TRUE(hier);
+                EXPECT_EQ(*apres.restauree, ancienne);
+            } else if (QFile::exists(p.sur_cle() + "configur.ini")) {
+                EXPECT_EQ(apres.refus, message_sauvegarde_inachevee(p.sur_cle()));
+            }
+            // A key that takes no byte keeps yesterday's backup.
+            if (hier && limite == 0) {
+                EXPECT_EQ(apres.restauree, ancienne);
+            }
+            // The next save that ends makes the key whole again.
+            p.sauve();
+            EXPECT_EQ(recupere(p).restauree, nouvelle);
+        }
+    }
+}
+
+// Short of memory, the save says it failed and the key keeps the backup it held.
+TEST(sauvegarde_amovible, sauvegarde_sans_memoire_dite_en_echec)
+{
+    poste p;
+    p.sauve();
+    const contenu ancienne = contenu_base(p.base);
+    const qsizetype taille = qsizetype(96) << 20;
+    p.d.ecrit("pc/bases/ABC/2024/cart_ign.qnv", aleatoires(taille, 3));
+    conditions_fils peu_de_memoire;
+    peu_de_memoire.memoire_en_plus = taille + (qint64(32) << 20);
+    const std::optional<QString> r = reponse_du_fils(
+        [&] {
+            boites_acceptees b;
+            const bool fait = sauvegarde_amovible(p.base, p.sur_cle(), annee);
+            return reponse(fait) + u' ' + b.vues.back().texte;
+        },
+        peu_de_memoire);
+    ASSERT_EQ(r, reponse_echec + " Erreur sauvegarde\ndisque amovible impropre pour récupération données");
+    EXPECT_EQ(recupere(p).restauree, ancienne);
+}
+
+// A file the restore would refuse (it expands beyond the restore's limit) is refused by the
+// save, which names it and leaves the key as it was. The file is sparse: the refusal must
+// come before it is read.
+TEST(sauvegarde_amovible, fichier_trop_grand_pour_la_recuperation_refuse_a_la_sauvegarde)
+{
+    poste p;
+    p.sauve();
+    const QMap<QString, QByteArray> cle = etat_disque(p.cle);
+    const QString grand = p.base + "2024/cart_ign.qnv";
+    {
+        QFile f(grand);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.resize(plafond_decompression + 1));
+    }
+    conditions_fils peu_de_memoire;
+    peu_de_memoire.memoire_en_plus = qint64(256) << 20;
+    const std::optional<QString> r = reponse_du_fils(
+        [&] {
+            boites_acceptees b;
+            const bool fait = sauvegarde_amovible(p.base, p.sur_cle(), annee);
+            return reponse(fait) + u' ' + b.vues.back().texte;
+        },
+        peu_de_memoire);
+    EXPECT_EQ(r, reponse_echec + u' ' + message_fichier_trop_grand(grand));
+    EXPECT_EQ(etat_disque(p.cle), cle);
 }
 
 TEST(sauvegarde_amovible, cible_impossible_a_ecrire_dite_en_echec)

@@ -1,6 +1,6 @@
 // Every operation that rewrites a base's files (the sheet save, the end of a GPS recording
 // with its re-survey, the sheet operations, the backup to a removable disk and the restore
-// from it, the MapInfo export, the save of a dressing layer with its font keys, the copy of
+// from it, on a key with room enough or too little, the MapInfo export, the save of a dressing layer with its font keys, the copy of
 // the web page), killed before each of its file steps in turn: the next opening finds the
 // old state, the new state, or a repair that gives back a whole state, every file that
 // changes with the others from one and the same moment, and no leftover.
@@ -15,6 +15,7 @@
 #include "core/ouverture_base.h"
 #include "core/chargement_base.h"
 #include "core/reparation_base.h"
+#include "core/verrou_base.h"
 #include "core/sauvegarde_amovible.h"
 #include "platform/fichier_entier.h"
 #include "platform/operations_fichier.h"
@@ -28,6 +29,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMap>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -122,6 +124,34 @@ void fichiers_de_la_base(const base_test &base)
         ASSERT_TRUE(ecrit_fichier_entier(base.chemin(QString::fromLatin1(nom)), QByteArray(200, nom[2])));
 }
 
+// What a restore of the key gives on another computer: every file of the base it restores, or
+// nothing when it refuses the key.
+etat etat_recupere(const QString &cle)
+{
+    const dossier_temporaire autre;
+    boites_acceptees boites;
+    EXPECT_TRUE(QDir().mkpath(autre.chemin(annee)));
+    if (!copie_recuperation(cle, autre.chemin() + u'/', annee))
+        return {{QStringLiteral("<refusée>"), {}}};
+    etat e = etat_dossier(autre.chemin());
+    e.remove(annee + u'/' + fichier_verrou_base.toString());
+    return e;
+}
+
+// A key that takes files up to this size only.
+constexpr conditions_fils cle_pleine{10000, false};
+
+// A picture of the base, halfway through the saved items, that does not compress and does not
+// fit on such a key.
+void image_qui_ne_tient_pas(const base_test &base)
+{
+    QByteArray octets(20000, Qt::Uninitialized);
+    QRandomGenerator hasard(5);
+    for (char &c : octets)
+        c = char(hasard.bounded(256));
+    ASSERT_TRUE(ecrit_fichier_entier(racine(base) + QStringLiteral("departem.bmp"), octets));
+}
+
 // The base with a record fewer: another state to carry to the disk and back.
 void raccourcit(const base_test &base)
 {
@@ -142,6 +172,8 @@ struct operation
     std::function<etat(const base_test &, const QString &cle)> etat_de = [](const base_test &base, const QString &) {
         return etat_base(base);
     };
+    // What the killed child works under.
+    conditions_fils conditions{};
 };
 
 // The folder of the web pages, in the base's folder so that the leftovers' check sees it.
@@ -331,6 +363,31 @@ const operation operations[] = {
          base.ecrit(base.initiale);
      },
      [](const base_test &base, const QString &cle) { (void)copie_recuperation(cle, racine(base), annee); }},
+    {"sauvegarde sur clé pleine",
+     [](const base_test &base, const QString &cle) {
+         fichiers_de_la_base(base);
+         image_qui_ne_tient_pas(base);
+         ASSERT_TRUE(sauvegarde_amovible(racine(base), cle, annee));
+         // Today's base differs from yesterday's in files before the picture and after it.
+         raccourcit(base);
+         ASSERT_TRUE(ecrit_fichier_entier(base.chemin(QStringLiteral("h_voies.dat")), QByteArray(200, 'w')));
+         ASSERT_TRUE(ecrit_fichier_entier(racine(base) + QStringLiteral("logo.bmp"), QByteArray(300, 'm')));
+     },
+     [](const base_test &base, const QString &cle) { (void)sauvegarde_amovible(racine(base), cle, annee); },
+     [](const base_test &, const QString &cle) { return etat_recupere(cle); }, cle_pleine},
+    {"récupération de ce que laisse une sauvegarde sur clé pleine",
+     [](const base_test &base, const QString &cle) {
+         fichiers_de_la_base(base);
+         raccourcit(base);
+         ASSERT_TRUE(sauvegarde_amovible(racine(base), cle, annee));
+         base.ecrit(base.initiale);
+         // The new save fails at its first file, larger than the key takes.
+         ASSERT_TRUE(ecrit_fichier_entier(chemin_configur(base), "[Base]\r\ntitre=Base\r\n;"
+                                                                     + QByteArray(20000, '-') + "\r\n"));
+         ASSERT_EQ(reponse_du_fils([&] { return reponse(sauvegarde_amovible(racine(base), cle, annee)); }, cle_pleine),
+                   reponse_echec);
+     },
+     [](const base_test &base, const QString &cle) { (void)copie_recuperation(cle, racine(base), annee); }},
 };
 
 // Runs the operation in a child killed before its n-th file step (none with 0); the steps
@@ -344,7 +401,7 @@ std::optional<int> lance_dans_un_fils(const operation &op, const base_test &base
             op.lance(base, cle);
             return QString::number(operations_fichier::etapes());
         },
-        {});
+        op.conditions);
     if (!r)
         return std::nullopt;
     return r->toInt();

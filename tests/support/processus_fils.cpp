@@ -19,8 +19,23 @@ namespace {
 constexpr uid_t uid_nobody = 65534;
 constexpr gid_t gid_nogroup = 65534;
 
+// The address space the process holds, in bytes; 0 when it cannot be read.
+rlim_t espace_adresses()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return rlim_t(statm.readLine().split(' ').value(0).toULongLong()) * rlim_t(::sysconf(_SC_PAGESIZE));
+}
+
 bool prend_conditions(const conditions_fils &conditions)
 {
+    if (conditions.memoire_en_plus) {
+        const rlim_t tenu = espace_adresses();
+        const struct rlimit r{tenu + rlim_t(*conditions.memoire_en_plus), tenu + rlim_t(*conditions.memoire_en_plus)};
+        if (tenu == 0 || ::setrlimit(RLIMIT_AS, &r) != 0)
+            return false;
+    }
     if (conditions.taille_max_fichier) {
         const rlim_t limite = rlim_t(*conditions.taille_max_fichier);
         const struct rlimit r{limite, limite};

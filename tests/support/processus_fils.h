@@ -5,6 +5,8 @@
 //
 // - A file-size limit (RLIMIT_FSIZE) with SIGXFSZ ignored: every write past the limit fails
 //   with an error, as on a full disk, instead of killing the child.
+// - An address-space limit (RLIMIT_AS) a given number of bytes above what the child already
+//   has, so that an allocation past it fails as it would on a machine short of memory.
 // - The rights of an ordinary user (the child of a root process becomes "nobody"), so that
 //   a read-only folder refuses writes as it would to the program's user. The folders the
 //   writer must read then have to be open to everyone.
@@ -21,8 +23,13 @@
 
 struct conditions_fils
 {
+    constexpr conditions_fils(std::optional<qint64> taille = std::nullopt, bool sans_droits = false)
+        : taille_max_fichier(taille), sans_privileges(sans_droits)
+    {
+    }
     std::optional<qint64> taille_max_fichier; // bytes a file may reach; none: no limit
     bool sans_privileges = false;
+    std::optional<qint64> memoire_en_plus; // address space beyond the child's own; none: no limit
 };
 
 // A disk that takes no more byte.
