@@ -90,9 +90,10 @@ TEST_F(dialogues_listing, listing_ligne_sur_la_carte_et_export)
     for (int r = 0; r < dialogue.tableau_listing->rowCount(); ++r)
         for (int c = 0; c < dialogue.tableau_listing->columnCount(); ++c)
             if (const QTableWidgetItem *item = dialogue.tableau_listing->item(r, c);
-                item && !cellule_de_remplissage(item->text().trimmed()))
+                item && !cellule_de_remplissage(item->text().trimmed())) {
                 EXPECT_LE(mesure.horizontalAdvance(item->text().trimmed()) + 4, dialogue.tableau_listing->columnWidth(c))
                     << r << "," << c << " " << item->text().toStdString();
+            }
     // And no wider than that: the dashes, longer than any column, widen none.
     for (int c = 0; c < dialogue.tableau_listing->columnCount(); ++c) {
         int voulue = largeurs_colonnes_listing[std::size_t(c)];
