@@ -21,6 +21,7 @@ case "$(basename "$1")" in
   absent.xls) exit 2 ;;
   echoue.xls) exit 4 ;;
   introuvable_apres_5s.xls) sleep 5; : > "$1.fin"; exit 3 ;;
+  visionneuse_1s.xls) sleep 1; exit 1 ;;
   visionneuse_10s.xls) sleep 10; : > "$1.fin"; exit 1 ;;
   sans_fin.xls) echo $$ > "$1.pid"; exec sleep 100000 ;;
 esac
@@ -62,6 +63,7 @@ TEST(lanceur, le_bureau_repond_quand_l_ouvreur_le_dit_sans_bloquer_la_fenetre)
         {"absent.xls", true},
         {"echoue.xls", true},
         {"introuvable_apres_5s.xls", true},
+        {"visionneuse_1s.xls", false}, // a viewer it ran, that ended badly after use
         {"visionneuse_10s.xls", false},
         {"sans_fin.xls", false},
     };
