@@ -14,6 +14,8 @@ paquets=(
   libgtest-dev libgmock-dev
   gdal-bin python3 python3-ezdxf python3-xlrd
   poppler-utils imagemagick gnumeric chromium
+  # the listing's spreadsheet export opens its file in Gnumeric ("Excel") or LibreOffice Calc
+  libreoffice-calc
   fonts-liberation
   xvfb xauth openbox xdotool x11-utils
   locales

@@ -32,7 +32,7 @@ const char usage[] =
     "lignes de carvolan.ini qui les désignent, puis place un véhicule au début de la voie\n"
     "(ses sections de sections.dat, dans l'ordre des PK). Le véhicule attend que l'odomètre\n"
     "compte (« Debut Enr. » dans Carvolan), puis roule en temps réel jusqu'au bout de la\n"
-    "voie ou jusqu'à Ctrl-C.\n"
+    "voie, où il s'arrête ; l'odomètre et le GPS répondent jusqu'à Ctrl-C.\n"
     "\n"
     "  vitesse          km/h (défaut 30)\n"
     "  --feuille NN     cette feuille de la voie seulement (01 à 99)\n"
@@ -202,7 +202,10 @@ int main(int argc, char **argv)
     std::signal(SIGTERM, sur_interruption);
     const double secondes = std::chrono::duration<double>(periode).count();
     int tours = 0;
-    while (!interrompu && !vehicule.arrive()) {
+    bool annonce_arrivee = false;
+    // At the road's end the vehicle stays there with both devices still talking, as they would
+    // in the field, until the recording is ended in the program ("Fin Enreg.") and Ctrl-C.
+    while (!interrompu) {
         std::this_thread::sleep_for(periode);
         if (gps_seul && ligne_entree()) {
             vehicule.part();
@@ -211,15 +214,21 @@ int main(int argc, char **argv)
             sortie.flush();
         }
         vehicule.pas(secondes);
-        if (++tours % 25 == 0 || vehicule.arrive()) {
+        const bool arrivee = vehicule.arrive() && !annonce_arrivee;
+        if ((++tours % 25 == 0 && !vehicule.arrive()) || arrivee) {
             const QPointF p = vehicule.position();
             sortie << "  " << nombres::arrondi(vehicule.parcouru()) << " m parcourus, odomètre "
                    << vehicule.odometre().distance() << " m, X " << nombres::arrondi(p.x()) << " Y "
                    << nombres::arrondi(p.y()) << "\n";
-            sortie.flush();
         }
+        if (arrivee) {
+            annonce_arrivee = true;
+            sortie << "Bout de la voie atteint : le véhicule est arrêté, l'odomètre et le GPS répondent toujours.\n"
+                   << "Dans Carvolan, terminez par « Fin Enreg. », puis Ctrl-C ici.\n";
+        }
+        sortie.flush();
     }
-    sortie << (interrompu ? "Arrêt demandé.\n" : "Bout de la voie atteint.\n");
+    sortie << "Arrêt demandé.\n";
     if (!dossier_ports.isEmpty()) {
         QFile::remove(port_odometre);
         QFile::remove(port_gps);

@@ -90,10 +90,14 @@ void commande_export_mapinfo(QWidget *parent, const std::function<bool(Tdialogue
     const QString dossier = chemins::resout(contexte.dossier_annee, nom_dossier_mapinfo);
     const QString espace = chemins::resout(dossier, nom_espace_travail);
     t_fonctions_procedures *outils = u_cotyva::fonctions_procedures;
-    const bool lance = outils && outils->lance_programme_externe(QStringLiteral("mapinfow"), espace,
-                                                                 [&dossier](const QString &programme) {
-                                                                     return arguments_lancement_mapinfo(programme, dossier);
-                                                                 });
+    // The desktop may answer later, when the export is long over.
+    const lanceur::refus refus = [] { boites::erreur(message_lancement_mapinfo_impossible); };
+    const bool lance = outils && outils->lance_programme_externe(
+                                     QStringLiteral("mapinfow"), espace,
+                                     [&dossier](const QString &programme) {
+                                         return arguments_lancement_mapinfo(programme, dossier);
+                                     },
+                                     refus);
     if (!lance)
-        boites::erreur(message_lancement_mapinfo_impossible);
+        refus();
 }

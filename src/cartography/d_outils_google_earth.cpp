@@ -161,10 +161,14 @@ void Tdialogue_outils_GE::ToolButton_fenetre_geClick()
     if (issue.page)
         dossier_derniere_page = QFileInfo(*issue.page).path();
     ToolButton_sauve_web->setEnabled(issue.page.has_value());
-    if (!issue.page)
+    if (!issue.page) {
         boites::erreur(issue.erreur.value_or(carte_web::message_pas_de_donnees));
-    else if (!lanceur::ouvre_url(QUrl::fromLocalFile(*issue.page)))
-        boites::erreur(carte_web::message_navigateur_absent(*issue.page));
+        return;
+    }
+    // The desktop may say that no browser took the page after this window has closed.
+    const lanceur::refus refus = [page = *issue.page] { boites::erreur(carte_web::message_navigateur_absent(page)); };
+    if (!lanceur::ouvre_url(QUrl::fromLocalFile(*issue.page), refus))
+        refus();
 }
 
 void Tdialogue_outils_GE::ToolButton_sauve_webClick()

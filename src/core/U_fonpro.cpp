@@ -193,13 +193,16 @@ double t_fonctions_procedures::distance_points(double x1, double x2, double y1, 
 
 // ---- outside programs -----------------------------------------------------------------
 
-bool t_fonctions_procedures::lance_programme_externe(const QString &cle, const QString &fichier)
+bool t_fonctions_procedures::lance_programme_externe(const QString &cle, const QString &fichier,
+                                                     lanceur::refus si_refus)
 {
-    return lance_programme_externe(cle, fichier, [&fichier](const QString &) { return QStringList{fichier}; });
+    return lance_programme_externe(
+        cle, fichier, [&fichier](const QString &) { return QStringList{fichier}; }, std::move(si_refus));
 }
 
 bool t_fonctions_procedures::lance_programme_externe(
-    const QString &cle, const QString &fichier, const std::function<QStringList(const QString &programme)> &arguments)
+    const QString &cle, const QString &fichier, const std::function<QStringList(const QString &programme)> &arguments,
+    lanceur::refus si_refus)
 {
     // The value may carry more after the path: only its first comma field is the program.
     const QString programme =
@@ -217,7 +220,7 @@ bool t_fonctions_procedures::lance_programme_externe(
             return lanceur::demarre_programme(*trouve, arguments(*trouve));
         }
     }
-    return lanceur::ouvre_url(QUrl::fromLocalFile(fichier));
+    return lanceur::ouvre_url(QUrl::fromLocalFile(fichier), std::move(si_refus));
 }
 
 QString message_premiere_initialisation(const QString &cle)

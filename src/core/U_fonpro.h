@@ -8,6 +8,8 @@
 // gauge, launcher, guard), configuration_base.cpp (configuration loader and value-label
 // builders) and recherche_voies.cpp (road look-ups in sections.dat and on the map).
 
+#include "platform/lanceur.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
@@ -75,12 +77,15 @@ public:
     // Starts the program of carvolan.ini [Embedding] `cle` ("excel", "scalc", "mapinfow")
     // on `fichier`. Without one configured (or when it is gone) the user is asked to locate
     // it (situe_programme) and the path is kept; when none is located, the file opens with
-    // the desktop's default application. true when started.
-    bool lance_programme_externe(const QString &cle, const QString &fichier);
+    // the desktop's default application. true when started or handed to the desktop; the
+    // desktop's later answer that nothing took the file comes through `si_refus`
+    // (platform/lanceur.h).
+    bool lance_programme_externe(const QString &cle, const QString &fichier, lanceur::refus si_refus = {});
     // The same, the program getting the arguments `arguments` makes from its path (a program
     // that cannot read `fichier` is given other files); the desktop still opens `fichier`.
     bool lance_programme_externe(const QString &cle, const QString &fichier,
-                                 const std::function<QStringList(const QString &programme)> &arguments);
+                                 const std::function<QStringList(const QString &programme)> &arguments,
+                                 lanceur::refus si_refus = {});
     // The program-location dialog: the executable chosen for a kind (core/programmes_externes.h)
     // from a start folder; nullopt when cancelled. Empty: nothing is asked.
     std::function<std::optional<QString>(int genre, const QString &depart)> situe_programme;

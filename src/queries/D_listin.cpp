@@ -285,8 +285,12 @@ void Tdialogue_listing::bouton_excelClick()
     }
     t_fonctions_procedures *outils = u_cotyva::fonctions_procedures;
     const QString cle = openoffice ? QStringLiteral("scalc") : QStringLiteral("excel");
-    if (!outils || !outils->lance_programme_externe(cle, chemin))
-        boites::erreur(openoffice ? message_lancement_scalc : message_lancement_excel);
+    // The desktop may answer once this dialog has closed: the box then stands on its own.
+    const lanceur::refus refus = [message = openoffice ? message_lancement_scalc : message_lancement_excel] {
+        boites::erreur(message);
+    };
+    if (!outils || !outils->lance_programme_externe(cle, chemin, refus))
+        refus();
 }
 
 void Tdialogue_listing::dispose_bas()

@@ -22,7 +22,9 @@
 #include "platform/fichier_ini.h"
 #include "platform/texte_windows.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
@@ -577,7 +579,7 @@ TEST(export_mapinfo, commande_et_lancement)
     EXPECT_TRUE(base.dossier.lit("2020/mapinfo/Frontier.mif").contains("Projection 19,"));
 
     // No program of its own: the workspace goes to the desktop's opener, whose exit status
-    // tells whether a program took it.
+    // tells whether a program took it, once the command is over and its dialog gone.
     base.dossier.ecrit("carvolan.ini", "");
     const QString ouvert = base.dossier.chemin("ouvert.txt");
     const QString ouvreur = base.dossier.ecrit(
@@ -587,12 +589,19 @@ TEST(export_mapinfo, commande_et_lancement)
     const QByteArray chemin_avant = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(base.dossier.chemin("bureau")) + ':' + chemin_avant);
     for (const char *statut : {"0", "4"}) {
+        QFile::remove(ouvert);
         base.dossier.ecrit("ouvert.txt.statut", statut);
         boites_scriptees boites;
         boites.attend(boites::genre::question, message_lancer_mapinfo, boites::reponse::oui);
         if (statut != QByteArrayView("0"))
             boites.attend(boites::genre::erreur, message_lancement_mapinfo_impossible);
         commande_export_mapinfo(nullptr, accepte);
+        QElapsedTimer attente;
+        attente.start();
+        while (!QFile::exists(ouvert) && attente.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        for (attente.restart(); attente.elapsed() < 500;)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         EXPECT_EQ(base.dossier.lit("ouvert.txt"), QFile::encodeName(dossier_mapinfo + "/carvolan.wor")) << statut;
     }
     qputenv("PATH", chemin_avant);

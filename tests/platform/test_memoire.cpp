@@ -46,7 +46,8 @@ TEST(memoire, tableaux_en_grandes_pages)
         ASSERT_EQ(copie.size(), nombre);
         for (std::size_t i = 0; i < nombre; ++i)
             ASSERT_EQ(copie[i], i * 2654435761u) << i;
-        if (nombre * sizeof(std::uint64_t) >= seuil_grandes_pages)
+        if (nombre * sizeof(std::uint64_t) >= seuil_grandes_pages) {
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(copie.data()) % (std::uintptr_t(2) << 20), 0u);
+        }
     }
 }

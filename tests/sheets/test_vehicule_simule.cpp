@@ -20,6 +20,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -185,6 +186,83 @@ TEST(vehicule_simule, en_gps_seul_part_quand_on_appuie_sur_entree)
 
     simulateur.terminate();
     EXPECT_TRUE(simulateur.waitForFinished(5000));
+    u_cotyva::remet_a_zero();
+}
+
+// The program itself in the mode GPS+odomètre, read by both real links: the vehicle drives off
+// when the odometer is told to count, stops at the end of the sheet and stays there, both
+// devices still answering, until it is stopped: the recording is ended in the program.
+TEST(vehicule_simule, au_bout_de_la_voie_s_arrete_et_les_liaisons_parlent_encore)
+{
+    u_cotyva::remet_a_zero();
+    base_fabriquee base;
+    // The shortest sheet, so that the drive is short.
+    std::map<std::pair<QByteArray, QByteArray>, double> longueurs;
+    ASSERT_FALSE(parcourt_sections(base.dossier_annee(), false,
+                                   [&](qint64, std::span<const enreg_section> sections, std::span<const enreg_commentaire>) {
+                                       for (const enreg_section &s : sections)
+                                           longueurs[{s.voie.octets().toByteArray(), s.feuille.octets().toByteArray()}] +=
+                                               QLineF(s.x_debut, s.y_debut, s.x_fin, s.y_fin).length();
+                                       return true;
+                                   }));
+    const auto plus_courte = std::min_element(longueurs.begin(), longueurs.end(),
+                                              [](const auto &a, const auto &b) { return a.second < b.second; });
+    const auto [voie, feuille] = plus_courte->first;
+    std::vector<QPointF> trajet;
+    ASSERT_FALSE(lit_trajet(base.dossier_annee(), voie, feuille, trajet));
+    double longueur = 0;
+    for (std::size_t k = 1; k < trajet.size(); ++k)
+        longueur += QLineF(trajet[k - 1], trajet[k]).length();
+
+    QProcess simulateur;
+    simulateur.start(QStringLiteral(VEHICULE_SIMULE), {base.dossier_annee(), QString::fromLatin1(voie), QStringLiteral("200"),
+                                                      QStringLiteral("--feuille"), QString::fromLatin1(feuille)});
+    ASSERT_TRUE(simulateur.waitForStarted());
+    QString annonce;
+    static const QRegularExpression ports(QStringLiteral("\\[DM5E\\]\\s*port=(\\S+)\\s*\\[GPS\\]\\s*port=(\\S+)"));
+    QRegularExpressionMatch m;
+    QElapsedTimer attente;
+    attente.start();
+    while (!(m = ports.match(annonce)).hasMatch() && attente.elapsed() < 10000) {
+        simulateur.waitForReadyRead(200);
+        annonce += QString::fromUtf8(simulateur.readAllStandardOutput());
+    }
+    ASSERT_TRUE(m.hasMatch()) << annonce.toStdString() << simulateur.readAllStandardError().toStdString();
+
+    dossier_temporaire dossier;
+    u_cotyva::chemin_ini_programme = dossier.chemin("carvolan.ini");
+    ASSERT_TRUE(profil_ini::ecrit_chaine(u_cotyva::chemin_ini_programme, cles_ini::section_dm5e, u"port", m.captured(1)));
+    ASSERT_TRUE(profil_ini::ecrit_chaine(u_cotyva::chemin_ini_programme, cles_ini::section_gps, u"port", m.captured(2)));
+    Tcomm_dm5e odometre;
+    odometre.ouvre_port_dm5e();
+    tcomm_gps gps;
+    gps.ouvre_port_gps();
+    ASSERT_TRUE(odometre.port_ouvert() && gps.port_ouvert());
+    ASSERT_TRUE(odometre.commande_dm5e("0", Tcomm_dm5e::mode_comptage));
+    const auto lit = [&](int ms) {
+        for (int passe = 0; passe < ms / 100; ++passe) {
+            QTest::qWait(100);
+            odometre.lit_port_dm5e();
+            gps.lit_port_gps();
+            annonce += QString::fromUtf8(simulateur.readAllStandardOutput());
+        }
+    };
+    attente.restart();
+    while (!annonce.contains(QStringLiteral("Bout de la voie atteint")) && attente.elapsed() < 60000)
+        lit(200);
+    ASSERT_TRUE(annonce.contains(QStringLiteral("Bout de la voie atteint"))) << annonce.toStdString();
+
+    lit(2000);
+    EXPECT_EQ(simulateur.state(), QProcess::Running) << annonce.toStdString();
+    EXPECT_TRUE(annonce.contains(QStringLiteral("« Fin Enreg. »"))) << annonce.toStdString();
+    EXPECT_NEAR(u_cotyva::lecture_odometre.toInt(), longueur, 1.0) << "stopped at the end";
+    EXPECT_LE(QLineF(QPointF(u_cotyva::x_gps, u_cotyva::y_gps), trajet.back()).length(), 1.5);
+    EXPECT_EQ(odometre.voyant().couleur(), liaison_serie::couleur_voyant::vert);
+    EXPECT_EQ(gps.voyant().couleur(), liaison_serie::couleur_voyant::vert);
+
+    simulateur.terminate();
+    EXPECT_TRUE(simulateur.waitForFinished(5000));
+    EXPECT_EQ(simulateur.exitStatus(), QProcess::NormalExit);
     u_cotyva::remet_a_zero();
 }
 

@@ -4,9 +4,10 @@ lanceur_enregistreur::lanceur_enregistreur() { precedent_ = lanceur::installe(th
 
 lanceur_enregistreur::~lanceur_enregistreur() { lanceur::installe(precedent_); }
 
-bool lanceur_enregistreur::ouvre_url(const QUrl &url)
+bool lanceur_enregistreur::ouvre_url(const QUrl &url, lanceur::refus si_refus)
 {
     urls.push_back(url);
+    refus.push_back(std::move(si_refus));
     return reussite;
 }
 

@@ -13,10 +13,11 @@ public:
     lanceur_enregistreur();  // installs itself
     ~lanceur_enregistreur() override;
 
-    bool ouvre_url(const QUrl &url) override;
+    bool ouvre_url(const QUrl &url, lanceur::refus si_refus) override;
     bool demarre(const QString &programme, const QStringList &arguments) override;
 
     std::vector<QUrl> urls;
+    std::vector<lanceur::refus> refus; // one a url: call it for the desktop's late "no"
     std::vector<programme> programmes;
     bool reussite = true; // what each call answers
 

@@ -37,12 +37,15 @@ void simulateur_odometre::traite()
         const QByteArray commande = recu_.left(pris);
         recu_.remove(0, pris);
         commandes_.append(QString::fromLatin1(commande));
-        if (commande == "STOPEA")
+        if (commande == "STOPEA") {
             compte_ = false;
-        else if (commande == "COMPTA")
+        } else if (commande == "COMPTA") {
             compte_ = true;
-        else if (pris == longueur_commande && commande.front() == 'A' && chiffres(commande.sliced(1)))
+            preset_depuis_compta_ = false;
+        } else if (pris == longueur_commande && commande.front() == 'A' && chiffres(commande.sliced(1))) {
             distance_ = commande.sliced(1).toInt();
+            preset_depuis_compta_ = compte_;
+        }
     }
 }
 

@@ -25,6 +25,9 @@ public:
 
     int distance() const { return distance_; }
     bool compte() const { return compte_; }
+    // Counting, and given its starting distance since it was told to count: the program's
+    // whole start of a recording has arrived.
+    bool parti() const { return compte_ && preset_depuis_compta_; }
 
 private:
     pseudo_terminal &ligne_;
@@ -32,4 +35,5 @@ private:
     QStringList commandes_;
     int distance_ = 0;
     bool compte_ = false;
+    bool preset_depuis_compta_ = false;
 };

@@ -120,8 +120,10 @@ void vehicule_simule::pas(double secondes)
 {
     odometre_.traite();
     // The driver waits at the start of the road until the recording starts (the program then
-    // tells the odometer to count), and drives on from then.
-    parti_ = parti_ || odometre_.compte();
+    // tells the odometer to count, and sets its distance last), and drives on from then:
+    // leaving at the order to count, metres driven before the distance is set would be lost
+    // to the odometer, which would then fall short of the road's end.
+    parti_ = parti_ || odometre_.parti();
     if (parti_)
         parcouru_ = std::min(longueur_, parcouru_ + metres_par_seconde_ * secondes);
     const int metres = static_cast<int>(parcouru_);

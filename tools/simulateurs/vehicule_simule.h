@@ -36,8 +36,9 @@ public:
                     pseudo_terminal &ligne_odometre, pseudo_terminal &ligne_gps);
 
     // `secondes` go by: the odometer carries out the commands received, the vehicle
-    // advances (never beyond the road's end; not at all until the odometer has first been told
-    // to count), the odometer sends its frame and the receiver the new position.
+    // advances (never beyond the road's end, where it stays; not at all until the odometer has
+    // first been told to count and given its distance), the odometer sends its frame and the
+    // receiver the new position.
     void pas(double secondes);
 
     // The driver drives off without waiting for the odometer: in the mode "GPS seul" the
