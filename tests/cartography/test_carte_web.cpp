@@ -10,6 +10,7 @@
 #include "platform/boites.h"
 #include "platform/fichier_entier.h"
 #include "platform/fichier_ini.h"
+#include "platform/tavrex.h"
 
 #include "support/champ_packe.h"
 #include "support/boites_scriptees.h"
@@ -490,6 +491,30 @@ TEST_F(outils_GE, pas_de_page)
     {
         boites_scriptees boites;
         boites.attend(boites::genre::erreur, message_serveur_absent(u_cotyva::chemin_ini_programme));
+        fenetre.ToolButton_fenetre_geClick();
+    }
+    EXPECT_EQ(fenetre.numero_page, 0);
+    EXPECT_TRUE(lanceur.urls.empty());
+    EXPECT_FALSE(fenetre.ToolButton_sauve_web->isEnabled());
+    EXPECT_FALSE(QFileInfo::exists(temp("Script_Carvolan1.HTML")));
+}
+
+// The coordinate layer has no system (a start-up that could not write temp/): no point
+// converts. No page is written with every point at latitude 0, longitude 0: the user is told
+// which point and why, nothing is opened and the save button stays off.
+TEST_F(outils_GE, point_non_converti)
+{
+    fenetre.ToolButton_sauve_web->setEnabled(true);
+    const std::optional<QString> demarrage = initialise_conversion(programme.ecrit("pas_un_dossier", "x"));
+    ASSERT_TRUE(demarrage.has_value());
+    ASSERT_EQ(tavrex::InitRegistre(QString::fromLatin1(cle_conversion), programme.chemin("absent.txt")),
+              tavrex::init_fichier_illisible);
+    {
+        boites_scriptees boites;
+        boites.attend(boites::genre::erreur,
+                      QStringLiteral("Le point X = 250000, Y = 2400000 (Lambert II étendu) n'a pas pu être "
+                                     "converti en latitude et longitude : la carte Google Maps n'est pas faite.\n\n")
+                          + *demarrage);
         fenetre.ToolButton_fenetre_geClick();
     }
     EXPECT_EQ(fenetre.numero_page, 0);
