@@ -162,7 +162,7 @@ void lit_couches(const fichier_ini &configur, configuration_base &configuration,
 
 // Writes the [LIBELLES] keys that are absent (or empty) with their defaults. The error
 // message when configur.ini cannot be written.
-[[nodiscard]] std::optional<QString> complete_libelles(fichier_ini &configur);
+[[nodiscard]] std::optional<QString> complete_libelles(const fichier_ini &configur);
 
 // Makes a loaded configuration the program's: the map frame (only when there is one), the
 // year, the class colours, the characteristics, communes, firms, class bounds, the tablet

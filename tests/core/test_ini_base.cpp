@@ -14,6 +14,7 @@
 #include "queries/simulation_budget.h"
 #include "utility/tables_reference.h"
 
+#include "support/attente_remplacee.h"
 #include "support/boites_scriptees.h"
 #include "support/dossier_temporaire.h"
 
@@ -155,4 +156,32 @@ TEST(ini_base, reglages_et_habillage_de_deux_programmes)
     for (const ecrivain &e : reglages)
         EXPECT_TRUE(e.garde(fin, tours)) << e.nom;
     EXPECT_EQ(fin.lit(u"Essai", u"titre"), "Essai");
+}
+
+// While another program holds the base's lock, a change waits; given up ("Non"), it says the
+// base is busy and writes nothing. A change that changes nothing writes nothing either: the
+// opening of a base whose labels are all there creates no file and needs no writable folder.
+TEST(ini_base, attend_son_tour_et_n_ecrit_que_ce_qui_change)
+{
+    dossier_temporaire d;
+    const QString configur = d.ecrit("base/configur.ini", configur_initial);
+    const auto ecrit_budget = [](fichier_ini &f) { return f.ecrit(u"BUDGETS", u"1", u"5"); };
+    {
+        verrou_fichier autre(chemin_verrou_base(d.chemin("base")));
+        ASSERT_EQ(autre.essaie(), verrou_fichier::essai::pris);
+        const attente_remplacee attente([](std::chrono::microseconds) {});
+        boites_scriptees boites;
+        boites.attend(boites::genre::question, question_base_occupee(d.chemin("base")), boites::reponse::non);
+        EXPECT_EQ(modifie_ini_base(configur, ecrit_budget), message_base_occupee(d.chemin("base")));
+        EXPECT_EQ(d.lit("base/configur.ini"), configur_initial);
+    }
+    EXPECT_EQ(modifie_ini_base(configur, ecrit_budget), std::nullopt);
+    EXPECT_EQ(fichier_ini(configur).lit(u"BUDGETS", u"1"), "5");
+
+    const QString absent = d.chemin("autre/configur.ini");
+    ASSERT_TRUE(QDir().mkpath(d.chemin("autre")));
+    EXPECT_EQ(modifie_ini_base(absent, [](fichier_ini &) { return true; }), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(absent));
+    EXPECT_EQ(modifie_ini_base(absent, [](fichier_ini &) { return false; }), message_echec_ecriture(absent));
+    EXPECT_FALSE(QFileInfo::exists(absent));
 }
