@@ -1,10 +1,10 @@
 #include "configuration_base.h"
 
 #include "base/cles_ini.h"
+#include "core/U_fonpro.h"
 #include "core/etat_palette.h"
 #include "core/ini_base.h"
 #include "core/u_cotyva.h"
-#include "core/U_fonpro.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"
 #include "platform/texte_windows.h"

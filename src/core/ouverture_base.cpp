@@ -2,7 +2,6 @@
 
 #include "base/cles_ini.h"
 #include "base/fichiers_couches.h"
-#include "base/fichiers_donnees.h"
 #include "core/chargement_base.h"
 #include "core/configuration_base.h"
 #include "core/dossier_base.h"

@@ -1,7 +1,6 @@
 #include "queries/legende.h"
 
 #include "base/cles_ini.h"
-#include "base/fichiers_donnees.h"
 #include "core/ini_base.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"

@@ -1,7 +1,6 @@
 #include "queries/simulation_budget.h"
 
 #include "base/cles_ini.h"
-#include "base/fichiers_donnees.h"
 #include "base/fichiers_sections.h"
 #include "core/ini_base.h"
 #include "platform/fichier_ini.h"

@@ -2,8 +2,8 @@
 
 #include "base/cles_ini.h"
 #include "base/fichiers_donnees.h"
-#include "core/ini_base.h"
 #include "core/U_fonpro.h"
+#include "core/ini_base.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"
 #include "platform/texte_windows.h"

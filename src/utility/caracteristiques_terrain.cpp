@@ -2,7 +2,6 @@
 
 #include "base/caractere_interdit.h"
 #include "base/cles_ini.h"
-#include "base/fichiers_donnees.h"
 #include "core/ini_base.h"
 #include "platform/fichier_ini.h"
 #include "platform/texte_windows.h"
