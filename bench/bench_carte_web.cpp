@@ -89,7 +89,8 @@ int main(int argc, char **argv)
         numero = issue.numero;
     });
     const double conversions = outils_bench::mesure(passes, [&] {
-        if (carte_web::prepare_trace(sections, limite_x, limite_y, QStringLiteral("LT2E")).size() != sections.size())
+        if (carte_web::prepare_trace(sections, limite_x, limite_y, QStringLiteral("LT2E")).liste.size()
+            != sections.size())
             outils_bench::echec(QStringLiteral("Conversions incomplètes."));
     });
     outils_bench::affiche("page_web", page, "ms", 1, 1000);

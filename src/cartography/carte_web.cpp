@@ -97,33 +97,46 @@ QString nom_systeme_source(systeme_coordonnees systeme)
     return systeme == systeme_coordonnees::lambert_72 ? QStringLiteral("LT72") : QStringLiteral("LT2E");
 }
 
-point_wgs84 vers_wgs84(double X, double Y, const QString &systeme)
+std::optional<point_wgs84> vers_wgs84(double X, double Y, const QString &systeme)
 {
     tavrex::point resultat;
     if (!tavrex::Conversion({X, Y}, systeme, tavrex::unite_metres, tavrex::ordre_est_nord, resultat,
                             QStringLiteral("WGS84"), tavrex::unite_degres, tavrex::ordre_nord_est, 2))
-        return {};
-    return {resultat.x, resultat.y};
+        return std::nullopt;
+    return point_wgs84{resultat.x, resultat.y};
 }
 
-std::vector<segment_wgs84> prepare_trace(std::span<const maillon_section> sections, std::int32_t limite_x,
-                                         std::int32_t limite_y, const QString &systeme)
+conversions_wgs84<segment_wgs84> prepare_trace(std::span<const maillon_section> sections, std::int32_t limite_x,
+                                               std::int32_t limite_y, const QString &systeme)
 {
-    std::vector<segment_wgs84> segments;
-    segments.reserve(sections.size());
+    conversions_wgs84<segment_wgs84> segments;
+    segments.liste.reserve(sections.size());
     // World metres wrap on 32 bits as the map-relative ones were made (difference_enveloppee).
     const auto X = [limite_x](std::int32_t x) { return double(difference_enveloppee(limite_x, -x)); };
     const auto Y = [limite_y](std::int32_t y) { return double(difference_enveloppee(limite_y, y)); };
-    for (const maillon_section &s : sections)
-        segments.push_back({vers_wgs84(X(s.x1), Y(s.y1), systeme), vers_wgs84(X(s.x2), Y(s.y2), systeme)});
+    const auto converti = [&](std::int32_t x, std::int32_t y) {
+        const std::optional<point_wgs84> p = vers_wgs84(X(x), Y(y), systeme);
+        if (!p)
+            segments.refuse = QPointF(X(x), Y(y));
+        return p;
+    };
+    for (const maillon_section &s : sections) {
+        const std::optional<point_wgs84> debut = converti(s.x1, s.y1);
+        const std::optional<point_wgs84> fin = debut ? converti(s.x2, s.y2) : std::nullopt;
+        if (!fin)
+            break;
+        segments.liste.push_back({*debut, *fin});
+    }
     return segments;
 }
 
-std::vector<voie_carte> liste_voies_carte(const t_liste_feuilles &feuilles, std::span<const maillon_section> sections,
-                                          std::int32_t limite_x, std::int32_t limite_y, const QString &systeme)
+conversions_wgs84<voie_carte> liste_voies_carte(const t_liste_feuilles &feuilles,
+                                                std::span<const maillon_section> sections,
+                                                std::int32_t limite_x, std::int32_t limite_y,
+                                                const QString &systeme)
 {
-    std::vector<voie_carte> voies;
-    voies.reserve(feuilles.noeuds.size());
+    conversions_wgs84<voie_carte> voies;
+    voies.liste.reserve(feuilles.noeuds.size());
     for (const maillon_feuille &f : feuilles.noeuds) {
         const std::int32_t n = f.premier_enregistrement;
         if (n < 0 || std::size_t(n) >= sections.size())
@@ -133,8 +146,13 @@ std::vector<voie_carte> liste_voies_carte(const t_liste_feuilles &feuilles, std:
         v.libelle = f.libelle;
         v.X = double(difference_enveloppee(limite_x, -s.x1));
         v.Y = double(difference_enveloppee(limite_y, s.y1));
-        v.position = vers_wgs84(v.X, v.Y, systeme);
-        voies.push_back(std::move(v));
+        const std::optional<point_wgs84> position = vers_wgs84(v.X, v.Y, systeme);
+        if (!position) {
+            voies.refuse = QPointF(v.X, v.Y);
+            break;
+        }
+        v.position = *position;
+        voies.liste.push_back(std::move(v));
     }
     return voies;
 }
@@ -472,6 +490,19 @@ QString message_sauvegarde(const QString &dossier_copie, int numero)
 
 namespace carte_web {
 
+QString message_point_non_converti(QPointF point, systeme_coordonnees systeme, const std::optional<QString> &raison)
+{
+    QString message = QStringLiteral("Le point X = %1, Y = %2 (%3) n'a pas pu être converti en latitude et "
+                                     "longitude : la carte Google Maps n'est pas faite.")
+                          .arg(point.x(), 0, 'f', 0)
+                          .arg(point.y(), 0, 'f', 0)
+                          .arg(systeme == systeme_coordonnees::lambert_72 ? QStringLiteral("Lambert 72")
+                                                                          : QStringLiteral("Lambert II étendu"));
+    if (raison)
+        message += QStringLiteral("\n\n") + *raison;
+    return message;
+}
+
 issue_page fait_page(const demande_page &d, int numero)
 {
     issue_page issue;
@@ -490,12 +521,20 @@ issue_page fait_page(const demande_page &d, int numero)
     static const t_liste_feuilles aucune_feuille;
     const t_liste_feuilles &feuilles = d.feuilles ? *d.feuilles : aucune_feuille;
 
+    // A point that cannot be placed makes no page: drawn at latitude 0, longitude 0, it
+    // would put the network in the sea and be taken for a map.
+    conversions_wgs84<voie_carte> voies = liste_voies_carte(feuilles, d.sections, d.limite_x, d.limite_y, systeme);
+    const conversions_wgs84<segment_wgs84> segments = prepare_trace(d.sections, d.limite_x, d.limite_y, systeme);
+    if (const std::optional<QPointF> refuse = voies.refuse ? voies.refuse : segments.refuse) {
+        issue.erreur = message_point_non_converti(*refuse, d.systeme, d.conversion_manquee);
+        return issue;
+    }
+
     contenu_page page;
     page.numero = numero + 1;
-    page.voies = liste_voies_carte(feuilles, d.sections, d.limite_x, d.limite_y, systeme);
-    const std::vector<segment_wgs84> segments = prepare_trace(d.sections, d.limite_x, d.limite_y, systeme);
-    page.centre = segments.front().debut;
-    page.traces = parcours_classes(segments, d.sections, feuilles, d.legende.teintes);
+    page.voies = std::move(voies.liste);
+    page.centre = segments.liste.front().debut;
+    page.traces = parcours_classes(segments.liste, d.sections, feuilles, d.legende.teintes);
     page.titre_base = d.titre_base;
     page.script = script;
     page.icone = adresse_icone(d.reglages);

@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QPointF>
 #include <QString>
 #include <QUrl>
 #include <cstdint>
@@ -70,14 +71,24 @@ struct segment_wgs84
 // The coordinate layer's name of a base's system: "LT2E" or "LT72".
 QString nom_systeme_source(systeme_coordonnees systeme);
 
-// World metres (X east, Y north) to WGS84 through the coordinate layer, which must be set
-// up. A point the layer cannot convert stays (0, 0), as the page never tested the result.
-point_wgs84 vers_wgs84(double X, double Y, const QString &systeme);
+// World metres (X east, Y north) to WGS84 through the coordinate layer. nullopt when the
+// layer cannot convert the point (no system set up at start, a point it refuses): a page
+// never shows a point it could not place.
+std::optional<point_wgs84> vers_wgs84(double X, double Y, const QString &systeme);
+
+// The conversion of many points: every result in order, or, from the first world point the
+// layer refused (metres), nothing more.
+template <typename T>
+struct conversions_wgs84
+{
+    std::vector<T> liste;
+    std::optional<QPointF> refuse;
+};
 
 // Both ends of every section node, in list order (world X = limite_x + x, Y = limite_y - y).
-std::vector<segment_wgs84> prepare_trace(std::span<const maillon_section> sections,
-                                         std::int32_t limite_x, std::int32_t limite_y,
-                                         const QString &systeme);
+conversions_wgs84<segment_wgs84> prepare_trace(std::span<const maillon_section> sections,
+                                               std::int32_t limite_x, std::int32_t limite_y,
+                                               const QString &systeme);
 
 // One road of the page's list: the sheet's label and the start of its first section.
 struct voie_carte
@@ -90,10 +101,10 @@ struct voie_carte
 
 // One entry per sheet, in list order. The start comes from the section node of the sheet's
 // first record; a sheet whose first record has no node is left out.
-std::vector<voie_carte> liste_voies_carte(const t_liste_feuilles &feuilles,
-                                          std::span<const maillon_section> sections,
-                                          std::int32_t limite_x, std::int32_t limite_y,
-                                          const QString &systeme);
+conversions_wgs84<voie_carte> liste_voies_carte(const t_liste_feuilles &feuilles,
+                                                std::span<const maillon_section> sections,
+                                                std::int32_t limite_x, std::int32_t limite_y,
+                                                const QString &systeme);
 
 // ---- runs ---------------------------------------------------------------------------------
 
@@ -199,6 +210,7 @@ struct demande_page
     QString chemin_ini; // carvolan.ini, named when its service host is missing
     legende_vue legende;
     QString dossier; // the folder of the pages
+    std::optional<QString> conversion_manquee; // why the coordinate layer could not be set up
 };
 
 struct issue_page
@@ -209,9 +221,14 @@ struct issue_page
 };
 
 // The road list, the WGS84 ends, the runs, the page and its two pictures for page number
-// `numero` + 1, written into the pages' folder. Without a section, or without a service
-// host, nothing is written and the number stays.
+// `numero` + 1, written into the pages' folder. Without a section, without a service host,
+// or with a point the coordinate layer cannot convert, nothing is written and the number
+// stays.
 issue_page fait_page(const demande_page &d, int numero);
+
+// Instead of a page, when the point X, Y (world metres, in the base's `systeme`) could not be
+// converted; `raison` is why the coordinate layer is missing, when it could not be set up.
+QString message_point_non_converti(QPointF point, systeme_coordonnees systeme, const std::optional<QString> &raison);
 
 // The page was written but no browser took it.
 QString message_navigateur_absent(const QString &page);

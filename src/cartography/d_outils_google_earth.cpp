@@ -1,5 +1,6 @@
 #include "cartography/d_outils_google_earth.h"
 
+#include "core/conversion_coordonnees.h"
 #include "core/dossier_base.h"
 #include "core/ouverture_base.h"
 #include "core/u_cotyva.h"
@@ -128,6 +129,7 @@ carte_web::demande_page Tdialogue_outils_GE::demande_courante() const
     d.chemin_ini = u_cotyva::chemin_ini_programme;
     d.reglages = carte_web::lit_reglages_service(u_cotyva::chemin_ini_programme);
     d.dossier = dossier_pages();
+    d.conversion_manquee = conversion_manquee();
 
     carte_web::legende_vue &v = d.legende;
     v.type = u_cotyva::type_requete;

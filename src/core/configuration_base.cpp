@@ -3,6 +3,7 @@
 #include "base/cles_ini.h"
 #include "core/U_fonpro.h"
 #include "core/etat_palette.h"
+#include "core/ini_base.h"
 #include "core/u_cotyva.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"
@@ -452,19 +453,22 @@ void lit_couches(const fichier_ini &configur, configuration_base &configuration,
     configuration.couches_plan_zoom = cases;
 }
 
-std::optional<QString> complete_libelles(fichier_ini &configur)
+std::optional<QString> complete_libelles(const fichier_ini &configur)
 {
-    bool change = false;
-    for (const cles_ini::cle_defaut &cle : cles_ini::cles_libelles) {
-        if (!configur.lit(cles_ini::section_libelles, cle.cle).isEmpty())
-            continue;
-        if (!configur.ecrit(cles_ini::section_libelles, cle.cle, cle.defaut))
-            return QStringLiteral("Ecriture impossible dans ") + configur.chemin();
-        change = true;
-    }
-    if (change && !configur.enregistre())
-        return QStringLiteral("Ecriture impossible dans ") + configur.chemin();
-    return std::nullopt;
+    const auto manque = [](const fichier_ini &f, const cles_ini::cle_defaut &cle) {
+        return f.lit(cles_ini::section_libelles, cle.cle).isEmpty();
+    };
+    if (std::ranges::none_of(cles_ini::cles_libelles, [&](const auto &cle) { return manque(configur, cle); }))
+        return std::nullopt;
+    return modifie_ini_base(
+        configur.chemin(),
+        [&](fichier_ini &relu) {
+            for (const cles_ini::cle_defaut &cle : cles_ini::cles_libelles)
+                if (manque(relu, cle) && !relu.ecrit(cles_ini::section_libelles, cle.cle, cle.defaut))
+                    return false;
+            return true;
+        },
+        QStringLiteral("Ecriture impossible dans ") + configur.chemin());
 }
 
 chargement_configuration charge_configuration_base(const QString &chemin_configur,

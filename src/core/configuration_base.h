@@ -160,9 +160,10 @@ void efface_lignes_masquees(configuration_base &configuration);
 void lit_couches(const fichier_ini &configur, configuration_base &configuration,
                  const drapeaux_couches &couches_plan_general, QStringList &avertissements);
 
-// Writes the [LIBELLES] keys that are absent (or empty) with their defaults. The error
-// message when configur.ini cannot be written.
-[[nodiscard]] std::optional<QString> complete_libelles(fichier_ini &configur);
+// Writes the [LIBELLES] keys that are absent (or empty) with their defaults: when `configur`
+// (as read) lacks one, into the file as it stands under the base's lock. The error message
+// when configur.ini cannot be written.
+[[nodiscard]] std::optional<QString> complete_libelles(const fichier_ini &configur);
 
 // Makes a loaded configuration the program's: the map frame (only when there is one), the
 // year, the class colours, the characteristics, communes, firms, class bounds, the tablet

@@ -1,5 +1,6 @@
 #include "core/configuration_couches.h"
 
+#include "core/ini_base.h"
 #include "platform/fichier_ini.h"
 
 QString section_couches(int mode)
@@ -10,12 +11,14 @@ QString section_couches(int mode)
 std::optional<QString> enregistre_couches(const QString &chemin_configur, int mode,
                                           const drapeaux_couches &cases)
 {
-    fichier_ini configur(chemin_configur);
     const QString section = section_couches(mode);
-    for (const case_couche &c : cases_couches)
-        if (!configur.ecrit(section, c.nom, cases[c.drapeau] ? u"1" : u"0"))
-            return QStringLiteral("Ecriture impossible dans ") + configur.chemin();
-    if (!configur.enregistre())
-        return QStringLiteral("Ecriture impossible dans ") + configur.chemin();
-    return std::nullopt;
+    return modifie_ini_base(
+        chemin_configur,
+        [&](fichier_ini &configur) {
+            for (const case_couche &c : cases_couches)
+                if (!configur.ecrit(section, c.nom, cases[c.drapeau] ? u"1" : u"0"))
+                    return false;
+            return true;
+        },
+        QStringLiteral("Ecriture impossible dans ") + chemin_configur);
 }

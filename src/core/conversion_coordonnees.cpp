@@ -34,9 +34,41 @@ const QStringList lignes_definitions = {
     u"UTM32E=UTM / ED50 Zone 32 (UTM 32),1,ED50,4,0,0,0,32,0"_s,
 };
 
-QString message_non_trouve(const QString &repertoire_programme)
+// The file as it is spelt on disk, and why the set-up failed.
+QString message_non_trouve(const QString &repertoire_programme, const QString &raison)
 {
-    return repertoire_programme + u"/temp/QNV_Orvel.txt non trouvé"_s;
+    return chemin_definitions_conversion(repertoire_programme) + u" non trouvé : "_s + raison + u'.';
+}
+
+QString raison_lecture(int code)
+{
+    switch (code) {
+    case tavrex::init_fichier_endommage:
+        return u"une de ses lignes n'est pas comprise"_s;
+    case tavrex::init_proj_refuse:
+        return u"la bibliothèque PROJ refuse les systèmes qu'il définit"_s;
+    default:
+        return u"il ne peut pas être relu"_s;
+    }
+}
+
+std::optional<QString> mise_en_place_manquee;
+
+std::optional<QString> mise_en_place(const QString &repertoire_programme)
+{
+    const QString temp = repertoire_programme + u"/temp"_s;
+    const QString chemin = chemin_definitions_conversion(repertoire_programme);
+    if (!QDir().mkpath(temp))
+        return message_non_trouve(repertoire_programme, u"le dossier "_s + temp + u" ne peut pas être créé"_s);
+    if (!ecrit_fichier_entier(chemin, contenu_definitions_conversion()))
+        return message_non_trouve(repertoire_programme, u"il ne peut pas être écrit dans le dossier "_s + temp);
+
+    (void)tavrex::SetCleRegistre(tavrex::racine_registre::HKEY_CURRENT_USER);
+    (void)tavrex::ChargeRegistre(QString::fromLatin1(cle_conversion));
+    if (const int code = tavrex::InitRegistre(QString::fromLatin1(cle_conversion), chemin);
+        code != tavrex::init_reussie)
+        return message_non_trouve(repertoire_programme, raison_lecture(code));
+    return std::nullopt;
 }
 
 } // namespace
@@ -59,15 +91,11 @@ QString chemin_definitions_conversion(const QString &repertoire_programme)
 
 std::optional<QString> initialise_conversion(const QString &repertoire_programme)
 {
-    const QString chemin = chemin_definitions_conversion(repertoire_programme);
-    if (!QDir().mkpath(repertoire_programme + u"/temp"_s))
-        return message_non_trouve(repertoire_programme);
-    if (!ecrit_fichier_entier(chemin, contenu_definitions_conversion()))
-        return message_non_trouve(repertoire_programme);
+    mise_en_place_manquee = mise_en_place(repertoire_programme);
+    return mise_en_place_manquee;
+}
 
-    (void)tavrex::SetCleRegistre(tavrex::racine_registre::HKEY_CURRENT_USER);
-    (void)tavrex::ChargeRegistre(QString::fromLatin1(cle_conversion));
-    if (tavrex::InitRegistre(QString::fromLatin1(cle_conversion), chemin) != tavrex::init_reussie)
-        return message_non_trouve(repertoire_programme);
-    return std::nullopt;
+std::optional<QString> conversion_manquee()
+{
+    return mise_en_place_manquee;
 }

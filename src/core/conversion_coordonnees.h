@@ -18,7 +18,11 @@ QByteArray contenu_definitions_conversion();
 QString chemin_definitions_conversion(const QString &repertoire_programme);
 
 // Creates repertoire_programme + "/temp/" when missing, rewrites the definitions file there
-// and sets up the conversions. std::nullopt on success; otherwise the message to show,
-// repertoire_programme + "/temp/QNV_Orvel.txt non trouvé", whatever step failed (the folder,
-// the writing or the reading). The program goes on either way; conversions then fail.
+// and sets up the conversions. std::nullopt on success; otherwise the message to show: the
+// file's path, " non trouvé : " and why (the folder, the writing or the reading). The program
+// goes on either way; conversions then fail.
 [[nodiscard]] std::optional<QString> initialise_conversion(const QString &repertoire_programme);
+
+// The message of the last initialise_conversion when it failed: why no point converts, for
+// whoever must refuse a conversion later.
+std::optional<QString> conversion_manquee();

@@ -2,10 +2,10 @@
 
 #include "base/cles_ini.h"
 #include "base/fichiers_couches.h"
-#include "base/fichiers_donnees.h"
 #include "core/chargement_base.h"
 #include "core/configuration_base.h"
 #include "core/dossier_base.h"
+#include "core/ini_base.h"
 #include "core/registre_applications.h"
 #include "core/u_cotyva.h"
 #include "core/verrou_base.h"
@@ -107,11 +107,12 @@ std::optional<QString> cree_annee(const QString &chemin_application, QStringView
     if (!base.rename(nom_provisoire, annee))
         return abandonne();
 
-    fichier_ini configur(chemins::resout(chemin_application, cles_ini::fichier_base.toString()));
-    if (!configur.ecrit(titre, cles_ini::cle_annee_saisie, annee) || !configur.enregistre()) {
+    if (std::optional<QString> echec = modifie_ini_base(
+            chemins::resout(chemin_application, cles_ini::fichier_base.toString()),
+            [&](fichier_ini &configur) { return configur.ecrit(titre, cles_ini::cle_annee_saisie, annee); })) {
         // The entry year would not name the new folder: take it back.
         QDir(base.filePath(annee)).removeRecursively();
-        return message_echec_ecriture(configur.chemin());
+        return echec;
     }
     return std::nullopt;
 }
@@ -162,12 +163,10 @@ std::optional<QString> cree_dossier_leves_gps()
 
 std::optional<QString> ecrit_fonte_symboles(const QString &chemin_configur)
 {
-    fichier_ini configur(chemin_configur);
-    if (!configur.ecrit(cles_ini::sections_habillage[nombre_types_habillage - 1], cles_ini::cle_fonte,
-                        fonte_symboles_ouverture)
-        || !configur.enregistre())
-        return message_echec_ecriture(chemin_configur);
-    return std::nullopt;
+    return modifie_ini_base(chemin_configur, [](fichier_ini &configur) {
+        return configur.ecrit(cles_ini::sections_habillage[nombre_types_habillage - 1], cles_ini::cle_fonte,
+                              fonte_symboles_ouverture);
+    });
 }
 
 bool saisie_possible(const QString &annee_courante, const QString &annee_saisie)

@@ -1,7 +1,7 @@
 #include "queries/legende.h"
 
 #include "base/cles_ini.h"
-#include "base/fichiers_donnees.h"
+#include "core/ini_base.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"
 
@@ -382,7 +382,6 @@ std::optional<QString> enregistre_couleurs_ligne(const QString &chemin, const ta
 {
     if (ligne < 0 || ligne >= nombre_lignes_legende)
         return std::nullopt;
-    fichier_ini configur(chemin);
     const QString cle = QString::number(ligne);
     const QString cle_epaisseur = cle + cles_ini::suffixe_epaisseur.toString();
     const auto liste = [&](const auto &valeurs, int premier, int nombre) {
@@ -391,21 +390,21 @@ std::optional<QString> enregistre_couleurs_ligne(const QString &chemin, const ta
             champs << QString::number(valeurs[std::size_t(ligne)][std::size_t(s)]);
         return champs.join(u',');
     };
-    bool ecrit = true;
-    const auto ecrit_ligne = [&](QStringView section, int premier, int nombre) {
-        ecrit = configur.ecrit(section, cle, liste(table.couleurs, premier, nombre)) && ecrit;
-        ecrit = configur.ecrit(section, cle_epaisseur, liste(table.epaisseurs, premier, nombre)) && ecrit;
-    };
-    ecrit_ligne(cles_ini::section_couleurs, 0, 6);
-    // The structure row has eight classes like the wearing course: its last two are kept
-    // beside row 1's so that they survive the next opening.
-    if (ligne == 1 || ligne == 4)
-        ecrit_ligne(cles_ini::section_couleurs_7a8, 6, 2);
-    else if (ligne >= 16 && ligne <= 19)
-        ecrit_ligne(cles_ini::section_couleurs_7a10, 6, 4);
-    else if (ligne == ligne_legende::estimation_structure || ligne == ligne_legende::estimation_surface)
-        ecrit_ligne(cles_ini::section_couleurs_7a13, 6, 7);
-    if (!ecrit || !configur.enregistre())
-        return message_echec_ecriture(chemin);
-    return std::nullopt;
+    return modifie_ini_base(chemin, [&](fichier_ini &configur) {
+        bool ecrit = true;
+        const auto ecrit_ligne = [&](QStringView section, int premier, int nombre) {
+            ecrit = configur.ecrit(section, cle, liste(table.couleurs, premier, nombre)) && ecrit;
+            ecrit = configur.ecrit(section, cle_epaisseur, liste(table.epaisseurs, premier, nombre)) && ecrit;
+        };
+        ecrit_ligne(cles_ini::section_couleurs, 0, 6);
+        // The structure row has eight classes like the wearing course: its last two are kept
+        // beside row 1's so that they survive the next opening.
+        if (ligne == 1 || ligne == 4)
+            ecrit_ligne(cles_ini::section_couleurs_7a8, 6, 2);
+        else if (ligne >= 16 && ligne <= 19)
+            ecrit_ligne(cles_ini::section_couleurs_7a10, 6, 4);
+        else if (ligne == ligne_legende::estimation_structure || ligne == ligne_legende::estimation_surface)
+            ecrit_ligne(cles_ini::section_couleurs_7a13, 6, 7);
+        return ecrit;
+    });
 }

@@ -1,5 +1,6 @@
 #include "queries/page_apercu.h"
 
+#include "core/ini_base.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"
 
@@ -233,20 +234,22 @@ std::optional<QString> enregistre_presentation(const QString &chemin_configur, b
                                                const presentation_apercu &p,
                                                std::optional<QString> echelle)
 {
-    fichier_ini configur(chemin_configur);
-    bool ok = configur.ecrit(section_apercu, cle_orientation, portrait ? u"1" : u"2");
-    for (const int n : {objet_page::carte, objet_page::logo, objet_page::m_oeuvre, objet_page::departement,
-                        objet_page::statistiques, objet_page::rose_des_vents, objet_page::carte_zoom}) {
-        const objet_apercu &o = p.objet(n);
-        const QString valeur = QString::number(o.position.x()) + u',' + QString::number(o.position.y()) + u','
-                               + QString::number(nombres::arrondi(o.ratio * 100.0));
-        ok = configur.ecrit(section_apercu, defaut_de(n).cle, valeur) && ok;
-    }
-    if (echelle)
-        ok = configur.ecrit(section_apercu, cle_echelle, *echelle) && ok;
-    if (!ok || !configur.enregistre())
-        return QStringLiteral("Ecriture impossible dans ") + chemin_configur;
-    return std::nullopt;
+    return modifie_ini_base(
+        chemin_configur,
+        [&](fichier_ini &configur) {
+            bool ok = configur.ecrit(section_apercu, cle_orientation, portrait ? u"1" : u"2");
+            for (const int n : {objet_page::carte, objet_page::logo, objet_page::m_oeuvre, objet_page::departement,
+                                objet_page::statistiques, objet_page::rose_des_vents, objet_page::carte_zoom}) {
+                const objet_apercu &o = p.objet(n);
+                const QString valeur = QString::number(o.position.x()) + u',' + QString::number(o.position.y())
+                                       + u',' + QString::number(nombres::arrondi(o.ratio * 100.0));
+                ok = configur.ecrit(section_apercu, defaut_de(n).cle, valeur) && ok;
+            }
+            if (echelle)
+                ok = configur.ecrit(section_apercu, cle_echelle, *echelle) && ok;
+            return ok;
+        },
+        QStringLiteral("Ecriture impossible dans ") + chemin_configur);
 }
 
 QSize taille_export_bmp(const page_apercu &page, int t)

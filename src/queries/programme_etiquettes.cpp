@@ -1,5 +1,6 @@
 #include "programme_etiquettes.h"
 
+#include "core/ini_base.h"
 #include "platform/fichier_entier.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"
@@ -119,11 +120,14 @@ std::optional<QString> programme_etiquettes::enregistre(const QString &dossier_a
     if (!remplacement.prepare(encode_etiquettes(a_ecrire)))
         return message_ecriture(chemin);
 
-    fichier_ini configur(chemin_configur);
-    if (!configur.ecrit(section_etiquette, cle_taille, QString::number(taille_etiquette))
-        || !configur.ecrit(section_etiquette, cle_euros_etiquettes(jeu_), QStringLiteral("oui"))
-        || !configur.enregistre())
-        return message_ecriture(chemin_configur);
+    if (const std::optional<QString> echec = modifie_ini_base(
+            chemin_configur,
+            [&](fichier_ini &configur) {
+                return configur.ecrit(section_etiquette, cle_taille, QString::number(taille_etiquette))
+                       && configur.ecrit(section_etiquette, cle_euros_etiquettes(jeu_), QStringLiteral("oui"));
+            },
+            message_ecriture(chemin_configur)))
+        return echec;
     if (!remplacement.remplace())
         return message_ecriture(chemin);
     francs = false;

@@ -1,8 +1,8 @@
 #include "queries/simulation_budget.h"
 
 #include "base/cles_ini.h"
-#include "base/fichiers_donnees.h"
 #include "base/fichiers_sections.h"
+#include "core/ini_base.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"
 #include "queries/moteur_requetes.h"
@@ -49,15 +49,13 @@ textes_budget lit_budgets(const QString &chemin, const textes_budget &textes)
 
 std::optional<QString> enregistre_budgets(const QString &chemin, const textes_budget &textes)
 {
-    fichier_ini configur(chemin);
-    bool ecrit = true;
-    for (int tag = 1; tag <= nombre_champs_budget; ++tag)
-        ecrit = configur.ecrit(cles_ini::section_budgets, QString::number(tag), textes[std::size_t(tag - 1)])
-                && ecrit;
-    ecrit = configur.ecrit(cles_ini::section_budgets, cles_ini::cle_euros, u"Oui") && ecrit;
-    if (!ecrit || !configur.enregistre())
-        return message_echec_ecriture(chemin);
-    return std::nullopt;
+    return modifie_ini_base(chemin, [&](fichier_ini &configur) {
+        bool ecrit = true;
+        for (int tag = 1; tag <= nombre_champs_budget; ++tag)
+            ecrit = configur.ecrit(cles_ini::section_budgets, QString::number(tag), textes[std::size_t(tag - 1)])
+                    && ecrit;
+        return configur.ecrit(cles_ini::section_budgets, cles_ini::cle_euros, u"Oui") && ecrit;
+    });
 }
 
 std::optional<double> lit_ratio(const QString &texte)

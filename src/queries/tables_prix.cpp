@@ -3,6 +3,7 @@
 #include "base/cles_ini.h"
 #include "base/fichiers_donnees.h"
 #include "core/U_fonpro.h"
+#include "core/ini_base.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"
 #include "platform/texte_windows.h"
@@ -139,18 +140,19 @@ std::optional<QString> sauve_groupe(fichier_ini &ini, int groupe, std::int32_t r
 std::optional<QString> fait_tables(const QString &chemin, std::int32_t reseau, int mode,
                                    t_tables_prix_estimation &tables)
 {
-    fichier_ini ini(chemin);
     if (mode != mode_tables::sauvegarde) {
+        const fichier_ini ini(chemin);
         for (int g = 1; g <= groupes_prix::nombre; ++g)
             charge_groupe(ini, g, reseau, mode, tables);
         return std::nullopt;
     }
     // Every row goes into the image first: a text that cannot be stored stops the save before
     // anything reaches the disk.
-    for (int g = 1; g <= groupes_prix::nombre; ++g)
-        if (auto erreur = sauve_groupe(ini, g, reseau, tables))
-            return erreur;
-    if (!ini.enregistre())
-        return message_echec_ecriture(chemin);
-    return std::nullopt;
+    std::optional<QString> refus;
+    const std::optional<QString> echec = modifie_ini_base(chemin, [&](fichier_ini &ini) {
+        for (int g = 1; g <= groupes_prix::nombre && !refus; ++g)
+            refus = sauve_groupe(ini, g, reseau, tables);
+        return !refus;
+    });
+    return refus ? refus : echec;
 }

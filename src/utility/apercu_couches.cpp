@@ -1,6 +1,7 @@
 #include "utility/apercu_couches.h"
 
 #include "base/cles_ini.h"
+#include "core/ini_base.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"
 #include "platform/remplissage.h"
@@ -239,17 +240,19 @@ QString message_cadre_non_ecrit(const QString &chemin_configur)
 std::optional<QString> ecrit_cadre_carte(const QString &chemin_configur, const QString &titre,
                                          const cadre_apercu &cadre)
 {
-    fichier_ini configur(chemin_configur);
     const std::int32_t valeurs[] = {arrondi32(cadre.xmin), arrondi32(cadre.ymax), cadre.divide,
                                     cadre.maxix / 2, cadre.maxiy / 2};
     const QStringView cles[] = {cles_ini::cle_limite_x, cles_ini::cle_limite_y,
                                 cles_ini::cle_divide, cles_ini::cle_maxix, cles_ini::cle_maxiy};
-    for (int i = 0; i < 5; ++i)
-        if (!configur.ecrit(titre, cles[i], QString::number(valeurs[i])))
-            return message_cadre_non_ecrit(chemin_configur);
-    if (!configur.enregistre())
-        return message_cadre_non_ecrit(chemin_configur);
-    return std::nullopt;
+    return modifie_ini_base(
+        chemin_configur,
+        [&](fichier_ini &configur) {
+            for (int i = 0; i < 5; ++i)
+                if (!configur.ecrit(titre, cles[i], QString::number(valeurs[i])))
+                    return false;
+            return true;
+        },
+        message_cadre_non_ecrit(chemin_configur));
 }
 
 std::optional<QString> sauve_couche(const QString &dossier_annee, const QString &chemin_configur,

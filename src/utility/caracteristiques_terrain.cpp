@@ -2,7 +2,7 @@
 
 #include "base/caractere_interdit.h"
 #include "base/cles_ini.h"
-#include "base/fichiers_donnees.h"
+#include "core/ini_base.h"
 #include "platform/fichier_ini.h"
 #include "platform/texte_windows.h"
 #include "utility/champ_virgule.h"
@@ -61,13 +61,12 @@ struct valeur_ini
 };
 std::optional<QString> ecrit_valeurs(const QString &chemin, std::initializer_list<valeur_ini> valeurs)
 {
-    fichier_ini configur(chemin);
-    for (const valeur_ini &v : valeurs)
-        if (!configur.ecrit(v.section, v.cle, v.valeur))
-            return message_echec_ecriture(chemin);
-    if (!configur.enregistre())
-        return message_echec_ecriture(chemin);
-    return std::nullopt;
+    return modifie_ini_base(chemin, [&](fichier_ini &configur) {
+        for (const valeur_ini &v : valeurs)
+            if (!configur.ecrit(v.section, v.cle, v.valeur))
+                return false;
+        return true;
+    });
 }
 
 // The shoulder-state buttons in their three-state places, 50 pixels wide, all shown.
@@ -263,12 +262,13 @@ std::optional<QString> ecrit_etat_accotement(const QString &chemin_configur,
         {u"l08c3", u"Trottoir", u"Trottoir,Trottoir,", u"Trottoir", u"Trottoir,Trottoir,"},
         {u"l09c3", u"Trottoir", u"Trottoir,Trottoir,", u"Trottoir", u"Trottoir,Trottoir,"},
     };
-    fichier_ini configur(chemin_configur);
-    for (const choix &b : boutons)
-        if (!configur.ecrit(cles_ini::section_boutons, b.nom, simple ? b.valeur_simple : b.valeur))
-            return message_echec_ecriture(chemin_configur);
-    if (!configur.enregistre())
-        return message_echec_ecriture(chemin_configur);
+    if (std::optional<QString> echec = modifie_ini_base(chemin_configur, [&](fichier_ini &configur) {
+            for (const choix &b : boutons)
+                if (!configur.ecrit(cles_ini::section_boutons, b.nom, simple ? b.valeur_simple : b.valeur))
+                    return false;
+            return true;
+        }))
+        return echec;
 
     configuration_tablette &t = etat.tablette;
     remet_etat_accotement(t);
@@ -307,26 +307,25 @@ std::optional<QString> copie_modele(const QString &chemin_modele, const QString 
         return message_modele_lui_meme;
 
     const fichier_ini modele(chemin_modele);
-    fichier_ini cible(chemin_cible);
-    for (QStringView section : {cles_ini::section_caracteristiques, cles_ini::section_boutons,
-                                cles_ini::section_ligne_libre,
-                                cles_ini::section_ligne_libre_dependances})
-        cible.efface_section(section);
-    const auto copie = [&](QStringView section, const QString &cle) {
-        return cible.ecrit(section, cle, modele.lit(section, cle, {}, taille_valeur));
-    };
-    bool copie_faite = true;
-    for (const QString &cle : modele.cles(cles_ini::section_caracteristiques)) {
-        copie_faite = copie_faite && copie(cles_ini::section_caracteristiques, cle);
-        for (const libelle_libre &l : libelles_libres)
-            if (cle == l.cle)
-                copie_faite = copie_faite && copie(l.section, l.cle.toString());
-    }
-    for (const QString &cle : modele.cles(cles_ini::section_boutons))
-        copie_faite = copie_faite && copie(cles_ini::section_boutons, cle);
-    if (!copie_faite || !cible.enregistre())
-        return message_echec_ecriture(chemin_cible);
-    return std::nullopt;
+    return modifie_ini_base(chemin_cible, [&](fichier_ini &cible) {
+        for (QStringView section : {cles_ini::section_caracteristiques, cles_ini::section_boutons,
+                                    cles_ini::section_ligne_libre,
+                                    cles_ini::section_ligne_libre_dependances})
+            cible.efface_section(section);
+        const auto copie = [&](QStringView section, const QString &cle) {
+            return cible.ecrit(section, cle, modele.lit(section, cle, {}, taille_valeur));
+        };
+        bool copie_faite = true;
+        for (const QString &cle : modele.cles(cles_ini::section_caracteristiques)) {
+            copie_faite = copie_faite && copie(cles_ini::section_caracteristiques, cle);
+            for (const libelle_libre &l : libelles_libres)
+                if (cle == l.cle)
+                    copie_faite = copie_faite && copie(l.section, l.cle.toString());
+        }
+        for (const QString &cle : modele.cles(cles_ini::section_boutons))
+            copie_faite = copie_faite && copie(cles_ini::section_boutons, cle);
+        return copie_faite;
+    });
 }
 
 } // namespace caracteristiques_terrain

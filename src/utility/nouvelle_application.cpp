@@ -2,6 +2,7 @@
 
 #include "base/cles_ini.h"
 #include "base/fichiers_donnees.h"
+#include "core/ini_base.h"
 #include "core/registre_applications.h"
 #include "platform/fichier_ini.h"
 #include "platform/texte_windows.h"
@@ -258,10 +259,9 @@ resultat cree(const QString &carvolan_ini, const demande &d, const QString &anne
 
 std::optional<QString> accepte_concatenation(const QString &chemin_configur)
 {
-    if (!profil_ini::ecrit_chaine(chemin_configur, cles_ini::section_concatenation,
-                                  cles_ini::cle_accord, u"OUI"))
-        return message_echec_ecriture(chemin_configur);
-    return std::nullopt;
+    return modifie_ini_base(chemin_configur, [](fichier_ini &configur) {
+        return configur.ecrit(cles_ini::section_concatenation, cles_ini::cle_accord, u"OUI");
+    });
 }
 
 } // namespace nouvelle_application

@@ -1,7 +1,7 @@
 #include "tables_reference.h"
 
 #include "base/cles_ini.h"
-#include "base/fichiers_donnees.h"
+#include "core/ini_base.h"
 #include "platform/fichier_ini.h"
 #include "platform/texte_windows.h"
 #include "utility/champ_virgule.h"
@@ -144,46 +144,45 @@ std::optional<QString> ecrit(const QString &chemin_configur, const grille_table 
                              int &nombre_ecrites)
 {
     const description_table &d = description(grille.genre);
-    fichier_ini configur(chemin_configur);
-    nombre_ecrites = 0;
-    bool ecrite = true;
-    // Only the keys the grid holds are rewritten or removed, in place: any other line of the
-    // section stays as it was.
-    const auto ecrit_cle = [&](int cle, const ligne_table *l) {
-        if (l)
-            ecrite = ecrite && configur.ecrit(d.section, QString::number(cle), l->nom + u',' + l->code);
-        else
-            configur.efface_cle(d.section, QString::number(cle));
-    };
-    const auto codee = [&](int r) {
-        const ligne_table &l = grille.lignes[std::size_t(r)];
-        return l.code.isEmpty() ? nullptr : &l;
-    };
-    if (grille.genre == genre_table::communes) {
-        for (int r = 1; r < d.lignes; ++r)
-            if (const ligne_table *l = codee(r))
-                ecrit_cle(++nombre_ecrites, l);
-        for (int cle = nombre_ecrites + 1; cle < d.lignes; ++cle)
-            ecrit_cle(cle, nullptr);
-    } else {
-        const ligne_table vide;
-        ecrit_cle(1, &vide);
-        for (int r = d.lignes_fixes; r < d.lignes; ++r) {
-            const ligne_table *l = codee(r);
-            nombre_ecrites += l ? 1 : 0;
-            ecrit_cle(r, l);
+    return modifie_ini_base(chemin_configur, [&](fichier_ini &configur) {
+        nombre_ecrites = 0;
+        bool ecrite = true;
+        // Only the keys the grid holds are rewritten or removed, in place: any other line of the
+        // section stays as it was.
+        const auto ecrit_cle = [&](int cle, const ligne_table *l) {
+            if (l)
+                ecrite = ecrite && configur.ecrit(d.section, QString::number(cle), l->nom + u',' + l->code);
+            else
+                configur.efface_cle(d.section, QString::number(cle));
+        };
+        const auto codee = [&](int r) {
+            const ligne_table &l = grille.lignes[std::size_t(r)];
+            return l.code.isEmpty() ? nullptr : &l;
+        };
+        if (grille.genre == genre_table::communes) {
+            for (int r = 1; r < d.lignes; ++r)
+                if (const ligne_table *l = codee(r))
+                    ecrit_cle(++nombre_ecrites, l);
+            for (int cle = nombre_ecrites + 1; cle < d.lignes; ++cle)
+                ecrit_cle(cle, nullptr);
+        } else {
+            const ligne_table vide;
+            ecrit_cle(1, &vide);
+            for (int r = d.lignes_fixes; r < d.lignes; ++r) {
+                const ligne_table *l = codee(r);
+                nombre_ecrites += l ? 1 : 0;
+                ecrit_cle(r, l);
+            }
         }
-    }
-    if (!ecrite || !configur.enregistre())
-        return message_echec_ecriture(chemin_configur);
-    return std::nullopt;
+        return ecrite;
+    });
 }
 
 std::optional<QString> ecrit_entreprise_vide(const QString &chemin_configur)
 {
-    if (!profil_ini::ecrit_chaine(chemin_configur, cles_ini::section_entreprises, u"1", u","))
-        return message_echec_ecriture(chemin_configur);
-    return std::nullopt;
+    return modifie_ini_base(chemin_configur, [](fichier_ini &configur) {
+        return configur.ecrit(cles_ini::section_entreprises, u"1", u",");
+    });
 }
 
 grille_table copie_modele(const QString &chemin_modele, genre_table genre)

@@ -10,6 +10,7 @@
 #include "platform/boites.h"
 #include "platform/fichier_entier.h"
 #include "platform/fichier_ini.h"
+#include "platform/tavrex.h"
 
 #include "support/champ_packe.h"
 #include "support/boites_scriptees.h"
@@ -178,7 +179,7 @@ TEST(carte_web, points_wgs84_accord_cs2cs)
             for (const auto &p : {c.points[i], c.points[i + 1]})
                 entree += QByteArray::number(p[0]) + ' ' + QByteArray::number(p[1]) + '\n';
         const std::vector<segment_wgs84> segments =
-            prepare_trace(sections, limite_x, limite_y, nom_systeme_source(systeme));
+            prepare_trace(sections, limite_x, limite_y, nom_systeme_source(systeme)).liste;
         const std::vector<QPointF> reference = execute_proj(
             "cs2cs", QStringList{"-f", "%.10f"} + c.definition + QStringList{"+to", "+proj=longlat", "+datum=WGS84"},
             entree, 2 * sections.size());
@@ -199,12 +200,12 @@ TEST(carte_web, page_par_parties)
 {
     const conversions_pretes conversions;
     const fixture_page f;
-    const std::vector<segment_wgs84> segments = prepare_trace(f.sections, limite_x, limite_y, "LT2E");
+    const std::vector<segment_wgs84> segments = prepare_trace(f.sections, limite_x, limite_y, "LT2E").liste;
     contenu_page page;
     page.numero = 3;
     page.traces = parcours_classes(segments, f.sections, f.feuilles, palette_initiale());
     page.centre = segments.front().debut;
-    page.voies = liste_voies_carte(f.feuilles, f.sections, limite_x, limite_y, "LT2E");
+    page.voies = liste_voies_carte(f.feuilles, f.sections, limite_x, limite_y, "LT2E").liste;
     page.titre_base = QStringLiteral("Saint-Brieuc  - Année : 2024");
     page.script = adresse_script(reglages_essai());
     page.icone = adresse_icone(reglages_essai());
@@ -498,6 +499,30 @@ TEST_F(outils_GE, pas_de_page)
     EXPECT_FALSE(QFileInfo::exists(temp("Script_Carvolan1.HTML")));
 }
 
+// The coordinate layer has no system (a start-up that could not write temp/): no point
+// converts. No page is written with every point at latitude 0, longitude 0: the user is told
+// which point and why, nothing is opened and the save button stays off.
+TEST_F(outils_GE, point_non_converti)
+{
+    fenetre.ToolButton_sauve_web->setEnabled(true);
+    const std::optional<QString> demarrage = initialise_conversion(programme.ecrit("pas_un_dossier", "x"));
+    ASSERT_TRUE(demarrage.has_value());
+    ASSERT_EQ(tavrex::InitRegistre(QString::fromLatin1(cle_conversion), programme.chemin("absent.txt")),
+              tavrex::init_fichier_illisible);
+    {
+        boites_scriptees boites;
+        boites.attend(boites::genre::erreur,
+                      QStringLiteral("Le point X = 250000, Y = 2400000 (Lambert II étendu) n'a pas pu être "
+                                     "converti en latitude et longitude : la carte Google Maps n'est pas faite.\n\n")
+                          + *demarrage);
+        fenetre.ToolButton_fenetre_geClick();
+    }
+    EXPECT_EQ(fenetre.numero_page, 0);
+    EXPECT_TRUE(lanceur.urls.empty());
+    EXPECT_FALSE(fenetre.ToolButton_sauve_web->isEnabled());
+    EXPECT_FALSE(QFileInfo::exists(temp("Script_Carvolan1.HTML")));
+}
+
 namespace {
 
 // Notes the text of every box, answers OK.
@@ -668,7 +693,7 @@ TEST_F(outils_GE, page_dans_chromium)
               json(QJsonArray({QJsonObject({{"element", "ma_carte"}, {"zoom", 15}, {"type", "satellite"}})})));
 
     // Sections 0 and 1 joined in colour 8, 2 in colour 8 after a gap, 3 joined to 2 in red.
-    const std::vector<segment_wgs84> s = prepare_trace(page.sections, limite_x, limite_y, "LT2E");
+    const std::vector<segment_wgs84> s = prepare_trace(page.sections, limite_x, limite_y, "LT2E").liste;
     struct parcours_attendu
     {
         QString couleur;

@@ -9,6 +9,7 @@
 
 #include "support/commande_proj.h"
 #include "support/dossier_temporaire.h"
+#include "support/processus_fils.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -169,8 +170,22 @@ TEST(conversion_coordonnees, dossier_temporaire_impossible)
     // A file where the program folder should be: temp/ cannot be made inside it.
     const QString repertoire = dossier.ecrit("programme", "pas un dossier");
     EXPECT_EQ(initialise_conversion(repertoire),
-              repertoire + QString::fromUtf8("/temp/QNV_Orvel.txt non trouvé"));
+              repertoire + QString::fromUtf8("/temp/QNV_orvel.txt non trouvé : le dossier ") + repertoire
+                  + QString::fromUtf8("/temp ne peut pas être créé."));
     EXPECT_FALSE(dossier.existe("programme/temp/QNV_orvel.txt"));
+}
+
+// temp/ is there but cannot be written to: the message names the file as it is spelt on disk
+// and says why.
+TEST(conversion_coordonnees, dossier_temporaire_en_lecture_seule)
+{
+    dossier_temporaire dossier;
+    ASSERT_TRUE(QDir().mkpath(dossier.chemin("temp")));
+    const dossier_lecture_seule protege(dossier, QStringLiteral("temp"));
+    EXPECT_EQ(reponse_du_fils([&] { return reponse(initialise_conversion(dossier.chemin())); }, utilisateur_ordinaire),
+              dossier.chemin("temp/QNV_orvel.txt") + QString::fromUtf8(" non trouvé : il ne peut pas être écrit dans le dossier ")
+                  + dossier.chemin("temp") + u'.');
+    EXPECT_FALSE(dossier.existe("temp/QNV_orvel.txt"));
 }
 
 TEST(conversion_coordonnees, accord_avec_cct_et_cs2cs)

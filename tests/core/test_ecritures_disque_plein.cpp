@@ -62,7 +62,8 @@ TEST(ecritures, disque_plein_chaque_fichier_de_carvolan)
          [&] { return reponse(migre_fichier_ini(d.chemin("neuf/carvolan.ini"), d.chemin("windows"))); },
          reponse_echec},
         {"définitions de coordonnées", [&] { return reponse(initialise_conversion(programme)); },
-         programme + "/temp/QNV_Orvel.txt non trouvé"},
+         programme + "/temp/QNV_orvel.txt non trouvé : il ne peut pas être écrit dans le dossier " + programme
+             + "/temp."},
         {"libellés de configur.ini",
          [&] {
              fichier_ini f(configur);

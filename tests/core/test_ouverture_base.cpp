@@ -5,6 +5,7 @@
 #include "support/dossier_temporaire.h"
 
 #include "core/ouverture_base.h"
+#include "core/verrou_base.h"
 
 #include <QDate>
 #include <QDir>
@@ -41,6 +42,15 @@ QStringList contenu(const QString &dossier)
     return QDir(dossier).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The base folder's entries but its lock, which every change of configur.ini takes and which
+// is no file of the base.
+QStringList contenu_racine(const QString &dossier)
+{
+    QStringList noms = contenu(dossier);
+    noms.removeAll(fichier_verrou_base.toString());
+    return noms;
+}
+
 } // namespace
 
 TEST(ouverture_base, nouvelle_annee_copie_les_fichiers_de_la_derniere)
@@ -58,7 +68,7 @@ TEST(ouverture_base, nouvelle_annee_copie_les_fichiers_de_la_derniere)
     for (const char *nom : {"sections.dat", "commenta.dat", "h_ETIQUE.dat"})
         EXPECT_EQ(base.dossier.lit(QStringLiteral("2027/") + nom),
                   base.dossier.lit(QStringLiteral("2019/") + nom)) << nom;
-    EXPECT_EQ(contenu(base.dossier.chemin()),
+    EXPECT_EQ(contenu_racine(base.dossier.chemin()),
               QStringList({"2018", "2019", "2027", "configur.ini", "photos"}));
     QByteArray attendu = configur_essai;
     attendu.replace("annee_saisie=2019", "annee_saisie=2027");
@@ -76,7 +86,7 @@ TEST(ouverture_base, nouvelle_annee_impossible_laisse_la_base_telle_quelle)
     EXPECT_EQ(*echec, "Création sous_répertoire: 2027 impossible dans : " + base.chemin_application());
     EXPECT_EQ(base.dossier.lit("configur.ini"), configur_essai);
     EXPECT_EQ(base.dossier.lit("2027"), "fichier");
-    EXPECT_EQ(contenu(base.dossier.chemin()),
+    EXPECT_EQ(contenu_racine(base.dossier.chemin()),
               QStringList({"2018", "2019", "2027", "configur.ini", "photos"}));
 }
 

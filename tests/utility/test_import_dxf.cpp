@@ -285,7 +285,7 @@ TEST(ImportDxf, ConversionLambert93)
     p.repertoire_depart = dossier.ecrit("fichier", "x");
     const auto refus = importe_dxf(fixture("lambert93.dxf"), p, r);
     ASSERT_TRUE(refus);
-    EXPECT_TRUE(refus->contains("QNV_Orvel.txt non trouvé")) << refus->toStdString();
+    EXPECT_TRUE(refus->contains("QNV_orvel.txt non trouvé")) << refus->toStdString();
     EXPECT_TRUE(r.segments.empty());
 }
 
