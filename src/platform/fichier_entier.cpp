@@ -226,11 +226,26 @@ void efface_ecritures_abandonnees(const QStringList &chemins)
         efface_temporaires_des_fichiers(dossier, noms);
 }
 
+int ouvre_en_lecture(const QString &chemin)
+{
+    const int fd = ::open(nom_systeme(chemin).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat etat;
+    if (fd >= 0 && (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 std::optional<QByteArray> lit_fichier_entier(const QString &chemin)
 {
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::ReadOnly))
+    const int fd = ouvre_en_lecture(chemin);
+    QFile fichier;
+    if (fd < 0 || !fichier.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return std::nullopt;
+    }
     QByteArray octets = fichier.readAll();
     if (fichier.error() != QFileDevice::NoError)
         return std::nullopt;
