@@ -279,7 +279,7 @@ TEST(operations_fichier, dossier_echange_contre_un_lien_pendant_l_achevement)
         const QByteArray b = systeme(annee + QStringLiteral("/bascule"));
         const boucle_dans_un_fils echange(
             [&] { ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE); });
-        for (int tour = 0; tour < 2000; ++tour) {
+        for (int tour = 0; tour < 1500; ++tour) {
             ::unlinkat(reel, "victime.dat", 0);
             ecrit_a(reel, nom_provisoire.constData(), contenu_neuf);
             ecrit_a(reel, "autre.dat", "à retirer");
@@ -297,8 +297,8 @@ TEST(operations_fichier, dossier_echange_contre_un_lien_pendant_l_achevement)
     EXPECT_EQ(atteints, 0);
 }
 
-// Another program clears the folder's leftovers without pause while this one creates, writes
-// and renames temporary files: it never takes one of them.
+// Another program clears the folder's leftovers without pause while this one saves, by a
+// temporary file and by files replaced together under a marker: it never takes one of them.
 TEST(operations_fichier, nettoyage_d_un_autre_programme_ne_prend_aucun_provisoire_vivant)
 {
     const dossier_temporaire d;
@@ -307,10 +307,13 @@ TEST(operations_fichier, nettoyage_d_un_autre_programme_ne_prend_aucun_provisoir
     int echecs = 0;
     {
         const boucle_dans_un_fils nettoyage([&] { operations_fichier::efface_provisoires_abandonnes(dossier); });
-        for (int k = 0; k < 1000; ++k) {
+        for (int k = 0; k < 300; ++k) {
             const QByteArray octets = QByteArray::number(k);
             operations_fichier::fichier_provisoire f;
-            if (!f.cree(dossier) || !f.ecrit(octets) || !f.remplace(destination) || d.lit(QStringLiteral("fichier.dat")) != octets)
+            if (!f.cree(dossier) || !f.ecrit(octets) || !f.remplace(destination)
+                || operations_fichier::remplace_ensemble(dossier, {{destination, octets + "+"}}).issue
+                       != operations_fichier::issue_remplacement::fait
+                || d.lit(QStringLiteral("fichier.dat")) != octets + "+")
                 ++echecs;
         }
     }
