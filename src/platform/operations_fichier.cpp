@@ -1,6 +1,5 @@
 #include "operations_fichier.h"
 
-
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -251,9 +250,13 @@ void efface_provisoires_abandonnes(const QString &dossier)
     // One under way is a live save: what was left behind goes next time.
     if (!ici.valide() || !verrouille(ici.fd(), LOCK_EX | LOCK_NB))
         return;
-    DIR *liste = ::fdopendir(::dup(ici.fd()));
-    if (!liste)
+    const int copie = ::dup(ici.fd());
+    DIR *liste = copie >= 0 ? ::fdopendir(copie) : nullptr;
+    if (!liste) {
+        if (copie >= 0)
+            ::close(copie);
         return;
+    }
     const QString nom_dossier = QFileInfo(QDir::cleanPath(dossier)).fileName();
     while (const struct dirent *entree = ::readdir(liste)) {
         const QString nom = QFile::decodeName(entree->d_name);

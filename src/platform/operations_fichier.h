@@ -56,8 +56,9 @@ private:
 
 // Removes the temporary files of `dossier` that interrupted saves left behind (cree() does it
 // too), unless a pending replacement marker of the folder or of its parent names them. Another
-// program's save may be creating one at that moment: the folder's creations wait for it, and it
-// for them, so a file is seen here either locked by its writer or abandoned.
+// program's save may be creating one at that moment: a creation waits for a cleanup under way,
+// and a cleanup finding a creation under way leaves the folder for the next time, so a file is
+// seen here either locked by its writer or abandoned.
 void efface_provisoires_abandonnes(const QString &dossier);
 // Removes `chemin`; a missing file is no failure (one step).
 [[nodiscard]] bool retire(const QString &chemin);
