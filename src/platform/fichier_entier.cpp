@@ -226,9 +226,11 @@ void efface_ecritures_abandonnees(const QStringList &chemins)
         efface_temporaires_des_fichiers(dossier, noms);
 }
 
-int ouvre_en_lecture(const QString &chemin)
+static_assert(O_RDONLY == 0, "ouvre_en_lecture passes O_RDONLY as 0");
+
+int ouvre_fichier_regulier(const QString &chemin, int drapeaux)
 {
-    const int fd = ::open(nom_systeme(chemin).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(nom_systeme(chemin).constData(), drapeaux | O_NONBLOCK | O_CLOEXEC, 0666);
     struct stat etat;
     if (fd >= 0 && (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode))) {
         ::close(fd);
