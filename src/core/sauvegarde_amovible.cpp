@@ -409,7 +409,9 @@ public:
             auto t = std::make_unique<travail_element>();
             t->fichier.setFileName(e.de);
             e.present = t->fichier.exists();
-            if (e.present && t->fichier.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            // Opened without a wait: a FIFO in a file's place leaves the item unread.
+            if (const int fd = e.present ? ouvre_en_lecture(e.de) : -1;
+                fd >= 0 && t->fichier.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
                 total += t->fichier.size();
             elements_.push_back(std::move(e));
             travaux_.push_back(std::move(t));
@@ -663,15 +665,6 @@ QStringList dossiers_a_creer(const QString &dossier)
             break;
     }
     return dossiers;
-}
-
-// Finishes a replacement cut short in `dossier`, warning when its marker had to be set aside.
-operations_fichier::etat_remplacement acheve_en_avertissant(const QString &dossier)
-{
-    const operations_fichier::etat_remplacement etat = operations_fichier::acheve_remplacement(dossier);
-    if (etat == operations_fichier::etat_remplacement::ecarte)
-        boites::avertissement(operations_fichier::message_marqueur_ecarte(dossier));
-    return etat;
 }
 
 } // namespace

@@ -59,7 +59,15 @@ std::optional<QString> prepare_remplacement(verrou_fichier &verrou, const QStrin
 {
     if (prend_verrou_base(verrou, dossier) == prise_verrou::abandonne)
         return message_base_occupee(dossier);
-    if (operations_fichier::acheve_remplacement(dossier) == operations_fichier::etat_remplacement::a_reparer)
+    if (acheve_en_avertissant(dossier) == operations_fichier::etat_remplacement::a_reparer)
         return message_echec_ecriture(chemins::resout(dossier, operations_fichier::nom_marqueur_remplacement.toString()));
     return std::nullopt;
+}
+
+operations_fichier::etat_remplacement acheve_en_avertissant(const QString &dossier)
+{
+    const operations_fichier::etat_remplacement etat = operations_fichier::acheve_remplacement(dossier);
+    if (etat == operations_fichier::etat_remplacement::ecarte)
+        boites::avertissement(operations_fichier::message_marqueur_ecarte(dossier));
+    return etat;
 }

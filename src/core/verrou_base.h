@@ -9,6 +9,7 @@
 // The lock file is hidden, empty and stays in the year folder; it is no file of the base:
 // the new year's copy leaves it out, the backup and the repair list only the files they know.
 
+#include "platform/operations_fichier.h"
 #include "platform/verrou_fichier.h"
 
 #include <QString>
@@ -16,7 +17,7 @@
 #include <chrono>
 #include <optional>
 
-inline constexpr QStringView fichier_verrou_base = u".carvolan.verrou";
+inline constexpr QStringView fichier_verrou_base = operations_fichier::nom_verrou_dossier;
 
 // Path of the lock file of `dossier_annee`.
 QString chemin_verrou_base(const QString &dossier_annee);
@@ -38,10 +39,15 @@ enum class prise_verrou {
 
 // For a writer that replaces files together under the marker of `dossier` (a year folder or
 // the base folder): takes the folder's lock, then finishes a replacement cut short there, since
-// a second marker would take its place. The message to show when the writer must not go on:
-// the base stayed busy, or a marker is left for the repair. A folder where the lock cannot be
-// made takes no file either: the writer then fails at its first file, named.
+// a second marker would take its place (acheve_en_avertissant). The message to show when the
+// writer must not go on: the base stayed busy, or a marker is left for the repair. A folder
+// where the lock cannot be made takes no file either: the writer then fails at its first file,
+// named.
 [[nodiscard]] std::optional<QString> prepare_remplacement(verrou_fichier &verrou, const QString &dossier);
+
+// Finishes a replacement cut short in `dossier` (operations_fichier::acheve_remplacement),
+// warning (boites::avertissement) when its marker had to be set aside.
+operations_fichier::etat_remplacement acheve_en_avertissant(const QString &dossier);
 
 QString question_base_occupee(const QString &dossier_annee);
 // Said by whoever gave up waiting for the lock (the answer "Non"): it changed and read nothing.

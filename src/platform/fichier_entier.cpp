@@ -226,11 +226,28 @@ void efface_ecritures_abandonnees(const QStringList &chemins)
         efface_temporaires_des_fichiers(dossier, noms);
 }
 
+static_assert(O_RDONLY == 0, "ouvre_en_lecture passes O_RDONLY as 0");
+
+int ouvre_fichier_regulier(const QString &chemin, int drapeaux)
+{
+    const int fd = ::open(nom_systeme(chemin).constData(), drapeaux | O_NONBLOCK | O_CLOEXEC, 0666);
+    struct stat etat;
+    if (fd >= 0 && (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 std::optional<QByteArray> lit_fichier_entier(const QString &chemin)
 {
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::ReadOnly))
+    const int fd = ouvre_en_lecture(chemin);
+    QFile fichier;
+    if (fd < 0 || !fichier.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return std::nullopt;
+    }
     QByteArray octets = fichier.readAll();
     if (fichier.error() != QFileDevice::NoError)
         return std::nullopt;

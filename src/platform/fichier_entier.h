@@ -58,7 +58,17 @@ private:
 // Removes the folders of `dossier` that interrupted dossier_en_construction left behind.
 void efface_dossiers_abandonnes(const QString &dossier);
 
-// Every byte of the file; std::nullopt when it is missing or cannot be read to its end.
+// A descriptor of the file opened with the open(2) flags `drapeaux` (O_RDONLY: for reading),
+// or -1 unless it is a regular file (a link to one is followed). Never a wait: a FIFO in a
+// file's place (a base from elsewhere) would hold a plain open() for ever.
+int ouvre_fichier_regulier(const QString &chemin, int drapeaux);
+inline int ouvre_en_lecture(const QString &chemin)
+{
+    return ouvre_fichier_regulier(chemin, 0); // O_RDONLY
+}
+
+// Every byte of the file; std::nullopt when it is missing, no regular file, or cannot be read
+// to its end.
 std::optional<QByteArray> lit_fichier_entier(const QString &chemin);
 
 // Replaces (or creates) the file with `octets`; false when any step fails (creation of the

@@ -9,8 +9,11 @@
 // rewritten whole is written elsewhere and renamed over (fichier_entier.h).
 
 #include "platform/chemins.h"
+#include "platform/fichier_entier.h"
 
 #include <QFile>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QString>
 #include <algorithm>
 #include <span>
@@ -39,13 +42,26 @@ public:
     [[nodiscard]] bool ouvre(const QString &chemin, mode_fichier mode = mode_fichier::lecture)
     {
         fichier_.close();
-        fichier_.setFileName(chemin);
+        chemin_ = chemin;
         QIODevice::OpenMode drapeaux = QIODevice::ReadOnly;
-        if (mode == mode_fichier::lecture_ecriture)
-            drapeaux = QIODevice::ReadWrite | QIODevice::ExistingOnly;
-        else if (mode == mode_fichier::creation)
-            drapeaux = QIODevice::ReadWrite | QIODevice::Truncate;
-        return fichier_.open(drapeaux);
+        int systeme = O_RDONLY;
+        if (mode == mode_fichier::lecture_ecriture) {
+            drapeaux = QIODevice::ReadWrite;
+            systeme = O_RDWR;
+        } else if (mode == mode_fichier::creation) {
+            drapeaux = QIODevice::ReadWrite;
+            systeme = O_RDWR | O_CREAT | O_TRUNC;
+        }
+        // Only a regular file, and never a wait: a FIFO in a base file's place would hold the
+        // opening for ever.
+        const int fd = ouvre_fichier_regulier(chemin, systeme);
+        if (fd < 0)
+            return false;
+        if (!fichier_.open(fd, drapeaux, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return false;
+        }
+        return true;
     }
     // A file of a base: `nom` is matched without regard to case inside `dossier`.
     [[nodiscard]] bool ouvre(const QString &dossier, const QString &nom, mode_fichier mode)
@@ -55,7 +71,7 @@ public:
 
     void ferme() { fichier_.close(); }
     bool ouvert() const { return fichier_.isOpen(); }
-    QString chemin() const { return fichier_.fileName(); }
+    const QString &chemin() const { return chemin_; }
 
     // Whole records in the file; 0 when it is not open. A trailing part of a record is not
     // counted: complet() tells whether there is one (a truncated or foreign file).
@@ -112,4 +128,5 @@ public:
 
 private:
     QFile fichier_;
+    QString chemin_;
 };

@@ -1,7 +1,5 @@
 #include "operations_fichier.h"
 
-#include "platform/fichier_entier.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -11,12 +9,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <optional>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <optional>
 #include <set>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace operations_fichier {
 
@@ -54,13 +56,81 @@ bool nom_provisoire(QStringView nom)
                        [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
 }
 
+// A descriptor closed with its owner.
+class descripteur
+{
+public:
+    explicit descripteur(int fd = -1) : fd_(fd) {}
+    ~descripteur()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    descripteur(descripteur &&autre) noexcept : fd_(std::exchange(autre.fd_, -1)) {}
+    descripteur &operator=(descripteur &&autre) noexcept
+    {
+        std::swap(fd_, autre.fd_);
+        return *this;
+    }
+    int fd() const { return fd_; }
+    bool valide() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+descripteur ouvre_dossier(const QString &dossier)
+{
+    return descripteur(::open(QFile::encodeName(dossier).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+// flock, taken again when a signal cut the wait.
+bool verrouille(int fd, int operation)
+{
+    int resultat;
+    do
+        resultat = ::flock(fd, operation);
+    while (resultat != 0 && errno == EINTR);
+    return resultat == 0;
+}
+
+// A file of the folder open as `dossier`, for reading: never a wait (a FIFO would hold open()
+// until a writer came), never through a link in its place. Invalid unless a regular file.
+descripteur ouvre_fichier_a(int dossier, const char *nom)
+{
+    descripteur fd(::openat(dossier, nom, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat etat;
+    if (fd.valide() && (::fstat(fd.fd(), &etat) != 0 || !S_ISREG(etat.st_mode)))
+        return descripteur();
+    return fd;
+}
+
+// Every byte left to read from `fd`; nullopt on a read error.
+std::optional<QByteArray> lit_tout(int fd)
+{
+    QByteArray octets;
+    char tampon[1 << 16];
+    for (;;) {
+        const ssize_t lus = ::read(fd, tampon, sizeof tampon);
+        if (lus == 0)
+            return octets;
+        if (lus < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        octets.append(tampon, qsizetype(lus));
+    }
+}
+
 } // namespace
 
 fichier_provisoire::~fichier_provisoire()
 {
-    fichier_.close();
+    // Removed while still locked, so that no cleanup sees it unlocked under its name.
     if (a_retirer_)
         QFile::remove(fichier_.fileName());
+    fichier_.close();
 }
 
 bool fichier_provisoire::cree(const QString &dossier)
@@ -69,16 +139,30 @@ bool fichier_provisoire::cree(const QString &dossier)
         return false;
     // What an interrupted save left behind goes first; a live one holds its lock.
     efface_provisoires_abandonnes(dossier);
+    // Between the creation of the file and its lock another program's cleanup would take it
+    // for a leftover: the folder is held shared meanwhile, which that cleanup holds exclusive.
+    // Where the folder cannot be locked, a file taken all the same is seen below and replaced.
+    const descripteur ici = ouvre_dossier(dossier);
+    if (ici.valide())
+        (void)verrouille(ici.fd(), LOCK_SH);
     // Opened as a new file, so it gets the rights every new file of the folder gets.
     for (int essai = 0; essai < 16; ++essai) {
         const QString nom = QStringLiteral("carvolan-%1.tmp")
                                 .arg(QRandomGenerator::global()->generate64(), chiffres_nom, 16, QChar(u'0'));
         fichier_.setFileName(QDir(dossier).filePath(nom));
         if (fichier_.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-            a_retirer_ = true;
-            // Held until the file is closed, so that no other save takes it for a leftover.
-            if (::flock(fichier_.handle(), LOCK_EX | LOCK_NB) != 0)
+            // Held until the file has its new name, so that no other save takes it for a leftover.
+            struct stat cree;
+            if (!verrouille(fichier_.handle(), LOCK_EX) || ::fstat(fichier_.handle(), &cree) != 0) {
+                QFile::remove(fichier_.fileName());
+                fichier_.close();
                 return false;
+            }
+            if (cree.st_nlink == 0) {
+                fichier_.close();
+                continue;
+            }
+            a_retirer_ = true;
             return true;
         }
         if (fichier_.error() != QFileDevice::OpenError || !QDir(dossier).exists())
@@ -105,11 +189,16 @@ bool fichier_provisoire::vide()
 
 bool fichier_provisoire::remplace(const QString &destination)
 {
-    fichier_.close();
-    if (QFile::exists(destination))
-        fichier_.setPermissions(QFile::permissions(destination));
+    if (!fichier_.isOpen())
+        return false;
+    struct stat existant;
+    if (::stat(QFile::encodeName(destination).constData(), &existant) == 0)
+        (void)::fchmod(fichier_.handle(), existant.st_mode & 07777);
+    // Closed (its lock dropped) only once renamed: under its temporary name and unlocked, another
+    // program's cleanup would take it for a leftover.
     if (!renomme(fichier_.fileName(), destination))
         return false;
+    fichier_.close();
     a_retirer_ = false;
     return true;
 }
@@ -123,13 +212,67 @@ bool renomme(const QString &source, const QString &destination)
            == 0;
 }
 
+namespace {
+
+// The temporaries the "=" lines of the marker at `chemin` (from the folder open as `dossier`)
+// name, as written; none when it cannot be read as a regular file.
+QStringList temporaires_nommes(int dossier, const char *chemin)
+{
+    QStringList noms;
+    const descripteur marqueur = ouvre_fichier_a(dossier, chemin);
+    const std::optional<QByteArray> contenu = marqueur.valide() ? lit_tout(marqueur.fd()) : std::nullopt;
+    if (!contenu)
+        return noms;
+    for (const QString &ligne : QString::fromUtf8(*contenu).split(u'\n')) {
+        const QStringList champs = ligne.split(u'\t');
+        if (champs.size() == 5 && champs[0] == u"=")
+            noms.append(QDir::cleanPath(champs[3]));
+    }
+    return noms;
+}
+
+// Whether a pending marker of the folder open as `dossier` (named `nom_dossier` in its
+// parent), or of its parent, names its file `nom`: the next opening puts such a file in place.
+bool nomme_par_un_marqueur(int dossier, const QString &nom_dossier, const QString &nom)
+{
+    const QByteArray ici = QFile::encodeName(nom_marqueur_remplacement.toString());
+    const QByteArray parent = "../" + ici;
+    return temporaires_nommes(dossier, ici.constData()).contains(nom)
+           || temporaires_nommes(dossier, parent.constData()).contains(nom_dossier + u'/' + nom);
+}
+
+} // namespace
+
 void efface_provisoires_abandonnes(const QString &dossier)
 {
-    // The files a pending marker names are not leftovers: the next opening puts them in place.
-    const QDir ici(dossier);
-    if (!ici.exists(nom_marqueur_remplacement.toString())
-        && !QFileInfo::exists(ici.filePath(QStringLiteral("../") + nom_marqueur_remplacement.toString())))
-        efface_temporaires_abandonnes(dossier, nom_provisoire);
+    const descripteur ici = ouvre_dossier(dossier);
+    // Exclusive against the creations of the folder's temporaries (fichier_provisoire::cree).
+    // One under way is a live save: what was left behind goes next time.
+    if (!ici.valide() || !verrouille(ici.fd(), LOCK_EX | LOCK_NB))
+        return;
+    const int copie = ::dup(ici.fd());
+    DIR *liste = copie >= 0 ? ::fdopendir(copie) : nullptr;
+    if (!liste) {
+        if (copie >= 0)
+            ::close(copie);
+        return;
+    }
+    const QString nom_dossier = QFileInfo(QDir::cleanPath(dossier)).fileName();
+    while (const struct dirent *entree = ::readdir(liste)) {
+        const QString nom = QFile::decodeName(entree->d_name);
+        if (!nom_provisoire(nom))
+            continue;
+        const descripteur fichier(::openat(ici.fd(), entree->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat ouvert, nomme;
+        // Locked, it is a live save's. Once locked here, the name must still be that file (its
+        // writer may have renamed it just before) and no marker written meanwhile may name it.
+        if (fichier.valide() && ::flock(fichier.fd(), LOCK_EX | LOCK_NB) == 0 && ::fstat(fichier.fd(), &ouvert) == 0
+            && ::fstatat(ici.fd(), entree->d_name, &nomme, AT_SYMLINK_NOFOLLOW) == 0
+            && ouvert.st_dev == nomme.st_dev && ouvert.st_ino == nomme.st_ino
+            && !nomme_par_un_marqueur(ici.fd(), nom_dossier, nom))
+            ::unlinkat(ici.fd(), entree->d_name, 0);
+    }
+    ::closedir(liste);
 }
 
 bool retire(const QString &chemin)
@@ -183,50 +326,122 @@ const QString entete_marqueur = QStringLiteral("carvolan remplacement 1");
 const QString fin_marqueur = QStringLiteral("fin");
 constexpr QChar separateur = u'\t';
 
-// Whether the file at `chemin` holds `taille` bytes of checksum `somme`.
-bool contient(const QString &chemin, qint64 taille, quint32 somme)
+// A name a base's file gives, in the system's bytes: nullopt when it holds a control character
+// (a NUL above all, which would cut the name where the system reads it).
+std::optional<QByteArray> nom_systeme(QStringView nom)
 {
-    if (QFileInfo(chemin).size() != taille)
+    if (std::any_of(nom.begin(), nom.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return std::nullopt;
+    return QFile::encodeName(nom.toString());
+}
+
+// A file as a marker's line names it: the folder it lies in, open, and its own name there.
+struct place
+{
+    int dossier = -1;
+    QByteArray nom;
+};
+
+// The folders a marker's names lead through, each opened once from the marker's folder down
+// and never through a link: the checks and the renames then act on the same folders, whatever
+// another program renames meanwhile.
+class dossiers_du_marqueur
+{
+public:
+    explicit dossiers_du_marqueur(int racine) : racine_(racine) {}
+
+    // Where `nom` leads; nullopt when it leads out of the marker's folder (absolute, a ".." too
+    // many), through a link or what cannot be resolved, holds a control character, names the
+    // folder's lock or the marker, or names anything but a regular file (or nothing).
+    std::optional<place> place_de(const QString &nom)
+    {
+        const std::optional<QByteArray> octets = nom_systeme(nom);
+        if (!octets || octets->isEmpty() || octets->startsWith('/'))
+            return std::nullopt;
+        QList<QByteArray> parties = octets->split('/');
+        const QByteArray fichier = parties.takeLast();
+        const QString nom_fichier = QFile::decodeName(fichier);
+        if (fichier.isEmpty() || fichier == "." || fichier == ".."
+            || nom_fichier.compare(nom_verrou_dossier, Qt::CaseInsensitive) == 0
+            || nom_fichier.compare(nom_marqueur_remplacement, Qt::CaseInsensitive) == 0)
+            return std::nullopt;
+        // ".." is taken off the path as written: the system is never asked to climb.
+        QList<QByteArray> chemin;
+        for (const QByteArray &partie : parties) {
+            if (partie == "..") {
+                if (chemin.isEmpty())
+                    return std::nullopt;
+                chemin.removeLast();
+            } else if (!partie.isEmpty() && partie != ".") {
+                chemin.append(partie);
+            }
+        }
+        int dossier = racine_;
+        QByteArray cle;
+        for (const QByteArray &partie : chemin) {
+            cle += '/' + partie;
+            auto ouvert = ouverts_.find(cle);
+            if (ouvert == ouverts_.end()) {
+                descripteur fd(::openat(dossier, partie.constData(),
+                                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+                if (!fd.valide())
+                    return std::nullopt;
+                ouvert = ouverts_.emplace(cle, std::move(fd)).first;
+            }
+            dossier = ouvert->second.fd();
+        }
+        struct stat etat;
+        if (::fstatat(dossier, fichier.constData(), &etat, AT_SYMLINK_NOFOLLOW) == 0 ? !S_ISREG(etat.st_mode)
+                                                                                     : errno != ENOENT)
+            return std::nullopt;
+        return place{dossier, fichier};
+    }
+
+    // Pushes the entries of every folder reached to the disk.
+    void synchronise() const
+    {
+        for (const auto &[cle, fd] : ouverts_)
+            operations_fichier::synchronise(fd.fd());
+        operations_fichier::synchronise(racine_);
+    }
+
+private:
+    int racine_;
+    std::map<QByteArray, descripteur> ouverts_;
+};
+
+// Whether the file at `p` is a regular file of `taille` bytes of checksum `somme`.
+bool contient(const place &p, qint64 taille, quint32 somme)
+{
+    const descripteur fd = ouvre_fichier_a(p.dossier, p.nom.constData());
+    struct stat etat;
+    if (!fd.valide() || ::fstat(fd.fd(), &etat) != 0 || etat.st_size != taille)
         return false;
-    const std::optional<QByteArray> octets = lit_fichier_entier(chemin);
-    return octets && octets->size() == taille && somme_controle(*octets) == somme;
-}
-
-// Whether `chemin` (canonical) is `racine` (canonical) or lies below it.
-bool sous(const QString &chemin, const QString &racine)
-{
-    return !chemin.isEmpty() && (chemin == racine || chemin.startsWith(racine + u'/'));
-}
-
-// The file a marker's name designates in `dossier`, once the system has resolved its links
-// and its "..": nullopt unless it lies in `racine` (the canonical `dossier`) or below it.
-// The path returned is the resolved one, so that what is checked is what is then moved.
-std::optional<QString> nom_confine(const QString &dossier, const QString &racine, const QString &nom)
-{
-    if (nom.isEmpty() || QDir::isAbsolutePath(nom) || nom.endsWith(u'/'))
-        return std::nullopt;
-    const QFileInfo info(QDir(dossier).filePath(nom));
-    const QString fichier = info.fileName();
-    if (fichier.isEmpty() || fichier == u"." || fichier == u"..")
-        return std::nullopt;
-    // Its folder as the system reaches it: a link or a ".." on the way is followed.
-    const QString parent = QFileInfo(info.path()).canonicalFilePath();
-    if (!sous(parent, racine))
-        return std::nullopt;
-    const QString chemin = parent + u'/' + fichier;
-    // A link in its place is read through (the checksum) and would be followed by later writes.
-    if (const QFileInfo lien(chemin); lien.isSymLink() && !sous(lien.canonicalFilePath(), racine))
-        return std::nullopt;
-    return chemin;
+    quint32 lue = 0;
+    qint64 total = 0;
+    char tampon[1 << 16];
+    for (;;) {
+        const ssize_t lus = ::read(fd.fd(), tampon, sizeof tampon);
+        if (lus == 0)
+            return total == taille && lue == somme;
+        if (lus < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        total += lus;
+        lue = somme_controle(QByteArrayView(tampon, qsizetype(lus)), lue);
+    }
 }
 
 // Moves the marker aside, so that no later opening acts on it or offers the repair for it.
-etat_remplacement ecarte_marqueur(const QString &dossier, const QString &marqueur)
+etat_remplacement ecarte_marqueur(int dossier)
 {
-    const QString ecarte = QDir(dossier).filePath(nom_marqueur_ecarte.toString());
-    if (std::rename(QFile::encodeName(marqueur).constData(), QFile::encodeName(ecarte).constData()) != 0)
+    const QByteArray marqueur = QFile::encodeName(nom_marqueur_remplacement.toString());
+    const QByteArray ecarte = QFile::encodeName(nom_marqueur_ecarte.toString());
+    if (::renameat(dossier, marqueur.constData(), dossier, ecarte.constData()) != 0)
         return etat_remplacement::a_reparer;
-    synchronise_dossier(dossier);
+    synchronise(dossier);
     return etat_remplacement::ecarte;
 }
 
@@ -361,11 +576,25 @@ resultat_remplacement remplace_provisoires(const QString &dossier, const std::ve
 
 etat_remplacement acheve_remplacement(const QString &dossier)
 {
-    const QDir ici(dossier);
-    const QString marqueur = ici.filePath(nom_marqueur_remplacement.toString());
-    if (!QFileInfo::exists(marqueur))
-        return etat_remplacement::aucun;
-    const std::optional<QByteArray> contenu = lit_fichier_entier(marqueur);
+    const QByteArray nom_marqueur = QFile::encodeName(nom_marqueur_remplacement.toString());
+    const descripteur ici = ouvre_dossier(dossier);
+    if (!ici.valide())
+        return QFileInfo::exists(QDir(dossier).filePath(nom_marqueur_remplacement.toString()))
+                   ? etat_remplacement::a_reparer
+                   : etat_remplacement::aucun;
+    const descripteur marqueur(::openat(ici.fd(), nom_marqueur.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!marqueur.valide()) {
+        if (errno == ENOENT)
+            return etat_remplacement::aucun;
+        // A link in its place is no marker of ours.
+        return errno == ELOOP ? ecarte_marqueur(ici.fd()) : etat_remplacement::a_reparer;
+    }
+    struct stat etat;
+    if (::fstat(marqueur.fd(), &etat) != 0)
+        return etat_remplacement::a_reparer;
+    if (!S_ISREG(etat.st_mode))
+        return ecarte_marqueur(ici.fd());
+    const std::optional<QByteArray> contenu = lit_tout(marqueur.fd());
     if (!contenu)
         return etat_remplacement::a_reparer;
     QStringList lignes = QString::fromUtf8(*contenu).split(u'\n');
@@ -377,17 +606,17 @@ etat_remplacement acheve_remplacement(const QString &dossier)
 
     // Every name is checked before any file is even read: one leading out sets the whole
     // marker aside.
-    struct ligne_lue { qint64 taille; quint32 somme; QString temporaire, destination; };
+    struct ligne_lue { qint64 taille; quint32 somme; place temporaire, destination; };
     std::vector<ligne_lue> lues;
-    QStringList retires;
-    const QString racine = QFileInfo(dossier).canonicalFilePath();
-    bool confine = !racine.isEmpty();
+    std::vector<place> retires;
+    dossiers_du_marqueur dossiers(ici.fd());
+    bool confine = true;
     for (const QString &ligne : lignes) {
         const QStringList champs = ligne.split(separateur);
         if (champs.size() == 2 && champs[0] == u"-") {
-            const std::optional<QString> retire = nom_confine(dossier, racine, champs[1]);
+            const std::optional<place> retire = dossiers.place_de(champs[1]);
             confine = confine && retire;
-            retires.append(retire.value_or(QString()));
+            retires.push_back(retire.value_or(place{}));
             continue;
         }
         bool taille_lue = false;
@@ -398,42 +627,35 @@ etat_remplacement acheve_remplacement(const QString &dossier)
         const quint32 somme = champs[2].toUInt(&somme_lue, 16);
         if (!taille_lue || !somme_lue)
             return etat_remplacement::a_reparer;
-        const std::optional<QString> temporaire = nom_confine(dossier, racine, champs[3]);
-        const std::optional<QString> destination = nom_confine(dossier, racine, champs[4]);
-        confine = confine && temporaire && destination && nom_provisoire(QFileInfo(*temporaire).fileName());
-        lues.push_back({taille, somme, temporaire.value_or(QString()), destination.value_or(QString())});
+        const std::optional<place> temporaire = dossiers.place_de(champs[3]);
+        const std::optional<place> destination = dossiers.place_de(champs[4]);
+        confine = confine && temporaire && destination && nom_provisoire(QFile::decodeName(temporaire->nom));
+        lues.push_back({taille, somme, temporaire.value_or(place{}), destination.value_or(place{})});
     }
     if (!confine)
-        return ecarte_marqueur(dossier, marqueur);
+        return ecarte_marqueur(ici.fd());
 
-    struct a_finir { QString temporaire, destination; bool en_place; };
-    std::vector<a_finir> nouveaux;
+    std::vector<bool> en_place;
     for (const ligne_lue &l : lues) {
         // Checked before anything moves: a replacement that cannot end leaves all as found.
-        const bool en_place = contient(l.destination, l.taille, l.somme);
-        if (!en_place && !contient(l.temporaire, l.taille, l.somme))
+        en_place.push_back(contient(l.destination, l.taille, l.somme));
+        if (!en_place.back() && !contient(l.temporaire, l.taille, l.somme))
             return etat_remplacement::a_reparer;
-        nouveaux.push_back({l.temporaire, l.destination, en_place});
     }
-
-    std::set<QString> dossiers{dossier};
-    for (const a_finir &n : nouveaux) {
-        const QByteArray temporaire = QFile::encodeName(n.temporaire);
-        if (n.en_place)
-            ::unlink(temporaire.constData());
-        else if (std::rename(temporaire.constData(), QFile::encodeName(n.destination).constData()) != 0)
+    for (std::size_t k = 0; k < lues.size(); ++k) {
+        const place &t = lues[k].temporaire;
+        const place &d = lues[k].destination;
+        if (en_place[k])
+            ::unlinkat(t.dossier, t.nom.constData(), 0);
+        else if (::renameat(t.dossier, t.nom.constData(), d.dossier, d.nom.constData()) != 0)
             return etat_remplacement::a_reparer;
-        dossiers.insert(QFileInfo(n.destination).absolutePath());
     }
-    for (const QString &r : retires) {
-        QFile::remove(r);
-        dossiers.insert(QFileInfo(r).absolutePath());
-    }
-    for (const QString &d : dossiers)
-        synchronise_dossier(d);
-    if (!QFile::remove(marqueur))
+    for (const place &r : retires)
+        ::unlinkat(r.dossier, r.nom.constData(), 0);
+    dossiers.synchronise();
+    if (::unlinkat(ici.fd(), nom_marqueur.constData(), 0) != 0)
         return etat_remplacement::a_reparer;
-    synchronise_dossier(dossier);
+    synchronise(ici.fd());
     return etat_remplacement::acheve;
 }
 

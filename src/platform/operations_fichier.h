@@ -18,9 +18,10 @@
 namespace operations_fichier {
 
 // A new file in a folder, named so that no file of a base matches it ("carvolan-" + 16
-// hexadecimal digits + ".tmp") and locked while it is open. Its creation first removes such
-// files of the folder that no living save holds: what an interrupted save left behind.
-// Dropped (the object destroyed) before remplace() succeeded, it is removed.
+// hexadecimal digits + ".tmp") and locked from its creation until it has its new name. Its
+// creation first removes such files of the folder that no living save holds: what an
+// interrupted save left behind. Dropped (the object destroyed) before remplace() succeeded,
+// it is removed.
 class fichier_provisoire
 {
 public:
@@ -54,7 +55,10 @@ private:
 };
 
 // Removes the temporary files of `dossier` that interrupted saves left behind (cree() does it
-// too), unless a pending replacement marker of the folder or of its parent names them.
+// too), unless a pending replacement marker of the folder or of its parent names them. Another
+// program's save may be creating one at that moment: a creation waits for a cleanup under way,
+// and a cleanup finding a creation under way leaves the folder for the next time, so a file is
+// seen here either locked by its writer or abandoned.
 void efface_provisoires_abandonnes(const QString &dossier);
 // Removes `chemin`; a missing file is no failure (one step).
 [[nodiscard]] bool retire(const QString &chemin);
@@ -76,6 +80,9 @@ void synchronise_dossier(const QString &dossier);
 // this content (an empty file, the marker of older versions) says only that a replacement
 // was interrupted: the repair from the security copies must then be offered.
 inline constexpr QStringView nom_marqueur_remplacement = u"sections.remplacement";
+// The lock file of a folder where markers are written (core/verrou_base.h): no marker's line
+// may name it, nor the marker itself.
+inline constexpr QStringView nom_verrou_dossier = u".carvolan.verrou";
 
 class remplacement_groupe
 {
@@ -117,13 +124,18 @@ enum class etat_remplacement {
     aucun,   // no marker: nothing was interrupted
     acheve,  // the marker's replacement is now complete, the marker gone
     a_reparer, // an older marker, or one whose new files are gone: the marker stays
-    ecarte,  // a marker naming a file out of its folder: renamed nom_marqueur_ecarte, nothing else touched
+    ecarte,  // a marker naming a file out of its folder, or a damaged one: renamed
+             // nom_marqueur_ecarte, nothing else touched
 };
 // Finishes the replacement a marker in `dossier` describes, if any. A marker can come with a
 // base from elsewhere (a shared or received base, a removable disk): every name it holds must
-// lead to `dossier` or one of its subfolders, as the system resolves it (no absolute path, no
-// ".." nor link leading out, a temporary named as fichier_provisoire names them), or the
-// marker is set aside whole.
+// lead to a regular file (or to nothing) of `dossier` or of one of its subfolders, without a
+// control character, an absolute path, a ".." leading out or a link on the way or at the end,
+// must not be the folder's lock or the marker, and a temporary must be named as
+// fichier_provisoire names them; otherwise the marker is set aside whole. A marker that is no
+// regular file (a FIFO, a device) or a link is set aside too. Nothing it names is ever waited
+// for (a FIFO), and the folders checked are the ones the renames act on, whatever another
+// program renames meanwhile.
 [[nodiscard]] etat_remplacement acheve_remplacement(const QString &dossier);
 // Where a marker set aside goes, beside it; an earlier one of that name is replaced.
 inline constexpr QStringView nom_marqueur_ecarte = u"sections.remplacement.ecarte";

@@ -4,6 +4,7 @@
 
 #include "support/champ_packe.h"
 #include "support/base_fabriquee.h"
+#include "platform/operations_fichier.h"
 #include "support/boites_scriptees.h"
 #include "support/dossier_temporaire.h"
 #include "support/lanceur_enregistreur.h"
@@ -342,6 +343,22 @@ void ouvre_base_generee(const base_fabriquee &base, const std::function<void(QBy
 }
 
 } // namespace
+
+// A marker that leads out of the year, found when the export replaces its files, is set
+// aside and said, as the opening says it; the export goes on.
+TEST(export_mapinfo, marqueur_hors_de_l_annee_ecarte_et_dit)
+{
+    petite_base_mapinfo base;
+    base.dossier.ecrit("dehors.dat", "à garder");
+    base.dossier.ecrit("2020/" + operations_fichier::nom_marqueur_remplacement.toString(),
+                       "carvolan remplacement 1\n-\t../dehors.dat\nfin\n");
+    boites_scriptees boites;
+    boites.attend(boites::genre::avertissement, operations_fichier::message_marqueur_ecarte(base.contexte.dossier_annee));
+    ASSERT_EQ(export_mapinfo(base.contexte, tous_les_items()), std::nullopt);
+    EXPECT_EQ(base.dossier.lit("dehors.dat"), "à garder");
+    EXPECT_TRUE(base.dossier.existe("2020/" + operations_fichier::nom_marqueur_ecarte.toString()));
+    EXPECT_TRUE(base.dossier.existe("2020/mapinfo/" + fichiers_export.front()));
+}
 
 TEST(export_mapinfo, ogrinfo_relit_l_export_d_une_base_generee)
 {

@@ -11,6 +11,8 @@
 #include "base/fichiers_donnees.h"
 #include "core/u_cotyva.h"
 #include "platform/fichier_ini.h"
+#include "platform/operations_fichier.h"
+#include "support/boites_scriptees.h"
 
 #include "support/champ_packe.h"
 #include "support/dossier_temporaire.h"
@@ -290,6 +292,28 @@ TEST(habillage_texte, fonte_ecrite_relue)
     }
     EXPECT_TRUE(d.lit("configur.ini").contains("fonte=Liberation Serif,2,0,1,0,0,197121\r\n"));
     u_cotyva::chemin_application.clear();
+}
+
+// A marker of the base folder that leads out of it is set aside and said, as the opening
+// says it; the layer is saved.
+TEST(habillage_texte, marqueur_hors_de_la_base_ecarte_et_dit)
+{
+    dossier_temporaire d;
+    const QString configur = d.ecrit("base/configur.ini", "[habillage voies]\r\n");
+    ASSERT_TRUE(QDir().mkpath(d.chemin("base/2020")));
+    d.ecrit("dehors.dat", "à garder");
+    d.ecrit("base/" + operations_fichier::nom_marqueur_remplacement.toString(),
+            "carvolan remplacement 1\n-\t../dehors.dat\nfin\n");
+    boites_scriptees boites;
+    boites.attend(boites::genre::avertissement, operations_fichier::message_marqueur_ecarte(d.chemin("base")));
+    QFont fonte(QStringLiteral("Liberation Serif"));
+    fonte.setPixelSize(10);
+    EXPECT_EQ(ecrit_couche_et_fonte(d.chemin("base/2020") + u'/', type_habillage::voies, {}, configur, fonte,
+                                    QColor(1, 2, 3), 1.0, u"1"),
+              std::nullopt);
+    EXPECT_EQ(d.lit("dehors.dat"), "à garder");
+    EXPECT_TRUE(d.existe("base/" + operations_fichier::nom_marqueur_ecarte.toString()));
+    EXPECT_TRUE(d.lit("base/configur.ini").contains("fonte="));
 }
 
 TEST(habillage_texte, style_retire_reste_retire_apres_zoom)

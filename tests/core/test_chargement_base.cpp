@@ -13,6 +13,7 @@
 #include "support/boites_scriptees.h"
 #include "support/champ_packe.h"
 #include "support/octets_enreg.h"
+#include "support/processus_fils.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -470,6 +472,22 @@ TEST_F(chargement, fichier_illisible_signale_sans_reparation)
         EXPECT_EQ(r.etat, resultat_chargement::issue::echec) << nom;
         EXPECT_EQ(r.message, message_ouverture_impossible(autre.chemin(QStringLiteral("2020/") + nom))) << nom;
         EXPECT_TRUE(sections_temoins()) << nom;
+    }
+    // A FIFO in its place is said at once, never waited on (with the base's lock held): the
+    // opening runs in a child process that an alarm ends should it wait.
+    for (const char *nom : {"sections.dat", "commenta.dat"}) {
+        dossier_temporaire autre;
+        u_cotyva::chemin_application = autre.chemin() + '/';
+        QDir(autre.chemin()).mkpath(QStringLiteral("2020"));
+        const QString fifo = autre.chemin(QStringLiteral("2020/") + nom);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+        const std::optional<QString> message = reponse_du_fils(
+            [] {
+                ::alarm(20);
+                return memorise_dessin_gps().message;
+            },
+            {});
+        EXPECT_EQ(message.value_or("<attente ou arrêt>"), message_ouverture_impossible(fifo)) << nom;
     }
     u_cotyva::chemin_application = dossier.chemin() + '/';
 

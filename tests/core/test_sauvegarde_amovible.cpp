@@ -30,6 +30,8 @@
 #include <map>
 #include <string>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using boites::genre;
 using boites::reponse;
@@ -396,6 +398,47 @@ TEST(sauvegarde_amovible, recuperation_attend_la_sauvegarde_d_un_autre_programme
     b.attend(genre::erreur, message_base_occupee(p.base + "2024"));
     EXPECT_FALSE(copie_recuperation(p.sur_cle(), p.base, annee));
     EXPECT_EQ(etat_disque(p.base), avant);
+}
+
+// A FIFO where the backup reads (a base's file, the key's replacement marker) is no file: the
+// backup goes on or fails at once, never waiting for a writer that never comes. Each run is a
+// child process that an alarm ends should it wait; it answers its result and the kinds of the
+// boxes it showed.
+TEST(sauvegarde_amovible, fifo_dans_la_base_ou_sur_la_cle_sans_attente)
+{
+    struct cas
+    {
+        const char *nom;
+        bool sur_la_cle;
+        const char *fifo;
+        const char *attendu;
+    };
+    const cas table[] = {
+        {"marqueur sur la clé", true, "sections.remplacement", "réussie avertissement information"},
+        {"fichier de la base", false, "h_etiqu3.dat", "manquée erreur"},
+    };
+    for (const cas &c : table) {
+        SCOPED_TRACE(c.nom);
+        poste p;
+        if (c.sur_la_cle)
+            p.sauve();
+        const QString dossier = (c.sur_la_cle ? p.sur_cle() : p.base) + annee + u'/';
+        ASSERT_EQ(::mkfifo(QFile::encodeName(dossier + QString::fromLatin1(c.fifo)).constData(), 0644), 0);
+        const std::optional<QString> reponse = reponse_du_fils(
+            [&] {
+                ::alarm(20);
+                boites_acceptees boites;
+                QString texte = sauvegarde_amovible(p.base, p.sur_cle(), annee) ? "réussie" : "manquée";
+                for (const boites::boite &b : boites.vues)
+                    texte += b.type == genre::avertissement ? " avertissement"
+                             : b.type == genre::information ? " information"
+                             : b.type == genre::erreur      ? " erreur"
+                                                            : " autre";
+                return texte;
+            },
+            {});
+        EXPECT_EQ(reponse.value_or("<attente ou arrêt>"), QString::fromUtf8(c.attendu));
+    }
 }
 
 // Whatever the level at which the key fills up, it keeps a whole pair: the one saved before,

@@ -193,3 +193,21 @@ TEST(fichier_entier, dossier_en_construction)
     EXPECT_FALSE(second.installe());
     EXPECT_EQ(d.lit("save_1/a.html"), "a");
 }
+
+// A FIFO in a file's place (a base from elsewhere, a backup disk) is no file to read: the read
+// fails at once instead of waiting for a writer that never comes. Run in a child process that
+// an alarm ends should it wait.
+TEST(fichier_entier, fifo_refusee_sans_attente)
+{
+    const dossier_temporaire d;
+    const QString fifo = d.chemin("sections.dat");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const std::optional<QString> lu = reponse_du_fils(
+        [&] {
+            ::alarm(20);
+            return lit_fichier_entier(fifo) ? QStringLiteral("lu") : QStringLiteral("refusé");
+        },
+        {});
+    EXPECT_EQ(lu, QStringLiteral("refusé"));
+    EXPECT_EQ(ouvre_en_lecture(fifo), -1);
+}

@@ -9,7 +9,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,10 +33,77 @@ QString ligne_nouveau(const QString &temporaire, const QString &destination)
         .arg(temporaire, destination);
 }
 
+// The same for an empty new file: its checksum and size hold for any empty file.
+QString ligne_vide(const QString &temporaire, const QString &destination)
+{
+    return QStringLiteral("=\t0\t0\t%1\t%2\n").arg(temporaire, destination);
+}
+
 QByteArray marqueur(const QString &lignes)
 {
     return (QStringLiteral("carvolan remplacement 1\n") + lignes + QStringLiteral("fin\n")).toUtf8();
 }
+
+QByteArray systeme(const QString &chemin)
+{
+    return QFile::encodeName(chemin);
+}
+
+// Writes `octets` as `nom` in the folder open as `dossier`.
+void ecrit_a(int dossier, const char *nom, const QByteArray &octets)
+{
+    const int fd = ::openat(dossier, nom, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << nom;
+    ASSERT_EQ(::write(fd, octets.constData(), size_t(octets.size())), octets.size());
+    ::close(fd);
+}
+
+QByteArray lit_a(int dossier, const char *nom)
+{
+    const int fd = ::openat(dossier, nom, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<absent>";
+    char tampon[256];
+    const ssize_t n = ::read(fd, tampon, sizeof tampon);
+    ::close(fd);
+    return QByteArray(tampon, n < 0 ? 0 : qsizetype(n));
+}
+
+// A child process that runs `travail` again and again until the object is destroyed; it has
+// begun once the constructor returns.
+class boucle_dans_un_fils
+{
+public:
+    template<typename F> explicit boucle_dans_un_fils(F travail)
+    {
+        int tube[2];
+        EXPECT_EQ(::pipe(tube), 0);
+        std::fflush(nullptr);
+        fils_ = ::fork();
+        if (fils_ == 0) {
+            ::close(tube[0]);
+            travail();
+            (void)!::write(tube[1], "x", 1);
+            for (;;)
+                travail();
+        }
+        ::close(tube[1]);
+        char c;
+        EXPECT_EQ(::read(tube[0], &c, 1), 1);
+        ::close(tube[0]);
+    }
+    ~boucle_dans_un_fils()
+    {
+        ::kill(fils_, SIGKILL);
+        int etat;
+        ::waitpid(fils_, &etat, 0);
+    }
+    boucle_dans_un_fils(const boucle_dans_un_fils &) = delete;
+    boucle_dans_un_fils &operator=(const boucle_dans_un_fils &) = delete;
+
+private:
+    pid_t fils_ = -1;
+};
 
 } // namespace
 
@@ -45,6 +117,9 @@ TEST(operations_fichier, marqueur_qui_sort_de_son_dossier_mis_de_cote)
     ASSERT_TRUE(QDir().mkpath(annee + QStringLiteral("/levesGPS")));
     ASSERT_TRUE(QFile::link(d.chemin(QStringLiteral("dehors")), annee + QStringLiteral("/lien")));
     ASSERT_TRUE(QFile::link(victime, annee + QStringLiteral("/lien_fichier")));
+    ASSERT_TRUE(QFile::link(annee + QStringLiteral("/commenta.dat"), annee + QStringLiteral("/lien_dedans")));
+    ASSERT_EQ(::symlink("boucle", systeme(annee + QStringLiteral("/boucle")).constData()), 0);
+    const QString long_nom(300, u'a');
 
     struct cas
     {
@@ -74,6 +149,25 @@ TEST(operations_fichier, marqueur_qui_sort_de_son_dossier_mis_de_cote)
         {"retrait vide", QStringLiteral("-\t\n")},
         {"retrait sous un lien", QStringLiteral("-\tlien/victime.dat\n")},
         {"retrait du dossier lui-même", QStringLiteral("-\t.\n")},
+        // A NUL cuts the name where the system reads it: what was checked is not what is used.
+        {"destination coupée par un NUL",
+         ligne_nouveau(provisoire, QStringLiteral("../../dehors/victime.dat") + QChar(0) + QStringLiteral("/x"))},
+        {"retrait coupé par un NUL", QStringLiteral("-\t../../dehors/victime.dat") + QChar(0) + QStringLiteral("/x\n")},
+        {"destination avec un caractère de contrôle", ligne_nouveau(provisoire, QStringLiteral("sections\x1b.dat"))},
+        {"retrait avec un caractère de contrôle", QStringLiteral("-\tcommenta.dat\x7f\n")},
+        // Names the system cannot resolve are refused, not left to the rename to fail.
+        {"destination lien qui boucle", ligne_nouveau(provisoire, QStringLiteral("boucle"))},
+        {"destination sous un lien qui boucle", ligne_nouveau(provisoire, QStringLiteral("boucle/x"))},
+        {"destination au nom trop long", ligne_nouveau(provisoire, QStringLiteral("levesGPS/") + long_nom)},
+        {"destination sous un nom trop long", ligne_nouveau(provisoire, long_nom + QStringLiteral("/x"))},
+        // A link is never followed, even one that stays inside.
+        {"destination lien vers un fichier du dossier", ligne_nouveau(provisoire, QStringLiteral("lien_dedans"))},
+        // The lock of the folder and the marker itself are no files a replacement changes.
+        {"destination verrou", ligne_nouveau(provisoire, QStringLiteral(".carvolan.verrou"))},
+        {"retrait du verrou", QStringLiteral("-\t.carvolan.verrou\n")},
+        {"retrait du verrou par un détour", QStringLiteral("-\tlevesGPS/../.CARVOLAN.VERROU\n")},
+        {"destination marqueur", ligne_nouveau(provisoire, nom_marqueur)},
+        {"retrait du marqueur", QStringLiteral("-\t") + nom_marqueur + u'\n'},
         // A bad line after good ones: nothing of the good ones is done either.
         {"bon nouveau puis retrait dehors",
          ligne_nouveau(provisoire, QStringLiteral("sections.dat")) + QStringLiteral("-\t../../dehors/victime.dat\n")},
@@ -88,6 +182,7 @@ TEST(operations_fichier, marqueur_qui_sort_de_son_dossier_mis_de_cote)
         d.ecrit(QStringLiteral("base/2020/sections.dat"), "anciennes sections");
         d.ecrit(QStringLiteral("base/2020/commenta.dat"), contenu_neuf);
         d.ecrit(QStringLiteral("base/2020/") + provisoire, contenu_neuf);
+        d.ecrit(QStringLiteral("base/2020/.carvolan.verrou"), {});
         QFile::remove(annee + u'/' + operations_fichier::nom_marqueur_ecarte.toString());
         d.ecrit(QStringLiteral("base/2020/") + nom_marqueur, marqueur(c.lignes));
         const auto avant = etat_disque(d.chemin());
@@ -102,8 +197,144 @@ TEST(operations_fichier, marqueur_qui_sort_de_son_dossier_mis_de_cote)
             apres.insert(annee + u'/' + nom_marqueur, marqueur(c.lignes));
         }
         EXPECT_EQ(apres, avant);
+        EXPECT_TRUE(d.existe(QStringLiteral("base/2020/.carvolan.verrou")));
         QFile::remove(annee + u'/' + nom_marqueur);
     }
+}
+
+// A FIFO, where a marker or a file it names should be, would hold the opening for ever in
+// its open() (with the base's lock held, so a second program would wait too): the base is
+// damaged, the marker set aside and nothing moved. Each case runs in a child process that an
+// alarm ends should it wait.
+TEST(operations_fichier, fichier_special_mis_de_cote_sans_attente)
+{
+    struct cas
+    {
+        const char *nom;
+        const char *fifo;
+        QString lignes;
+    };
+    const cas table[] = {
+        {"marqueur", "sections.remplacement", QString()},
+        {"destination", "fifo.dat", ligne_vide(provisoire, QStringLiteral("fifo.dat"))},
+        {"temporaire", "carvolan-00000000000000ab.tmp",
+         ligne_vide(QStringLiteral("carvolan-00000000000000ab.tmp"), QStringLiteral("sections.dat"))},
+        {"retrait", "fifo.dat", QStringLiteral("-\tfifo.dat\n")},
+    };
+    for (const cas &c : table) {
+        SCOPED_TRACE(c.nom);
+        const dossier_temporaire d;
+        d.ecrit(QStringLiteral("sections.dat"), "anciennes sections");
+        d.ecrit(provisoire, {});
+        ASSERT_EQ(::mkfifo(systeme(d.chemin(QString::fromLatin1(c.fifo))).constData(), 0644), 0);
+        if (!c.lignes.isEmpty())
+            d.ecrit(nom_marqueur, marqueur(c.lignes));
+        const auto avant = etat_disque(d.chemin());
+
+        const std::optional<QString> etat = reponse_du_fils(
+            [&] {
+                ::alarm(20);
+                return QString::number(int(operations_fichier::acheve_remplacement(d.chemin())));
+            },
+            {});
+        if (!etat) {
+            ADD_FAILURE() << "the child waited or died";
+            continue;
+        }
+        EXPECT_EQ(*etat, QString::number(int(etat_remplacement::ecarte)));
+        auto apres = etat_disque(d.chemin());
+        const QString ecarte = d.chemin(operations_fichier::nom_marqueur_ecarte.toString());
+        EXPECT_TRUE(apres.contains(ecarte));
+        apres.insert(d.chemin(nom_marqueur), apres.take(ecarte));
+        EXPECT_EQ(apres, avant);
+    }
+}
+
+// A folder the marker names is swapped, again and again, with a link leading out of the
+// base while the marker is acted on: whatever the timing, nothing out of the base changes.
+TEST(operations_fichier, dossier_echange_contre_un_lien_pendant_l_achevement)
+{
+    const dossier_temporaire d;
+    const QString annee = d.chemin(QStringLiteral("base/2020"));
+    ASSERT_TRUE(QDir().mkpath(annee + QStringLiteral("/levesGPS")));
+    ASSERT_TRUE(QDir().mkpath(d.chemin(QStringLiteral("dehors"))));
+    ASSERT_TRUE(QFile::link(d.chemin(QStringLiteral("dehors")), annee + QStringLiteral("/bascule")));
+    // The real folder and the outside one, whatever names they have at a given moment.
+    const int reel = ::open(systeme(annee + QStringLiteral("/levesGPS")).constData(), O_RDONLY | O_DIRECTORY);
+    const int dehors = ::open(systeme(d.chemin(QStringLiteral("dehors"))).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(reel, 0);
+    ASSERT_GE(dehors, 0);
+    const QByteArray nom_provisoire = provisoire.toLatin1();
+    const QByteArray a_garder = "à garder";
+    const char *temoins[] = {"victime.dat", "autre.dat", nom_provisoire.constData()};
+    for (const char *t : temoins)
+        ecrit_a(dehors, t, a_garder);
+    const QByteArray lignes =
+        marqueur(ligne_nouveau(QStringLiteral("levesGPS/") + provisoire, QStringLiteral("levesGPS/victime.dat"))
+                 + QStringLiteral("-\tlevesGPS/autre.dat\n"));
+
+    int atteints = 0;
+    {
+        const QByteArray a = systeme(annee + QStringLiteral("/levesGPS"));
+        const QByteArray b = systeme(annee + QStringLiteral("/bascule"));
+        const boucle_dans_un_fils echange(
+            [&] { ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE); });
+        for (int tour = 0; tour < 1500; ++tour) {
+            ::unlinkat(reel, "victime.dat", 0);
+            ecrit_a(reel, nom_provisoire.constData(), contenu_neuf);
+            ecrit_a(reel, "autre.dat", "à retirer");
+            d.ecrit(QStringLiteral("base/2020/") + nom_marqueur, lignes);
+            (void)operations_fichier::acheve_remplacement(annee);
+            for (const char *t : temoins)
+                if (lit_a(dehors, t) != a_garder) {
+                    ++atteints;
+                    ecrit_a(dehors, t, a_garder);
+                }
+        }
+    }
+    ::close(reel);
+    ::close(dehors);
+    EXPECT_EQ(atteints, 0);
+}
+
+// Another program clears the folder's leftovers without pause while this one saves, by a
+// temporary file and by files replaced together under a marker: it never takes one of them.
+TEST(operations_fichier, nettoyage_d_un_autre_programme_ne_prend_aucun_provisoire_vivant)
+{
+    const dossier_temporaire d;
+    const QString dossier = d.chemin();
+    const QString destination = d.chemin(QStringLiteral("fichier.dat"));
+    int echecs = 0;
+    {
+        const boucle_dans_un_fils nettoyage([&] { operations_fichier::efface_provisoires_abandonnes(dossier); });
+        for (int k = 0; k < 300; ++k) {
+            const QByteArray octets = QByteArray::number(k);
+            operations_fichier::fichier_provisoire f;
+            if (!f.cree(dossier) || !f.ecrit(octets) || !f.remplace(destination)
+                || operations_fichier::remplace_ensemble(dossier, {{destination, octets + "+"}}).issue
+                       != operations_fichier::issue_remplacement::fait
+                || d.lit(QStringLiteral("fichier.dat")) != octets + "+")
+                ++echecs;
+        }
+    }
+    EXPECT_EQ(echecs, 0);
+}
+
+// A marker where no save writes one (a folder of the year's) keeps no leftover from being
+// cleared; the temporary files a pending marker names are kept.
+TEST(operations_fichier, marqueur_egare_n_empeche_pas_le_nettoyage)
+{
+    const dossier_temporaire d;
+    const QString nomme = QStringLiteral("carvolan-1111111111111111.tmp");
+    d.ecrit(QStringLiteral("2020/mapinfo/") + provisoire, "reste");
+    d.ecrit(QStringLiteral("2020/mapinfo/") + nomme, contenu_neuf);
+    d.ecrit(QStringLiteral("2020/mapinfo/") + nom_marqueur, marqueur(QStringLiteral("-\tautre.dat\n")));
+    d.ecrit(QStringLiteral("2020/") + nom_marqueur,
+            marqueur(ligne_nouveau(QStringLiteral("mapinfo/") + nomme, QStringLiteral("mapinfo/donnees_vc.mif"))));
+
+    operations_fichier::efface_provisoires_abandonnes(d.chemin(QStringLiteral("2020/mapinfo")));
+    EXPECT_FALSE(d.existe(QStringLiteral("2020/mapinfo/") + provisoire));
+    EXPECT_TRUE(d.existe(QStringLiteral("2020/mapinfo/") + nomme));
 }
 
 TEST(operations_fichier, marqueur_de_sous_dossier_acheve)

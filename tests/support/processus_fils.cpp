@@ -121,7 +121,10 @@ QMap<QString, QByteArray> etat_disque(const QString &dossier)
         if (it.fileName() == fichier_verrou_base)
             continue;
         QFile f(chemin);
-        etat[chemin] = it.fileInfo().isDir() ? QByteArray("<dossier>")
+        // A FIFO or a device is named, never opened: reading one would wait for ever.
+        const QFileInfo info = it.fileInfo();
+        etat[chemin] = info.isDir()                      ? QByteArray("<dossier>")
+                       : info.exists() && !info.isFile() ? QByteArray("<spécial>")
                        : f.open(QIODevice::ReadOnly) ? f.readAll()
                                                      : QByteArray("<illisible>");
     }
