@@ -20,6 +20,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QGuiApplication>
 #include <QProcess>
@@ -149,6 +151,58 @@ TEST_F(fenetres_x11, chaque_question_s_ouvre_sur_toutes_les_fenetres)
         EXPECT_TRUE(vue);
     }
     boites::installe_repondeur(avant);
+}
+
+// Driving, the user answers field capture's questions at the keyboard, from whichever window
+// was in use: the tablet (which takes the focus during a recording) or another.
+TEST_F(fenetres_x11, entree_repond_a_chaque_question)
+{
+    ASSERT_NE(saisie.tablette, nullptr);
+    QWidget &tablette = saisie.tablette->fenetre();
+    tablette.show();
+    laisse_passer();
+    repondeur_qt vraies_boites;
+    boites::repondeur *avant = boites::installe_repondeur(&vraies_boites);
+    for (QWidget *active : {&tablette, static_cast<QWidget *>(&saisie), static_cast<QWidget *>(feuille())}) {
+        if (gestionnaire)
+            active_x11(*active);
+        else
+            active->activateWindow();
+        laisse_passer();
+        pendant_la_fenetre_modale([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
+                                  [](QWidget *boite) {
+                                      QProcess::execute(QStringLiteral("xdotool"),
+                                                        {QStringLiteral("key"), QStringLiteral("Return")});
+                                      attend_que([boite] { return !boite->isVisible(); }, 2000);
+                                  });
+        EXPECT_TRUE(boites::question(QStringLiteral("Fin enregistrement ?")))
+            << "actif " << active->objectName().toStdString();
+    }
+    boites::installe_repondeur(avant);
+}
+
+// One click on "Feuilles" opens its menu, over every window, also when another window was in
+// use and the click first brings the entry window up.
+TEST_F(fenetres_x11, un_clic_ouvre_le_menu_des_feuilles)
+{
+    QMenu *menu = saisie.popupmenu_feuilles;
+    for (int essai = 0; essai < 4; ++essai) {
+        QWidget *active = essai % 2 ? static_cast<QWidget *>(feuille()) : static_cast<QWidget *>(&zoom);
+        if (gestionnaire)
+            active_x11(*active);
+        else
+            active->activateWindow();
+        laisse_passer();
+        clic_x11(saisie.bouton_feuilles->mapToGlobal(saisie.bouton_feuilles->rect().center()));
+        ASSERT_TRUE(attend_que([menu] { return menu->isVisible(); }, 2000)) << "clic " << essai;
+        laisse_passer(800);
+        EXPECT_TRUE(menu->isVisible()) << "clic " << essai;
+        const QPoint dans_le_menu = menu->mapToGlobal(QPoint(menu->width() / 2, menu->height() - 8));
+        EXPECT_EQ(fenetre_au_point_x11(dans_le_menu), static_cast<unsigned long>(menu->winId()))
+            << "clic " << essai;
+        menu->close();
+        laisse_passer();
+    }
 }
 
 TEST_F(fenetres_x11, dialogue_des_feuilles_sur_le_panneau_du_mode_5)
