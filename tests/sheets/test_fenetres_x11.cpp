@@ -154,7 +154,8 @@ TEST_F(fenetres_x11, chaque_question_s_ouvre_sur_toutes_les_fenetres)
 }
 
 // Driving, the user answers field capture's questions at the keyboard, from whichever window
-// was in use: the tablet (which takes the focus during a recording) or another.
+// was in use: the tablet (which takes the focus during a recording) or another. The question
+// stays over the windows the entry window arranges while it is open, with the focus.
 TEST_F(fenetres_x11, entree_repond_a_chaque_question)
 {
     ASSERT_NE(saisie.tablette, nullptr);
@@ -164,19 +165,22 @@ TEST_F(fenetres_x11, entree_repond_a_chaque_question)
     repondeur_qt vraies_boites;
     boites::repondeur *avant = boites::installe_repondeur(&vraies_boites);
     for (QWidget *active : {&tablette, static_cast<QWidget *>(&saisie), static_cast<QWidget *>(feuille())}) {
-        if (gestionnaire)
-            active_x11(*active);
-        else
-            active->activateWindow();
-        laisse_passer();
+        active->activateWindow();
         pendant_la_fenetre_modale([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
-                                  [](QWidget *boite) {
+                                  [&](QWidget *boite) {
+                                      // The entry window arranges its windows again meanwhile, as
+                                      // the map's redrawing or its activation has it do.
+                                      saisie.range_fenetres();
+                                      laisse_passer();
+                                      EXPECT_TRUE(au_dessus(gestionnaire, *boite, {&saisie, &zoom, &tablette}))
+                                          << "actif " << active->objectName().toStdString();
                                       QProcess::execute(QStringLiteral("xdotool"),
                                                         {QStringLiteral("key"), QStringLiteral("Return")});
                                       attend_que([boite] { return !boite->isVisible(); }, 2000);
                                   });
         EXPECT_TRUE(boites::question(QStringLiteral("Fin enregistrement ?")))
             << "actif " << active->objectName().toStdString();
+        laisse_passer();
     }
     boites::installe_repondeur(avant);
 }
@@ -186,6 +190,10 @@ TEST_F(fenetres_x11, entree_repond_a_chaque_question)
 TEST_F(fenetres_x11, un_clic_ouvre_le_menu_des_feuilles)
 {
     QMenu *menu = saisie.popupmenu_feuilles;
+    // The map moved to the left of the screen, as the layout dialog may leave it: under the
+    // menu.
+    zoom.move(0, 100);
+    laisse_passer(800);
     for (int essai = 0; essai < 4; ++essai) {
         QWidget *active = essai % 2 ? static_cast<QWidget *>(feuille()) : static_cast<QWidget *>(&zoom);
         if (gestionnaire)
@@ -195,9 +203,15 @@ TEST_F(fenetres_x11, un_clic_ouvre_le_menu_des_feuilles)
         laisse_passer();
         clic_x11(saisie.bouton_feuilles->mapToGlobal(saisie.bouton_feuilles->rect().center()));
         ASSERT_TRUE(attend_que([menu] { return menu->isVisible(); }, 2000)) << "clic " << essai;
+        // The click activated the entry window, which arranges its windows: it may come after
+        // the menu opened.
+        saisie.range_fenetres();
         laisse_passer(800);
         EXPECT_TRUE(menu->isVisible()) << "clic " << essai;
         const QPoint dans_le_menu = menu->mapToGlobal(QPoint(menu->width() / 2, menu->height() - 8));
+        ASSERT_TRUE(zoom.frameGeometry().contains(dans_le_menu))
+            << zoom.frameGeometry().x() << "," << zoom.frameGeometry().y() << " / " << dans_le_menu.x() << ","
+            << dans_le_menu.y();
         EXPECT_EQ(fenetre_au_point_x11(dans_le_menu), static_cast<unsigned long>(menu->winId()))
             << "clic " << essai;
         menu->close();
