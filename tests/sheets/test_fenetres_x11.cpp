@@ -19,6 +19,7 @@
 #include "support/ecran_x11.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -174,6 +175,9 @@ TEST_F(fenetres_x11, entree_repond_a_chaque_question)
                                       laisse_passer();
                                       EXPECT_TRUE(au_dessus(gestionnaire, *boite, {&saisie, &zoom, &tablette}))
                                           << "actif " << active->objectName().toStdString();
+                                      EXPECT_TRUE(boite->isActiveWindow());
+                                      EXPECT_EQ(QApplication::focusWidget(),
+                                                qobject_cast<QMessageBox *>(boite)->defaultButton());
                                       QProcess::execute(QStringLiteral("xdotool"),
                                                         {QStringLiteral("key"), QStringLiteral("Return")});
                                       attend_que([boite] { return !boite->isVisible(); }, 2000);
