@@ -607,7 +607,8 @@ void Tfenetre_saisie::range_maintenant()
 
 void Tfenetre_saisie::bouton_feuillesClick()
 {
-    popupmenu_feuilles->popup(QPoint(0, hauteur_titre + hauteur_barre - 1));
+    // Just under the tool bar of the screen this window fills, which need not be the first one.
+    popupmenu_feuilles->popup(mapToGlobal(QPoint(0, hauteur_titre + hauteur_barre - 1)));
 }
 
 void Tfenetre_saisie::Bouton_configure_fenetreClick()
