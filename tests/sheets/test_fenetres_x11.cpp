@@ -7,6 +7,7 @@
 #include "fixture_feuilles.h"
 
 #include "core/F_super.h"
+#include "sheets/D_COnfigure_fenetre.h"
 #include "sheets/D_feuill.h"
 #include "sheets/D_origine_fin.h"
 #include "sheets/F_feuill.h"
@@ -221,6 +222,23 @@ TEST_F(fenetres_x11, un_clic_ouvre_le_menu_des_feuilles)
         menu->close();
         laisse_passer();
     }
+}
+
+// The layout dialog hides the sheet window while it runs: shown again, the sheet window is
+// back at its place down the right of the screen, not where a window manager puts a new
+// window, over the entry window's tool bar.
+TEST_F(fenetres_x11, feuille_a_sa_place_apres_l_organisation)
+{
+    const QRect place = feuille()->frameGeometry();
+    pendant_la_fenetre_modale([](QWidget *w) { return qobject_cast<Tdialogue_configure_fenetre *>(w) != nullptr; },
+                              [](QWidget *) {});
+    saisie.Bouton_configure_fenetreClick();
+    laisse_passer(800);
+    ASSERT_TRUE(attend_que([this] { return feuille()->isVisible(); }));
+    EXPECT_TRUE(attend_que([&] { return feuille()->frameGeometry() == place; }, 3000))
+        << feuille()->frameGeometry().x() << "," << feuille()->frameGeometry().y() << " au lieu de " << place.x()
+        << "," << place.y();
+    EXPECT_TRUE(boutons_atteignables(saisie));
 }
 
 TEST_F(fenetres_x11, dialogue_des_feuilles_sur_le_panneau_du_mode_5)
