@@ -1,7 +1,8 @@
-// Where the queries screens' windows land on a real X display (1280 x 1024 down to 1024 x 768), with a window
-// manager (CARVOLAN_GESTIONNAIRE=openbox) and without one: the zoom map's frame where the
-// queries window puts it and never over its toolbar, the works-labels toolbar over nothing
-// the user still needs, and every window inside the screen.
+// Where the queries screens' windows land on a real X display, from 1280 x 1024 down to
+// 1024 x 768, with a window manager (CARVOLAN_GESTIONNAIRE=openbox) and without one: the zoom
+// map's frame where the queries window puts it and never over its toolbar, the works-labels
+// toolbar over nothing the user still needs, and every window inside the screen with every
+// button within reach.
 
 #include "fixture_fenetre_requetes.h"
 

@@ -1,8 +1,9 @@
 // The entry window and the windows it owns on a real X display, with a window manager
-// (CARVOLAN_GESTIONNAIRE=openbox) and without one: the same stacking either way, read from
-// X. The zoom map and the sheet window stay over the entry window, every question and dialog
-// opens over all of them, and the sheet window's legend takes a click in the range mode where
-// the zoom map reaches under it.
+// (CARVOLAN_GESTIONNAIRE=openbox) and without one, on the office's screen and a laptop's: the
+// same stacking either way, read from X. The zoom map and the sheet window stay over the entry
+// window, every question and dialog opens over all of them and answers the keyboard, the sheet
+// menu opens at one click, the sheet window keeps its place, and its legend takes a click in
+// the range mode where the zoom map reaches under it.
 
 #include "fixture_feuilles.h"
 
