@@ -26,6 +26,8 @@ namespace {
 constexpr int hauteur_item = 16;
 constexpr int largeur_liste = 260;
 constexpr int haut_composants = 44;
+constexpr int marge_barre = 8;
+constexpr int hauteur_rang_barre = 32;
 
 // The sheets' names: green when ticked, black when they may be ticked, silver otherwise;
 // blue for the current one.
@@ -101,7 +103,8 @@ void Tdialogue_selection_feuilles::cree_composants()
     auto bouton = [this](const char *nom, const QString &texte, int x, int largeur) {
         auto *b = new QPushButton(texte, this);
         b->setObjectName(QLatin1String(nom));
-        b->setGeometry(x, 8, largeur, 28);
+        b->setGeometry(x, marge_barre, largeur, 28);
+        barre_.push_back({b, x});
         return b;
     };
     auto outil = [this](const char *nom, const QString &texte, int x, bool bascule) {
@@ -110,7 +113,8 @@ void Tdialogue_selection_feuilles::cree_composants()
         b->setText(texte);
         b->setToolTip(texte);
         b->setCheckable(bascule);
-        b->setGeometry(x, 8, 90, 28);
+        b->setGeometry(x, marge_barre, 90, 28);
+        barre_.push_back({b, x});
         return b;
     };
     Button_tout_selectionner = bouton("Button_tout_selectionner", QStringLiteral("Tout sélectionner"), 8, 126);
@@ -166,13 +170,37 @@ void Tdialogue_selection_feuilles::cree_composants()
     Image_zoomf->souris_relachee = [this](Qt::MouseButton b, QPoint p) { Image_zoomfMouseUp(b, p); };
 }
 
+int Tdialogue_selection_feuilles::place_barre()
+{
+    // The buttons keep their places in one row wherever the row fits; on a narrower screen they
+    // run on over as many rows as they need, in the same order, and the list and the map start
+    // below them, so that "Valider le TRI" is always within reach.
+    const int fin_rang = barre_.back().gauche + barre_.back().bouton->width();
+    if (fin_rang + marge_barre <= width()) {
+        for (const bouton_barre &b : barre_)
+            b.bouton->move(b.gauche, marge_barre);
+        return haut_composants;
+    }
+    int x = marge_barre;
+    int y = marge_barre;
+    for (const bouton_barre &b : barre_) {
+        if (x > marge_barre && x + b.bouton->width() + marge_barre > width()) {
+            x = marge_barre;
+            y += hauteur_rang_barre;
+        }
+        b.bouton->move(x, y);
+        x += b.bouton->width() + 4;
+    }
+    return y - marge_barre + haut_composants;
+}
+
 void Tdialogue_selection_feuilles::resizeEvent(QResizeEvent *evenement)
 {
     QDialog::resizeEvent(evenement);
+    const int haut = place_barre();
     const int bas = height() - 40;
-    CheckListBox_feuilles->setGeometry(8, haut_composants, largeur_liste, bas - haut_composants);
-    Panel_image->setGeometry(16 + largeur_liste, haut_composants, width() - 10 - (16 + largeur_liste),
-                             bas - haut_composants);
+    CheckListBox_feuilles->setGeometry(8, haut, largeur_liste, bas - haut);
+    Panel_image->setGeometry(16 + largeur_liste, haut, width() - 10 - (16 + largeur_liste), bas - haut);
     Image_zoomf->setGeometry(0, 0, Panel_image->width(), Panel_image->height());
     Image_zoomf->bitmap = QImage(Image_zoomf->size(), QImage::Format_RGB32);
     Image_zoomf->bitmap.fill(Qt::white);

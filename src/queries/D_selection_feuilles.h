@@ -100,7 +100,16 @@ protected:
 
 private:
     void cree_composants();
+    // Lays the buttons out across the width; the top of the list and the map below them.
+    int place_barre();
     void coche_item(int k, bool cochee);
+    // The buttons of the top, in their order, with the left each has where one row fits.
+    struct bouton_barre
+    {
+        QWidget *bouton;
+        int gauche;
+    };
+    std::vector<bouton_barre> barre_;
     int commune_;
     int reseau_;
     bool active_ = false;

@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QScrollArea>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -114,6 +115,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *evenement) override;
+    void hideEvent(QHideEvent *evenement) override;
     void closeEvent(QCloseEvent *evenement) override;
     void changeEvent(QEvent *evenement) override;
     void resizeEvent(QResizeEvent *evenement) override;
@@ -137,6 +139,8 @@ private:
     QImage legende_;
     dessin_feuille::trace_feuille trace_;
     bool montree_ = false;
+    // The frame the window had when the program hid it, where it goes back when shown again.
+    QRect cadre_cache_;
 };
 
 // The one window, created by the field-entry window.

@@ -320,6 +320,7 @@ void Tfenetre_saisie::cree_menu()
 {
     popupmenu_feuilles = new QMenu(this);
     popupmenu_feuilles->setObjectName(QStringLiteral("popupmenu_feuilles"));
+    connect(popupmenu_feuilles, &QMenu::aboutToHide, this, &Tfenetre_saisie::range_fenetres);
     MenuItem_Mode_saisie = ajoute_sous_menu(popupmenu_feuilles, "MenuItem_Mode_saisie", QStringLiteral("&Mode saisie"));
     MenuItem_embarquee = ajoute_sous_menu(MenuItem_Mode_saisie, "MenuItem_embarquee", QStringLiteral("&Embarquee"));
     MenuItem_gps_dm5e = ajoute_entree(MenuItem_embarquee, "MenuItem_gps_dm5e", QStringLiteral("&GPS+Odomètre"), 1);
@@ -582,6 +583,11 @@ void Tfenetre_saisie::range_maintenant()
 {
     if (!isVisible())
         return;
+    // A question, a dialog or the sheet menu open now stays over everything: the owned windows
+    // raised over it would hide it. They are arranged once it closes (the window is activated
+    // again, or the menu asks for it).
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return;
     // Without a window manager nothing lifts a window over its owner: the owned windows are
     // raised here in their order; with one, the same requests keep that order among them.
     QList<QWidget *> ordre;
@@ -601,7 +607,8 @@ void Tfenetre_saisie::range_maintenant()
 
 void Tfenetre_saisie::bouton_feuillesClick()
 {
-    popupmenu_feuilles->popup(QPoint(0, hauteur_titre + hauteur_barre - 1));
+    // Just under the tool bar of the screen this window fills, which need not be the first one.
+    popupmenu_feuilles->popup(mapToGlobal(QPoint(0, hauteur_titre + hauteur_barre - 1)));
 }
 
 void Tfenetre_saisie::Bouton_configure_fenetreClick()

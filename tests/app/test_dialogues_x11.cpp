@@ -137,6 +137,7 @@ void suit(const std::shared_ptr<const std::vector<etape>> &etapes, std::size_t i
                                   EXPECT_EQ(types.value(0), QLatin1String("_NET_WM_WINDOW_TYPE_DIALOG")) << nom;
                                   EXPECT_FALSE(minimisable_x11(*fenetre)) << nom;
                                   EXPECT_FALSE(agrandissable_x11(*fenetre)) << nom;
+                                  EXPECT_TRUE(boutons_atteignables(*fenetre)) << nom;
                                   if (!dossier_captures.isEmpty())
                                       capture_ecran_x11(dossier_captures + u'/' + QString::number(vues) + u'_'
                                                         + QString::fromStdString(ligne).replace(u' ', u'_')

@@ -1,7 +1,8 @@
-// Where the queries screens' windows land on a real X display at 1280 x 1024, with a window
-// manager (CARVOLAN_GESTIONNAIRE=openbox) and without one: the zoom map's frame where the
-// queries window puts it and never over its toolbar, the works-labels toolbar over nothing
-// the user still needs, and every window inside the screen.
+// Where the queries screens' windows land on a real X display, from 1280 x 1024 down to
+// 1024 x 768, with a window manager (CARVOLAN_GESTIONNAIRE=openbox) and without one: the zoom
+// map's frame where the queries window puts it and never over its toolbar, the works-labels
+// toolbar over nothing the user still needs, and every window inside the screen with every
+// button within reach.
 
 #include "fixture_fenetre_requetes.h"
 
@@ -112,6 +113,7 @@ TEST_F(geometrie_requetes, fenetres_dans_l_ecran)
             [&](QWidget *w) {
                 vue = true;
                 EXPECT_TRUE(dans_l_ecran(*w)) << c.nom;
+                EXPECT_TRUE(boutons_atteignables(*w)) << c.nom;
             },
             800);
         boites_scriptees boites;

@@ -300,6 +300,19 @@ TEST_F(fenetre_saisie_essai, menu_des_feuilles)
     EXPECT_EQ(saisie.Bouton_configure_fenetre->toolTip(), "Cofigure la fenêtre");
 }
 
+// The sheet menu opens under "Feuilles" on the screen the window fills, the second screen of a
+// laptop driving a projector included, not at the first screen's corner where nobody sees it
+// (the next click would only close it).
+TEST_F(fenetre_saisie_essai, menu_des_feuilles_sous_son_bouton)
+{
+    saisie.show();
+    saisie.setGeometry(300, 200, 480, 360);
+    saisie.bouton_feuillesClick();
+    ASSERT_TRUE(saisie.popupmenu_feuilles->isVisible());
+    EXPECT_EQ(saisie.popupmenu_feuilles->pos(), saisie.mapToGlobal(QPoint(0, 51)));
+    saisie.popupmenu_feuilles->close();
+}
+
 TEST_F(fenetre_saisie_essai, mode_par_section_avec_feuille_chargee_ouvre_les_operations)
 {
     saisie.show();

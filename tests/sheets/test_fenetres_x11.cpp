@@ -1,12 +1,14 @@
 // The entry window and the windows it owns on a real X display, with a window manager
-// (CARVOLAN_GESTIONNAIRE=openbox) and without one: the same stacking either way, read from
-// X. The zoom map and the sheet window stay over the entry window, every question and dialog
-// opens over all of them, and the sheet window's legend takes a click in the range mode where
-// the zoom map reaches under it.
+// (CARVOLAN_GESTIONNAIRE=openbox) and without one, on the office's screen and a laptop's: the
+// same stacking either way, read from X. The zoom map and the sheet window stay over the entry
+// window, every question and dialog opens over all of them and answers the keyboard, the sheet
+// menu opens at one click, the sheet window keeps its place, and its legend takes a click in
+// the range mode where the zoom map reaches under it.
 
 #include "fixture_feuilles.h"
 
 #include "core/F_super.h"
+#include "sheets/D_COnfigure_fenetre.h"
 #include "sheets/D_feuill.h"
 #include "sheets/D_origine_fin.h"
 #include "sheets/F_feuill.h"
@@ -19,7 +21,10 @@
 #include "support/ecran_x11.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QGuiApplication>
 #include <QProcess>
@@ -149,6 +154,92 @@ TEST_F(fenetres_x11, chaque_question_s_ouvre_sur_toutes_les_fenetres)
         EXPECT_TRUE(vue);
     }
     boites::installe_repondeur(avant);
+}
+
+// Driving, the user answers field capture's questions at the keyboard, from whichever window
+// was in use: the tablet (which takes the focus during a recording) or another. The question
+// stays over the windows the entry window arranges while it is open, with the focus.
+TEST_F(fenetres_x11, entree_repond_a_chaque_question)
+{
+    ASSERT_NE(saisie.tablette, nullptr);
+    QWidget &tablette = saisie.tablette->fenetre();
+    tablette.show();
+    laisse_passer();
+    repondeur_qt vraies_boites;
+    boites::repondeur *avant = boites::installe_repondeur(&vraies_boites);
+    for (QWidget *active : {&tablette, static_cast<QWidget *>(&saisie), static_cast<QWidget *>(feuille())}) {
+        active->activateWindow();
+        pendant_la_fenetre_modale([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
+                                  [&](QWidget *boite) {
+                                      // The entry window arranges its windows again meanwhile, as
+                                      // the map's redrawing or its activation has it do.
+                                      saisie.range_fenetres();
+                                      laisse_passer();
+                                      EXPECT_TRUE(au_dessus(gestionnaire, *boite, {&saisie, &zoom, &tablette}))
+                                          << "actif " << active->objectName().toStdString();
+                                      EXPECT_TRUE(boite->isActiveWindow());
+                                      EXPECT_EQ(QApplication::focusWidget(),
+                                                qobject_cast<QMessageBox *>(boite)->defaultButton());
+                                      QProcess::execute(QStringLiteral("xdotool"),
+                                                        {QStringLiteral("key"), QStringLiteral("Return")});
+                                      attend_que([boite] { return !boite->isVisible(); }, 2000);
+                                  });
+        EXPECT_TRUE(boites::question(QStringLiteral("Fin enregistrement ?")))
+            << "actif " << active->objectName().toStdString();
+        laisse_passer();
+    }
+    boites::installe_repondeur(avant);
+}
+
+// One click on "Feuilles" opens its menu, over every window, also when another window was in
+// use and the click first brings the entry window up.
+TEST_F(fenetres_x11, un_clic_ouvre_le_menu_des_feuilles)
+{
+    QMenu *menu = saisie.popupmenu_feuilles;
+    // The map moved to the left of the screen, as the layout dialog may leave it: under the
+    // menu.
+    zoom.move(0, 100);
+    laisse_passer(800);
+    for (int essai = 0; essai < 4; ++essai) {
+        QWidget *active = essai % 2 ? static_cast<QWidget *>(feuille()) : static_cast<QWidget *>(&zoom);
+        if (gestionnaire)
+            active_x11(*active);
+        else
+            active->activateWindow();
+        laisse_passer();
+        clic_x11(saisie.bouton_feuilles->mapToGlobal(saisie.bouton_feuilles->rect().center()));
+        ASSERT_TRUE(attend_que([menu] { return menu->isVisible(); }, 2000)) << "clic " << essai;
+        // The click activated the entry window, which arranges its windows: it may come after
+        // the menu opened.
+        saisie.range_fenetres();
+        laisse_passer(800);
+        EXPECT_TRUE(menu->isVisible()) << "clic " << essai;
+        const QPoint dans_le_menu = menu->mapToGlobal(QPoint(menu->width() / 2, menu->height() - 8));
+        ASSERT_TRUE(zoom.frameGeometry().contains(dans_le_menu))
+            << zoom.frameGeometry().x() << "," << zoom.frameGeometry().y() << " / " << dans_le_menu.x() << ","
+            << dans_le_menu.y();
+        EXPECT_EQ(fenetre_au_point_x11(dans_le_menu), static_cast<unsigned long>(menu->winId()))
+            << "clic " << essai;
+        menu->close();
+        laisse_passer();
+    }
+}
+
+// The layout dialog hides the sheet window while it runs: shown again, the sheet window is
+// back at its place down the right of the screen, not where a window manager puts a new
+// window, over the entry window's tool bar.
+TEST_F(fenetres_x11, feuille_a_sa_place_apres_l_organisation)
+{
+    const QRect place = feuille()->frameGeometry();
+    pendant_la_fenetre_modale([](QWidget *w) { return qobject_cast<Tdialogue_configure_fenetre *>(w) != nullptr; },
+                              [](QWidget *) {});
+    saisie.Bouton_configure_fenetreClick();
+    laisse_passer(800);
+    ASSERT_TRUE(attend_que([this] { return feuille()->isVisible(); }));
+    EXPECT_TRUE(attend_que([&] { return feuille()->frameGeometry() == place; }, 3000))
+        << feuille()->frameGeometry().x() << "," << feuille()->frameGeometry().y() << " au lieu de " << place.x()
+        << "," << place.y();
+    EXPECT_TRUE(boutons_atteignables(saisie));
 }
 
 TEST_F(fenetres_x11, dialogue_des_feuilles_sur_le_panneau_du_mode_5)

@@ -1,7 +1,11 @@
 #include "ecran_x11.h"
 #include "dossiers_utilisateur.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDialog>
 #include <QPointer>
 #include <QProcess>
@@ -90,6 +94,15 @@ std::string nom_fenetre(const QWidget &fenetre)
                                           : fenetre.objectName().toStdString();
 }
 
+// The screen's size, "<width>x<height>", from CARVOLAN_ECRAN (the table of runs of each window
+// test, tests/CMakeLists.txt), else the office's 1280 x 1024.
+std::string taille_ecran()
+{
+    const QByteArray taille = qgetenv("CARVOLAN_ECRAN");
+    static const QRegularExpression forme(QStringLiteral("^[0-9]{3,4}x[0-9]{3,4}$"));
+    return forme.match(QString::fromLatin1(taille)).hasMatch() ? taille.toStdString() : std::string("1280x1024");
+}
+
 } // namespace
 
 bool ecran_x11::demarre(bool gestionnaire)
@@ -107,7 +120,7 @@ bool ecran_x11::demarre(bool gestionnaire)
         return false;
     }
     // Xvfb picks a free display itself and writes its number on the pipe.
-    xvfb_ = lance({"Xvfb", "-displayfd", std::to_string(tube[1]), "-screen", "0", "1280x1024x24", "-nolisten",
+    xvfb_ = lance({"Xvfb", "-displayfd", std::to_string(tube[1]), "-screen", "0", taille_ecran() + "x24", "-nolisten",
                    "tcp", "-noreset"},
                   tube[1]);
     close(tube[1]);
@@ -214,6 +227,17 @@ void active_x11(const QWidget &fenetre)
                       {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id_x11(fenetre))});
 }
 
+unsigned long fenetre_au_point_x11(QPoint ecran)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                              QString::number(ecran.x()), QString::number(ecran.y()),
+                                              QStringLiteral("getmouselocation")});
+    xdotool.waitForFinished();
+    static const QRegularExpression fenetre(QStringLiteral("window:([0-9]+)"));
+    return fenetre.match(QString::fromLatin1(xdotool.readAllStandardOutput())).captured(1).toULong();
+}
+
 void laisse_passer(int ms)
 {
     QTest::qWait(ms);
@@ -282,6 +306,40 @@ void pendant_la_fenetre_modale(const std::function<bool(QWidget *)> &pret,
                                      std::initializer_list<const QWidget *> dessous)
 {
     return au_dessus(gestionnaire, fenetre, std::vector<const QWidget *>(dessous));
+}
+
+::testing::AssertionResult boutons_atteignables(const QWidget &fenetre)
+{
+    const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
+    if (!ecran.contains(fenetre.frameGeometry()))
+        return ::testing::AssertionFailure() << nom_fenetre(fenetre) << " hors de l'écran";
+    for (const QAbstractButton *bouton : fenetre.findChildren<QAbstractButton *>()) {
+        if (!bouton->isVisible() || bouton->window() != &fenetre)
+            continue;
+        const QRect entier(bouton->mapToGlobal(QPoint(0, 0)), bouton->size());
+        // What must be whole: the button, or the scroll area that brings it into view.
+        QRect cible = entier;
+        QRect vu = entier;
+        for (const QWidget *parent = bouton->parentWidget(); parent; parent = parent->parentWidget()) {
+            if (parent->isWindow()) {
+                vu &= QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size());
+                break;
+            }
+            const auto *defilement = qobject_cast<const QAbstractScrollArea *>(parent->parentWidget());
+            if (defilement && defilement->viewport() == parent) {
+                cible = vu = QRect(defilement->mapToGlobal(QPoint(0, 0)), defilement->size());
+                parent = defilement;
+                continue;
+            }
+            vu &= QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size());
+        }
+        if (vu != cible || !ecran.contains(cible))
+            return ::testing::AssertionFailure()
+                   << nom_fenetre(fenetre) << " : bouton « " << bouton->text().remove(u'&').toStdString()
+                   << " » coupé (" << entier.x() << "," << entier.y() << " " << entier.width() << "x"
+                   << entier.height() << ", visible " << vu.width() << "x" << vu.height() << ")";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 void capture_ecran_x11(const QString &chemin)

@@ -1,7 +1,8 @@
 #pragma once
-// A real X display for the tests of the window stacking: its own Xvfb at 1280 x 1024 on a free
-// display number, with or without a window manager (openbox), and what X says of the windows:
-// their stacking order, bottom first, and their owner (WM_TRANSIENT_FOR). Clicks go through
+// A real X display for the window tests: its own Xvfb on a free display number, at the size
+// CARVOLAN_ECRAN gives (1280 x 1024 by default), with or without a window manager (openbox),
+// and what X says of the windows: their stacking order, bottom first, and their owner
+// (WM_TRANSIENT_FOR). Clicks go through
 // xdotool as a user's would, to whatever window lies on top at that point.
 // The test process and the programs it starts get a home and XDG folders of their own, in a
 // temporary folder removed with the display: openbox's log, GTK's settings store and Qt's
@@ -68,6 +69,9 @@ QStringList atomes_x11(const QWidget &fenetre, const char *propriete);
 void clic_x11(QPoint ecran);
 void active_x11(const QWidget &fenetre);
 
+// The X window the mouse finds at a screen point (it moves the mouse there), 0 when none.
+unsigned long fenetre_au_point_x11(QPoint ecran);
+
 // Runs the event loop for `ms` milliseconds, so that X and the window manager settle.
 void laisse_passer(int ms = 400);
 
@@ -88,6 +92,11 @@ void pendant_la_fenetre_modale(const std::function<bool(QWidget *)> &pret,
                                      std::initializer_list<const QWidget *> dessous);
 ::testing::AssertionResult au_dessus(bool gestionnaire, const QWidget &fenetre,
                                      const std::vector<const QWidget *> &dessous);
+
+// Whether every button the window `fenetre` shows lies whole inside it and inside the available
+// area of the screen, where a mouse reaches it; a button inside a scroll area counts once the
+// scroll area does, as scrolling brings it. The first one cut, when not.
+::testing::AssertionResult boutons_atteignables(const QWidget &fenetre);
 
 // A picture of the whole screen into `chemin` (PNG), by ImageMagick's import when present.
 void capture_ecran_x11(const QString &chemin);
