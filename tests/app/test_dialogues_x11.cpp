@@ -26,15 +26,19 @@
 #include "support/programme_temporaire.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QFile>
 #include <QFontDialog>
+#include <QGuiApplication>
+#include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QTabWidget>
@@ -67,6 +71,61 @@ void remplit_habillage_communes(const QString &dossier_annee)
         ASSERT_EQ(fichier.write(octets), octets.size());
         nombre += octets.size() / qsizetype(sizeof(enreg_habillage));
     }
+}
+
+// While a modal window runs, every stay-on-top window of the program the user can see stays
+// over its ordinary windows: it goes under the modal windows only.
+::testing::AssertionResult au_dessus_restent_au_dessus()
+{
+    std::vector<const QWidget *> ordinaires;
+    std::vector<const QWidget *> dessus;
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->isModal() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
+            continue;
+        (w->windowFlags() & Qt::WindowStaysOnTopHint ? dessus : ordinaires).push_back(w);
+    }
+    for (const QWidget *w : dessus)
+        if (::testing::AssertionResult r = au_dessus(gestionnaire, *w, ordinaires); !r)
+            return r;
+    return ::testing::AssertionSuccess();
+}
+
+bool rouge(QRgb pixel)
+{
+    return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+}
+
+// The listing docked beside the zoom map: a row clicked shows its sections in red on the map,
+// and the user sees them there.
+void regarde_listing_et_carte_zoom(QWidget *listing)
+{
+    EXPECT_TRUE(au_dessus(gestionnaire, *listing, {fenetre_super_zoom, fenetre_requetes}));
+    EXPECT_TRUE(au_dessus(gestionnaire, *fenetre_super_zoom, {fenetre_requetes}));
+    auto *tableau = listing->findChild<QAbstractItemView *>(QStringLiteral("tableau_listing"));
+    ASSERT_NE(tableau, nullptr);
+    ASSERT_GT(tableau->model()->rowCount(), 1);
+    const QModelIndex cellule = tableau->model()->index(1, 4);
+    tableau->scrollTo(cellule);
+    clic_x11(tableau->viewport()->mapToGlobal(tableau->visualRect(cellule).center()));
+    laisse_passer(600);
+    QWidget &image = *fenetre_super_zoom->Image_zoom;
+    const QImage dessinee = image.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint origine = image.mapToGlobal(QPoint(0, 0));
+    const QImage vue = QGuiApplication::primaryScreen()
+                           ->grabWindow(0, origine.x(), origine.y(), dessinee.width(), dessinee.height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(vue.size(), dessinee.size());
+    int rouges = 0;
+    int rouges_vus = 0;
+    for (int y = 0; y < dessinee.height(); ++y)
+        for (int x = 0; x < dessinee.width(); ++x)
+            if (rouge(dessinee.pixel(x, y))) {
+                ++rouges;
+                rouges_vus += rouge(vue.pixel(x, y));
+            }
+    EXPECT_GT(rouges, 50);
+    EXPECT_GE(rouges_vus, rouges * 9 / 10) << rouges_vus << " pixels rouges vus sur " << rouges;
 }
 
 // Every other window of the program the user can see.
@@ -131,6 +190,7 @@ void suit(const std::shared_ptr<const std::vector<etape>> &etapes, std::size_t i
                                   ++vues;
                                   const std::string nom = ligne + " / " + (*etapes)[i].classe;
                                   EXPECT_TRUE(au_dessus(gestionnaire, *fenetre, autres_fenetres(*fenetre))) << nom;
+                                  EXPECT_TRUE(au_dessus_restent_au_dessus()) << nom;
                                   // A dialog, which asks for neither minimise nor maximise (openbox
                                   // still offers minimise on every dialog, whatever it asks).
                                   const QStringList types = atomes_x11(*fenetre, "_NET_WM_WINDOW_TYPE");
@@ -261,6 +321,11 @@ TEST_F(dialogues_x11, chaque_dialogue_des_requetes_sur_la_carte_zoom)
         {"Manuelles", [] { fenetre_requetes->MenuItem_manuelles->trigger(); }, {{"Tdialogue_requetes_estimations", {}}}},
         {"Manuelles Tri", [] { fenetre_requetes->MenuItem_manuelles->trigger(); },
          {{"Tdialogue_requetes_estimations", clique("Tri...")}, {"Tdialogue_selection_feuilles", {}}}},
+        // An estimation lists its sections: the listing docks beside the zoom map.
+        {"Estimation lancée", [] { fenetre_requetes->MenuItem_manuelles->trigger(); },
+         {{"Tdialogue_requetes_estimations", clique("Tache en cours")}}},
+        {"Listing carte zoom", [] { fenetre_requetes->bouton_listing->click(); },
+         {{"Tdialogue_listing", regarde_listing_et_carte_zoom}}},
         {"Budget travaux", [] { fenetre_requetes->MenuItem_budget->trigger(); }, {{"TDialogue_budget", {}}}},
         {"Requête simple lancée", [] { fenetre_requetes->bouton_simples->click(); },
          {{"Tdialogue_requetes_simples", [](QWidget *w) { qobject_cast<QDialog *>(w)->accept(); }}}},
