@@ -2,11 +2,15 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 
 namespace {
+
+// A window shown is mapped, and framed by a window manager, a moment after its Show event.
+constexpr int delai_releve_ms = 100;
 
 bool est_fenetre_suivie(const QWidget &w)
 {
@@ -38,7 +42,6 @@ dialogues_au_dessus::~dialogues_au_dessus()
 {
     if (qApp)
         qApp->removeEventFilter(this);
-    releve_abaissees();
 }
 
 bool dialogues_au_dessus::est_modale_suivie(const QWidget *fenetre) const
@@ -49,7 +52,7 @@ bool dialogues_au_dessus::est_modale_suivie(const QWidget *fenetre) const
 bool dialogues_au_dessus::eventFilter(QObject *objet, QEvent *evenement)
 {
     const QEvent::Type type = evenement->type();
-    if (type != QEvent::Show && type != QEvent::Hide)
+    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::ZOrderChange)
         return false;
     auto *w = qobject_cast<QWidget *>(objet);
     if (!w || !est_fenetre_suivie(*w))
@@ -57,11 +60,12 @@ bool dialogues_au_dessus::eventFilter(QObject *objet, QEvent *evenement)
     if (type == QEvent::Hide) {
         if (est_modale_suivie(w))
             modale_cachee(*w);
-    } else if (w->isModal()) {
+    } else if (type == QEvent::Show && w->isModal()) {
         modale_montree(*w);
-    } else if (!modales_.empty() && reste_au_dessus(*w)) {
-        // A stay-on-top window shown while a modal one runs waits below it too.
-        abaisse(*w);
+    } else if (!modales_.empty() && !est_modale_suivie(w) && reste_au_dessus(*w)) {
+        // A stay-on-top window shown or raised while a modal one runs would come over it:
+        // the modal windows go back on top, once the window system has done its part.
+        QTimer::singleShot(delai_releve_ms, this, &dialogues_au_dessus::releve_modales);
     }
     return false;
 }
@@ -82,10 +86,6 @@ void dialogues_au_dessus::modale_montree(QWidget &modale)
     natif->setFlags(natif->flags() | Qt::WindowStaysOnTopHint);
     if (!est_modale_suivie(&modale))
         modales_.emplace_back(&modale);
-    for (QWidget *fenetre : QApplication::topLevelWidgets())
-        if (fenetre != &modale && fenetre->isVisible() && est_fenetre_suivie(*fenetre)
-            && !est_modale_suivie(fenetre) && reste_au_dessus(*fenetre))
-            abaisse(*fenetre);
 }
 
 QWidget *dialogues_au_dessus::proprietaire_visible(const QWidget &modale) const
@@ -93,10 +93,16 @@ QWidget *dialogues_au_dessus::proprietaire_visible(const QWidget &modale) const
     for (auto it = modales_.rbegin(); it != modales_.rend(); ++it)
         if (*it && *it != &modale && (*it)->isVisible())
             return *it;
+    // A window manager puts a window it maps over the window that has the focus when it
+    // belongs with it; else, as a window that would steal the focus, under that one when both
+    // are in its layer. A stay-on-top window of the program that has the focus (the zoom map
+    // just clicked) owns the modal window, which then lies over it.
+    QWidget *active = QApplication::activeWindow();
+    if (active && active != &modale && active->isVisible() && reste_au_dessus(*active) && !active->isModal())
+        return active;
     const QWindow *actuel = modale.windowHandle()->transientParent();
     if (actuel && actuel->isVisible())
         return nullptr;
-    QWidget *active = QApplication::activeWindow();
     if (active && active != &modale && active->isVisible() && active->windowHandle())
         return active;
     for (QWidget *fenetre : QApplication::topLevelWidgets())
@@ -117,24 +123,12 @@ void dialogues_au_dessus::modale_cachee(QWidget &modale)
         const QWidget *parent = modale.parentWidget();
         natif->setTransientParent(parent ? parent->window()->windowHandle() : nullptr);
     }
-    if (modales_.empty())
-        releve_abaissees();
 }
 
-void dialogues_au_dessus::abaisse(QWidget &fenetre)
+void dialogues_au_dessus::releve_modales()
 {
-    QWindow *natif = fenetre.windowHandle();
-    natif->setFlags(natif->flags() & ~Qt::WindowStaysOnTopHint);
-    if (std::find(abaissees_.begin(), abaissees_.end(), &fenetre) == abaissees_.end())
-        abaissees_.emplace_back(&fenetre);
-}
-
-void dialogues_au_dessus::releve_abaissees()
-{
-    // Each gets back the state its widget asks for now, which the program may have changed
-    // while the modal window ran.
-    for (const QPointer<QWidget> &fenetre : abaissees_)
-        if (fenetre && fenetre->windowHandle())
-            fenetre->windowHandle()->setFlags(fenetre->windowFlags());
-    abaissees_.clear();
+    retire_les_disparues(modales_);
+    for (const QPointer<QWidget> &modale : modales_)
+        if (modale->isVisible() && modale->windowHandle())
+            modale->windowHandle()->raise();
 }

@@ -77,10 +77,13 @@ void remplit_habillage_communes(const QString &dossier_annee)
 // over its ordinary windows: it goes under the modal windows only.
 ::testing::AssertionResult au_dessus_restent_au_dessus()
 {
+    const std::vector<unsigned long> pile = pile_x11(gestionnaire);
     std::vector<const QWidget *> ordinaires;
     std::vector<const QWidget *> dessus;
     for (const QWidget *w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible() || w->isModal() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
+        // A window the program has shown but X has not mapped yet is not seen.
+        if (!w->isVisible() || rang_x11(pile, *w) < 0 || w->isModal() || w->windowType() == Qt::Popup
+            || w->windowType() == Qt::ToolTip)
             continue;
         (w->windowFlags() & Qt::WindowStaysOnTopHint ? dessus : ordinaires).push_back(w);
     }
