@@ -10,6 +10,7 @@
 #include "app/F_princi.h"
 #include "base/fichiers_couches.h"
 #include "cartography/D_habill.h"
+#include "cartography/d_outils_google_earth.h"
 #include "core/D_fichie.h"
 #include "core/D_situer_programme.h"
 #include "core/F_super.h"
@@ -19,6 +20,7 @@
 #include "platform/imprimantes.h"
 #include "platform/texte_windows.h"
 #include "queries/D_graphi.h"
+#include "queries/F_legend.h"
 #include "queries/F_requet.h"
 #include "support/base_fabriquee.h"
 #include "support/ecran_x11.h"
@@ -379,4 +381,48 @@ TEST_F(dialogues_x11, limite_des_etiquettes_sur_la_carte_d_habillage)
     ASSERT_NE(dialogue_habille_texte, nullptr);
     essaie("Habillage Quitter", [] { dialogue_habille_texte->bouton_quitterClick(); }, {{"QMessageBox", clique("Non")}});
     boites::installe_repondeur(avant);
+}
+
+// The legend after a first query, beside the zoom map as the queries window first shows it,
+// and the "Google Maps" tools: neither covers a button the user must reach, the title-bar
+// buttons a window manager draws included.
+TEST_F(dialogues_x11, legende_et_outils_web_ne_couvrent_aucun_bouton)
+{
+    ouvre_requetes();
+    pendant_la_fenetre_modale([](QWidget *w) { return w->inherits("Tdialogue_requetes_simples"); },
+                              [](QWidget *w) { qobject_cast<QDialog *>(w)->accept(); });
+    fenetre_requetes->bouton_simples->click();
+    ASSERT_TRUE(attend_que([] { return fenetre_legende && fenetre_legende->isVisible(); }));
+    ASSERT_TRUE(dialogue_outils_GE && dialogue_outils_GE->isVisible());
+    laisse_passer(800);
+    if (!dossier_captures.isEmpty())
+        capture_ecran_x11(dossier_captures + QStringLiteral("/legende_et_outils_web.png"));
+
+    const auto global = [](const QWidget &w) { return QRect(w.mapToGlobal(QPoint(0, 0)), w.size()); };
+    // The ends of a framed window's title bar, where a window manager draws its buttons (the
+    // window menu on the left, minimise, maximise and close on the right).
+    const auto boutons_titre = [](const QWidget &w) {
+        const QRect cadre = w.frameGeometry();
+        const QRect barre(cadre.left(), cadre.top(), cadre.width(), w.geometry().top() - cadre.top());
+        constexpr int bout = 80;
+        return std::pair{QRect(barre.topLeft(), QSize(bout, barre.height())),
+                         QRect(QPoint(barre.right() + 1 - bout, barre.top()), QSize(bout, barre.height()))};
+    };
+    const auto [menu_requetes, boutons_requetes] = boutons_titre(*fenetre_requetes);
+    const auto [menu_zoom, boutons_zoom] = boutons_titre(*fenetre_super_zoom);
+    std::vector<std::pair<std::string, QRect>> a_atteindre = {
+        {"menu de la fenêtre des requêtes", menu_requetes},
+        {"boutons de titre des requêtes", boutons_requetes},
+        {"menu de la carte zoom", menu_zoom},
+        {"boutons de titre de la carte zoom", boutons_zoom},
+        {"outils de la carte zoom", global(*fenetre_super_zoom->barre_outils)},
+    };
+    for (const QAbstractButton *b : fenetre_requetes->barre_outils->findChildren<QAbstractButton *>())
+        if (b->isVisible())
+            a_atteindre.emplace_back(b->objectName().toStdString(), global(*b));
+    for (const QWidget *outil : {static_cast<const QWidget *>(fenetre_legende), static_cast<const QWidget *>(dialogue_outils_GE)})
+        for (const auto &[nom, zone] : a_atteindre)
+            EXPECT_FALSE(!zone.isEmpty() && outil->frameGeometry().intersects(zone))
+                << outil->objectName().toStdString() << " couvre " << nom << " (" << zone.x() << "," << zone.y() << " "
+                << zone.width() << "x" << zone.height() << ")";
 }
