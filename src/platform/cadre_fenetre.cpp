@@ -188,9 +188,31 @@ private:
 
 } // namespace
 
+namespace {
+
+// The available area of the screen that holds the most of `cadre`: a window is placed on the
+// screen it is asked on, not kept on the one it is leaving. Outside every screen, that of the
+// screen `fenetre` is on.
+QRect zone_pour(const QRect &cadre, const QWidget &fenetre)
+{
+    const QScreen *choisi = nullptr;
+    qint64 aire_choisie = 0;
+    for (const QScreen *ecran : QGuiApplication::screens()) {
+        const QRect commun = ecran->geometry().intersected(cadre);
+        const qint64 aire = qint64(commun.width()) * commun.height();
+        if (aire > aire_choisie) {
+            aire_choisie = aire;
+            choisi = ecran;
+        }
+    }
+    return choisi ? choisi->availableGeometry() : zone_ecran(fenetre);
+}
+
+} // namespace
+
 void place_cadre(QWidget &fenetre, const QRect &cadre, std::function<void()> une_fois_cadree)
 {
-    const QRect dedans = rentre_dans(cadre, zone_ecran(fenetre));
+    const QRect dedans = rentre_dans(cadre, zone_pour(cadre, fenetre));
     fenetre.setGeometry(dedans.marginsRemoved(marges_cadre(fenetre)));
     for (QObject *enfant : fenetre.findChildren<QObject *>(QStringLiteral("recadreur"), Qt::FindDirectChildrenOnly))
         if (auto *ancien = dynamic_cast<recadreur *>(enfant))
@@ -211,15 +233,15 @@ int largeur_titre(const QWidget &dialogue)
 
 namespace {
 
-// Moves a window whose frame runs off the available area of its screen back inside it,
-// shrinking it only when it cannot fit.
+// Moves a window whose frame runs off the available area of the screen that holds most of it
+// back inside it, shrinking it only when it cannot fit.
 void rentre(QWidget &fenetre)
 {
     if (!fenetre.isVisible() || !fenetre_gardee(fenetre))
         return;
     const QMargins marges = marges_cadre(fenetre);
     const QRect cadre = fenetre.geometry().marginsAdded(marges);
-    const QRect zone = zone_ecran(fenetre);
+    const QRect zone = zone_pour(cadre, fenetre);
     if (zone.isEmpty() || zone.contains(cadre))
         return;
     const QRect dedans = rentre_dans(cadre, zone);
