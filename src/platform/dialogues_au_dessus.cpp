@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -23,6 +26,35 @@ bool reste_au_dessus(const QWidget &w)
 {
     const QWindow *natif = w.windowHandle();
     return natif && (natif->flags() & Qt::WindowStaysOnTopHint);
+}
+
+// Asks the window manager to raise and activate `fenetre` as a taskbar would, which it does
+// whatever window has the focus. A window manager may place a window it maps under the focused
+// one, and refuse the window's own raise, when it takes the window for one that steals the
+// focus. Nothing happens without X or without a window manager.
+void active_par_le_gestionnaire(const QWindow &fenetre)
+{
+    const auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t *connexion = x11->connection();
+    static constexpr char nom[] = "_NET_ACTIVE_WINDOW";
+    xcb_intern_atom_reply_t *atome =
+        xcb_intern_atom_reply(connexion, xcb_intern_atom(connexion, 0, sizeof nom - 1, nom), nullptr);
+    if (!atome)
+        return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(fenetre.winId());
+    message.type = atome->atom;
+    message.data.data32[0] = 2; // asked by the user, through a taskbar
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    std::free(atome);
+    const xcb_window_t racine = xcb_setup_roots_iterator(xcb_get_setup(connexion)).data->root;
+    xcb_send_event(connexion, 0, racine, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connexion);
 }
 
 void retire_les_disparues(std::vector<QPointer<QWidget>> &liste)
@@ -52,6 +84,17 @@ bool dialogues_au_dessus::est_modale_suivie(const QWidget *fenetre) const
 bool dialogues_au_dessus::eventFilter(QObject *objet, QEvent *evenement)
 {
     const QEvent::Type type = evenement->type();
+    if (type == QEvent::Expose) {
+        // Mapped, and managed by the window manager: the modal window goes on top.
+        const auto a_relever = std::find_if(a_relever_.begin(), a_relever_.end(), [objet](const QPointer<QWidget> &m) {
+            return m && m->windowHandle() == objet;
+        });
+        if (a_relever != a_relever_.end() && static_cast<QWindow *>(objet)->isExposed()) {
+            a_relever_.erase(a_relever);
+            releve_modales();
+        }
+        return false;
+    }
     if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::ZOrderChange)
         return false;
     auto *w = qobject_cast<QWidget *>(objet);
@@ -86,6 +129,7 @@ void dialogues_au_dessus::modale_montree(QWidget &modale)
     natif->setFlags(natif->flags() | Qt::WindowStaysOnTopHint);
     if (!est_modale_suivie(&modale))
         modales_.emplace_back(&modale);
+    a_relever_.emplace_back(&modale);
 }
 
 QWidget *dialogues_au_dessus::proprietaire_visible(const QWidget &modale) const
@@ -115,7 +159,9 @@ QWidget *dialogues_au_dessus::proprietaire_visible(const QWidget &modale) const
 void dialogues_au_dessus::modale_cachee(QWidget &modale)
 {
     modales_.erase(std::remove(modales_.begin(), modales_.end(), &modale), modales_.end());
+    a_relever_.erase(std::remove(a_relever_.begin(), a_relever_.end(), &modale), a_relever_.end());
     retire_les_disparues(modales_);
+    retire_les_disparues(a_relever_);
     // Shown again without modality, the window is what the program made it: its flags, and
     // owned by its parent's window as Qt makes it.
     if (QWindow *natif = modale.windowHandle()) {
@@ -128,7 +174,12 @@ void dialogues_au_dessus::modale_cachee(QWidget &modale)
 void dialogues_au_dessus::releve_modales()
 {
     retire_les_disparues(modales_);
+    QWindow *derniere = nullptr;
     for (const QPointer<QWidget> &modale : modales_)
-        if (modale->isVisible() && modale->windowHandle())
-            modale->windowHandle()->raise();
+        if (modale->isVisible() && modale->windowHandle()) {
+            derniere = modale->windowHandle();
+            derniere->raise();
+        }
+    if (derniere)
+        active_par_le_gestionnaire(*derniere);
 }

@@ -14,7 +14,10 @@
 // the other windows, under the form. A dialog that works with the zoom map (the listing) has
 // the map beside it, in sight, and no tool window covers a dialog's buttons. A stay-on-top
 // window shown or raised while a modal window runs has the modal windows raised over it
-// again. Without a window manager the modal window, mapped last, is on top.
+// again. A window manager that took the modal window for one stealing the focus (the focus on
+// a stay-on-top window) may have put it under that window: once on the screen, the modal
+// window is raised and activated through the window manager, as a taskbar would. Without a
+// window manager the modal window, mapped last, is on top.
 //
 // The window states change on the native windows only (QWindow), never through
 // QWidget::setWindowFlags, which would hide and re-create a visible window: what the program
@@ -42,11 +45,13 @@ protected:
 private:
     void modale_montree(QWidget &modale);
     void modale_cachee(QWidget &modale);
-    // The modal windows raised again, in the order they were shown.
+    // The modal windows raised again, in the order they were shown, the last one through the
+    // window manager.
     void releve_modales();
     bool est_modale_suivie(const QWidget *fenetre) const;
     // The window `modale` should be owned by when the one Qt gave it will not do; none when it will.
     QWidget *proprietaire_visible(const QWidget &modale) const;
 
-    std::vector<QPointer<QWidget>> modales_; // the modal windows shown, in their order
+    std::vector<QPointer<QWidget>> modales_;   // the modal windows shown, in their order
+    std::vector<QPointer<QWidget>> a_relever_; // those shown and not yet on the screen
 };
