@@ -16,6 +16,7 @@
 #include "core/F_super.h"
 #include "core/u_cotyva.h"
 #include "platform/boites_qt.h"
+#include "platform/cadre_fenetre.h"
 #include "platform/horloge.h"
 #include "platform/imprimantes.h"
 #include "platform/texte_windows.h"
@@ -196,6 +197,10 @@ void suit(const std::shared_ptr<const std::vector<etape>> &etapes, std::size_t i
                                   const std::string nom = ligne + " / " + (*etapes)[i].classe;
                                   EXPECT_TRUE(au_dessus(gestionnaire, *fenetre, autres_fenetres(*fenetre))) << nom;
                                   EXPECT_TRUE(au_dessus_restent_au_dessus()) << nom;
+                                  // Its whole title shows beside the title bar's buttons.
+                                  EXPECT_GE(fenetre->frameGeometry().width(),
+                                            std::min(largeur_titre(*fenetre), zone_ecran(*fenetre).width()))
+                                      << nom << " : " << fenetre->windowTitle().toStdString();
                                   // A dialog, which asks for neither minimise nor maximise (openbox
                                   // still offers minimise on every dialog, whatever it asks).
                                   const QStringList types = atomes_x11(*fenetre, "_NET_WM_WINDOW_TYPE");
@@ -319,6 +324,8 @@ TEST_F(dialogues_x11, chaque_dialogue_des_requetes_sur_la_carte_zoom)
         {"Requêtes S", [] { fenetre_requetes->bouton_simples->click(); }, {{"Tdialogue_requetes_simples", {}}}},
         {"Requêtes M", [] { fenetre_requetes->bouton_multiples->click(); }, {{"Tdialogue_requetes_multiples", {}}}},
         {"Contrôle des couches", [] { fenetre_requetes->bouton_couches->click(); }, {{"Tdialogue_controle_couches", {}}}},
+        {"Contrôle des couches Plan zoom", [] { fenetre_super_zoom->bouton_couches->click(); },
+         {{"Tdialogue_controle_couches", {}}}},
         {"Synthèse états chaussée", [] { fenetre_requetes->MenuItem_synthese->trigger(); },
          {{"QMessageBox", clique("Non")}, {"Tdialogue_synthese", {}}}},
         {"Simples regroupées", [] { fenetre_requetes->MenuItem_Simples_regroupees->trigger(); },
