@@ -251,6 +251,20 @@ void rentre(QWidget &fenetre)
         fenetre.setGeometry(dedans.marginsRemoved(marges));
 }
 
+// A dialog made wide enough for its whole title. Also a dialog of fixed size: its controls
+// keep their places, the room added is on their right.
+void elargit_pour_titre(QWidget &fenetre)
+{
+    if (!fenetre.isWindow() || !qobject_cast<QDialog *>(&fenetre))
+        return;
+    const int voulue = std::min(largeur_titre(fenetre), zone_ecran(fenetre).width());
+    if (fenetre.width() < voulue) {
+        fenetre.setMaximumWidth(std::max(voulue, fenetre.maximumWidth()));
+        fenetre.setMinimumWidth(voulue);
+        fenetre.resize(voulue, fenetre.height());
+    }
+}
+
 } // namespace
 
 garde_dans_ecran::garde_dans_ecran()
@@ -268,21 +282,15 @@ garde_dans_ecran::~garde_dans_ecran()
 bool garde_dans_ecran::eventFilter(QObject *objet, QEvent *evenement)
 {
     const QEvent::Type type = evenement->type();
+    // A dialog that names itself as it shows (the layer dialog, by its map) is widened again.
+    if (type == QEvent::WindowTitleChange && objet->isWidgetType())
+        elargit_pour_titre(*static_cast<QWidget *>(objet));
     if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) && objet->isWidgetType()) {
         auto *fenetre = static_cast<QWidget *>(objet);
         if (fenetre->isWindow()) {
             if (type == QEvent::Show) {
                 fenetre->setProperty(propriete_montree, maintenant_ms());
-                if (qobject_cast<QDialog *>(fenetre)) {
-                    const int voulue = std::min(largeur_titre(*fenetre), zone_ecran(*fenetre).width());
-                    // Also a dialog of fixed size: its controls keep their places, the
-                    // room added is on their right.
-                    if (fenetre->width() < voulue) {
-                        fenetre->setMaximumWidth(std::max(voulue, fenetre->maximumWidth()));
-                        fenetre->setMinimumWidth(voulue);
-                        fenetre->resize(voulue, fenetre->height());
-                    }
-                }
+                elargit_pour_titre(*fenetre);
             }
             const QVariant montree = fenetre->property(propriete_montree);
             if (montree.isValid() && maintenant_ms() - montree.toLongLong() <= delai_cadrage_ms) {
