@@ -433,3 +433,21 @@ TEST_F(dialogues_x11, legende_et_outils_web_ne_couvrent_aucun_bouton)
                 << outil->objectName().toStdString() << " couvre " << nom << " (" << zone.x() << "," << zone.y() << " "
                 << zone.width() << "x" << zone.height() << ")";
 }
+
+// The manual estimates dialog, kept from one opening to the next, opens where it opened first.
+TEST_F(dialogues_x11, estimations_rouvertes_a_la_meme_place)
+{
+    ouvre_requetes();
+    std::vector<QRect> cadres;
+    for (int fois = 0; fois < 3; ++fois) {
+        pendant_la_fenetre_modale([](QWidget *w) { return w->inherits("Tdialogue_requetes_estimations"); },
+                                  [&cadres](QWidget *w) { cadres.push_back(w->frameGeometry()); });
+        fenetre_requetes->MenuItem_manuelles->trigger();
+        laisse_passer(300);
+    }
+    ASSERT_EQ(cadres.size(), 3u);
+    for (std::size_t i = 1; i < cadres.size(); ++i)
+        EXPECT_EQ(cadres[i].topLeft(), cadres[0].topLeft())
+            << "ouverture " << i + 1 << " : " << cadres[i].x() << "," << cadres[i].y() << " au lieu de "
+            << cadres[0].x() << "," << cadres[0].y();
+}
