@@ -22,6 +22,9 @@ constexpr qint64 delai_cadrage_ms = 1500;
 // a look every 50 ms.
 constexpr int attente_cadre_ms = 10000;
 const char *const propriete_montree = "carvolan_montree_a";
+// Where a framed window was when it was hidden: its client area and its frame.
+const char *const propriete_client_cache = "carvolan_client_cache";
+const char *const propriete_cadre_cache = "carvolan_cadre_cache";
 
 bool fenetre_gardee(const QWidget &w)
 {
@@ -265,6 +268,30 @@ void elargit_pour_titre(QWidget &fenetre)
     }
 }
 
+// A framed window hidden and shown again is given back to X with its client area's place
+// where this Qt asks for its frame's place: the window manager puts its frame there, and the
+// window comes back lower by its title bar at each showing (a dialog kept from one opening to
+// the next). Shown again where it was hidden, the window is placed by the frame it had.
+void retient_cadre(QWidget &fenetre)
+{
+    if (!fenetre.isWindow() || !fenetre_gardee(fenetre)
+        || marges_entre(fenetre.geometry(), fenetre.frameGeometry()).isNull())
+        return;
+    fenetre.setProperty(propriete_client_cache, fenetre.geometry().topLeft());
+    fenetre.setProperty(propriete_cadre_cache, fenetre.frameGeometry().topLeft());
+}
+
+void remet_cadre(QWidget &fenetre)
+{
+    const QVariant client = fenetre.property(propriete_client_cache);
+    const QVariant cadre = fenetre.property(propriete_cadre_cache);
+    fenetre.setProperty(propriete_client_cache, QVariant());
+    fenetre.setProperty(propriete_cadre_cache, QVariant());
+    // Moved by the program while hidden, it goes where it was moved.
+    if (client.isValid() && cadre.isValid() && fenetre.geometry().topLeft() == client.toPoint())
+        fenetre.move(cadre.toPoint());
+}
+
 } // namespace
 
 garde_dans_ecran::garde_dans_ecran()
@@ -285,11 +312,14 @@ bool garde_dans_ecran::eventFilter(QObject *objet, QEvent *evenement)
     // A dialog that names itself as it shows (the layer dialog, by its map) is widened again.
     if (type == QEvent::WindowTitleChange && objet->isWidgetType())
         elargit_pour_titre(*static_cast<QWidget *>(objet));
+    if (type == QEvent::Hide && objet->isWidgetType())
+        retient_cadre(*static_cast<QWidget *>(objet));
     if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) && objet->isWidgetType()) {
         auto *fenetre = static_cast<QWidget *>(objet);
         if (fenetre->isWindow()) {
             if (type == QEvent::Show) {
                 fenetre->setProperty(propriete_montree, maintenant_ms());
+                remet_cadre(*fenetre);
                 elargit_pour_titre(*fenetre);
             }
             const QVariant montree = fenetre->property(propriete_montree);

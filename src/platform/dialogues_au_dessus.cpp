@@ -7,7 +7,10 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <xcb/xcb.h>
 
 namespace {
@@ -28,19 +31,13 @@ bool reste_au_dessus(const QWidget &w)
     return natif && (natif->flags() & Qt::WindowStaysOnTopHint);
 }
 
-// Asks the window manager to raise and activate `fenetre` as a taskbar would, which it does
-// whatever window has the focus. A window manager may place a window it maps under the focused
-// one, and refuse the window's own raise, when it takes the window for one that steals the
-// focus. Nothing happens without X or without a window manager.
-void active_par_le_gestionnaire(const QWindow &fenetre)
+// Sends the window manager the request `nom` about `fenetre`, with `donnees`, as the root
+// window's listeners take it.
+void demande_au_gestionnaire(xcb_connection_t *connexion, const QWindow &fenetre, const char *nom,
+                             std::initializer_list<std::uint32_t> donnees)
 {
-    const auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return;
-    xcb_connection_t *connexion = x11->connection();
-    static constexpr char nom[] = "_NET_ACTIVE_WINDOW";
-    xcb_intern_atom_reply_t *atome =
-        xcb_intern_atom_reply(connexion, xcb_intern_atom(connexion, 0, sizeof nom - 1, nom), nullptr);
+    xcb_intern_atom_reply_t *atome = xcb_intern_atom_reply(
+        connexion, xcb_intern_atom(connexion, 0, std::uint16_t(std::strlen(nom)), nom), nullptr);
     if (!atome)
         return;
     xcb_client_message_event_t message{};
@@ -48,13 +45,28 @@ void active_par_le_gestionnaire(const QWindow &fenetre)
     message.format = 32;
     message.window = xcb_window_t(fenetre.winId());
     message.type = atome->atom;
-    message.data.data32[0] = 2; // asked by the user, through a taskbar
-    message.data.data32[1] = XCB_CURRENT_TIME;
+    std::copy(donnees.begin(), donnees.end(), message.data.data32);
     std::free(atome);
     const xcb_window_t racine = xcb_setup_roots_iterator(xcb_get_setup(connexion)).data->root;
     xcb_send_event(connexion, 0, racine, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char *>(&message));
-    xcb_flush(connexion);
+}
+
+// Asks the window manager to put `fenetre` on top and activate it as a taskbar would, which
+// it does whatever window has the focus. A window manager may place a window it maps under
+// the focused one, and refuse the window's own raise, when it takes the window for one that
+// steals the focus. Nothing happens without X or without a window manager.
+void met_dessus_par_le_gestionnaire(const QWindow &fenetre)
+{
+    const auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    constexpr std::uint32_t par_l_utilisateur = 2; // through a taskbar or a pager
+    constexpr std::uint32_t au_dessus_de_tout = 0; // no sibling, Above
+    demande_au_gestionnaire(x11->connection(), fenetre, "_NET_RESTACK_WINDOW",
+                            {par_l_utilisateur, 0, au_dessus_de_tout});
+    demande_au_gestionnaire(x11->connection(), fenetre, "_NET_ACTIVE_WINDOW", {par_l_utilisateur, XCB_CURRENT_TIME});
+    xcb_flush(x11->connection());
 }
 
 void retire_les_disparues(std::vector<QPointer<QWidget>> &liste)
@@ -181,5 +193,5 @@ void dialogues_au_dessus::releve_modales()
             derniere->raise();
         }
     if (derniere)
-        active_par_le_gestionnaire(*derniere);
+        met_dessus_par_le_gestionnaire(*derniere);
 }
