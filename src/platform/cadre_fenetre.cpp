@@ -226,12 +226,13 @@ void place_cadre(QWidget &fenetre, const QRect &cadre, std::function<void()> une
 
 int largeur_titre(const QWidget &dialogue)
 {
-    // The title bar's font is the window manager's: a bold one of the program's size, and
-    // room for the close button and the margins either side.
+    // The title bar's font is the window manager's: a bold one about the program's size, which
+    // may run a sixth wider than the program's bold font; and room for the window menu, the
+    // minimise, maximise and close buttons a window manager may draw, and the margins.
     QFont police = QApplication::font();
     police.setBold(true);
     constexpr int boutons_et_marges = 90;
-    return QFontMetrics(police).horizontalAdvance(dialogue.windowTitle()) + boutons_et_marges;
+    return QFontMetrics(police).horizontalAdvance(dialogue.windowTitle()) * 7 / 6 + boutons_et_marges;
 }
 
 namespace {
