@@ -100,13 +100,19 @@ Tdialogue_outils_GE::~Tdialogue_outils_GE()
 
 void Tdialogue_outils_GE::montre()
 {
+    place();
+    show();
+    raise();
+}
+
+void Tdialogue_outils_GE::place()
+{
     // At the top of the screen, its frame's right edge 100 pixels from the screen's: clear of
     // the title-bar buttons of the maximised queries window under it, and of its toolbar.
     const QRect zone = zone_ecran(*this);
     const QSize taille = cadre_de(*this).size();
-    place_cadre(*this, QRect(QPoint(zone.right() + 1 - retrait_bord_droit - taille.width(), zone.top()), taille));
-    show();
-    raise();
+    place_cadre(*this, QRect(QPoint(zone.right() + 1 - retrait_bord_droit - taille.width(), zone.top()), taille),
+                [this] { place(); });
 }
 
 QString Tdialogue_outils_GE::dossier_pages() const
