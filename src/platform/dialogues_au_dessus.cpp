@@ -149,13 +149,20 @@ QWidget *dialogues_au_dessus::proprietaire_visible(const QWidget &modale) const
     for (auto it = modales_.rbegin(); it != modales_.rend(); ++it)
         if (*it && *it != &modale && (*it)->isVisible())
             return *it;
-    // A window manager puts a window it maps over the window that has the focus when it
-    // belongs with it; else, as a window that would steal the focus, under that one when both
-    // are in its layer. A stay-on-top window of the program that has the focus (the zoom map
-    // just clicked) owns the modal window, which then lies over it.
+    // A window manager stacks a modal window with its owner, and raises the owner in the
+    // owner's layer: owned by an ordinary window, the modal window may stay under the
+    // program's stay-on-top windows (placed under the one that has the focus, as a window that
+    // would steal it). Owned by a stay-on-top window, the one that has the focus when one
+    // does, it lies over them all.
     QWidget *active = QApplication::activeWindow();
-    if (active && active != &modale && active->isVisible() && reste_au_dessus(*active) && !active->isModal())
+    const auto dessus_visible = [&modale](const QWidget *w) {
+        return w && w != &modale && w->isVisible() && est_fenetre_suivie(*w) && reste_au_dessus(*w) && !w->isModal();
+    };
+    if (dessus_visible(active))
         return active;
+    for (QWidget *fenetre : QApplication::topLevelWidgets())
+        if (dessus_visible(fenetre))
+            return fenetre;
     const QWindow *actuel = modale.windowHandle()->transientParent();
     if (actuel && actuel->isVisible())
         return nullptr;

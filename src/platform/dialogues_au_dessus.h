@@ -5,9 +5,10 @@
 //
 // Done once, by an application-wide event filter. When a modal window is shown it gets the
 // "above" state and an owner (transient-for) the user can see — the modal window under it,
-// else the program's stay-on-top window that has the focus, else a visible window of the
-// program when Qt gave it a hidden one (the main window while the queries screens run) or
-// none. The program's stay-on-top windows keep their state: a
+// else a visible stay-on-top window of the program (the one that has the focus when one does:
+// a window manager raises a modal window with its owner, in the owner's layer), else a
+// visible window of the program when Qt gave it a hidden one (the main window while the
+// queries screens run) or none. The program's stay-on-top windows keep their state: a
 // window manager keeps the above layer over the normal one, so they stay over the ordinary
 // windows of the program, the modal window's owner included when the window manager raises
 // it with its dialog, and the modal window, mapped last in that layer, over them. This is
