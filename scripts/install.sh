@@ -7,7 +7,7 @@ set -euo pipefail
 
 paquets=(
   g++ clang cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-serialport-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-serialport-dev libgl-dev libxcb1-dev
   qt6-translations-l10n
   libproj-dev proj-bin proj-data
   zlib1g-dev libdeflate-dev pigz libblkid-dev e2fsprogs

@@ -6,15 +6,14 @@
 #include "core/u_cotyva.h"
 #include "queries/F_legend.h"
 #include "platform/boites.h"
+#include "platform/cadre_fenetre.h"
 #include "platform/curseurs.h"
 #include "platform/fichier_ini.h"
 #include "platform/lanceur.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QListWidget>
 #include <QPainter>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
@@ -24,7 +23,7 @@
 
 namespace {
 
-// Distance from the screen's right edge to the window's left edge.
+// Distance from the screen's right edge to the window frame's right edge.
 constexpr int retrait_bord_droit = 100;
 constexpr int cote_bouton = 32;
 
@@ -102,12 +101,19 @@ Tdialogue_outils_GE::~Tdialogue_outils_GE()
 
 void Tdialogue_outils_GE::montre()
 {
-    if (const QScreen *ecran = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect zone = ecran->geometry();
-        move(zone.right() + 1 - retrait_bord_droit, zone.top());
-    }
+    place();
     show();
     raise();
+}
+
+void Tdialogue_outils_GE::place()
+{
+    // At the top of the screen, its frame's right edge 100 pixels from the screen's: clear of
+    // the title-bar buttons of the maximised queries window under it, and of its toolbar.
+    const QRect zone = zone_ecran(*this);
+    const QSize taille = cadre_de(*this).size();
+    place_cadre(*this, QRect(QPoint(zone.right() + 1 - retrait_bord_droit - taille.width(), zone.top()), taille),
+                [this] { place(); });
 }
 
 QString Tdialogue_outils_GE::dossier_pages() const

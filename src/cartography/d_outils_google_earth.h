@@ -37,10 +37,14 @@ public:
     // written to).
     QString dossier_pages() const;
 
-    // Shows the window at the top of the screen, 100 pixels left of its right edge.
+    // Shows the window at the top of the screen, its frame ending 100 pixels left of the
+    // screen's right edge.
     void montre();
 
 private:
+    // Its frame put there, and again once the window manager has framed it: the frame's
+    // width is known then.
+    void place();
     carte_web::demande_page demande_courante() const;
 };
 

@@ -22,6 +22,9 @@ constexpr qint64 delai_cadrage_ms = 1500;
 // a look every 50 ms.
 constexpr int attente_cadre_ms = 10000;
 const char *const propriete_montree = "carvolan_montree_a";
+// Where a framed window was when it was hidden: its client area and its frame.
+const char *const propriete_client_cache = "carvolan_client_cache";
+const char *const propriete_cadre_cache = "carvolan_cadre_cache";
 
 bool fenetre_gardee(const QWidget &w)
 {
@@ -188,9 +191,31 @@ private:
 
 } // namespace
 
+namespace {
+
+// The available area of the screen that holds the most of `cadre`: a window is placed on the
+// screen it is asked on, not kept on the one it is leaving. Outside every screen, that of the
+// screen `fenetre` is on.
+QRect zone_pour(const QRect &cadre, const QWidget &fenetre)
+{
+    const QScreen *choisi = nullptr;
+    qint64 aire_choisie = 0;
+    for (const QScreen *ecran : QGuiApplication::screens()) {
+        const QRect commun = ecran->geometry().intersected(cadre);
+        const qint64 aire = qint64(commun.width()) * commun.height();
+        if (aire > aire_choisie) {
+            aire_choisie = aire;
+            choisi = ecran;
+        }
+    }
+    return choisi ? choisi->availableGeometry() : zone_ecran(fenetre);
+}
+
+} // namespace
+
 void place_cadre(QWidget &fenetre, const QRect &cadre, std::function<void()> une_fois_cadree)
 {
-    const QRect dedans = rentre_dans(cadre, zone_ecran(fenetre));
+    const QRect dedans = rentre_dans(cadre, zone_pour(cadre, fenetre));
     fenetre.setGeometry(dedans.marginsRemoved(marges_cadre(fenetre)));
     for (QObject *enfant : fenetre.findChildren<QObject *>(QStringLiteral("recadreur"), Qt::FindDirectChildrenOnly))
         if (auto *ancien = dynamic_cast<recadreur *>(enfant))
@@ -201,25 +226,26 @@ void place_cadre(QWidget &fenetre, const QRect &cadre, std::function<void()> une
 
 int largeur_titre(const QWidget &dialogue)
 {
-    // The title bar's font is the window manager's: a bold one of the program's size, and
-    // room for the close button and the margins either side.
+    // The title bar's font is the window manager's: a bold one about the program's size, which
+    // may run a sixth wider than the program's bold font; and room for the window menu, the
+    // minimise, maximise and close buttons a window manager may draw, and the margins.
     QFont police = QApplication::font();
     police.setBold(true);
     constexpr int boutons_et_marges = 90;
-    return QFontMetrics(police).horizontalAdvance(dialogue.windowTitle()) + boutons_et_marges;
+    return QFontMetrics(police).horizontalAdvance(dialogue.windowTitle()) * 7 / 6 + boutons_et_marges;
 }
 
 namespace {
 
-// Moves a window whose frame runs off the available area of its screen back inside it,
-// shrinking it only when it cannot fit.
+// Moves a window whose frame runs off the available area of the screen that holds most of it
+// back inside it, shrinking it only when it cannot fit.
 void rentre(QWidget &fenetre)
 {
     if (!fenetre.isVisible() || !fenetre_gardee(fenetre))
         return;
     const QMargins marges = marges_cadre(fenetre);
     const QRect cadre = fenetre.geometry().marginsAdded(marges);
-    const QRect zone = zone_ecran(fenetre);
+    const QRect zone = zone_pour(cadre, fenetre);
     if (zone.isEmpty() || zone.contains(cadre))
         return;
     const QRect dedans = rentre_dans(cadre, zone);
@@ -227,6 +253,44 @@ void rentre(QWidget &fenetre)
         fenetre.move(fenetre.pos() + (dedans.topLeft() - cadre.topLeft()));
     else
         fenetre.setGeometry(dedans.marginsRemoved(marges));
+}
+
+// A dialog made wide enough for its whole title. Also a dialog of fixed size: its controls
+// keep their places, the room added is on their right.
+void elargit_pour_titre(QWidget &fenetre)
+{
+    if (!fenetre.isWindow() || !qobject_cast<QDialog *>(&fenetre))
+        return;
+    const int voulue = std::min(largeur_titre(fenetre), zone_ecran(fenetre).width());
+    if (fenetre.width() < voulue) {
+        fenetre.setMaximumWidth(std::max(voulue, fenetre.maximumWidth()));
+        fenetre.setMinimumWidth(voulue);
+        fenetre.resize(voulue, fenetre.height());
+    }
+}
+
+// A framed window hidden and shown again is given back to X with its client area's place
+// where this Qt asks for its frame's place: the window manager puts its frame there, and the
+// window comes back lower by its title bar at each showing (a dialog kept from one opening to
+// the next). Shown again where it was hidden, the window is placed by the frame it had.
+void retient_cadre(QWidget &fenetre)
+{
+    if (!fenetre.isWindow() || !fenetre_gardee(fenetre)
+        || marges_entre(fenetre.geometry(), fenetre.frameGeometry()).isNull())
+        return;
+    fenetre.setProperty(propriete_client_cache, fenetre.geometry().topLeft());
+    fenetre.setProperty(propriete_cadre_cache, fenetre.frameGeometry().topLeft());
+}
+
+void remet_cadre(QWidget &fenetre)
+{
+    const QVariant client = fenetre.property(propriete_client_cache);
+    const QVariant cadre = fenetre.property(propriete_cadre_cache);
+    fenetre.setProperty(propriete_client_cache, QVariant());
+    fenetre.setProperty(propriete_cadre_cache, QVariant());
+    // Moved by the program while hidden, it goes where it was moved.
+    if (client.isValid() && cadre.isValid() && fenetre.geometry().topLeft() == client.toPoint())
+        fenetre.move(cadre.toPoint());
 }
 
 } // namespace
@@ -246,21 +310,18 @@ garde_dans_ecran::~garde_dans_ecran()
 bool garde_dans_ecran::eventFilter(QObject *objet, QEvent *evenement)
 {
     const QEvent::Type type = evenement->type();
+    // A dialog that names itself as it shows (the layer dialog, by its map) is widened again.
+    if (type == QEvent::WindowTitleChange && objet->isWidgetType())
+        elargit_pour_titre(*static_cast<QWidget *>(objet));
+    if (type == QEvent::Hide && objet->isWidgetType())
+        retient_cadre(*static_cast<QWidget *>(objet));
     if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) && objet->isWidgetType()) {
         auto *fenetre = static_cast<QWidget *>(objet);
         if (fenetre->isWindow()) {
             if (type == QEvent::Show) {
                 fenetre->setProperty(propriete_montree, maintenant_ms());
-                if (qobject_cast<QDialog *>(fenetre)) {
-                    const int voulue = std::min(largeur_titre(*fenetre), zone_ecran(*fenetre).width());
-                    // Also a dialog of fixed size: its controls keep their places, the
-                    // room added is on their right.
-                    if (fenetre->width() < voulue) {
-                        fenetre->setMaximumWidth(std::max(voulue, fenetre->maximumWidth()));
-                        fenetre->setMinimumWidth(voulue);
-                        fenetre->resize(voulue, fenetre->height());
-                    }
-                }
+                remet_cadre(*fenetre);
+                elargit_pour_titre(*fenetre);
             }
             const QVariant montree = fenetre->property(propriete_montree);
             if (montree.isValid() && maintenant_ms() - montree.toLongLong() <= delai_cadrage_ms) {

@@ -23,7 +23,7 @@ QRect zone_ecran(const QWidget &fenetre);
 QMargins marges_cadre(const QWidget &fenetre);
 
 // Places the frame of the top-level `fenetre` at `cadre`, as a form's Left, Top, Width and
-// Height do, kept inside the available area of its screen. Before the window manager frames
+// Height do, kept inside the available area of the screen that holds the most of `cadre`. Before the window manager frames
 // the window (or frames it anew, as after a maximised window is restored) its frame's margins
 // are a guess: while the frame the window manager gives is not at `cadre`, the frame is put
 // there again, or `une_fois_cadree` runs instead (a window whose frame depends on the frame's

@@ -3,15 +3,23 @@
 // page set-up, preview, file, font and colour dialogs — stacks above every other window of
 // the program, the stay-on-top ones included, for as long as it runs.
 //
-// Done once, by an application-wide event filter, the way the Windows class library lowers
-// its top-most windows while a modal form or a message box runs: when a modal window is
-// shown it gets the "above" state and an owner (transient-for) the user can see — the modal
-// window under it, else a visible window of the program when Qt gave it a hidden one (the
-// main window while the queries screens run) or none —, and every other stay-on-top window
-// of the program leaves that state until the last modal window closes. A window manager keeps
-// the above layer over the normal one, so no tool window of the program can cover a dialog's
-// buttons, whichever window owns the dialog. Without a window manager the modal window, mapped
-// last, is on top.
+// Done once, by an application-wide event filter. When a modal window is shown it gets the
+// "above" state and an owner (transient-for) the user can see — the modal window under it,
+// else a visible stay-on-top window of the program (the one that has the focus when one does:
+// a window manager raises a modal window with its owner, in the owner's layer), else a
+// visible window of the program when Qt gave it a hidden one (the main window while the
+// queries screens run) or none. The program's stay-on-top windows keep their state: a
+// window manager keeps the above layer over the normal one, so they stay over the ordinary
+// windows of the program, the modal window's owner included when the window manager raises
+// it with its dialog, and the modal window, mapped last in that layer, over them. This is
+// how the Windows class library leaves a top-most window it lowers for a modal form: above
+// the other windows, under the form. A dialog that works with the zoom map (the listing) has
+// the map beside it, in sight, and no tool window covers a dialog's buttons. A stay-on-top
+// window shown or raised while a modal window runs has the modal windows raised over it
+// again. A window manager that took the modal window for one stealing the focus (the focus on
+// a stay-on-top window) may have put it under that window: once on the screen, the modal
+// window is raised and activated through the window manager, as a taskbar would. Without a
+// window manager the modal window, mapped last, is on top.
 //
 // The window states change on the native windows only (QWindow), never through
 // QWidget::setWindowFlags, which would hide and re-create a visible window: what the program
@@ -29,7 +37,6 @@ class dialogues_au_dessus : public QObject
 public:
     // Watches the whole application from now on.
     dialogues_au_dessus();
-    // Gives back their state to the windows lowered so far.
     ~dialogues_au_dessus() override;
     dialogues_au_dessus(const dialogues_au_dessus &) = delete;
     dialogues_au_dessus &operator=(const dialogues_au_dessus &) = delete;
@@ -40,12 +47,13 @@ protected:
 private:
     void modale_montree(QWidget &modale);
     void modale_cachee(QWidget &modale);
-    void abaisse(QWidget &fenetre);
-    void releve_abaissees();
+    // The modal windows raised again, in the order they were shown, the last one through the
+    // window manager.
+    void releve_modales();
     bool est_modale_suivie(const QWidget *fenetre) const;
     // The window `modale` should be owned by when the one Qt gave it will not do; none when it will.
     QWidget *proprietaire_visible(const QWidget &modale) const;
 
     std::vector<QPointer<QWidget>> modales_;   // the modal windows shown, in their order
-    std::vector<QPointer<QWidget>> abaissees_; // stay-on-top windows lowered meanwhile
+    std::vector<QPointer<QWidget>> a_relever_; // those shown and not yet on the screen
 };

@@ -1,4 +1,6 @@
 #include "queries/F_legend.h"
+#include "core/F_super.h"
+#include "platform/cadre_fenetre.h"
 
 #include "queries/D_graphi.h"
 
@@ -282,6 +284,28 @@ void Tfenetre_legende::elargit()
     ListBox_legende->resize(largeur - ecart_liste_legende, ListBox_legende->height());
     label_totaux->resize(ListBox_legende->width() - 4, label_totaux->height());
     garde_dans_ecran();
+}
+
+void Tfenetre_legende::showEvent(QShowEvent *evenement)
+{
+    QWidget::showEvent(evenement);
+    ecarte_des_outils_zoom();
+}
+
+void Tfenetre_legende::ecarte_des_outils_zoom()
+{
+    // Its place at the top right lies over the tools of the zoom map as the queries window
+    // first shows it, centred. The legend is meant to lie over the map: on its image, then,
+    // left of its tools and below its title bar.
+    const Tfenetre_super_zoom *zoom = fenetre_super_zoom;
+    if (!zoom || !zoom->isVisible())
+        return;
+    const QRect cadre = cadre_de(*zoom);
+    const QRect barre_titre(cadre.left(), cadre.top(), cadre.width(), zoom->geometry().top() - cadre.top());
+    const QRect outils(zoom->barre_outils->mapToGlobal(QPoint(0, 0)), zoom->barre_outils->size());
+    const QRect ici = frameGeometry();
+    if ((!barre_titre.isEmpty() && ici.intersects(barre_titre)) || ici.intersects(outils))
+        move(outils.left() - width(), outils.top());
 }
 
 void Tfenetre_legende::garde_dans_ecran()

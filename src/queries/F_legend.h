@@ -73,6 +73,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *evenement) override;
+    void showEvent(QShowEvent *evenement) override;
 
 private:
     entree_legende entree_courante() const;
@@ -81,6 +82,8 @@ private:
     void elargit();
     // Moves the window left when its width took its right edge past the screen's.
     void garde_dans_ecran();
+    // Moves the window off the zoom map's title bar and tools onto its image.
+    void ecarte_des_outils_zoom();
     // Height of the screen the window shows on.
     int hauteur_ecran() const;
 };

@@ -10,15 +10,18 @@
 #include "app/F_princi.h"
 #include "base/fichiers_couches.h"
 #include "cartography/D_habill.h"
+#include "cartography/d_outils_google_earth.h"
 #include "core/D_fichie.h"
 #include "core/D_situer_programme.h"
 #include "core/F_super.h"
 #include "core/u_cotyva.h"
 #include "platform/boites_qt.h"
+#include "platform/cadre_fenetre.h"
 #include "platform/horloge.h"
 #include "platform/imprimantes.h"
 #include "platform/texte_windows.h"
 #include "queries/D_graphi.h"
+#include "queries/F_legend.h"
 #include "queries/F_requet.h"
 #include "support/base_fabriquee.h"
 #include "support/ecran_x11.h"
@@ -26,15 +29,19 @@
 #include "support/programme_temporaire.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QFile>
 #include <QFontDialog>
+#include <QGuiApplication>
+#include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QTabWidget>
@@ -67,6 +74,64 @@ void remplit_habillage_communes(const QString &dossier_annee)
         ASSERT_EQ(fichier.write(octets), octets.size());
         nombre += octets.size() / qsizetype(sizeof(enreg_habillage));
     }
+}
+
+// While a modal window runs, every stay-on-top window of the program the user can see stays
+// over its ordinary windows: it goes under the modal windows only.
+::testing::AssertionResult au_dessus_restent_au_dessus()
+{
+    const std::vector<unsigned long> pile = pile_x11(gestionnaire);
+    std::vector<const QWidget *> ordinaires;
+    std::vector<const QWidget *> dessus;
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        // A window the program has shown but X has not mapped yet is not seen.
+        if (!w->isVisible() || rang_x11(pile, *w) < 0 || w->isModal() || w->windowType() == Qt::Popup
+            || w->windowType() == Qt::ToolTip)
+            continue;
+        (w->windowFlags() & Qt::WindowStaysOnTopHint ? dessus : ordinaires).push_back(w);
+    }
+    for (const QWidget *w : dessus)
+        if (::testing::AssertionResult r = au_dessus(gestionnaire, *w, ordinaires); !r)
+            return r;
+    return ::testing::AssertionSuccess();
+}
+
+bool rouge(QRgb pixel)
+{
+    return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+}
+
+// The listing docked beside the zoom map: a row clicked shows its sections in red on the map,
+// and the user sees them there.
+void regarde_listing_et_carte_zoom(QWidget *listing)
+{
+    EXPECT_TRUE(au_dessus(gestionnaire, *listing, {fenetre_super_zoom, fenetre_requetes}));
+    EXPECT_TRUE(au_dessus(gestionnaire, *fenetre_super_zoom, {fenetre_requetes}));
+    auto *tableau = listing->findChild<QAbstractItemView *>(QStringLiteral("tableau_listing"));
+    ASSERT_NE(tableau, nullptr);
+    ASSERT_GT(tableau->model()->rowCount(), 1);
+    const QModelIndex cellule = tableau->model()->index(1, 4);
+    tableau->scrollTo(cellule);
+    clic_x11(tableau->viewport()->mapToGlobal(tableau->visualRect(cellule).center()));
+    laisse_passer(600);
+    QWidget &image = *fenetre_super_zoom->Image_zoom;
+    const QImage dessinee = image.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint origine = image.mapToGlobal(QPoint(0, 0));
+    const QImage vue = QGuiApplication::primaryScreen()
+                           ->grabWindow(0, origine.x(), origine.y(), dessinee.width(), dessinee.height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(vue.size(), dessinee.size());
+    int rouges = 0;
+    int rouges_vus = 0;
+    for (int y = 0; y < dessinee.height(); ++y)
+        for (int x = 0; x < dessinee.width(); ++x)
+            if (rouge(dessinee.pixel(x, y))) {
+                ++rouges;
+                rouges_vus += rouge(vue.pixel(x, y));
+            }
+    EXPECT_GT(rouges, 50);
+    EXPECT_GE(rouges_vus, rouges * 9 / 10) << rouges_vus << " pixels rouges vus sur " << rouges;
 }
 
 // Every other window of the program the user can see.
@@ -131,6 +196,11 @@ void suit(const std::shared_ptr<const std::vector<etape>> &etapes, std::size_t i
                                   ++vues;
                                   const std::string nom = ligne + " / " + (*etapes)[i].classe;
                                   EXPECT_TRUE(au_dessus(gestionnaire, *fenetre, autres_fenetres(*fenetre))) << nom;
+                                  EXPECT_TRUE(au_dessus_restent_au_dessus()) << nom;
+                                  // Its whole title shows beside the title bar's buttons.
+                                  EXPECT_GE(fenetre->frameGeometry().width(),
+                                            std::min(largeur_titre(*fenetre), zone_ecran(*fenetre).width()))
+                                      << nom << " : " << fenetre->windowTitle().toStdString();
                                   // A dialog, which asks for neither minimise nor maximise (openbox
                                   // still offers minimise on every dialog, whatever it asks).
                                   const QStringList types = atomes_x11(*fenetre, "_NET_WM_WINDOW_TYPE");
@@ -255,6 +325,8 @@ TEST_F(dialogues_x11, chaque_dialogue_des_requetes_sur_la_carte_zoom)
         {"Requêtes S", [] { fenetre_requetes->bouton_simples->click(); }, {{"Tdialogue_requetes_simples", {}}}},
         {"Requêtes M", [] { fenetre_requetes->bouton_multiples->click(); }, {{"Tdialogue_requetes_multiples", {}}}},
         {"Contrôle des couches", [] { fenetre_requetes->bouton_couches->click(); }, {{"Tdialogue_controle_couches", {}}}},
+        {"Contrôle des couches Plan zoom", [] { fenetre_super_zoom->bouton_couches->click(); },
+         {{"Tdialogue_controle_couches", {}}}},
         {"Synthèse états chaussée", [] { fenetre_requetes->MenuItem_synthese->trigger(); },
          {{"QMessageBox", clique("Non")}, {"Tdialogue_synthese", {}}}},
         {"Simples regroupées", [] { fenetre_requetes->MenuItem_Simples_regroupees->trigger(); },
@@ -262,6 +334,11 @@ TEST_F(dialogues_x11, chaque_dialogue_des_requetes_sur_la_carte_zoom)
         {"Manuelles", [] { fenetre_requetes->MenuItem_manuelles->trigger(); }, {{"Tdialogue_requetes_estimations", {}}}},
         {"Manuelles Tri", [] { fenetre_requetes->MenuItem_manuelles->trigger(); },
          {{"Tdialogue_requetes_estimations", clique("Tri...")}, {"Tdialogue_selection_feuilles", {}}}},
+        // An estimation lists its sections: the listing docks beside the zoom map.
+        {"Estimation lancée", [] { fenetre_requetes->MenuItem_manuelles->trigger(); },
+         {{"Tdialogue_requetes_estimations", clique("Tache en cours")}}},
+        {"Listing carte zoom", [] { fenetre_requetes->bouton_listing->click(); },
+         {{"Tdialogue_listing", regarde_listing_et_carte_zoom}}},
         {"Budget travaux", [] { fenetre_requetes->MenuItem_budget->trigger(); }, {{"TDialogue_budget", {}}}},
         {"Requête simple lancée", [] { fenetre_requetes->bouton_simples->click(); },
          {{"Tdialogue_requetes_simples", [](QWidget *w) { qobject_cast<QDialog *>(w)->accept(); }}}},
@@ -312,4 +389,66 @@ TEST_F(dialogues_x11, limite_des_etiquettes_sur_la_carte_d_habillage)
     ASSERT_NE(dialogue_habille_texte, nullptr);
     essaie("Habillage Quitter", [] { dialogue_habille_texte->bouton_quitterClick(); }, {{"QMessageBox", clique("Non")}});
     boites::installe_repondeur(avant);
+}
+
+// The legend after a first query, beside the zoom map as the queries window first shows it,
+// and the "Google Maps" tools: neither covers a button the user must reach, the title-bar
+// buttons a window manager draws included.
+TEST_F(dialogues_x11, legende_et_outils_web_ne_couvrent_aucun_bouton)
+{
+    ouvre_requetes();
+    pendant_la_fenetre_modale([](QWidget *w) { return w->inherits("Tdialogue_requetes_simples"); },
+                              [](QWidget *w) { qobject_cast<QDialog *>(w)->accept(); });
+    fenetre_requetes->bouton_simples->click();
+    ASSERT_TRUE(attend_que([] { return fenetre_legende && fenetre_legende->isVisible(); }));
+    ASSERT_TRUE(dialogue_outils_GE && dialogue_outils_GE->isVisible());
+    laisse_passer(800);
+    if (!dossier_captures.isEmpty())
+        capture_ecran_x11(dossier_captures + QStringLiteral("/legende_et_outils_web.png"));
+
+    const auto global = [](const QWidget &w) { return QRect(w.mapToGlobal(QPoint(0, 0)), w.size()); };
+    // The ends of a framed window's title bar, where a window manager draws its buttons (the
+    // window menu on the left, minimise, maximise and close on the right).
+    const auto boutons_titre = [](const QWidget &w) {
+        const QRect cadre = w.frameGeometry();
+        const QRect barre(cadre.left(), cadre.top(), cadre.width(), w.geometry().top() - cadre.top());
+        constexpr int bout = 80;
+        return std::pair{QRect(barre.topLeft(), QSize(bout, barre.height())),
+                         QRect(QPoint(barre.right() + 1 - bout, barre.top()), QSize(bout, barre.height()))};
+    };
+    const auto [menu_requetes, boutons_requetes] = boutons_titre(*fenetre_requetes);
+    const auto [menu_zoom, boutons_zoom] = boutons_titre(*fenetre_super_zoom);
+    std::vector<std::pair<std::string, QRect>> a_atteindre = {
+        {"menu de la fenêtre des requêtes", menu_requetes},
+        {"boutons de titre des requêtes", boutons_requetes},
+        {"menu de la carte zoom", menu_zoom},
+        {"boutons de titre de la carte zoom", boutons_zoom},
+        {"outils de la carte zoom", global(*fenetre_super_zoom->barre_outils)},
+    };
+    for (const QAbstractButton *b : fenetre_requetes->barre_outils->findChildren<QAbstractButton *>())
+        if (b->isVisible())
+            a_atteindre.emplace_back(b->objectName().toStdString(), global(*b));
+    for (const QWidget *outil : {static_cast<const QWidget *>(fenetre_legende), static_cast<const QWidget *>(dialogue_outils_GE)})
+        for (const auto &[nom, zone] : a_atteindre)
+            EXPECT_FALSE(!zone.isEmpty() && outil->frameGeometry().intersects(zone))
+                << outil->objectName().toStdString() << " couvre " << nom << " (" << zone.x() << "," << zone.y() << " "
+                << zone.width() << "x" << zone.height() << ")";
+}
+
+// The manual estimates dialog, kept from one opening to the next, opens where it opened first.
+TEST_F(dialogues_x11, estimations_rouvertes_a_la_meme_place)
+{
+    ouvre_requetes();
+    std::vector<QRect> cadres;
+    for (int fois = 0; fois < 3; ++fois) {
+        pendant_la_fenetre_modale([](QWidget *w) { return w->inherits("Tdialogue_requetes_estimations"); },
+                                  [&cadres](QWidget *w) { cadres.push_back(w->frameGeometry()); });
+        fenetre_requetes->MenuItem_manuelles->trigger();
+        laisse_passer(300);
+    }
+    ASSERT_EQ(cadres.size(), 3u);
+    for (std::size_t i = 1; i < cadres.size(); ++i)
+        EXPECT_EQ(cadres[i].topLeft(), cadres[0].topLeft())
+            << "ouverture " << i + 1 << " : " << cadres[i].x() << "," << cadres[i].y() << " au lieu de "
+            << cadres[0].x() << "," << cadres[0].y();
 }

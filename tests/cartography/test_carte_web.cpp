@@ -417,8 +417,9 @@ protected:
 
 } // namespace
 
-// The window: its caption, stay-on-top tool kind, place at the top of the screen 100 pixels
-// left of the right edge, and both buttons disabled until a query and a page.
+// The window: its caption, stay-on-top tool kind, place at the top of the screen, its frame
+// ending 100 pixels left of the right edge (clear of the title-bar buttons of the window
+// under it), and both buttons disabled until a query and a page.
 TEST_F(outils_GE, fenetre_et_boutons)
 {
     EXPECT_EQ(fenetre.windowTitle(), "Google Maps");
@@ -429,10 +430,12 @@ TEST_F(outils_GE, fenetre_et_boutons)
     EXPECT_EQ(fenetre.ToolButton_fenetre_ge->toolTip(), "Google Maps");
     EXPECT_EQ(fenetre.ToolButton_sauve_web->toolTip(), QStringLiteral("Sauvegarde dernière exploitation Google Maps"));
     fenetre.montre();
-    const QRect ecran = fenetre.screen()->geometry();
-    EXPECT_EQ(fenetre.frameGeometry().left(), ecran.right() + 1 - 100);
+    const QRect ecran = fenetre.screen()->availableGeometry();
+    // Once framed, its frame lies at the top, ending 100 pixels left of the right edge.
+    (void)QTest::qWaitFor(
+        [&] { return fenetre.frameGeometry().topRight() == QPoint(ecran.right() - 100, ecran.top()); }, 2000);
     EXPECT_EQ(fenetre.frameGeometry().top(), ecran.top());
-    EXPECT_LE(fenetre.frameGeometry().right(), ecran.right());
+    EXPECT_EQ(fenetre.frameGeometry().right(), ecran.right() - 100);
 }
 
 // The map button writes page 1 with its pictures into the program folder's temp/ and opens

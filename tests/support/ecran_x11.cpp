@@ -275,7 +275,9 @@ void pendant_la_fenetre_modale(const std::function<bool(QWidget *)> &pret,
     sonde->setInterval(50);
     QObject::connect(sonde, &QTimer::timeout, [sonde, pret, regarde, attente_ms, essais = 0]() mutable {
         QWidget *modale = QApplication::activeModalWidget();
-        if (!modale || !modale->isVisible() || !pret(modale)) {
+        // Shown, and on the screen: a window that draws much as it shows is mapped late.
+        if (!modale || !modale->isVisible() || !modale->windowHandle() || !modale->windowHandle()->isExposed()
+            || !pret(modale)) {
             if (++essais > 200)
                 sonde->deleteLater();
             return;
