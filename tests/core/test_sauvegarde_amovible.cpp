@@ -599,6 +599,22 @@ TEST(sauvegarde_amovible, cle_pleine_jamais_recuperee_comme_entiere)
     }
 }
 
+namespace {
+
+// The save run in a child under `conditions`: its answer and the text of the last box shown.
+std::optional<QString> sauvegarde_dans_un_fils(poste &p, const conditions_fils &conditions)
+{
+    return reponse_du_fils(
+        [&] {
+            boites_acceptees b;
+            const bool fait = sauvegarde_amovible(p.base, p.sur_cle(), annee);
+            return reponse(fait) + u' ' + b.vues.back().texte;
+        },
+        conditions);
+}
+
+} // namespace
+
 // Short of memory, the save says it failed and the key keeps the backup it held.
 TEST(sauvegarde_amovible, sauvegarde_sans_memoire_dite_en_echec)
 {
@@ -609,13 +625,7 @@ TEST(sauvegarde_amovible, sauvegarde_sans_memoire_dite_en_echec)
     p.d.ecrit("pc/bases/ABC/2024/cart_ign.qnv", aleatoires(taille, 3));
     conditions_fils peu_de_memoire;
     peu_de_memoire.memoire_en_plus = taille + (qint64(32) << 20);
-    const std::optional<QString> r = reponse_du_fils(
-        [&] {
-            boites_acceptees b;
-            const bool fait = sauvegarde_amovible(p.base, p.sur_cle(), annee);
-            return reponse(fait) + u' ' + b.vues.back().texte;
-        },
-        peu_de_memoire);
+    const std::optional<QString> r = sauvegarde_dans_un_fils(p, peu_de_memoire);
     ASSERT_EQ(r, reponse_echec + " Erreur sauvegarde\ndisque amovible impropre pour récupération données");
     EXPECT_EQ(recupere(p).restauree, ancienne);
 }
@@ -635,13 +645,7 @@ TEST(sauvegarde_amovible, fichier_trop_grand_pour_la_recuperation_refuse_a_la_sa
     }
     conditions_fils peu_de_memoire;
     peu_de_memoire.memoire_en_plus = qint64(256) << 20;
-    const std::optional<QString> r = reponse_du_fils(
-        [&] {
-            boites_acceptees b;
-            const bool fait = sauvegarde_amovible(p.base, p.sur_cle(), annee);
-            return reponse(fait) + u' ' + b.vues.back().texte;
-        },
-        peu_de_memoire);
+    const std::optional<QString> r = sauvegarde_dans_un_fils(p, peu_de_memoire);
     EXPECT_EQ(r, reponse_echec + u' ' + message_fichier_trop_grand(grand));
     EXPECT_EQ(etat_disque(p.cle), cle);
 }

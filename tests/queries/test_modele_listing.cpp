@@ -1,7 +1,6 @@
 #include "queries/modele_listing.h"
 
-#include "core/chargement_base.h"
-#include "queries/moteur_requetes.h"
+#include "listing_base_fabriquee.h"
 #include "support/base_fabriquee.h"
 
 #include <QColor>
@@ -26,15 +25,7 @@ protected:
     {
         u_cotyva::remet_a_zero();
         base.rend_courante();
-        ASSERT_EQ(memorise_dessin_gps().etat, resultat_chargement::issue::charge);
-        criteres_requete requete;
-        requete.type_requete = type_vue::criteres_multiples;
-        requete.criteres_multiples = {0, 1, 2, 3, fin_criteres_multiples};
-        ASSERT_FALSE(lit_fichier_pour_requetes(requete));
-        source.type_requete = requete.type_requete;
-        source.sections = &u_cotyva::liste_sections;
-        source.feuilles = &u_cotyva::liste_feuilles;
-        source.dossier_annee = dossier_annee_courante();
+        ASSERT_NO_FATAL_FAILURE(prepare_listing_reseaux_1_a_4(source));
     }
     void TearDown() override { u_cotyva::remet_a_zero(); }
 

@@ -7,8 +7,7 @@
 #include "queries/selection_feuilles.h"
 #include "support/base_fabriquee.h"
 #include "support/processus_fils.h"
-#include "core/chargement_base.h"
-#include "queries/moteur_requetes.h"
+#include "listing_base_fabriquee.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -191,16 +190,8 @@ TEST(tableau_listing, listing_et_export_d_une_base_fabriquee_a_l_octet_pres)
     u_cotyva::remet_a_zero();
     base_fabriquee base;
     base.rend_courante();
-    ASSERT_EQ(memorise_dessin_gps().etat, resultat_chargement::issue::charge);
-    criteres_requete requete;
-    requete.type_requete = type_vue::criteres_multiples;
-    requete.criteres_multiples = {0, 1, 2, 3, fin_criteres_multiples};
-    ASSERT_FALSE(lit_fichier_pour_requetes(requete));
     source_listing source;
-    source.type_requete = requete.type_requete;
-    source.sections = &u_cotyva::liste_sections;
-    source.feuilles = &u_cotyva::liste_feuilles;
-    source.dossier_annee = dossier_annee_courante();
+    ASSERT_NO_FATAL_FAILURE(prepare_listing_reseaux_1_a_4(source));
     contenu_listing t;
     ASSERT_FALSE(complete_tableau(source, t));
 
@@ -213,7 +204,7 @@ TEST(tableau_listing, listing_et_export_d_une_base_fabriquee_a_l_octet_pres)
     QByteArray octets;
     ASSERT_FALSE(classeur_listing(t, {QStringLiteral("Date"), QStringLiteral("Année"), QStringLiteral("Requête"),
                                       QStringLiteral("Réseau"), {QStringLiteral("Légende")}},
-                                  requete.type_requete, 0,
+                                  source.type_requete, 0,
                                   std::span(u_cotyva::table_communes.data(), std::size_t(u_cotyva::nombre_communes)),
                                   octets));
     EXPECT_EQ(t.lignes.size(), 765u);
