@@ -510,7 +510,7 @@ private:
                 bool bon = lit_part(t, part.data() - t.octets.constData(), part.size());
                 if (bon && elements_[k].rel != configur_ini) {
                     std::optional<QByteArray> m =
-                        sans_manque_de_memoire([&] { return deflate_morceau(part, p + 1 == t.nombre); });
+                        sans_manque_de_memoire([&, dernier = p + 1 == t.nombre] { return deflate_morceau(part, dernier); });
                     bon = m.has_value();
                     if (m)
                         t.morceaux[std::size_t(p)] = *std::move(m);

@@ -12,6 +12,7 @@
 #include "queries/F_requet.h"
 #include "platform/texte_windows.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -238,6 +239,7 @@ void Tfenetre_legende::applique(const contenu_legende &c)
     resize(width(), d.hauteur_fenetre);
     elargit();
     garde_dans_ecran();
+    ecarte_des_fenetres_outils();
     recolore();
     update();
 }
@@ -290,6 +292,7 @@ void Tfenetre_legende::showEvent(QShowEvent *evenement)
 {
     QWidget::showEvent(evenement);
     ecarte_des_outils_zoom();
+    ecarte_des_fenetres_outils();
 }
 
 void Tfenetre_legende::ecarte_des_outils_zoom()
@@ -315,8 +318,24 @@ void Tfenetre_legende::garde_dans_ecran()
         return;
     const QRect zone = ecran->availableGeometry();
     const int gauche = std::max(zone.left(), std::min(x(), zone.right() + 1 - width()));
-    if (gauche != x())
-        move(gauche, y());
+    const int haut = std::max(zone.top(), std::min(y(), zone.bottom() + 1 - height()));
+    if (gauche != x() || haut != y())
+        move(gauche, haut);
+}
+
+void Tfenetre_legende::ecarte_des_fenetres_outils()
+{
+    // The web map's tool window keeps the top right of the screen, where the legend first
+    // shows: a legend as high as the screen would hide it whole. The zoom map is left out: the
+    // legend is meant to lie over its image.
+    for (const QWidget *outil : QApplication::topLevelWidgets()) {
+        if (outil == this || outil == fenetre_super_zoom || !outil->isVisible() || outil->windowType() != Qt::Tool
+            || !outil->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            continue;
+        const QRect cadre = cadre_de(*outil);
+        if (frameGeometry().intersects(cadre))
+            move(cadre.left() - width(), y());
+    }
 }
 
 QStringList Tfenetre_legende::lignes() const

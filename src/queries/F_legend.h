@@ -80,10 +80,13 @@ private:
     void applique(const contenu_legende &c);
     void recolore();
     void elargit();
-    // Moves the window left when its width took its right edge past the screen's.
+    // Moves the window left when its width took its right edge past the screen's, and up when
+    // its height took its bottom past the screen's.
     void garde_dans_ecran();
     // Moves the window off the zoom map's title bar and tools onto its image.
     void ecarte_des_outils_zoom();
+    // Moves the window left of the program's other stay-on-top tool windows it would hide.
+    void ecarte_des_fenetres_outils();
     // Height of the screen the window shows on.
     int hauteur_ecran() const;
 };

@@ -428,11 +428,27 @@ TEST_F(dialogues_x11, legende_et_outils_web_ne_couvrent_aucun_bouton)
     for (const QAbstractButton *b : fenetre_requetes->barre_outils->findChildren<QAbstractButton *>())
         if (b->isVisible())
             a_atteindre.emplace_back(b->objectName().toStdString(), global(*b));
-    for (const QWidget *outil : {static_cast<const QWidget *>(fenetre_legende), static_cast<const QWidget *>(dialogue_outils_GE)})
-        for (const auto &[nom, zone] : a_atteindre)
-            EXPECT_FALSE(!zone.isEmpty() && outil->frameGeometry().intersects(zone))
-                << outil->objectName().toStdString() << " couvre " << nom << " (" << zone.x() << "," << zone.y() << " "
+    const auto ne_couvre_rien = [](const QWidget &outil, const std::vector<std::pair<std::string, QRect>> &zones) {
+        for (const auto &[nom, zone] : zones)
+            EXPECT_FALSE(!zone.isEmpty() && outil.frameGeometry().intersects(zone))
+                << outil.objectName().toStdString() << " couvre " << nom << " (" << zone.x() << "," << zone.y() << " "
                 << zone.width() << "x" << zone.height() << ")";
+    };
+    ne_couvre_rien(*dialogue_outils_GE, a_atteindre);
+    a_atteindre.emplace_back("outils de la carte web", dialogue_outils_GE->frameGeometry());
+    ne_couvre_rien(*fenetre_legende, a_atteindre);
+
+    // A legend of more lines than the screen holds is as high as the screen, from its top, at
+    // its first place on the right: the web map's tools at the top right stay in reach, also
+    // while the zoom map, which would draw the legend onto its image, is not shown.
+    fenetre_super_zoom->hide();
+    fenetre_legende->hide();
+    const QRect ecran = fenetre_legende->screen()->availableGeometry();
+    fenetre_legende->setGeometry(ecran.right() - fenetre_legende->width() - 20, 0, fenetre_legende->width(),
+                                 ecran.height());
+    fenetre_legende->show();
+    laisse_passer(300);
+    ne_couvre_rien(*fenetre_legende, {{"outils de la carte web", dialogue_outils_GE->frameGeometry()}});
 }
 
 // The manual estimates dialog, kept from one opening to the next, opens where it opened first.

@@ -601,6 +601,18 @@ TEST(sauvegarde_amovible, cle_pleine_jamais_recuperee_comme_entiere)
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sous_address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sous_address_sanitizer = true;
+#else
+constexpr bool sous_address_sanitizer = false;
+#endif
+#else
+constexpr bool sous_address_sanitizer = false;
+#endif
+
 // The save run in a child under `conditions`: its answer and the text of the last box shown.
 std::optional<QString> sauvegarde_dans_un_fils(poste &p, const conditions_fils &conditions)
 {
@@ -618,6 +630,8 @@ std::optional<QString> sauvegarde_dans_un_fils(poste &p, const conditions_fils &
 // Short of memory, the save says it failed and the key keeps the backup it held.
 TEST(sauvegarde_amovible, sauvegarde_sans_memoire_dite_en_echec)
 {
+    if (sous_address_sanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves.";
     poste p;
     p.sauve();
     const contenu ancienne = contenu_base(p.base);
