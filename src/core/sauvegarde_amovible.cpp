@@ -21,6 +21,7 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -409,8 +410,9 @@ public:
             auto t = std::make_unique<travail_element>();
             t->fichier.setFileName(e.de);
             e.present = t->fichier.exists();
-            // Opened without a wait: a FIFO in a file's place leaves the item unread.
-            if (const int fd = e.present ? ouvre_en_lecture(e.de) : -1;
+            // Opened without a wait nor a link followed: a FIFO or a link in a file's place
+            // leaves the item unread.
+            if (const int fd = e.present ? ouvre_fichier_regulier(e.de, O_RDONLY | O_NOFOLLOW) : -1;
                 fd >= 0 && t->fichier.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
                 total += t->fichier.size();
             elements_.push_back(std::move(e));
@@ -562,10 +564,13 @@ public:
     [[nodiscard]] bool prepare(const std::vector<operations_fichier::fichier_nouveau> &fichiers, bool paire)
     {
         const std::size_t avant = prets_.size();
+        sans_place_ = false;
         for (const operations_fichier::fichier_nouveau &f : fichiers) {
             auto fichier = std::make_unique<operations_fichier::fichier_provisoire>();
+            errno = 0;
             if (!fichier->cree(QFileInfo(f.destination).absolutePath()) || !fichier->ecrit(f.octets)
                 || !fichier->vide()) {
+                sans_place_ = errno == ENOSPC || errno == EDQUOT || errno == EFBIG;
                 prets_.erase(prets_.begin() + std::ptrdiff_t(avant), prets_.end());
                 return false;
             }
@@ -573,6 +578,10 @@ public:
         }
         return true;
     }
+
+    // The last prepare() failed for want of room on the disk (and only then may the old files
+    // give way: after any other failure they stay the backup the disk holds).
+    bool sans_place() const { return sans_place_; }
 
     // Puts every file written in its place.
     [[nodiscard]] bool remplace()
@@ -611,6 +620,7 @@ private:
     QString dossier_annee_;
     std::vector<pret> prets_;
     bool entame_ = false;
+    bool sans_place_ = false;
 };
 
 // Writes the items to the disk in their order as their streams come, beside the old backup
@@ -640,7 +650,7 @@ bool ecrit_elements(const elements_sauves &elements, ecriture_sauvegarde &ecritu
         if (fichiers.empty())
             continue;
         if (!ecriture.prepare(fichiers, paire)) {
-            if (un_a_un)
+            if (un_a_un || !ecriture.sans_place())
                 return false;
             // No room for the new files beside the old ones: the old ones give way.
             un_a_un = true;
@@ -897,7 +907,7 @@ bool copie_recuperation(const QString &source, const QString &destination, const
     for (const auto &[rel, de, vers] : presents) {
         if (suivi)
             suivi(de + u' ' + vers);
-        const std::optional<QByteArray> lu = lit_fichier_entier(de);
+        const std::optional<QByteArray> lu = lit_fichier_entier(de, O_NOFOLLOW);
         std::optional<QByteArray> octets = lu;
         if (lu && rel != configur_ini)
             octets = decomprime_zlib(*lu, plafond);

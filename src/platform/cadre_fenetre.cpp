@@ -272,10 +272,11 @@ void elargit_pour_titre(QWidget &fenetre)
 // A framed window hidden and shown again is given back to X with its client area's place
 // where this Qt asks for its frame's place: the window manager puts its frame there, and the
 // window comes back lower by its title bar at each showing (a dialog kept from one opening to
-// the next). Shown again where it was hidden, the window is placed by the frame it had.
+// the next), or where the window manager puts new windows. Shown again where it was hidden,
+// the window is placed by the frame it had, and watched until the window manager leaves it there.
 void retient_cadre(QWidget &fenetre)
 {
-    if (!fenetre.isWindow() || !fenetre_gardee(fenetre)
+    if (!fenetre.isWindow() || !fenetre_gardee(fenetre) || fenetre.windowState() != Qt::WindowNoState
         || marges_entre(fenetre.geometry(), fenetre.frameGeometry()).isNull())
         return;
     fenetre.setProperty(propriete_client_cache, fenetre.geometry().topLeft());
@@ -290,7 +291,7 @@ void remet_cadre(QWidget &fenetre)
     fenetre.setProperty(propriete_cadre_cache, QVariant());
     // Moved by the program while hidden, it goes where it was moved.
     if (client.isValid() && cadre.isValid() && fenetre.geometry().topLeft() == client.toPoint())
-        fenetre.move(cadre.toPoint());
+        place_cadre(fenetre, QRect(cadre.toPoint(), fenetre.geometry().marginsAdded(marges_cadre(fenetre)).size()));
 }
 
 } // namespace

@@ -31,22 +31,29 @@ bool reste_au_dessus(const QWidget &w)
     return natif && (natif->flags() & Qt::WindowStaysOnTopHint);
 }
 
-// Sends the window manager the request `nom` about `fenetre`, with `donnees`, as the root
+// The atom named `nom` on the display; XCB_ATOM_NONE when the server does not answer.
+xcb_atom_t atome(xcb_connection_t *connexion, const char *nom)
+{
+    xcb_intern_atom_reply_t *reponse = xcb_intern_atom_reply(
+        connexion, xcb_intern_atom(connexion, 0, std::uint16_t(std::strlen(nom)), nom), nullptr);
+    const xcb_atom_t a = reponse ? reponse->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reponse);
+    return a;
+}
+
+// Sends the window manager the request `demande` about `fenetre`, with `donnees`, as the root
 // window's listeners take it.
-void demande_au_gestionnaire(xcb_connection_t *connexion, const QWindow &fenetre, const char *nom,
+void demande_au_gestionnaire(xcb_connection_t *connexion, const QWindow &fenetre, xcb_atom_t demande,
                              std::initializer_list<std::uint32_t> donnees)
 {
-    xcb_intern_atom_reply_t *atome = xcb_intern_atom_reply(
-        connexion, xcb_intern_atom(connexion, 0, std::uint16_t(std::strlen(nom)), nom), nullptr);
-    if (!atome)
+    if (demande == XCB_ATOM_NONE)
         return;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = xcb_window_t(fenetre.winId());
-    message.type = atome->atom;
+    message.type = demande;
     std::copy(donnees.begin(), donnees.end(), message.data.data32);
-    std::free(atome);
     const xcb_window_t racine = xcb_setup_roots_iterator(xcb_get_setup(connexion)).data->root;
     xcb_send_event(connexion, 0, racine, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char *>(&message));
@@ -63,9 +70,11 @@ void met_dessus_par_le_gestionnaire(const QWindow &fenetre)
         return;
     constexpr std::uint32_t par_l_utilisateur = 2; // through a taskbar or a pager
     constexpr std::uint32_t au_dessus_de_tout = 0; // no sibling, Above
-    demande_au_gestionnaire(x11->connection(), fenetre, "_NET_RESTACK_WINDOW",
-                            {par_l_utilisateur, 0, au_dessus_de_tout});
-    demande_au_gestionnaire(x11->connection(), fenetre, "_NET_ACTIVE_WINDOW", {par_l_utilisateur, XCB_CURRENT_TIME});
+    // An atom names the same thing on every connection to the display: asked once.
+    static const xcb_atom_t restack = atome(x11->connection(), "_NET_RESTACK_WINDOW");
+    static const xcb_atom_t active = atome(x11->connection(), "_NET_ACTIVE_WINDOW");
+    demande_au_gestionnaire(x11->connection(), fenetre, restack, {par_l_utilisateur, 0, au_dessus_de_tout});
+    demande_au_gestionnaire(x11->connection(), fenetre, active, {par_l_utilisateur, XCB_CURRENT_TIME});
     xcb_flush(x11->connection());
 }
 

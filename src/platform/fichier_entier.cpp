@@ -239,9 +239,9 @@ int ouvre_fichier_regulier(const QString &chemin, int drapeaux)
     return fd;
 }
 
-std::optional<QByteArray> lit_fichier_entier(const QString &chemin)
+std::optional<QByteArray> lit_fichier_entier(const QString &chemin, int drapeaux)
 {
-    const int fd = ouvre_en_lecture(chemin);
+    const int fd = ouvre_fichier_regulier(chemin, O_RDONLY | drapeaux);
     QFile fichier;
     if (fd < 0 || !fichier.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (fd >= 0)

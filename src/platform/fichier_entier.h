@@ -59,8 +59,9 @@ private:
 void efface_dossiers_abandonnes(const QString &dossier);
 
 // A descriptor of the file opened with the open(2) flags `drapeaux` (O_RDONLY: for reading),
-// or -1 unless it is a regular file (a link to one is followed). Never a wait: a FIFO in a
-// file's place (a base from elsewhere) would hold a plain open() for ever.
+// or -1 unless it is a regular file (a link to one is followed, unless `drapeaux` holds
+// O_NOFOLLOW, as for a base's files). Never a wait: a FIFO in a file's place (a base from
+// elsewhere) would hold a plain open() for ever.
 int ouvre_fichier_regulier(const QString &chemin, int drapeaux);
 inline int ouvre_en_lecture(const QString &chemin)
 {
@@ -69,7 +70,7 @@ inline int ouvre_en_lecture(const QString &chemin)
 
 // Every byte of the file; std::nullopt when it is missing, no regular file, or cannot be read
 // to its end.
-std::optional<QByteArray> lit_fichier_entier(const QString &chemin);
+std::optional<QByteArray> lit_fichier_entier(const QString &chemin, int drapeaux = 0);
 
 // Replaces (or creates) the file with `octets`; false when any step fails (creation of the
 // temporary file, a write, the flush to the disk, the rename), the file on disk being then

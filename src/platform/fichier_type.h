@@ -52,9 +52,9 @@ public:
             drapeaux = QIODevice::ReadWrite;
             systeme = O_RDWR | O_CREAT | O_TRUNC;
         }
-        // Only a regular file, and never a wait: a FIFO in a base file's place would hold the
-        // opening for ever.
-        const int fd = ouvre_fichier_regulier(chemin, systeme);
+        // Only a regular file, never a link (its target may lie out of the base), and never a
+        // wait: a FIFO in a base file's place would hold the opening for ever.
+        const int fd = ouvre_fichier_regulier(chemin, systeme | O_NOFOLLOW);
         if (fd < 0)
             return false;
         if (!fichier_.open(fd, drapeaux, QFileDevice::AutoCloseHandle)) {

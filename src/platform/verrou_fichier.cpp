@@ -17,11 +17,12 @@ verrou_fichier::essai verrou_fichier::essaie()
     if (pris())
         return essai::pris;
     const QByteArray nom = QFile::encodeName(chemin_);
-    // Never a wait: a FIFO in the lock file's place (a base from elsewhere) would hold open().
-    int fd = ::open(nom.constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    // Never a wait: a FIFO in the lock file's place (a base from elsewhere) would hold open();
+    // nor a link followed, which would create the file where it leads.
+    int fd = ::open(nom.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     // A lock file another user created, in a folder shared by both: reading is enough to lock.
     if (fd < 0 && errno == EACCES)
-        fd = ::open(nom.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        fd = ::open(nom.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return essai::impossible;
     int resultat;

@@ -278,20 +278,8 @@ void Tfenetre_Feuille::showEvent(QShowEvent *evenement)
         montree_ = true;
         place_fenetre();
         DESSINE_MARGE_GAUCHE_FEUILLE();
-    } else if (!evenement->spontaneous() && cadre_cache_.isValid()) {
-        // Hidden while the tablet is in use (a recording, the layout dialog), it comes back
-        // where it was: a window manager would put it where it puts new windows, over the
-        // entry window's tool bar.
-        place_cadre(*this, cadre_cache_);
     }
     QWidget::showEvent(evenement);
-}
-
-void Tfenetre_Feuille::hideEvent(QHideEvent *evenement)
-{
-    if (!evenement->spontaneous() && windowState() == Qt::WindowNoState)
-        cadre_cache_ = cadre_de(*this);
-    QWidget::hideEvent(evenement);
 }
 
 void Tfenetre_Feuille::changeEvent(QEvent *evenement)

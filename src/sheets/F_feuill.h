@@ -15,7 +15,6 @@
 
 #include <QImage>
 #include <QScrollArea>
-#include <QRect>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -115,7 +114,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *evenement) override;
-    void hideEvent(QHideEvent *evenement) override;
     void closeEvent(QCloseEvent *evenement) override;
     void changeEvent(QEvent *evenement) override;
     void resizeEvent(QResizeEvent *evenement) override;
@@ -139,8 +137,6 @@ private:
     QImage legende_;
     dessin_feuille::trace_feuille trace_;
     bool montree_ = false;
-    // The frame the window had when the program hid it, where it goes back when shown again.
-    QRect cadre_cache_;
 };
 
 // The one window, created by the field-entry window.

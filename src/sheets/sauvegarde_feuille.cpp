@@ -18,6 +18,7 @@
 #include "platform/curseurs.h"
 #include "platform/nombres.h"
 #include "platform/operations_fichier.h"
+#include "platform/fichier_entier.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -27,6 +28,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,11 +65,16 @@ class fichier_lu
 public:
     bool ouvre(const QString &chemin)
     {
-        fichier_.setFileName(chemin);
+        chemin_ = chemin;
         if (!QFileInfo::exists(chemin))
             return true;
-        if (!fichier_.open(QIODevice::ReadOnly))
+        // Never a wait nor a link followed: a FIFO in the file's place would hold the save.
+        const int fd = ouvre_fichier_regulier(chemin, O_RDONLY | O_NOFOLLOW);
+        if (fd < 0 || !fichier_.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0)
+                ::close(fd);
             return false;
+        }
         const qint64 taille = fichier_.size();
         if (taille == 0)
             return true;
@@ -78,7 +87,8 @@ public:
         return copie_.size() == taille;
     }
 
-    QString chemin() const { return fichier_.fileName(); }
+    // Kept apart: a file opened from its descriptor has no name.
+    QString chemin() const { return chemin_; }
     QByteArrayView octets() const { return octets_; }
     template <typename T>
     const T *enregistrements() const { return reinterpret_cast<const T *>(octets_.data()); }
@@ -88,6 +98,7 @@ public:
     qint64 nombre() const { return octets_.size() / qsizetype(sizeof(T)); }
 
 private:
+    QString chemin_;
     QFile fichier_;
     QByteArray copie_;
     QByteArrayView octets_;

@@ -3,6 +3,8 @@
 // temporary file that the next write of the same file removes, and nothing else.
 
 #include "platform/fichier_entier.h"
+#include "platform/fichier_type.h"
+#include "platform/verrou_fichier.h"
 #include "support/dossier_temporaire.h"
 #include "support/processus_fils.h"
 
@@ -210,4 +212,26 @@ TEST(fichier_entier, fifo_refusee_sans_attente)
         {});
     EXPECT_EQ(lu, QStringLiteral("refusé"));
     EXPECT_EQ(ouvre_en_lecture(fifo), -1);
+}
+
+// A base's file, or its lock, that is a link is never followed: its target may lie out of the
+// base. The program's own files may still be links.
+TEST(fichier_entier, lien_a_la_place_d_un_fichier_de_base_jamais_suivi)
+{
+    const dossier_temporaire d;
+    const QString dehors = d.ecrit("dehors.dat", "hors de la base");
+    const QString lien = d.chemin("sections.dat");
+    ASSERT_TRUE(QFile::link(dehors, lien));
+
+    fichier_type<char> f;
+    EXPECT_FALSE(f.ouvre(lien, mode_fichier::lecture));
+    EXPECT_FALSE(f.ouvre(lien, mode_fichier::creation));
+    EXPECT_EQ(d.lit("dehors.dat"), "hors de la base");
+    EXPECT_EQ(lit_fichier_entier(lien, O_NOFOLLOW), std::nullopt);
+    EXPECT_EQ(lit_fichier_entier(lien), QByteArray("hors de la base"));
+
+    const QString verrou = d.chemin(".carvolan.verrou");
+    ASSERT_TRUE(QFile::link(d.chemin("cree_dehors"), verrou));
+    EXPECT_EQ(verrou_fichier(verrou).essaie(), verrou_fichier::essai::impossible);
+    EXPECT_FALSE(QFileInfo::exists(d.chemin("cree_dehors")));
 }
