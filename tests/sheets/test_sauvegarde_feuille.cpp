@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -384,6 +385,29 @@ TEST(sauvegarde_feuille, disque_plein_garde_les_originaux)
         EXPECT_EQ(base.octets("sections.dat"), octets_de(base.initiale.sections));
         EXPECT_EQ(base.octets("commenta.dat"), octets_de(base.initiale.commentaires));
         EXPECT_TRUE(restes(base).isEmpty()) << restes(base).join(u' ').toStdString();
+    }
+}
+
+// A FIFO put in the place of a file of the pair after the opening: the save says it cannot
+// read it, at once, and writes nothing.
+TEST(sauvegarde_feuille, fifo_a_la_place_d_un_fichier_refusee_sans_attente)
+{
+    for (const char *nom : {"sections.dat", "commenta.dat"}) {
+        SCOPED_TRACE(nom);
+        base_test base;
+        base.charge("AB", "02");
+        const QByteArray autre = nom == QByteArray("sections.dat") ? base.octets("commenta.dat") : base.octets("sections.dat");
+        const QString fifo = base.chemin(QString::fromLatin1(nom));
+        ASSERT_TRUE(QFile::remove(fifo));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+        const int code = dans_un_processus_fils([] {
+            ::alarm(20);
+            boites_acceptees boites;
+            return int(SAUVEGARDE(modes_feuille::ouvrir).issue);
+        });
+        EXPECT_EQ(code, int(issue_sauvegarde::non_enregistree));
+        const QString reste = nom == QByteArray("sections.dat") ? QStringLiteral("commenta.dat") : QStringLiteral("sections.dat");
+        EXPECT_EQ(base.octets(reste), autre);
     }
 }
 
