@@ -21,15 +21,15 @@
 //   fenetre_liste_communes       70 rows, whatever the base)
 // Each time runs from the command (the window made and shown) to the end of the first frame
 // painted. The list windows' figures hold targets: ≤ 300 ms warm and at the first run (≤ 600
-// ms with two usable cores or fewer, as under taskset -c 0,1), ≤ 40 MiB. The works-labels
+// ms with fewer than 8 usable cores, as under taskset -c 0,1), ≤ 40 MiB. The works-labels
 // toolbar has none: its time is the section list and the general map, not its list.
 
 #include "base_bench.h"
 #include "core/F_super.h"
 #include "core/U_fonpro.h"
 #include "core/u_cotyva.h"
+#include "fenetre_bench.h"
 #include "outils_bench.h"
-#include "platform/coeurs_utilisables.h"
 #include "platform/fichier_ini.h"
 #include "platform/memoire.h"
 #include "queries/D_estima.h"
@@ -153,7 +153,7 @@ void mesure_et_affiche(const fenetre_mesuree &f, int passes)
 {
     std::optional<double> cible, cible_memoire;
     if (f.cible) {
-        cible.emplace(coeurs_utilisables() <= 2 ? 600 : 300);
+        cible.emplace(outils_bench::cible_fenetre_ms());
         cible_memoire.emplace(40);
     }
     outils_bench::premiere_et_chaudes m;

@@ -25,7 +25,6 @@
 #include "core/U_fonpro.h"
 #include "fenetre_bench.h"
 #include "outils_bench.h"
-#include "platform/coeurs_utilisables.h"
 #include "platform/memoire.h"
 #include "queries/D_listin.h"
 #include "queries/moteur_requetes.h"
@@ -118,7 +117,7 @@ int main(int argc, char **argv)
     const auto cible_si = [base_cible](double valeur) {
         return base_cible ? std::optional<double>(valeur) : std::nullopt;
     };
-    const double ms_fenetre = coeurs_utilisables() >= 8 ? 300 : 600;
+    const double ms_fenetre = outils_bench::cible_fenetre_ms();
     outils_bench::affiche_premiere("fenetre_listing", fenetre, "ms", 1.0, 1, cible_si(ms_fenetre),
                                    cible_si(ms_fenetre));
     outils_bench::affiche("fenetre_listing_memoire", double(memoire) / (1 << 20), "MiB", 1, cible_si(40));

@@ -5,6 +5,8 @@
 
 #include "outils_bench.h"
 
+#include "platform/coeurs_utilisables.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -14,6 +16,13 @@
 #include <unistd.h>
 
 namespace outils_bench {
+
+// A list window's target from its command to its first painted frame, ms: 300 with 8 usable
+// cores or more, 600 with fewer (as under taskset -c 0,1).
+inline double cible_fenetre_ms()
+{
+    return coeurs_utilisables() >= 8 ? 300 : 600;
+}
 
 // Resident memory of the process, bytes (/proc/self/statm); 0 when it cannot be read.
 inline long long memoire_residente()
