@@ -7,6 +7,7 @@
 #include "platform/boites.h"
 #include "platform/fichier_entier.h"
 #include "platform/nombres.h"
+#include "queries/tableau_listing.h"
 
 #include <QBuffer>
 #include <QFontMetrics>
@@ -706,7 +707,7 @@ void moteur_impression::imprime_ligne_listing(const tableau_listing &t, int r, d
     QPainter &p = *cible_.peintre;
     const QStringList &ligne = t.cellules[std::size_t(r)];
     const bool fixe = r < t.lignes_fixes;
-    const bool total = ligne.size() > 4 && ligne[4] == u" Total";
+    const bool total = ligne.size() > 4 && ligne_total_listing(ligne[4]);
     int gauche = t.position.x();
     const int marge = arrondi_pixel(scale);
     for (std::size_t c = 0; c < t.largeurs.size(); ++c) {
@@ -733,11 +734,7 @@ void moteur_impression::imprime_ligne_listing(const tableau_listing &t, int r, d
 
         const QString texte_cellule = qsizetype(c) < ligne.size() ? ligne[qsizetype(c)] : QString();
         if (!texte_cellule.isEmpty()) {
-            static const QColor couleurs_colonnes[] = {
-                Qt::black, Qt::black, Qt::black, Qt::black, Qt::black, QColor(0, 0, 255),
-                QColor(0, 128, 0), QColor(255, 0, 0), QColor(0, 128, 0), QColor(128, 0, 0),
-                QColor(128, 128, 0), QColor(0, 0, 128)};
-            QColor couleur = c < std::size(couleurs_colonnes) ? couleurs_colonnes[c] : QColor(Qt::black);
+            QColor couleur = couleur_colonne_listing(int(c));
             if (texte_cellule.startsWith(u'_') || texte_cellule.startsWith(u'-'))
                 couleur = Qt::black;
             p.setPen(texte(couleur));

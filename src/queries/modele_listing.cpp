@@ -12,26 +12,6 @@
 
 namespace {
 
-QColor couleur_colonne(int colonne)
-{
-    switch (colonne) {
-    case 5:
-        return QColor(0, 0, 255);
-    case 6:
-    case 8:
-        return QColor(0, 128, 0);
-    case 7:
-        return QColor(255, 0, 0);
-    case 9:
-        return QColor(128, 0, 0);
-    case 10:
-        return QColor(128, 128, 0);
-    case 11:
-        return QColor(0, 0, 128);
-    }
-    return Qt::black;
-}
-
 // The characters of a figure's text (nombres::texte_fixe of a finite number).
 constexpr std::u16string_view caracteres_chiffres = u"0123456789.-";
 
@@ -129,14 +109,14 @@ QVariant modele_listing::data(const QModelIndex &index, int role) const
     case Qt::BackgroundRole:
         if (rang == 0)
             return QColor(255, 255, 0);
-        if (colonne >= 5 && colonne <= 10 && ligne.cellule(4) == u' ' + texte_total_listing)
+        if (colonne >= 5 && colonne <= 10 && ligne_total_listing(ligne.cellule(4)))
             return QColor(192, 192, 192);
         return QColor(Qt::white);
     case Qt::ForegroundRole: {
         if (rang == 0 || colonne < 5)
             return QColor(Qt::black);
         const QString texte = ligne.cellule(colonne);
-        return texte.startsWith(u'_') || texte.startsWith(u'-') ? QColor(Qt::black) : couleur_colonne(colonne);
+        return texte.startsWith(u'_') || texte.startsWith(u'-') ? QColor(Qt::black) : couleur_colonne_listing(colonne);
     }
     case Qt::TextAlignmentRole:
         // The figures are filled on the left to line up: shown from their right end, so that

@@ -647,3 +647,23 @@ bool cellule_de_remplissage(QStringView texte)
     return !texte.isEmpty() && (texte.front() == u'-' || texte.front() == u'_')
            && texte.count(texte.front()) == texte.size();
 }
+
+QColor couleur_colonne_listing(int colonne)
+{
+    switch (colonne) {
+    case 5:
+        return QColor(0, 0, 255);
+    case 6:
+    case 8:
+        return QColor(0, 128, 0);
+    case 7:
+        return QColor(255, 0, 0);
+    case 9:
+        return QColor(128, 0, 0);
+    case 10:
+        return QColor(128, 128, 0);
+    case 11:
+        return QColor(0, 0, 128);
+    }
+    return Qt::black;
+}

@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QColor>
 #include <QSharedData>
 #include <QSharedDataPointer>
 #include <QString>
@@ -34,6 +35,16 @@ extern const std::array<QString, colonnes_listing> entetes_listing;
 inline const QString texte_total_listing = QStringLiteral("Total");
 inline const QString texte_totaux_listing = QStringLiteral("Totaux");
 inline const QString message_repertoire_vide = QStringLiteral("Repertoire vide");
+
+// The colour of the figures of column `colonne` (black for the other columns), shown and
+// printed alike; a run of dashes or underscores stays black.
+QColor couleur_colonne_listing(int colonne);
+// Whether a row whose column 4 holds `cellule_4` is a road's total row, its figures on silver.
+inline bool ligne_total_listing(QStringView cellule_4)
+{
+    return cellule_4.size() == texte_total_listing.size() + 1 && cellule_4.startsWith(u' ')
+           && cellule_4.mid(1) == texte_total_listing;
+}
 
 // Decimals of the numbers of each column.
 inline constexpr std::array<int, colonnes_listing> decimales_listing{0, 0, 0, 3, 3, 3, 1, 0, 0, 0, 0, 0};
