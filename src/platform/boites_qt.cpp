@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -43,22 +44,29 @@ QWidget *fenetre_de_travail()
 
 boites::reponse repondeur_qt::repond(const boites::boite &b)
 {
-    QMessageBox boite(icone(b.type), b.titre.isEmpty() ? titre_usuel(b.type) : b.titre, b.texte,
-                      QMessageBox::NoButton, fenetre_de_travail());
+    // Owned by the window it opens over, which may be deleted while the box waits (a late
+    // box from the desktop's answer stands over whatever window is active then): the box goes
+    // with it, and is deleted here only if it is still there.
+    const QPointer<QMessageBox> boite =
+        new QMessageBox(icone(b.type), b.titre.isEmpty() ? titre_usuel(b.type) : b.titre, b.texte,
+                        QMessageBox::NoButton, fenetre_de_travail());
     QPushButton *oui = nullptr;
     if (b.type == boites::genre::question) {
-        oui = boite.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
-        boite.setDefaultButton(oui);
-        boite.setEscapeButton(boite.addButton(QStringLiteral("&Non"), QMessageBox::NoRole));
+        oui = boite->addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
+        boite->setDefaultButton(oui);
+        boite->setEscapeButton(boite->addButton(QStringLiteral("&Non"), QMessageBox::NoRole));
     } else {
-        boite.setDefaultButton(boite.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+        boite->setDefaultButton(boite->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
     }
     if (b.position) {
-        boite.adjustSize();
-        boite.move(*b.position);
+        boite->adjustSize();
+        boite->move(*b.position);
     }
-    boite.exec();
-    if (!oui)
-        return boites::reponse::ok;
-    return boite.clickedButton() == oui ? boites::reponse::oui : boites::reponse::non;
+    boite->exec();
+    // Gone with its window, the box was not answered: a question gets its safe answer.
+    const boites::reponse reponse = !oui ? boites::reponse::ok
+                                    : boite && boite->clickedButton() == oui ? boites::reponse::oui
+                                                                             : boites::reponse::non;
+    delete boite.data();
+    return reponse;
 }

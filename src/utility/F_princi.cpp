@@ -61,7 +61,6 @@ Tfenetre_principale::Tfenetre_principale(QWidget *parent)
     fonte.setPixelSize(13);
     fonte.setBold(true);
     setFont(fonte);
-    setWindowTitle(QStringLiteral("CARVODEX"));
     cree_composants();
     cree_menus();
     FormCreate();
@@ -75,7 +74,8 @@ Tfenetre_principale::~Tfenetre_principale()
 
 void Tfenetre_principale::cree_composants()
 {
-    Panel_titre = new QLabel(titre_sans_application, this);
+    Panel_titre = new QLabel(this);
+    montre_titre(titre_sans_application);
     Panel_titre->setObjectName(QStringLiteral("Panel_titre"));
     Panel_titre->setAutoFillBackground(true);
     Panel_titre->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -223,11 +223,17 @@ void Tfenetre_principale::active_outils(bool actifs)
     menuitem_tables->menuAction()->setEnabled(actifs);
 }
 
+// The strip stands for the caption the borderless window does not show; the caption itself,
+// which a taskbar shows, says the same.
+void Tfenetre_principale::montre_titre(const QString &titre)
+{
+    setWindowTitle(titre);
+    Panel_titre->setText(titre);
+}
+
 void Tfenetre_principale::montre_application_creee()
 {
-    // The strip names the new base too: the window has no visible caption of its own.
-    setWindowTitle(prefixe_titre_application + u_cotyva::titre_application);
-    Panel_titre->setText(prefixe_titre_application + u_cotyva::titre_application);
+    montre_titre(prefixe_titre_application + u_cotyva::titre_application);
     active_outils(true);
     menuitem_Supprimer->setEnabled(true);
     menuitem_ajouter_commune->setEnabled(true);
@@ -235,7 +241,7 @@ void Tfenetre_principale::montre_application_creee()
 
 void Tfenetre_principale::montre_application_ouverte()
 {
-    Panel_titre->setText(prefixe_titre_application + u_cotyva::titre_application);
+    montre_titre(prefixe_titre_application + u_cotyva::titre_application);
     active_outils(true);
     menuitem_Supprimer->setEnabled(true);
     menuitem_extraire_commune->setEnabled(true);
@@ -244,7 +250,7 @@ void Tfenetre_principale::montre_application_ouverte()
 
 void Tfenetre_principale::montre_application_supprimee()
 {
-    Panel_titre->setText(prefixe_titre_application);
+    montre_titre(prefixe_titre_application);
     active_outils(false);
     menuitem_Supprimer->setEnabled(false);
 }

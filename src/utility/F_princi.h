@@ -97,6 +97,7 @@ private:
     void dispose_panel_carvolan();
     void centre_panel_carvolan();
     void active_outils(bool actifs);
+    void montre_titre(const QString &titre);
     void ouvre_table(int genre);
 };
 

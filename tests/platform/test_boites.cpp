@@ -1,5 +1,12 @@
 #include "support/boites_scriptees.h"
 
+#include "platform/boites_qt.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -47,4 +54,25 @@ TEST(boites, sans_repondeur_une_question_repond_non)
     boites::repondeur *avant = boites::installe_repondeur(nullptr);
     EXPECT_FALSE(boites::question(QStringLiteral("Effacer la feuille ?")));
     boites::installe_repondeur(avant);
+}
+
+// A box may come late (the desktop's answer that no program took a file) and is owned by the
+// window the user is in then, which may be deleted while the box waits: the box goes with it,
+// once, and a question it could not ask is answered "Non".
+TEST(boites, la_fenetre_qui_porte_la_boite_supprimee_pendant_qu_elle_attend)
+{
+    auto *fenetre = new QDialog;
+    fenetre->setWindowModality(Qt::ApplicationModal);
+    fenetre->show();
+    ASSERT_EQ(fenetre_de_travail(), fenetre);
+    QPointer<QWidget> boite;
+    QTimer::singleShot(0, [&] {
+        boite = QApplication::activeModalWidget();
+        ASSERT_TRUE(qobject_cast<QMessageBox *>(boite));
+        EXPECT_EQ(boite->parentWidget(), fenetre);
+        delete fenetre;
+    });
+    repondeur_qt vraies_boites;
+    EXPECT_EQ(vraies_boites.repond({genre::question, QStringLiteral("Continuer ?")}), reponse::non);
+    EXPECT_TRUE(boite.isNull());
 }

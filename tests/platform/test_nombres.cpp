@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -33,6 +34,15 @@ private:
 constexpr double infini = std::numeric_limits<double>::infinity();
 
 } // namespace
+
+// The guard itself: every test runs where the C library writes a decimal comma, so a number
+// that goes through it where a file wants a point cannot pass unseen.
+TEST(locale_des_tests, la_bibliotheque_c_ecrit_la_virgule)
+{
+    char texte[16];
+    std::snprintf(texte, sizeof texte, "%.1f", 1.5);
+    EXPECT_STREQ(texte, "1,5");
+}
 
 TEST_F(nombres_test, lit_reel_accepte_le_point_seul)
 {

@@ -1,6 +1,6 @@
-// Test main shared by every binary. Windows are created offscreen; the locale comes from the
-// environment (ctest sets a French one) so that any number that goes through the C library
-// instead of our number module shows up as a failure.
+// Test main shared by every binary. Windows are created offscreen; the locale is a French one
+// (locale_francaise.h) so that any number that goes through the C library instead of our
+// number module shows up as a failure.
 // The binary runs in an empty working folder of its own (dossier_de_travail_vide.h).
 //
 // The home and XDG folders point into a temporary folder of the run: Qt's runtime folder, and
@@ -9,12 +9,12 @@
 
 #include "dossier_de_travail_vide.h"
 #include "dossiers_utilisateur.h"
+#include "locale_francaise.h"
 #include "simulateurs/pseudo_terminal.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <clocale>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -22,6 +22,8 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
+    if (!met_la_locale_francaise())
+        return 1;
 
     const QTemporaryDir dossiers;
     if (!dossiers.isValid()) {
@@ -33,8 +35,7 @@ int main(int argc, char **argv)
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv); // also sets the C library's locale from the environment
-    std::setlocale(LC_ALL, "");
+    QApplication application(argc, argv);
     pseudo_terminal::signale_defaut = [](const QString &message) { ADD_FAILURE() << message.toStdString(); };
 
     return execute_dans_un_dossier_vide();

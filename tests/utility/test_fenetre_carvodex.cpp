@@ -74,6 +74,9 @@ TEST(fenetre_carvodex, creation_suppression_et_ouverture_par_les_menus)
     const QString ini = programme.dossier.chemin("carvolan.ini");
     EXPECT_TRUE(programme.dossier.existe("carvolan.ini")); // created empty at first start
     EXPECT_EQ(etats(fenetre), "Nouveau Ouvrir Quitter");
+    // The window's own caption, which a taskbar shows, says what the title strip says.
+    const auto titres = [&] { return (fenetre.windowTitle() + " | " + fenetre.Panel_titre->text()).toStdString(); };
+    EXPECT_EQ(titres(), "Gestion Application : | Gestion Application :");
 
     std::vector<int> types_importes;
     fenetre.importe_couche = [&](int type) { types_importes.push_back(type); };
@@ -97,7 +100,7 @@ TEST(fenetre_carvodex, creation_suppression_et_ouverture_par_les_menus)
         fenetre.menuitem_nouveau->trigger();
     }
     EXPECT_EQ(etats(fenetre), "Nouveau Ouvrir Supprimer Ajouter Quitter Frontieres Routes Hydraulique Libre Tables");
-    EXPECT_EQ(fenetre.Panel_titre->text(), "Gestion Voirie: Neuf");
+    EXPECT_EQ(titres(), "Gestion Voirie: Neuf | Gestion Voirie: Neuf");
     const QString dossier = QDir(programme.dossier.chemin("neuf")).absolutePath() + u'/';
     EXPECT_EQ(u_cotyva::chemin_application, dossier);
     EXPECT_EQ(u_cotyva::titre_application, "Neuf");
@@ -113,7 +116,7 @@ TEST(fenetre_carvodex, creation_suppression_et_ouverture_par_les_menus)
         fenetre.menuitem_Supprimer->trigger();
     }
     EXPECT_EQ(etats(fenetre), "Nouveau Ouvrir Quitter");
-    EXPECT_EQ(fenetre.Panel_titre->text(), "Gestion Voirie: ");
+    EXPECT_EQ(titres(), "Gestion Voirie:  | Gestion Voirie: ");
     EXPECT_TRUE(applications_inscrites(ini).empty());
     EXPECT_TRUE(programme.dossier.existe("neuf/configur.ini")); // unregistered only
 
@@ -135,6 +138,7 @@ TEST(fenetre_carvodex, creation_suppression_et_ouverture_par_les_menus)
               "Nouveau Ouvrir Supprimer Extraire Ajouter Quitter Frontieres Routes Hydraulique Libre Tables");
     EXPECT_EQ(u_cotyva::chemin_application, dossier);
     EXPECT_EQ(u_cotyva::titre_application, "Neuf");
+    EXPECT_EQ(titres(), "Gestion Voirie: Neuf | Gestion Voirie: Neuf");
     EXPECT_EQ(u_cotyva::annee_saisie.size(), 4);
     EXPECT_EQ(u_carvodex::chemin_configur, dossier + "configur.ini");
 }
