@@ -10,6 +10,7 @@
 #include "support/attente_remplacee.h"
 #include "support/boites_scriptees.h"
 #include "support/dossier_temporaire.h"
+#include "support/processus_fils.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -139,4 +140,21 @@ TEST(ini_programme, lien_suivi_sous_le_verrou_de_sa_cible)
     EXPECT_TRUE(QFileInfo(d.chemin("programme/carvolan.ini")).isSymLink());
     EXPECT_EQ(fichier_ini(commun).lit(u"GPS", u"port"), "/dev/ttyUSB0");
     EXPECT_FALSE(d.existe("programme/.carvolan.ini.verrou"));
+}
+
+// A program folder the user cannot write to: whether the lock file is there or cannot even be
+// made, the change says the file cannot be written, and nothing changes.
+TEST(ini_programme, dossier_en_lecture_seule_dit_l_ecriture_impossible)
+{
+    for (const bool verrou_present : {false, true}) {
+        dossier_temporaire d;
+        const QString ini = d.ecrit("programme/carvolan.ini", ini_initial);
+        if (verrou_present)
+            d.ecrit("programme/.carvolan.ini.verrou", {});
+        const dossier_lecture_seule protege(d, QStringLiteral("programme"));
+        EXPECT_TRUE(ecriture_refusee(
+            d.chemin(), [&] { return reponse(modifie_ini_programme(ini, ecrit_port)); }, message_echec_ecriture(ini),
+            utilisateur_ordinaire))
+            << verrou_present;
+    }
 }
