@@ -10,6 +10,7 @@
 #include "base/fichiers_donnees.h"
 #include "base/fichiers_sections.h"
 #include "core/dossier_base.h"
+#include "core/ini_programme.h"
 #include "core/registre_applications.h"
 #include "platform/chemins.h"
 #include "platform/fichier_ini.h"
@@ -252,36 +253,43 @@ std::optional<QString> inscrit_base(const QString &carvolan_ini, const QString &
     if (const std::optional<QString> refus = refus_titre(titre))
         return *refus;
     const QString valeur = titre + u',' + QDir(dossier).absolutePath() + u'/';
-    fichier_ini ini(carvolan_ini);
     const QStringView section = cles_ini::section_initialisation;
-    int libre = 0;
-    int meme_titre = 0;
-    for (int k = 1; k <= cles_ini::nombre_max_applications && meme_titre == 0; ++k) {
-        // A long folder must be compared whole, whatever buffer the programs read it with.
-        const QString v = ini.lit(section, QString::number(k), {}, 4096);
-        if (v.isEmpty()) {
-            if (libre == 0)
-                libre = k;
-        } else if (v.section(u',', 0, 0) == titre) {
-            meme_titre = k;
-        }
-    }
     issue_inscription resultat = issue_inscription::inscrite;
-    int cle = libre;
-    if (meme_titre != 0) {
-        if (ini.lit(section, QString::number(meme_titre), {}, 4096) == valeur) {
-            if (issue)
-                *issue = issue_inscription::deja_inscrite;
-            return std::nullopt;
-        }
-        cle = meme_titre;
-        resultat = issue_inscription::dossier_mis_a_jour;
-    } else if (libre == 0) {
-        return QStringLiteral("Les %1 inscriptions de %2 sont prises : la base n'est pas inscrite.")
-            .arg(cles_ini::nombre_max_applications).arg(natif(carvolan_ini));
-    }
-    if (!ini.ecrit(section, QString::number(cle), valeur) || !ini.enregistre())
-        return QStringLiteral("Écriture impossible : %1.").arg(natif(carvolan_ini));
+    std::optional<QString> plein;
+    // Carvolan or Carvodex may be changing the file at the same time: it is read under its lock.
+    const std::optional<QString> echec = modifie_ini_programme(
+        carvolan_ini,
+        [&](fichier_ini &ini) {
+            int libre = 0;
+            int meme_titre = 0;
+            for (int k = 1; k <= cles_ini::nombre_max_applications && meme_titre == 0; ++k) {
+                // A long folder must be compared whole, whatever buffer the programs read it with.
+                const QString v = ini.lit(section, QString::number(k), {}, 4096);
+                if (v.isEmpty()) {
+                    if (libre == 0)
+                        libre = k;
+                } else if (v.section(u',', 0, 0) == titre) {
+                    meme_titre = k;
+                }
+            }
+            int cle = libre;
+            if (meme_titre != 0) {
+                if (ini.lit(section, QString::number(meme_titre), {}, 4096) == valeur) {
+                    resultat = issue_inscription::deja_inscrite;
+                    return true;
+                }
+                cle = meme_titre;
+                resultat = issue_inscription::dossier_mis_a_jour;
+            } else if (libre == 0) {
+                plein = QStringLiteral("Les %1 inscriptions de %2 sont prises : la base n'est pas inscrite.")
+                            .arg(cles_ini::nombre_max_applications).arg(natif(carvolan_ini));
+                return true;
+            }
+            return ini.ecrit(section, QString::number(cle), valeur);
+        },
+        QStringLiteral("Écriture impossible : %1.").arg(natif(carvolan_ini)));
+    if (echec || plein)
+        return echec ? echec : plein;
     if (issue)
         *issue = resultat;
     return std::nullopt;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QList>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -20,6 +21,11 @@ struct champs_import
 // Field numbers from 1.
 constexpr champs_import champs_lambert2e{2, 5, 6};
 constexpr champs_import champs_lambert93{8, 11, 12};
+
+bool tient_en_32_bits(qint64 valeur)
+{
+    return valeur >= INT32_MIN && valeur <= INT32_MAX;
+}
 
 } // namespace
 
@@ -87,7 +93,7 @@ resultat_import_communes lit_import_communes(QByteArrayView contenu, const QStri
         for (int i = 0; i < 2; ++i) {
             const QString texte = texte_windows::decode(c[numeros[i] - 1]);
             const std::optional<qint64> valeur = nombres::lit_entier(texte);
-            if (!valeur || *valeur < INT32_MIN || *valeur > INT32_MAX) {
+            if (!valeur || !tient_en_32_bits(*valeur)) {
                 resultat.erreur = message_import_nombre(chemin, numero, texte);
                 return resultat;
             }
@@ -96,12 +102,17 @@ resultat_import_communes lit_import_communes(QByteArrayView contenu, const QStri
         if (lambert93) {
             const std::optional<QPointF> converti =
                 conversion ? conversion(QPointF(position[0], position[1])) : std::nullopt;
-            if (!converti) {
+            // A point far outside the projection's domain gives a position the layer's 32-bit
+            // fields cannot hold (or none at all): it was not converted into the layer's grid.
+            const qint64 x = converti ? nombres::arrondi(converti->x()) : 0;
+            const qint64 y = converti ? nombres::arrondi(converti->y()) : 0;
+            if (!converti || !std::isfinite(converti->x()) || !std::isfinite(converti->y())
+                || !tient_en_32_bits(x) || !tient_en_32_bits(y)) {
                 resultat.erreur = message_import_conversion(chemin, numero);
                 return resultat;
             }
-            position[0] = std::int32_t(nombres::arrondi(converti->x()));
-            position[1] = std::int32_t(nombres::arrondi(converti->y()));
+            position[0] = std::int32_t(x);
+            position[1] = std::int32_t(y);
         }
         // The name without its quotes.
         QByteArray nom = c[champs.nom - 1].mid(1);

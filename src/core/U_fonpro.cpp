@@ -2,6 +2,7 @@
 
 #include "base/cles_ini.h"
 #include "base/fichier_voies.h"
+#include "core/ini_programme.h"
 #include "core/programmes_externes.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
@@ -215,8 +216,9 @@ bool t_fonctions_procedures::lance_programme_externe(
         const QString depart = programme.isEmpty() ? QString() : QFileInfo(programme).absolutePath();
         if (const std::optional<QString> trouve = situe_programme(genre_de_cle(cle), depart)) {
             // A path that cannot be kept is asked for again next time; the program still starts.
-            (void)profil_ini::ecrit_chaine(u_cotyva::chemin_ini_programme, cles_ini::section_embedding,
-                                           cle, *trouve);
+            (void)modifie_ini_programme(u_cotyva::chemin_ini_programme, [&](fichier_ini &ini) {
+                return ini.ecrit(cles_ini::section_embedding, cle, *trouve);
+            });
             return lanceur::demarre_programme(*trouve, arguments(*trouve));
         }
     }

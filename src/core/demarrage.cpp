@@ -3,6 +3,7 @@
 #include "base/cles_ini.h"
 #include "base/fichiers_donnees.h"
 #include "core/dossier_base.h"
+#include "core/ini_programme.h"
 #include "platform/chemins.h"
 #include "platform/fichier_entier.h"
 #include "platform/fichier_ini.h"
@@ -71,7 +72,13 @@ bool migre_fichier_ini(const QString &chemin_ini_programme, const QString &dossi
     const QString ancien = chemins::resout(dossier_windows, cles_ini::fichier_programme.toString());
     if (!QFileInfo(ancien).isFile())
         return false;
-    if (!copie_en_texte(ancien, chemin_ini_programme))
+    // Carvodex may have created the file meanwhile (a base registered): it is kept.
+    bool copie = false;
+    (void)sous_verrou_ini_programme(chemin_ini_programme, [&]() -> std::optional<QString> {
+        copie = !QFileInfo::exists(chemin_ini_programme) && copie_en_texte(ancien, chemin_ini_programme);
+        return std::nullopt;
+    });
+    if (!copie)
         return false;
     QFile::remove(ancien);
     return true;
@@ -84,10 +91,12 @@ lecture_tva lit_taux_tva(const QString &chemin_ini_programme)
     lecture_tva lecture;
     if (texte.isEmpty()) {
         // A folder where carvolan.ini cannot be written still runs, at the default rate; the
-        // user is told, as the settings written later would not be kept either.
-        if (!profil_ini::ecrit_chaine(chemin_ini_programme, cles_ini::section_monnaie, cles_ini::cle_tva,
-                                      cles_ini::tva_defaut))
-            lecture.avertissement = message_echec_ecriture(chemin_ini_programme);
+        // user is told, as the settings written later would not be kept either. Another
+        // program may have written a rate meanwhile: it is kept.
+        lecture.avertissement = modifie_ini_programme(chemin_ini_programme, [](fichier_ini &ini) {
+            return !ini.lit(cles_ini::section_monnaie, cles_ini::cle_tva, {}, cles_ini::taille_tampon_tva).isEmpty()
+                   || ini.ecrit(cles_ini::section_monnaie, cles_ini::cle_tva, cles_ini::tva_defaut);
+        });
         return lecture;
     }
     if (const std::optional<double> taux = nombres::lit_reel(texte)) {

@@ -12,6 +12,12 @@ std::optional<QString> modifie_ini_base(const QString &chemin, const std::functi
     verrou_fichier verrou(chemin_verrou_base(dossier));
     if (std::optional<QString> refus = prepare_remplacement(verrou, dossier))
         return refus;
+    return applique_a_l_ini(chemin, change, echec);
+}
+
+std::optional<QString> applique_a_l_ini(const QString &chemin, const std::function<bool(fichier_ini &)> &change,
+                                        const QString &echec)
+{
     fichier_ini ini(chemin);
     const std::optional<QByteArray> avant = ini.octets();
     if (!change(ini))

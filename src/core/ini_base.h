@@ -23,3 +23,9 @@
 [[nodiscard]] std::optional<QString> modifie_ini_base(const QString &chemin,
                                                       const std::function<bool(fichier_ini &)> &change,
                                                       const QString &echec = {});
+
+// The change itself, for a caller holding the file's lock (this one or the program's
+// carvolan.ini's): reads, applies `change`, writes when the bytes changed; the same results.
+[[nodiscard]] std::optional<QString> applique_a_l_ini(const QString &chemin,
+                                                      const std::function<bool(fichier_ini &)> &change,
+                                                      const QString &echec = {});

@@ -2,6 +2,7 @@
 
 #include "base/cles_ini.h"
 #include "base/fichiers_donnees.h"
+#include "core/ini_programme.h"
 #include "platform/fichier_entier.h"
 #include "platform/fichier_ini.h"
 #include "platform/texte_windows.h"
@@ -51,7 +52,11 @@ QString message_registre_plein(const QString &carvolan_ini)
 
 std::vector<application_inscrite> applications_inscrites(const QString &carvolan_ini)
 {
-    const fichier_ini ini(carvolan_ini);
+    return applications_inscrites(fichier_ini(carvolan_ini));
+}
+
+std::vector<application_inscrite> applications_inscrites(const fichier_ini &ini)
+{
     std::vector<application_inscrite> applications;
     for (int cle = 1; cle <= cles_ini::nombre_max_applications; ++cle) {
         const QString valeur = valeur_cle(ini, cle);
@@ -136,30 +141,35 @@ resultat_ajout ajoute_application(const QString &carvolan_ini, const QString &ti
                         .arg(QDir::toNativeSeparators(dossier));
         return r;
     }
-    fichier_ini ini(carvolan_ini);
-    for (int cle = 1; cle <= cles_ini::nombre_max_applications; ++cle) {
-        const QString valeur = valeur_cle(ini, cle);
-        if (valeur.isEmpty()) {
-            if (r.cle == 0)
+    // The free key and the titles are looked for in the file as it is under the lock: another
+    // program may have registered a base since this one was asked for.
+    const std::optional<QString> echec = modifie_ini_programme(carvolan_ini, [&](fichier_ini &ini) {
+        for (int cle = 1; cle <= cles_ini::nombre_max_applications; ++cle) {
+            const QString valeur = valeur_cle(ini, cle);
+            if (valeur.isEmpty()) {
+                if (r.cle == 0)
+                    r.cle = cle;
+            } else if (valeur.section(u',', 0, 0) == titre) {
+                r.issue = issue_ajout::deja_memorisee;
                 r.cle = cle;
-        } else if (valeur.section(u',', 0, 0) == titre) {
-            r.issue = issue_ajout::deja_memorisee;
-            r.cle = cle;
-            r.message = message_application_deja_memorisee;
-            return r;
+                return true;
+            }
         }
-    }
-    if (r.cle == 0) {
-        r.issue = issue_ajout::registre_plein;
-        r.message = message_registre_plein(carvolan_ini);
-        return r;
-    }
-    if (!ini.ecrit(cles_ini::section_initialisation, QString::number(r.cle), titre + u',' + dossier)
-        || !ini.enregistre()) {
+        if (r.cle == 0) {
+            r.issue = issue_ajout::registre_plein;
+            return true;
+        }
+        return ini.ecrit(cles_ini::section_initialisation, QString::number(r.cle), titre + u',' + dossier);
+    });
+    if (echec) {
         r.issue = issue_ajout::ecriture_impossible;
-        r.message = message_echec_ecriture(carvolan_ini);
-        return r;
+        r.message = *echec;
+    } else if (r.issue == issue_ajout::deja_memorisee) {
+        r.message = message_application_deja_memorisee;
+    } else if (r.issue == issue_ajout::registre_plein) {
+        r.message = message_registre_plein(carvolan_ini);
+    } else {
+        r.message = message_application_ajoutee;
     }
-    r.message = message_application_ajoutee;
     return r;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The bases known to Carvolan: carvolan.ini [INITIALISATION], keys "1".."100", each the
-// base's title, a comma and its folder ending with "/". Carvodex writes the same section.
+// base's title, a comma and its folder ending with "/". Carvodex writes the same section, and
+// both programs may run at once: every change is made under the file's lock, on the file read
+// anew (core/ini_programme.h).
 //
 // A title is also the name of the base's own section in its configur.ini, and the first
 // comma of a key's value ends it: a title that carvolan.ini or configur.ini cannot hold as
@@ -12,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+class fichier_ini;
+
 inline const QString message_application_deja_memorisee =
     QStringLiteral("L'application est déjà mémorisée");
 inline const QString message_application_ajoutee = QStringLiteral("L'application a été ajoutée");
@@ -22,11 +26,13 @@ struct application_inscrite
     int cle = 0;     // 1..100
     QString titre;   // up to the first comma
     QString dossier; // the rest of the value, as written (ends with "/")
+    bool operator==(const application_inscrite &) const = default;
 };
 
 // The registered bases in key order; keys without a value are skipped. A missing file
 // gives none.
 std::vector<application_inscrite> applications_inscrites(const QString &carvolan_ini);
+std::vector<application_inscrite> applications_inscrites(const fichier_ini &carvolan_ini);
 QStringList titres_applications(const std::vector<application_inscrite> &applications);
 
 // Folder of the first base registered under `titre` (compared exactly); none when no key
@@ -54,7 +60,7 @@ enum class issue_ajout {
     deja_memorisee,   // a key already holds this title: nothing written
     refusee,          // the title or the folder cannot be stored; `message` says why
     registre_plein,   // the 100 keys are used: nothing written
-    ecriture_impossible, // carvolan.ini could not be written: it is unchanged
+    ecriture_impossible, // carvolan.ini could not be written, or its lock taken: it is unchanged
 };
 
 struct resultat_ajout

@@ -3,6 +3,7 @@
 #include "base/cles_ini.h"
 #include "base/fichiers_donnees.h"
 #include "core/controles_dialogue.h"
+#include "core/ini_programme.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
 #include "platform/fichier_ini.h"
@@ -152,8 +153,10 @@ void TDialogue_ports_serie::Combo_serie_Change(bool gps, reglage r)
                                               : ports_serie::valeur_ecrite(r, c->currentIndex());
     if (valeur.isEmpty())
         return;
-    if (!profil_ini::ecrit_chaine(u_cotyva::chemin_ini_programme, section(gps), ports_serie::cle(r), valeur))
-        boites::erreur(message_echec_ecriture(u_cotyva::chemin_ini_programme));
+    if (const std::optional<QString> echec = modifie_ini_programme(
+            u_cotyva::chemin_ini_programme,
+            [&](fichier_ini &ini) { return ini.ecrit(section(gps), ports_serie::cle(r), valeur); }))
+        boites::erreur(*echec);
 }
 
 void TDialogue_ports_serie::TEST_COM(bool gps)

@@ -1,6 +1,7 @@
 #include "sheets/disposition_saisie.h"
 
 #include "base/cles_ini.h"
+#include "core/ini_programme.h"
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"
 
@@ -55,14 +56,16 @@ std::optional<QString> ecrit_positions_saisie(const QString &chemin_ini, const p
 {
     const std::array<int, 7> valeurs{p.profil.x(),    p.profil.y(), p.tablette.x(), p.tablette.y(),
                                      p.tablette_zoom, p.carto.x(),  p.carto.y()};
-    fichier_ini ini(chemin_ini);
-    bool ecrit = true;
-    for (std::size_t k = 0; k < valeurs.size(); ++k)
-        ecrit = ini.ecrit(cles_ini::section_positions_saisie, cles_positions_saisie[k].cle,
-                          QString::number(valeurs[k])) && ecrit;
-    if (!ecrit || !ini.enregistre())
-        return message_positions_non_ecrites(chemin_ini);
-    return std::nullopt;
+    return modifie_ini_programme(
+        chemin_ini,
+        [&valeurs](fichier_ini &ini) {
+            bool ecrit = true;
+            for (std::size_t k = 0; k < valeurs.size(); ++k)
+                ecrit = ini.ecrit(cles_ini::section_positions_saisie, cles_positions_saisie[k].cle,
+                                  QString::number(valeurs[k])) && ecrit;
+            return ecrit;
+        },
+        message_positions_non_ecrites(chemin_ini));
 }
 
 QString message_positions_non_ecrites(const QString &chemin_ini)

@@ -36,8 +36,9 @@ struct positions_saisie
 // key's default: "profil gauche" half of `largeur_fenetre_principale` (integer division),
 // the others those of cles_ini::cles_positions_saisie.
 positions_saisie lit_positions_saisie(const QString &chemin_ini, int largeur_fenetre_principale);
-// Writes the seven keys as decimal integers, every other line of the file kept. The message
-// naming the file when it cannot be written (the file is then unchanged).
+// Writes the seven keys as decimal integers, every other line of the file kept, under the
+// file's lock (core/ini_programme.h). The message naming the file when it cannot be written
+// or its lock taken (the file is then unchanged).
 [[nodiscard]] std::optional<QString> ecrit_positions_saisie(const QString &chemin_ini,
                                                             const positions_saisie &positions);
 QString message_positions_non_ecrites(const QString &chemin_ini);

@@ -396,7 +396,7 @@ void Tfenetre_principale::menuitem_SupprimerClick()
         if (!boites::question(suppression_application::question(a.titre)))
             continue;
         if (const std::optional<QString> echec =
-                suppression_application::supprime(u_cotyva::chemin_ini_programme, a.cle)) {
+                suppression_application::supprime(u_cotyva::chemin_ini_programme, a)) {
             boites::erreur(*echec);
             continue;
         }

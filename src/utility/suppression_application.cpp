@@ -1,7 +1,7 @@
 #include "suppression_application.h"
 
 #include "base/cles_ini.h"
-#include "base/fichiers_donnees.h"
+#include "core/ini_programme.h"
 #include "platform/fichier_ini.h"
 
 #include <QDir>
@@ -39,11 +39,14 @@ std::vector<application_inscrite> inscriptions_du_dossier(const QString &carvola
     return trouvees;
 }
 
-std::optional<QString> supprime(const QString &carvolan_ini, int cle)
+std::optional<QString> supprime(const QString &carvolan_ini, const application_inscrite &inscription)
 {
-    if (!profil_ini::efface_cle(carvolan_ini, cles_ini::section_initialisation, QString::number(cle)))
-        return message_echec_ecriture(carvolan_ini);
-    return std::nullopt;
+    return modifie_ini_programme(carvolan_ini, [&inscription](fichier_ini &ini) {
+        for (const application_inscrite &a : applications_inscrites(ini))
+            if (a == inscription)
+                ini.efface_cle(cles_ini::section_initialisation, QString::number(a.cle));
+        return true;
+    });
 }
 
 } // namespace suppression_application

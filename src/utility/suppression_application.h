@@ -23,8 +23,10 @@ QString dossier_normalise(const QString &dossier);
 std::vector<application_inscrite> inscriptions_du_dossier(const QString &carvolan_ini,
                                                           const QString &chemin_application);
 
-// Deletes key `cle` of [INITIALISATION]. The message to show when carvolan.ini could not be
+// Deletes the key of `inscription` from [INITIALISATION] while it still holds that
+// registration: another program may have taken it off and given the key to another base since
+// it was listed, and that base stays. The message to show when carvolan.ini could not be
 // written (it is then unchanged).
-[[nodiscard]] std::optional<QString> supprime(const QString &carvolan_ini, int cle);
+[[nodiscard]] std::optional<QString> supprime(const QString &carvolan_ini, const application_inscrite &inscription);
 
 } // namespace suppression_application

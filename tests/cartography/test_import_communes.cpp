@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 // Stands for the conversion: shifts by a known amount so that the fields it was given show.
@@ -85,6 +88,44 @@ TEST(import_communes, ligne_qui_arrete_l_import)
         "1\t\"A\"\tx\tx\t10\t20\tx\t\"A\"\tx\tx\t1\t2\n", chemin, true, echoue, 1400, {});
     EXPECT_EQ(r.erreur, message_import_conversion(chemin, 1));
     EXPECT_TRUE(r.communes.empty());
+}
+
+// A converted position is stored in 32 bits: one that rounds outside them cannot be stored
+// and ends the import as a failed conversion does, rather than being kept wrapped.
+TEST(import_communes, position_convertie_hors_32_bits_refusee)
+{
+    struct Cas
+    {
+        const char *nom;
+        double x;
+        double y;
+        std::optional<std::int32_t> x_stocke; // nullopt: refused
+    };
+    constexpr double infini = std::numeric_limits<double>::infinity();
+    const Cas cas[] = {
+        {"plus grand entier", 2147483647.4, 7, 2147483647},
+        {"plus petit entier", -2147483648.4, 7, INT32_MIN},
+        {"arrondi au-delà", 2147483647.5, 7, std::nullopt},
+        {"arrondi en deçà", -2147483648.6, 7, std::nullopt},
+        {"au-delà de 64 bits", 1e20, 7, std::nullopt},
+        {"ordonnée au-delà", 7, 4294967296.0, std::nullopt},
+        {"infini", -infini, 7, std::nullopt},
+        {"pas un nombre", std::nan(""), 7, std::nullopt},
+    };
+    for (const Cas &c : cas) {
+        const auto conversion = [&c](QPointF) -> std::optional<QPointF> { return QPointF(c.x, c.y); };
+        const resultat_import_communes r = lit_import_communes(
+            "1\t\"A\"\tx\tx\t0\t0\tx\t\"A\"\tx\tx\t1\t2\n", chemin, true, conversion, 1400, {});
+        if (c.x_stocke) {
+            ASSERT_FALSE(r.erreur) << c.nom;
+            ASSERT_EQ(r.communes.size(), 1u) << c.nom;
+            EXPECT_EQ(valeur_de(r.communes[0].X), *c.x_stocke) << c.nom;
+            EXPECT_EQ(valeur_de(r.communes[0].Y), 7) << c.nom;
+        } else {
+            EXPECT_EQ(r.erreur, message_import_conversion(chemin, 1)) << c.nom;
+            EXPECT_TRUE(r.communes.empty()) << c.nom;
+        }
+    }
 }
 
 TEST(import_communes, doublons_et_limite)

@@ -1,12 +1,18 @@
 // The register of bases in carvolan.ini [INITIALISATION]: reading it in key order, the first
 // free key, a title registered once only, a full register said so, titles that would
-// corrupt carvolan.ini or configur.ini refused, and the title a found configur.ini gives.
+// corrupt carvolan.ini or configur.ini refused, the title a found configur.ini gives, and
+// the register changed by two programs at once.
 
 #include "support/dossier_temporaire.h"
+#include "support/processus_fils.h"
 
 #include "core/registre_applications.h"
+#include "platform/fichier_ini.h"
+#include "sheets/disposition_saisie.h"
+#include "utility/suppression_application.h"
 
 #include <QString>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,7 +30,110 @@ QByteArray registre_sauf(std::initializer_list<int> libres)
     return texte;
 }
 
+// One program's writes of carvolan.ini: its write at turn i (the message when it failed), and
+// whether the file still holds what its turns 1..i wrote.
+struct programme_ini
+{
+    const char *nom;
+    std::function<std::optional<QString>(const QString &ini, int i)> ecrit;
+    std::function<bool(const QString &ini, int i)> garde;
+};
+
+std::optional<QString> inscrit(const QString &ini, const QString &titre)
+{
+    const resultat_ajout r = ajoute_application(ini, titre, QStringLiteral("/bases/%1/").arg(titre));
+    return r.issue == issue_ajout::ajoutee ? std::nullopt : std::optional<QString>(r.message);
+}
+
+programme_ini inscriptions(const QString &programme)
+{
+    const auto titre = [programme](int i) { return QStringLiteral("%1 %2").arg(programme).arg(i); };
+    return {"inscriptions", [titre](const QString &ini, int i) { return inscrit(ini, titre(i)); },
+            [titre](const QString &ini, int i) {
+                const QStringList titres = titres_applications(applications_inscrites(ini));
+                for (int k = 1; k <= i; ++k)
+                    if (!titres.contains(titre(k)))
+                        return false;
+                return true;
+            }};
+}
+
+// Carvolan keeps the entry window's layout when the window closes.
+programme_ini positions_de_la_saisie()
+{
+    return {"positions de la saisie",
+            [](const QString &ini, int i) {
+                positions_saisie p;
+                p.profil = {i, 2 * i};
+                return ecrit_positions_saisie(ini, p);
+            },
+            [](const QString &ini, int i) { return lit_positions_saisie(ini, 0).profil == QPoint(i, 2 * i); }};
+}
+
+// Carvodex registers a base and takes it off the register again ("Supprimer ...").
+programme_ini inscriptions_supprimees()
+{
+    return {"inscriptions supprimées",
+            [](const QString &ini, int i) -> std::optional<QString> {
+                const QString titre = QStringLiteral("Passage %1").arg(i);
+                if (std::optional<QString> echec = inscrit(ini, titre))
+                    return echec;
+                for (const application_inscrite &a : applications_inscrites(ini))
+                    if (a.titre == titre)
+                        return suppression_application::supprime(ini, a);
+                return QStringLiteral("inscription perdue");
+            },
+            [](const QString &ini, int) {
+                for (const application_inscrite &a : applications_inscrites(ini))
+                    if (a.titre.startsWith(u"Passage "))
+                        return false;
+                return true;
+            }};
+}
+
 } // namespace
+
+// Carvolan and Carvodex change carvolan.ini at the same time: two programs registering bases,
+// Carvolan keeping its window layout while Carvodex registers, a registration and an
+// unregistration. Before each of its writes, each program finds in the file what its previous
+// ones put there, and the file ends with both programs' writes.
+TEST(registre_applications, deux_programmes_gardent_chacun_leurs_ecritures)
+{
+    constexpr int tours = 45;
+    struct Cas
+    {
+        const char *nom;
+        programme_ini programmes[2];
+        std::size_t inscrites; // at the end
+    };
+    const Cas cas[] = {
+        {"deux inscriptions", {inscriptions("Carvolan"), inscriptions("Carvodex")}, 2 * tours},
+        {"positions et inscriptions", {positions_de_la_saisie(), inscriptions("Carvodex")}, tours},
+        {"inscriptions et suppressions", {inscriptions("Carvolan"), inscriptions_supprimees()}, tours},
+    };
+    for (const Cas &c : cas) {
+        dossier_temporaire d;
+        const QString ini = d.ecrit("programme/carvolan.ini", "[MONNAIE]\r\nTVA=20.0\r\n");
+        std::vector<std::function<int()>> fils;
+        for (const programme_ini &p : c.programmes)
+            fils.push_back([&p, &ini] {
+                for (int i = 1; i <= tours; ++i) {
+                    if (i > 1 && !p.garde(ini, i - 1))
+                        return 10 + i; // its earlier writes undone
+                    if (p.ecrit(ini, i))
+                        return 100 + i; // its write refused
+                }
+                return 0;
+            });
+        const std::vector<int> codes = codes_en_parallele(fils);
+        for (std::size_t p = 0; p < 2; ++p) {
+            EXPECT_EQ(codes[p], 0) << c.nom << ", " << c.programmes[p].nom;
+            EXPECT_TRUE(c.programmes[p].garde(ini, tours)) << c.nom << ", " << c.programmes[p].nom;
+        }
+        EXPECT_EQ(fichier_ini(ini).lit(u"MONNAIE", u"TVA"), "20.0") << c.nom;
+        EXPECT_EQ(applications_inscrites(ini).size(), c.inscrites) << c.nom;
+    }
+}
 
 TEST(registre_applications, lecture_dans_l_ordre_des_cles)
 {

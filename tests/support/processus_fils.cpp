@@ -1,5 +1,6 @@
 #include "processus_fils.h"
 
+#include "core/ini_programme.h"
 #include "core/verrou_base.h"
 
 #include <QDir>
@@ -109,6 +110,33 @@ std::optional<QString> reponse_du_fils(const std::function<QString()> &travail,
     return QString::fromUtf8(recu);
 }
 
+std::vector<int> codes_en_parallele(const std::vector<std::function<int()>> &programmes)
+{
+    std::fflush(nullptr);
+    std::vector<pid_t> fils;
+    for (const std::function<int()> &programme : programmes) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            int code = 255;
+            try {
+                code = programme();
+            } catch (...) {
+            }
+            // No destructor, no exit handler: they belong to the test process.
+            ::_exit(code);
+        }
+        fils.push_back(pid);
+    }
+    std::vector<int> codes;
+    for (const pid_t pid : fils) {
+        int etat = 0;
+        while (pid > 0 && ::waitpid(pid, &etat, 0) < 0 && errno == EINTR) {
+        }
+        codes.push_back(pid > 0 && WIFEXITED(etat) ? WEXITSTATUS(etat) : -1);
+    }
+    return codes;
+}
+
 QMap<QString, QByteArray> etat_disque(const QString &dossier)
 {
     QMap<QString, QByteArray> etat;
@@ -117,8 +145,8 @@ QMap<QString, QByteArray> etat_disque(const QString &dossier)
     while (it.hasNext()) {
         const QString chemin = it.next();
         // The year's lock file, which any writer of the section pair may create empty and
-        // leaves behind, is no file of the base.
-        if (it.fileName() == fichier_verrou_base)
+        // leaves behind, is no file of the base; nor is the lock of the program's carvolan.ini.
+        if (it.fileName() == fichier_verrou_base || it.fileName() == fichier_verrou_ini_programme)
             continue;
         QFile f(chemin);
         // A FIFO or a device is named, never opened: reading one would wait for ever.

@@ -20,6 +20,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <vector>
 
 struct conditions_fils
 {
@@ -41,6 +42,10 @@ inline constexpr conditions_fils utilisateur_ordinaire{std::nullopt, true};
 // an exception, conditions that could not be taken).
 std::optional<QString> reponse_du_fils(const std::function<QString()> &travail,
                                        const conditions_fils &conditions);
+
+// Runs each of `programmes` in a child of its own, all at once (two programs writing one file),
+// and waits for them: the code each one returned (255 for an exception), or -1 for a child that ended otherwise.
+std::vector<int> codes_en_parallele(const std::vector<std::function<int()>> &programmes);
 
 // The answers of the writers, as text the parent compares.
 inline const QString reponse_reussie = QStringLiteral("réussi");

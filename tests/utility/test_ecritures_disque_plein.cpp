@@ -36,7 +36,7 @@ TEST(ecritures, disque_plein_chaque_fichier_de_carvodex)
              return r.refuse ? r.refuse->message : reponse_reussie;
          },
          message_echec_ecriture(d.chemin("bases/neuve/configur.ini"))},
-        {"retrait de l'inscription", [&] { return reponse(suppression_application::supprime(carvolan_ini, 1)); },
+        {"retrait de l'inscription", [&] { return reponse(suppression_application::supprime(carvolan_ini, {1, "Existante", "/bases/ex/"})); },
          message_echec_ecriture(carvolan_ini)},
         {"concaténation", [&] { return reponse(na::accepte_concatenation(configur)); },
          message_echec_ecriture(configur)},

@@ -33,9 +33,23 @@ TEST(suppression_application, dossiers_compares_en_entier)
     }
     EXPECT_TRUE(sa::inscriptions_du_dossier(ini, {}).empty());
 
-    ASSERT_FALSE(sa::supprime(ini, 1));
+    ASSERT_FALSE(sa::supprime(ini, sa::inscriptions_du_dossier(ini, longue).front()));
     const std::vector<application_inscrite> restantes = applications_inscrites(ini);
     ASSERT_EQ(restantes.size(), 3u);
     EXPECT_EQ(restantes[0].cle, 2);
     EXPECT_TRUE(programme.existe("communaute_de_communes_du_val_de_loire/annee_de_saisie_principale/configur.ini"));
+}
+
+// The user answers the question about a registration while another program may change the
+// register: a key taken off and given to another base meanwhile keeps that other base.
+TEST(suppression_application, cle_reprise_par_une_autre_base_gardee)
+{
+    dossier_temporaire programme;
+    const QString ini = programme.ecrit("carvolan.ini", "[INITIALISATION]\r\n1=Val,/bases/val/\r\n");
+    const std::vector<application_inscrite> a = sa::inscriptions_du_dossier(ini, "/bases/val/");
+    ASSERT_EQ(a.size(), 1u);
+    const QByteArray autre = "[INITIALISATION]\r\n1=Autre,/bases/autre/\r\n";
+    programme.ecrit("carvolan.ini", autre);
+    EXPECT_EQ(sa::supprime(ini, a[0]), std::nullopt);
+    EXPECT_EQ(programme.lit("carvolan.ini"), autre);
 }
