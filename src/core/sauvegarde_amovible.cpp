@@ -276,7 +276,9 @@ std::optional<QByteArray> decomprime_zlib(QByteArrayView flux, std::int64_t plaf
     // zlib's state goes however this ends, std::bad_alloc from a growing output included.
     const std::unique_ptr<z_stream, decltype(&inflateEnd)> fin(&z, &inflateEnd);
     QByteArray sortie;
-    char morceau[taille_morceau];
+    // On the heap: a stack that must grow for it when memory is short gets no room and the
+    // process dies, where an allocation that fails is answered.
+    const std::unique_ptr<char[]> morceau(new char[taille_morceau]);
     qsizetype lus = 0;
     int etat = Z_OK;
     bool bon = true;
@@ -291,16 +293,16 @@ std::optional<QByteArray> decomprime_zlib(QByteArrayView flux, std::int64_t plaf
             z.avail_in = static_cast<uInt>(part);
             lus += part;
         }
-        z.next_out = reinterpret_cast<Bytef *>(morceau);
-        z.avail_out = sizeof morceau;
+        z.next_out = reinterpret_cast<Bytef *>(morceau.get());
+        z.avail_out = taille_morceau;
         etat = inflate(&z, Z_NO_FLUSH);
         if (etat != Z_OK && etat != Z_STREAM_END && etat != Z_BUF_ERROR)
             bon = false;
-        const qsizetype produits = qsizetype(sizeof morceau - z.avail_out);
+        const qsizetype produits = qsizetype(taille_morceau - z.avail_out);
         if (sortie.size() + produits > plafond)
             bon = false;
         else
-            sortie.append(morceau, produits);
+            sortie.append(morceau.get(), produits);
         if (etat == Z_BUF_ERROR && z.avail_in != 0)
             bon = false;
     }
