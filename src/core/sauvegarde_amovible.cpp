@@ -4,6 +4,7 @@
 #include "core/reparation_base.h"
 #include "core/registre_applications.h"
 #include "core/U_cherch.h"
+#include "core/releve_sauvegarde.h"
 #include "core/verrou_base.h"
 #include "platform/boites.h"
 #include "platform/chemins.h"
@@ -22,6 +23,7 @@
 #include <zlib.h>
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +33,7 @@
 #include <future>
 #include <memory>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <tuple>
 #include <thread>
@@ -270,8 +273,12 @@ std::optional<QByteArray> decomprime_zlib(QByteArrayView flux, std::int64_t plaf
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         return std::nullopt;
+    // zlib's state goes however this ends, std::bad_alloc from a growing output included.
+    const std::unique_ptr<z_stream, decltype(&inflateEnd)> fin(&z, &inflateEnd);
     QByteArray sortie;
-    char morceau[taille_morceau];
+    // On the heap: a stack that must grow for it when memory is short gets no room and the
+    // process dies, where an allocation that fails is answered.
+    const std::unique_ptr<char[]> morceau(new char[taille_morceau]);
     qsizetype lus = 0;
     int etat = Z_OK;
     bool bon = true;
@@ -286,23 +293,22 @@ std::optional<QByteArray> decomprime_zlib(QByteArrayView flux, std::int64_t plaf
             z.avail_in = static_cast<uInt>(part);
             lus += part;
         }
-        z.next_out = reinterpret_cast<Bytef *>(morceau);
-        z.avail_out = sizeof morceau;
+        z.next_out = reinterpret_cast<Bytef *>(morceau.get());
+        z.avail_out = taille_morceau;
         etat = inflate(&z, Z_NO_FLUSH);
         if (etat != Z_OK && etat != Z_STREAM_END && etat != Z_BUF_ERROR)
             bon = false;
-        const qsizetype produits = qsizetype(sizeof morceau - z.avail_out);
+        const qsizetype produits = qsizetype(taille_morceau - z.avail_out);
         if (sortie.size() + produits > plafond)
             bon = false;
         else
-            sortie.append(morceau, produits);
+            sortie.append(morceau.get(), produits);
         if (etat == Z_BUF_ERROR && z.avail_in != 0)
             bon = false;
     }
     // Bytes after the stream's end mean this is not the file that was saved.
     if (bon && (z.avail_in != 0 || lus != flux.size()))
         bon = false;
-    inflateEnd(&z);
     if (!bon)
         return std::nullopt;
     return sortie;
@@ -409,7 +415,9 @@ public:
             element_sauve e{rel, chemins::resout(source, rel), destination + nom_sur_amovible(rel), false, {}};
             auto t = std::make_unique<travail_element>();
             t->fichier.setFileName(e.de);
-            e.present = t->fichier.exists();
+            // A link counts as present, so that it fails the save rather than passing for an
+            // item the base dropped.
+            e.present = present_sans_suivre(e.de);
             // Opened without a wait nor a link followed: a FIFO or a link in a file's place
             // leaves the item unread.
             if (const int fd = e.present ? ouvre_fichier_regulier(e.de, O_RDONLY | O_NOFOLLOW) : -1;
@@ -548,16 +556,25 @@ private:
     std::vector<std::jthread> travailleurs_; // last: joined before the rest goes
 };
 
+// `octets` in whole blocks of `bloc` bytes, as a disk gives them.
+qint64 en_blocs(qint64 octets, qint64 bloc)
+{
+    return (octets + bloc - 1) / bloc * bloc;
+}
+
 // The new files of a save on the disk. Each is first written whole beside the file it will
 // replace, and they all take their places once every one is written, so that a save that
 // fails meanwhile leaves the disk's backup as it was. On a disk without room for both
-// backups, the old files give way one by one as the new ones come: a save then needs no more
-// room than it did, but from the first replacement on the disk holds no whole backup until
-// the last one, which the record of the save in progress tells the restore.
+// backups, the old backup gives way (retire_anciens()) and the new files take their places
+// one by one: from then on the disk holds no whole backup until the last one, which the
+// record of the save in progress tells the restore.
 class ecriture_sauvegarde
 {
 public:
-    explicit ecriture_sauvegarde(const QString &dossier_annee) : dossier_annee_(dossier_annee) {}
+    ecriture_sauvegarde(const QString &dossier_annee, releve_sauvegarde &releve)
+        : dossier_annee_(dossier_annee), releve_(releve)
+    {
+    }
 
     // Writes `fichiers` beside their places, all of them or none; the pair will replace the
     // disk's pair together.
@@ -570,7 +587,9 @@ public:
             errno = 0;
             if (!fichier->cree(QFileInfo(f.destination).absolutePath()) || !fichier->ecrit(f.octets)
                 || !fichier->vide()) {
-                sans_place_ = errno == ENOSPC || errno == EDQUOT || errno == EFBIG;
+                // A file too large for the disk (EFBIG) is no want of room: removing others would not
+                // make it fit.
+                sans_place_ = errno == ENOSPC || errno == EDQUOT;
                 prets_.erase(prets_.begin() + std::ptrdiff_t(avant), prets_.end());
                 return false;
             }
@@ -583,6 +602,15 @@ public:
     // give way: after any other failure they stay the backup the disk holds).
     bool sans_place() const { return sans_place_; }
 
+    // The room the files written beside their places take, each in whole blocks of `bloc` bytes.
+    qint64 place_prise(qint64 bloc) const
+    {
+        qint64 place = 0;
+        for (const pret &p : prets_)
+            place += en_blocs(p.fichier->taille(), bloc);
+        return place;
+    }
+
     // Puts every file written in its place.
     [[nodiscard]] bool remplace()
     {
@@ -594,21 +622,36 @@ public:
             }
             if (!p.fichier->remplace(p.destination))
                 return false;
-            entame_ = true;
+            releve_.entame();
+            places_ << p.destination;
         }
         if (!paire.empty()) {
             const operations_fichier::issue_remplacement issue =
                 operations_fichier::remplace_provisoires(dossier_annee_, paire).issue;
-            entame_ = entame_ || issue != operations_fichier::issue_remplacement::rien_change;
+            if (issue != operations_fichier::issue_remplacement::rien_change)
+                releve_.entame();
             if (issue != operations_fichier::issue_remplacement::fait)
                 return false;
+            for (const operations_fichier::provisoire_nouveau &n : paire)
+                places_ << n.destination;
         }
         prets_.clear();
         return true;
     }
 
-    // A file of the disk's backup has been replaced: it is no longer whole.
-    bool entame() const { return entame_; }
+    // Removes from the disk those of the files `chemins` that no new file replaced: the old
+    // backup's, a link in their place included (it is removed, never followed).
+    [[nodiscard]] bool retire_anciens(const QStringList &chemins)
+    {
+        for (const QString &chemin : chemins) {
+            if (places_.contains(chemin) || !present_sans_suivre(chemin))
+                continue;
+            releve_.entame();
+            if (!operations_fichier::retire(chemin))
+                return false;
+        }
+        return true;
+    }
 
 private:
     struct pret
@@ -618,13 +661,50 @@ private:
         bool de_paire;
     };
     QString dossier_annee_;
+    releve_sauvegarde &releve_;
     std::vector<pret> prets_;
-    bool entame_ = false;
+    QStringList places_; // the files of the disk a new one replaced
     bool sans_place_ = false;
 };
 
+// Where the items go on the disk: all of them, or those the base no longer has.
+QStringList destinations(const elements_sauves &elements, bool absents_seuls)
+{
+    QStringList chemins;
+    for (const element_sauve &e : elements.elements())
+        if (!absents_seuls || !e.present)
+            chemins << e.vers;
+    return chemins;
+}
+
+// Whether the disk of the folder `dossier` would hold the new backup once the old one is gone:
+// the free room, the old backup's files and the new files already written beside them, against
+// every new file, each counted in whole blocks, and a block for the replacement marker. A disk
+// that cannot hold it keeps the old backup whole rather than losing it for nothing.
+bool tient_sans_l_ancienne(const elements_sauves &elements, const ecriture_sauvegarde &ecriture,
+                           const QString &dossier)
+{
+    struct statvfs disque;
+    if (::statvfs(QFile::encodeName(dossier).constData(), &disque) != 0)
+        return false;
+    const qint64 bloc = std::max<qint64>(qint64(disque.f_frsize), 1);
+    qint64 place = qint64(disque.f_bavail) * bloc + ecriture.place_prise(bloc);
+    qint64 besoin = bloc;
+    for (const element_sauve &e : elements.elements()) {
+        if (!autre_qu_un_fichier(e.vers))
+            place += en_blocs(QFileInfo(e.vers).size(), bloc);
+        if (e.present) {
+            const std::optional<QByteArray> &flux = e.flux.get();
+            if (!flux)
+                return false;
+            besoin += en_blocs(flux->size(), bloc);
+        }
+    }
+    return besoin <= place;
+}
+
 // Writes the items to the disk in their order as their streams come, beside the old backup
-// while there is room for it.
+// while there is room for it; then the files of the items the base dropped leave the disk.
 bool ecrit_elements(const elements_sauves &elements, ecriture_sauvegarde &ecriture, const QString &annee,
                     const std::function<void(const QString &)> &suivi)
 {
@@ -650,17 +730,21 @@ bool ecrit_elements(const elements_sauves &elements, ecriture_sauvegarde &ecritu
         if (fichiers.empty())
             continue;
         if (!ecriture.prepare(fichiers, paire)) {
-            if (un_a_un || !ecriture.sans_place())
+            if (un_a_un || !ecriture.sans_place()
+                || !tient_sans_l_ancienne(elements, ecriture, QFileInfo(fichiers.front().destination).absolutePath()))
                 return false;
-            // No room for the new files beside the old ones: the old ones give way.
+            // No room for the new backup beside the old one: what is written takes its place
+            // and the rest of the old backup goes before the next file is written, so that a
+            // disk with room for the new backup alone takes it, whatever the sizes of the old.
             un_a_un = true;
-            if (!ecriture.remplace() || !ecriture.prepare(fichiers, paire))
+            if (!ecriture.remplace() || !ecriture.retire_anciens(destinations(elements, false))
+                || !ecriture.prepare(fichiers, paire))
                 return false;
         }
         if (un_a_un && !ecriture.remplace())
             return false;
     }
-    return ecriture.remplace();
+    return ecriture.remplace() && ecriture.retire_anciens(destinations(elements, true));
 }
 
 // The folders a save creates on the disk, and the existing one that receives the first of
@@ -686,6 +770,84 @@ QString message_fichier_trop_grand(const QString &chemin)
         .arg(QDir::toNativeSeparators(chemin));
 }
 
+namespace {
+
+// Finishes a replacement cut short in `dossier` without a box: a lock may be held, so the
+// warning of a marker set aside goes to `avertissements`, shown once none is.
+operations_fichier::etat_remplacement acheve_sans_boite(const QString &dossier, QStringList &avertissements)
+{
+    const operations_fichier::etat_remplacement etat = operations_fichier::acheve_remplacement(dossier);
+    if (etat == operations_fichier::etat_remplacement::ecarte)
+        avertissements << operations_fichier::message_marqueur_ecarte(dossier);
+    return etat;
+}
+
+// How a save or a restore ended, told once it holds no lock: the error that stopped it (none
+// when it ran to its end) and the warnings met on the way.
+struct issue_sous_verrou
+{
+    std::optional<QString> erreur;
+    QStringList avertissements;
+
+    // Shows the warnings, then the error or `reussite` (none: no box); true without an error.
+    bool montre(const std::optional<QString> &reussite = std::nullopt) const
+    {
+        for (const QString &a : avertissements)
+            boites::avertissement(a);
+        if (erreur)
+            boites::erreur(*erreur);
+        else if (reussite)
+            boites::information(*reussite);
+        return !erreur;
+    }
+};
+
+const QString message_repertoires_cle = QStringLiteral("Création repertoires impossible sur disque amovible");
+
+// The save itself, under the locks: the year's lock of the base while its files are opened,
+// the disk folder's lock and the record while the disk changes.
+void sauvegarde_sous_verrous(const QString &source, const QString &destination, const QString &annee,
+                             const std::function<void(const QString &)> &suivi, issue_sous_verrou &issue)
+{
+    // The year's files are opened under the lock a sheet save takes: their descriptors then hold
+    // one state of the pair, whatever the renames that follow.
+    std::optional<elements_sauves> elements;
+    {
+        const QString dossier_annee = chemins::resout(source, annee);
+        const verrou_lecture_base verrou(dossier_annee);
+        if (!verrou.tenu()) {
+            issue.erreur = message_base_occupee(dossier_annee);
+            return;
+        }
+        if (acheve_sans_boite(dossier_annee, issue.avertissements) == operations_fichier::etat_remplacement::a_reparer) {
+            issue.erreur = message_erreur_sauvegarde();
+            return;
+        }
+        elements.emplace(source, destination, annee);
+    }
+    const QStringList dossiers = dossiers_a_creer(destination + annee);
+    if (!QDir().mkpath(destination)) {
+        issue.erreur = message_repertoires_cle;
+        return;
+    }
+    releve_sauvegarde releve(destination, dossiers);
+    if (std::optional<QString> refus = releve.commence()) {
+        issue.erreur = std::move(refus);
+        return;
+    }
+    if (!cree_repertoires_destination(destination, annee)) {
+        issue.erreur = message_repertoires_cle;
+        return;
+    }
+    // A replacement of the disk's pair cut short is finished before it is replaced again.
+    ecriture_sauvegarde ecriture(destination + annee, releve);
+    if (acheve_sans_boite(destination + annee, issue.avertissements) == operations_fichier::etat_remplacement::a_reparer
+        || !ecrit_elements(*elements, ecriture, annee, suivi) || !releve.valide())
+        issue.erreur = message_erreur_sauvegarde();
+}
+
+} // namespace
+
 bool sauvegarde_amovible(const QString &source, const QString &destination, const QString &annee,
                          const std::function<void(const QString &)> &suivi)
 {
@@ -697,60 +859,13 @@ bool sauvegarde_amovible(const QString &source, const QString &destination, cons
             return false;
         }
     }
-    const QStringList dossiers = dossiers_a_creer(destination + annee);
-    // The renames and the new folders are on the device once their folders are flushed; the
-    // other disks are none of the save's business.
-    const auto synchronise = [&] {
-        for (const QString &dossier : dossiers)
-            operations_fichier::synchronise_dossier(dossier);
-        operations_fichier::synchronise_dossier(destination);
-    };
-    const QString en_cours = destination + fichier_sauvegarde_en_cours.toString();
-    const bool deja_en_cours = QFileInfo::exists(en_cours);
-    if (!QDir().mkpath(destination)) {
-        boites::erreur(QStringLiteral("Création repertoires impossible sur disque amovible"));
-        return false;
+    issue_sous_verrou issue;
+    try {
+        sauvegarde_sous_verrous(source, destination, annee, suivi, issue);
+    } catch (const std::bad_alloc &) {
+        issue.erreur = message_erreur_sauvegarde();
     }
-    // The record is on the device before the year's folder or any file of the backup.
-    bool bon = deja_en_cours || ecrit_fichier_entier(en_cours, "Sauvegarde Carvolan en cours\r\n");
-    if (bon)
-        synchronise();
-    if (bon && !cree_repertoires_destination(destination, annee)) {
-        if (!deja_en_cours)
-            (void)operations_fichier::retire(en_cours);
-        boites::erreur(QStringLiteral("Création repertoires impossible sur disque amovible"));
-        return false;
-    }
-    // A replacement of the disk's pair cut short is finished before it is replaced again.
-    bon = bon && acheve_en_avertissant(destination + annee) != operations_fichier::etat_remplacement::a_reparer;
-    bool entame = false;
-    if (bon) {
-        ecriture_sauvegarde ecriture(destination + annee);
-        try {
-            const elements_sauves elements(source, destination, annee);
-            bon = ecrit_elements(elements, ecriture, annee, suivi);
-        } catch (const std::bad_alloc &) {
-            bon = false;
-        }
-        entame = ecriture.entame();
-    }
-    if (bon) {
-        synchronise();
-        bon = operations_fichier::retire(en_cours);
-        operations_fichier::synchronise_dossier(destination);
-    } else if (!entame && !deja_en_cours && QFileInfo::exists(en_cours)) {
-        // Nothing of the disk's backup changed: it stays as whole as it was, and the folders
-        // this save made go with its record.
-        if (operations_fichier::retire(en_cours))
-            for (qsizetype k = dossiers.size() - 1; k > 0; --k)
-                QDir().rmdir(dossiers[k]);
-    }
-    if (bon)
-        boites::information(QStringLiteral("Sauvegarde OK"));
-    else
-        boites::erreur(QStringLiteral("Erreur sauvegarde\n"
-                                      "disque amovible impropre pour récupération données"));
-    return bon;
+    return issue.montre(QStringLiteral("Sauvegarde OK"));
 }
 
 // ---- restore ------------------------------------------------------------------------------
@@ -798,16 +913,20 @@ struct paire_restauree
     std::optional<QByteArray> commentaires;
 };
 
-void erreur_recuperation()
+const QString message_erreur_recuperation =
+    QStringLiteral("Erreur récupération données\nCopie sécurité(*.btx) sur disque dur");
+
+QString message_fichier_endommage(const QString &chemin)
 {
-    boites::erreur(QStringLiteral("Erreur récupération données\nCopie sécurité(*.btx) sur disque dur"));
+    return QStringLiteral("Fichier ") + chemin + QStringLiteral(" endommagé sur disque amovible, récupération impossible");
 }
 
 // A save to the disk's folder `source` that did not finish left a backup that is not whole:
-// it is refused before anything on the hard disk changes.
+// it is refused before anything on the hard disk changes. Anything in the record's place, a
+// link included, says so.
 bool sauvegarde_inachevee_refusee(const QString &source)
 {
-    if (!QFileInfo::exists(chemins::resout(source, fichier_sauvegarde_en_cours.toString())))
+    if (!present_sans_suivre(chemins::resout(source, fichier_sauvegarde_en_cours.toString())))
         return false;
     boites::erreur(message_sauvegarde_inachevee(source));
     return true;
@@ -832,6 +951,13 @@ QString message_sauvegarde_inachevee(const QString &dossier)
         .arg(QDir::toNativeSeparators(dossier));
 }
 
+QString message_memoire_recuperation(const QString &chemin)
+{
+    return QStringLiteral("Mémoire insuffisante pour lire le fichier %1 : récupération impossible, "
+                          "rien n'a été changé sur le disque dur.")
+        .arg(QDir::toNativeSeparators(chemin));
+}
+
 QString message_paire_amovible_differente(const QString &sections, const QString &commentaires)
 {
     return QStringLiteral("Les fichiers %1 et %2 du disque amovible ne décrivent pas les mêmes sections, "
@@ -839,35 +965,127 @@ QString message_paire_amovible_differente(const QString &sections, const QString
         .arg(QDir::toNativeSeparators(sections), QDir::toNativeSeparators(commentaires));
 }
 
-bool copie_recuperation(const QString &source, const QString &destination, const QString &annee,
-                        std::int64_t plafond, const std::function<void(const QString &)> &suivi)
+namespace {
+
+// An item present on the disk: where it comes from and where it goes.
+struct element_present
+{
+    QString rel, de, vers;
+};
+
+// The files of the hard disk a restore of `presents` writes, each one's place and its .BTX
+// copy's; the first that is a link or no regular file, none when all are fit.
+std::optional<QString> lien_sur_le_disque_dur(const std::vector<element_present> &presents)
+{
+    for (const element_present &p : presents)
+        for (const QString &chemin : {p.vers, chemin_copie_securite(p.vers)})
+            if (autre_qu_un_fichier(chemin))
+                return chemin;
+    return std::nullopt;
+}
+
+// The restore's changes, under the year folder's lock of the hard disk: every stream expanded
+// and checked beside its destination, then each old file kept as .BTX and the new ones
+// renamed into place. Short of memory, the file being read is named and the temporaries go.
+void recupere_sous_verrou(const QString &source, const QString &destination, const QString &annee,
+                          const std::vector<element_present> &presents, std::int64_t plafond,
+                          const std::function<void(const QString &)> &suivi, issue_sous_verrou &issue)
 {
     struct a_remplacer
     {
         QString chemin;
         std::unique_ptr<remplacement_fichier> nouveau;
     };
-    std::vector<a_remplacer> prets;
-    paire_restauree paire_lue;
+    QString lu_en_cours;
+    try {
+        std::vector<a_remplacer> prets;
+        paire_restauree paire_lue;
+        // What earlier restores cut short is cleared away once the pair is whole.
+        (void)acheve_sans_boite(chemins::resout(destination, annee), issue.avertissements);
+        efface_restes_recuperation(destination, annee);
+
+        for (const auto &[rel, de, vers] : presents) {
+            if (suivi)
+                suivi(de + u' ' + vers);
+            lu_en_cours = de;
+            const std::optional<QByteArray> lu = lit_fichier_entier(de, O_NOFOLLOW);
+            std::optional<QByteArray> octets = lu;
+            if (lu && rel != configur_ini)
+                octets = decomprime_zlib(*lu, plafond);
+            if (!octets) {
+                issue.erreur = message_fichier_endommage(de);
+                return;
+            }
+            if (rel == rel_sections(annee) || rel == rel_commentaires(annee)) {
+                (rel == rel_sections(annee) ? paire_lue.sections : paire_lue.commentaires) = std::move(octets);
+                continue;
+            }
+            auto nouveau = std::make_unique<remplacement_fichier>(vers);
+            if (!nouveau->prepare(*octets)) {
+                issue.erreur = message_erreur_recuperation;
+                return;
+            }
+            prets.push_back({vers, std::move(nouveau)});
+        }
+
+        // A pair that does not agree would replace a good one with damage.
+        std::vector<operations_fichier::fichier_nouveau> paire_neuve;
+        if (paire_lue.sections && paire_lue.commentaires
+            && defaut_paire_copiee(rel_sections(annee), *paire_lue.sections, rel_commentaires(annee),
+                                   *paire_lue.commentaires)) {
+            issue.erreur = message_paire_amovible_differente(
+                chemins::resout(source, nom_sur_amovible(rel_sections(annee))),
+                chemins::resout(source, nom_sur_amovible(rel_commentaires(annee))));
+            return;
+        }
+        for (const auto &[octets, rel] : {std::pair{&paire_lue.sections, rel_sections(annee)},
+                                          std::pair{&paire_lue.commentaires, rel_commentaires(annee)}})
+            if (*octets)
+                paire_neuve.push_back({chemins::resout(destination, rel), **octets});
+
+        // Every new file is complete on the disk: keep each old one, then rename.
+        std::vector<QString> a_garder;
+        for (const a_remplacer &p : prets)
+            a_garder.push_back(p.chemin);
+        for (const operations_fichier::fichier_nouveau &n : paire_neuve)
+            a_garder.push_back(n.destination);
+        for (const QString &chemin : a_garder) {
+            if (QFileInfo::exists(chemin)) {
+                lu_en_cours = chemin;
+                const std::optional<QByteArray> ancien = lit_fichier_entier(chemin, O_NOFOLLOW);
+                if (!ancien || !ecrit_fichier_entier(chemin_copie_securite(chemin), *ancien)) {
+                    issue.erreur = message_erreur_recuperation;
+                    return;
+                }
+            }
+        }
+        for (a_remplacer &p : prets) {
+            if (!p.nouveau->remplace()) {
+                issue.erreur = message_erreur_recuperation;
+                return;
+            }
+        }
+        if (!paire_neuve.empty()
+            && operations_fichier::remplace_ensemble(chemins::resout(destination, annee), paire_neuve).issue
+                   != operations_fichier::issue_remplacement::fait)
+            issue.erreur = message_erreur_recuperation;
+    } catch (const std::bad_alloc &) {
+        issue.erreur = message_memoire_recuperation(lu_en_cours);
+    }
+}
+
+} // namespace
+
+bool copie_recuperation(const QString &source, const QString &destination, const QString &annee,
+                        std::int64_t plafond, const std::function<void(const QString &)> &suivi)
+{
     if (sauvegarde_inachevee_refusee(source))
         return false;
-
-    // Another program saving sheets into this year is let finish: the restore replaces its pair.
-    const verrou_lecture_base verrou(chemins::resout(destination, annee));
-    if (!verrou.tenu()) {
-        boites::erreur(message_base_occupee(chemins::resout(destination, annee)));
+    // A replacement of the disk's pair cut short is finished first.
+    if (acheve_en_avertissant(chemins::resout(source, annee)) == operations_fichier::etat_remplacement::a_reparer) {
+        boites::erreur(message_fichier_endommage(chemins::resout(source, nom_sur_amovible(rel_sections(annee)))));
         return false;
     }
-    // A replacement of the pair cut short, on the disk or on the hard disk, is finished first;
-    // then what earlier restores cut short is cleared away.
-    const operations_fichier::etat_remplacement etat_source = acheve_en_avertissant(chemins::resout(source, annee));
-    if (etat_source == operations_fichier::etat_remplacement::a_reparer) {
-        boites::erreur(QStringLiteral("Fichier ") + chemins::resout(source, nom_sur_amovible(rel_sections(annee)))
-                       + QStringLiteral(" endommagé sur disque amovible, récupération impossible"));
-        return false;
-    }
-    (void)acheve_en_avertissant(chemins::resout(destination, annee));
-    efface_restes_recuperation(destination, annee);
 
     // sections.dat and commenta.dat describe the same records: one of them alone on the disk
     // would leave the hard disk with a mismatched pair.
@@ -883,16 +1101,20 @@ bool copie_recuperation(const QString &source, const QString &destination, const
         }
     }
 
-    // The items present on the disk: where each comes from and where it goes.
-    struct element_present { QString rel, de, vers; };
     std::vector<element_present> presents;
     for (const QString &rel : elements_sauvegardes(annee)) {
         const QString de = chemins::resout(source, nom_sur_amovible(rel));
         if (QFileInfo::exists(de))
             presents.push_back({rel, de, chemins::resout(destination, rel)});
     }
+    // A link on the hard disk would have its target replaced, or read into the .BTX copy.
+    if (const std::optional<QString> lien = lien_sur_le_disque_dur(presents)) {
+        boites::erreur(message_lien_refuse(*lien));
+        return false;
+    }
 
-    // First pass: questions, then each file expanded and checked beside its destination.
+    // The questions, before any lock is taken: another program saving sheets meanwhile is not
+    // kept waiting on the answer.
     for (const auto &[rel, de, vers] : presents) {
         if (QFileInfo::exists(vers)
             && QFileInfo(vers).lastModified() > QFileInfo(de).lastModified()
@@ -900,78 +1122,21 @@ bool copie_recuperation(const QString &source, const QString &destination, const
                                  + vers + QStringLiteral("\n\nDisque dur:") + date_heure(vers)
                                  + QStringLiteral("\n\nDisque amovible:") + date_heure(de)
                                  + QStringLiteral("\n\n"))) {
-            erreur_recuperation();
+            boites::erreur(message_erreur_recuperation);
             return false;
         }
-    }
-    for (const auto &[rel, de, vers] : presents) {
-        if (suivi)
-            suivi(de + u' ' + vers);
-        const std::optional<QByteArray> lu = lit_fichier_entier(de, O_NOFOLLOW);
-        std::optional<QByteArray> octets = lu;
-        if (lu && rel != configur_ini)
-            octets = decomprime_zlib(*lu, plafond);
-        if (!octets) {
-            boites::erreur(QStringLiteral("Fichier ") + de
-                           + QStringLiteral(" endommagé sur disque amovible, récupération impossible"));
-            return false;
-        }
-        if (rel == rel_sections(annee) || rel == rel_commentaires(annee)) {
-            (rel == rel_sections(annee) ? paire_lue.sections : paire_lue.commentaires) = std::move(octets);
-            continue;
-        }
-        auto nouveau = std::make_unique<remplacement_fichier>(vers);
-        if (!nouveau->prepare(*octets)) {
-            erreur_recuperation();
-            return false;
-        }
-        prets.push_back({vers, std::move(nouveau)});
     }
 
-    // A pair that does not agree would replace a good one with damage.
-    std::vector<operations_fichier::fichier_nouveau> paire_neuve;
-    if (paire_lue.sections && paire_lue.commentaires) {
-        if (defaut_paire_copiee(rel_sections(annee), *paire_lue.sections, rel_commentaires(annee),
-                                *paire_lue.commentaires)) {
-            boites::erreur(message_paire_amovible_differente(
-                chemins::resout(source, nom_sur_amovible(rel_sections(annee))),
-                chemins::resout(source, nom_sur_amovible(rel_commentaires(annee)))));
-            return false;
-        }
+    // Another program saving sheets into this year is let finish: the restore replaces its pair.
+    issue_sous_verrou issue;
+    {
+        const verrou_lecture_base verrou(chemins::resout(destination, annee));
+        if (verrou.tenu())
+            recupere_sous_verrou(source, destination, annee, presents, plafond, suivi, issue);
+        else
+            issue.erreur = message_base_occupee(chemins::resout(destination, annee));
     }
-    for (const auto &[octets, rel] : {std::pair{&paire_lue.sections, rel_sections(annee)},
-                                      std::pair{&paire_lue.commentaires, rel_commentaires(annee)}})
-        if (*octets)
-            paire_neuve.push_back({chemins::resout(destination, rel), **octets});
-
-    // Second pass: every new file is complete on the disk; keep each old one, then rename.
-    std::vector<QString> a_garder;
-    for (const a_remplacer &p : prets)
-        a_garder.push_back(p.chemin);
-    for (const operations_fichier::fichier_nouveau &n : paire_neuve)
-        a_garder.push_back(n.destination);
-    for (const QString &chemin : a_garder) {
-        if (QFileInfo::exists(chemin)) {
-            const std::optional<QByteArray> ancien = lit_fichier_entier(chemin);
-            if (!ancien || !ecrit_fichier_entier(chemin_copie_securite(chemin), *ancien)) {
-                erreur_recuperation();
-                return false;
-            }
-        }
-    }
-    for (a_remplacer &p : prets) {
-        if (!p.nouveau->remplace()) {
-            erreur_recuperation();
-            return false;
-        }
-    }
-    if (!paire_neuve.empty()
-        && operations_fichier::remplace_ensemble(chemins::resout(destination, annee), paire_neuve).issue
-               != operations_fichier::issue_remplacement::fait) {
-        erreur_recuperation();
-        return false;
-    }
-    return true;
+    return issue.montre();
 }
 
 std::optional<QString> recuperation_amovible(

@@ -13,6 +13,7 @@
 // together under the replacement marker (platform/operations_fichier.h), so that a run cut
 // short is finished by the next opening of the base, or by the next restore from the disk.
 
+#include "core/releve_sauvegarde.h"
 #include "platform/volumes.h"
 
 #include <QByteArray>
@@ -100,21 +101,23 @@ QString dossier_sur_volume(const QString &racine_volume, const QString &chemin_a
 // Said when the file `chemin` is too large for its copy to be restored (plafond_decompression).
 QString message_fichier_trop_grand(const QString &chemin);
 
-// The record a save puts beside configur.ini on the disk before it changes anything there, and
-// takes away once every file of the backup is on the device: the folder that holds it holds no
-// whole backup, and the restore refuses it. A folder without it (an older save, another
-// program) is restored as it is.
-inline constexpr QStringView fichier_sauvegarde_en_cours = u"sauvegarde_en_cours.txt";
+// The record a save puts beside configur.ini on the disk (core/releve_sauvegarde.h) says that
+// the folder holds no whole backup, and the restore refuses it. A folder without it (an older
+// save, another program) is restored as it is.
 // Said by the restore of the folder `dossier` of the disk, which holds that record.
 QString message_sauvegarde_inachevee(const QString &dossier);
 
 // Saves `annee` of the base of `source` (ending with "/") to `destination` on the volume,
 // tells each file to `suivi`, and shows the outcome in a box ("Sauvegarde OK" only once every
-// file is flushed to the device). true when everything was written. The new backup is
-// written beside the disk's own and takes its place once complete; on a disk without room
-// for both, the old files give way one by one. A save that fails before any of them gave way
-// leaves the disk's backup whole; a later failure leaves the record of a save in progress.
-// A file too large for the restore to take back (plafond_decompression) is refused first.
+// file is flushed to the device). true when everything was written. The year's files are
+// opened under the lock the sheet save takes (core/verrou_base.h), so that the backup holds
+// one state of the pair; a second save to the same folder of the disk is refused. The new
+// backup is written beside the disk's own and takes its place once complete; on a disk with
+// room for the new backup alone, the old one gives way first. The files of items the base no
+// longer has leave the disk. A save that fails before any old file gave way leaves the disk's
+// backup whole; a later failure leaves the record of a save in progress. A file too large for
+// the restore to take back (plafond_decompression) is refused first. No box is shown while a
+// lock is held.
 bool sauvegarde_amovible(const QString &source, const QString &destination,
                          const QString &annee,
                          const std::function<void(const QString &)> &suivi = {});
@@ -124,6 +127,8 @@ bool sauvegarde_amovible(const QString &source, const QString &destination,
 // Removes what restores cut short left beside the files of `annee` of the base in `dossier`
 // and beside their .BTX copies (temporary files no living writer holds).
 void efface_restes_recuperation(const QString &dossier, const QString &annee);
+// Said when memory runs out while the restore reads or expands the file `chemin`.
+QString message_memoire_recuperation(const QString &chemin);
 // sections.daz and commenta.daz of the disk (`sections`, `commentaires`: their paths) do not
 // describe the same records.
 QString message_paire_amovible_differente(const QString &sections, const QString &commentaires);

@@ -12,8 +12,10 @@
 #include "core/d_stockage_donnees.h"
 #include "core/ouverture_base.h"
 #include "core/registre_applications.h"
+#include "core/releve_sauvegarde.h"
 #include "core/sauvegarde_amovible.h"
 #include "core/verrou_base.h"
+#include "platform/operations_fichier.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -441,8 +443,9 @@ TEST(sauvegarde_amovible, fifo_dans_la_base_ou_sur_la_cle_sans_attente)
     }
 }
 
-// Whatever the level at which the key fills up, it keeps a whole pair: the one saved before,
-// or the new one.
+// Whatever the level at which the key fills up, any pair it keeps is whole: the one saved
+// before, or the new one. Once the old backup gave way for want of room the key may hold no
+// pair at all, and then says that it holds no whole backup.
 TEST(sauvegarde_amovible, cle_presque_pleine_garde_une_paire_entiere)
 {
     // New sections that hardly compress: on the key, sections.daz is much larger than
@@ -477,6 +480,8 @@ TEST(sauvegarde_amovible, cle_presque_pleine_garde_une_paire_entiere)
         const auto sur_cle = paire_de(p.sur_cle() + "2024/");
         if (sur_cle == std::array<QByteArray, 2>{sections, commentaires})
             ++nouvelles;
+        else if (sur_cle == std::array<QByteArray, 2>{"<endommagé>", "<endommagé>"})
+            EXPECT_TRUE(QFile::exists(p.sur_cle() + fichier_sauvegarde_en_cours.toString()));
         else
             EXPECT_EQ(sur_cle, ancienne);
     }
@@ -822,4 +827,224 @@ TEST(sauvegarde_amovible, base_fabriquee_recuperee_sur_un_autre_poste_s_ouvre_a_
     ASSERT_EQ(r.etat, resultat_chargement::issue::charge) << r.message.toStdString();
     EXPECT_EQ(qint64(sections.noeuds.size()), base.bilan().sections);
     EXPECT_EQ(qint64(feuilles.noeuds.size()), base.bilan().feuilles);
+}
+
+// Another program replacing the year's pair again and again under the year's lock, as a sheet
+// save does, by renames (each pair as many sections as comments, a letter of its own; made
+// beforehand, so that the pair changes often): every backup holds one of its pairs, never the
+// sections of one beside the comments of another.
+TEST(sauvegarde_amovible, paire_d_un_seul_etat_contre_un_programme_qui_la_remplace)
+{
+    poste p;
+    const QString dossier_annee = p.base + annee + u'/';
+    for (int k = 0; k < 10; ++k) {
+        p.d.ecrit(QStringLiteral("paires/sections%1").arg(k), QByteArray(78 * (5 + k), char('a' + k)));
+        p.d.ecrit(QStringLiteral("paires/commenta%1").arg(k), QByteArray(63 * (5 + k), char('a' + k)));
+    }
+    int k = 0;
+    const boucle_dans_un_fils autre_programme([&] {
+        verrou_fichier verrou(chemin_verrou_base(dossier_annee));
+        while (verrou.essaie() != verrou_fichier::essai::pris)
+            ::usleep(20);
+        k = (k + 1) % 10;
+        for (const char *nom : {"sections", "commenta"}) {
+            const QByteArray nouveau = QFile::encodeName(dossier_annee + ".nouveau");
+            (void)::link(QFile::encodeName(p.d.chemin(QStringLiteral("paires/%1%2").arg(nom).arg(k))).constData(),
+                         nouveau.constData());
+            (void)::rename(nouveau.constData(), QFile::encodeName(dossier_annee + nom + ".dat").constData());
+        }
+        verrou.libere();
+        ::usleep(50);
+    });
+    const attente_remplacee attente([](std::chrono::microseconds) { ::usleep(100); });
+    int melangees = 0;
+    for (int n = 0; n < 60; ++n) {
+        boites_acceptees b;
+        ASSERT_TRUE(sauvegarde_amovible(p.base, p.sur_cle(), annee)) << b.vues.back().texte.toStdString();
+        const QByteArray sections = decomprime_zlib(lit(p.sur_cle() + "2024/sections.daz")).value_or("?");
+        const QByteArray commentaires = decomprime_zlib(lit(p.sur_cle() + "2024/commenta.daz")).value_or("!");
+        if (sections.size() / 78 != commentaires.size() / 63 || sections.front() != commentaires.front())
+            ++melangees;
+    }
+    EXPECT_EQ(melangees, 0);
+}
+
+// No box waits for the user while the save or the restore holds a lock another program may
+// want: the year's lock of either base, the key's. At each box every one of them can be taken.
+TEST(sauvegarde_amovible, aucune_boite_n_attend_sous_un_verrou)
+{
+    poste p;
+    const QString dur = p.d.chemin("dur") + u'/';
+    class verrous_libres : public boites_acceptees
+    {
+    public:
+        QStringList chemins;
+        QStringList tenus;
+        boites::reponse repond(const boites::boite &b) override
+        {
+            for (const QString &chemin : chemins) {
+                verrou_fichier v(chemin);
+                if (v.essaie() == verrou_fichier::essai::occupe)
+                    tenus << b.texte.left(40) + u' ' + chemin;
+            }
+            return boites_acceptees::repond(b);
+        }
+    } boites;
+    boites.chemins = {chemin_verrou_base(p.base + annee), chemin_verrou_base(dur + annee),
+                      chemin_verrou_sauvegarde(p.sur_cle())};
+    ASSERT_TRUE(sauvegarde_amovible(p.base, p.sur_cle(), annee));
+    // A hard disk whose sections.dat is newer than the key's: the restore asks.
+    p.d.ecrit("dur/2024/sections.dat", "plus récent");
+    date_de(dur + "2024/sections.dat", QDateTime::currentDateTime().addDays(1));
+    EXPECT_TRUE(copie_recuperation(p.sur_cle(), dur, annee));
+    EXPECT_EQ(boites.vues.size(), 2u);
+    EXPECT_EQ(boites.tenus, QStringList());
+}
+
+// A second save to a key that another save is writing is refused at once, the key as it was.
+TEST(sauvegarde_amovible, deuxieme_sauvegarde_vers_la_meme_cle_refusee)
+{
+    poste p;
+    p.sauve();
+    verrou_fichier premiere(chemin_verrou_sauvegarde(p.sur_cle()));
+    ASSERT_EQ(premiere.essaie(), verrou_fichier::essai::pris);
+    const QMap<QString, QByteArray> cle = etat_disque(p.cle);
+    p.d.ecrit("pc/bases/ABC/logo.bmp", "nouveau logo");
+    boites_scriptees b;
+    b.attend(genre::erreur, message_sauvegarde_deja_en_cours(p.sur_cle()));
+    EXPECT_FALSE(sauvegarde_amovible(p.base, p.sur_cle(), annee));
+    EXPECT_EQ(etat_disque(p.cle), cle);
+}
+
+// An item the base dropped since the last save (a dressing layer, the logo) leaves the key
+// with the new save: the restore does not bring it back.
+TEST(sauvegarde_amovible, element_retire_de_la_base_retire_de_la_cle)
+{
+    poste p;
+    p.sauve();
+    ASSERT_TRUE(QFile::remove(p.base + "logo.bmp"));
+    ASSERT_TRUE(QFile::remove(p.base + "2024/h_lieux.dat"));
+    const contenu sans = contenu_base(p.base);
+    p.sauve();
+    EXPECT_FALSE(QFile::exists(p.sur_cle() + "logo.bmz"));
+    EXPECT_FALSE(QFile::exists(p.sur_cle() + "2024/h_lieux.daz"));
+    EXPECT_EQ(recupere(p).restauree, sans);
+}
+
+// A key with room for today's backup alone, not beside yesterday's (whose files are in
+// another order of sizes): the save takes it, and the restore gives today's base.
+TEST(sauvegarde_amovible, cle_qui_ne_tient_que_la_nouvelle_sauvegarde)
+{
+    poste p;
+    p.sauve();
+    // Yesterday: the large files last; today: the large files first. Each is a few pages.
+    const QStringList rels = elements_sauvegardes(annee);
+    const auto base_de = [&](bool grands_d_abord, quint32 graine) {
+        for (qsizetype k = 1; k < rels.size(); ++k) {
+            if (rels[k].endsWith("h_etiqu3.dat") || rels[k].endsWith("sections.dat") || rels[k].endsWith("commenta.dat"))
+                continue;
+            const bool grand = (k < rels.size() / 2) == grands_d_abord;
+            p.d.ecrit("pc/bases/ABC/" + rels[k], aleatoires(grand ? 8 * 4096 : 100, graine + quint32(k)));
+        }
+    };
+    base_de(false, 1);
+    const QString cle = p.d.chemin("petite_cle") + u'/';
+    ASSERT_TRUE(QDir().mkpath(cle));
+    const disque_de_taille petite(cle, 100 * 4096);
+    if (!petite.monte())
+        GTEST_SKIP() << "no right to mount a small disk";
+    const QString sur_cle = dossier_sur_volume(cle, p.base);
+    {
+        boites_scriptees b;
+        b.attend(genre::information, "Sauvegarde OK");
+        ASSERT_TRUE(sauvegarde_amovible(p.base, sur_cle, annee));
+    }
+    base_de(true, 100);
+    const contenu nouvelle = contenu_base(p.base);
+    {
+        boites_scriptees b;
+        b.attend(genre::information, "Sauvegarde OK");
+        EXPECT_TRUE(sauvegarde_amovible(p.base, sur_cle, annee));
+    }
+    const QString pc2 = p.d.chemin("pc2");
+    boites_acceptees b;
+    const std::optional<QString> restauree =
+        recuperation_amovible(sur_cle + "configur.ini", p.ini, [&] { return std::optional(pc2 + "/bases"); });
+    ASSERT_TRUE(restauree) << b.vues.back().texte.toStdString();
+    EXPECT_EQ(contenu_base(*restauree), nouvelle);
+}
+
+// Short of memory, the restore says so, changes nothing on the hard disk and leaves no
+// temporary file there.
+TEST(sauvegarde_amovible, recuperation_sans_memoire_dite_en_echec)
+{
+    if (sous_address_sanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves.";
+    poste p;
+    const qsizetype taille = qsizetype(96) << 20;
+    const QString grand = p.d.ecrit("pc/bases/ABC/2024/cart_ign.qnv", aleatoires(taille, 3));
+    p.sauve();
+    p.d.ecrit("pc/bases/ABC/2024/cart_ign.qnv", "ancien");
+    date_de(grand, QDateTime::currentDateTime().addDays(-1));
+    const QMap<QString, QByteArray> avant = etat_disque(p.base);
+    conditions_fils peu_de_memoire;
+    peu_de_memoire.memoire_en_plus = taille + (qint64(32) << 20);
+    const std::optional<QString> r = reponse_du_fils(
+        [&] {
+            boites_acceptees b;
+            const bool fait = copie_recuperation(p.sur_cle(), p.base, annee);
+            return reponse(fait) + u' ' + (b.vues.empty() ? QString() : b.vues.back().texte);
+        },
+        peu_de_memoire);
+    EXPECT_EQ(r, reponse_echec + u' ' + message_memoire_recuperation(p.sur_cle() + "2024/cart_ign.qnz"));
+    EXPECT_EQ(etat_disque(p.base), avant);
+}
+
+// Neither the save nor the restore follows a link: a file of the hard-disk base, its .BTX
+// copy, the key's record and the key's lock, each a link to outside (a file there, or a
+// dangling one), are refused by name; nothing outside is read, written or created.
+TEST(sauvegarde_amovible, aucun_lien_suivi_par_la_sauvegarde_ni_la_recuperation)
+{
+    struct cas
+    {
+        const char *nom;
+        bool recuperation;
+        const char *lien;    // under the hard disk ("dur/") or the key's base folder ("cle/")
+        bool cible_presente; // the outside file exists
+    };
+    const cas table[] = {
+        {"fichier du disque dur vers un fichier dehors", true, "dur/2024/h_voies.dat", true},
+        {"copie .BTX pendante", true, "dur/2024/h_voies.BTX", false},
+        {"copie .BTX vers un fichier dehors", true, "dur/2024/h_voies.BTX", true},
+        {"relevé de la clé pendant", false, "cle/sauvegarde_en_cours.txt", false},
+        {"verrou de la clé pendant", false, "cle/.carvolan.verrou", false},
+    };
+    for (const cas &c : table) {
+        SCOPED_TRACE(c.nom);
+        poste p;
+        p.sauve();
+        const QString dur = p.d.chemin("dur") + u'/';
+        const QString dehors = p.d.chemin("dehors/victime");
+        if (c.cible_presente)
+            p.d.ecrit("dehors/victime", "dehors");
+        else
+            QDir().mkpath(p.d.chemin("dehors"));
+        p.d.ecrit("dur/2024/h_voies.dat", "ancien");
+        date_de(dur + "2024/h_voies.dat", QDateTime::currentDateTime().addDays(-1));
+        QString lien = QString::fromUtf8(c.lien);
+        lien = lien.startsWith("dur/") ? p.d.chemin(lien) : p.sur_cle() + lien.mid(4);
+        QFile::remove(lien);
+        ASSERT_TRUE(QFile::link(dehors, lien));
+        const QMap<QString, QByteArray> avant = etat_disque(p.d.chemin("dehors"));
+        const QMap<QString, QByteArray> dur_avant = etat_disque(dur);
+        boites_scriptees b;
+        b.attend(genre::erreur, message_lien_refuse(lien));
+        if (c.recuperation) {
+            EXPECT_FALSE(copie_recuperation(p.sur_cle(), dur, annee));
+            EXPECT_EQ(etat_disque(dur), dur_avant);
+        } else {
+            EXPECT_FALSE(sauvegarde_amovible(p.base, p.sur_cle(), annee));
+        }
+        EXPECT_EQ(etat_disque(p.d.chemin("dehors")), avant);
+    }
 }

@@ -69,42 +69,6 @@ QByteArray lit_a(int dossier, const char *nom)
     return QByteArray(tampon, n < 0 ? 0 : qsizetype(n));
 }
 
-// A child process that runs `travail` again and again until the object is destroyed; it has
-// begun once the constructor returns.
-class boucle_dans_un_fils
-{
-public:
-    template<typename F> explicit boucle_dans_un_fils(F travail)
-    {
-        int tube[2];
-        EXPECT_EQ(::pipe(tube), 0);
-        std::fflush(nullptr);
-        fils_ = ::fork();
-        if (fils_ == 0) {
-            ::close(tube[0]);
-            travail();
-            (void)!::write(tube[1], "x", 1);
-            for (;;)
-                travail();
-        }
-        ::close(tube[1]);
-        char c;
-        EXPECT_EQ(::read(tube[0], &c, 1), 1);
-        ::close(tube[0]);
-    }
-    ~boucle_dans_un_fils()
-    {
-        ::kill(fils_, SIGKILL);
-        int etat;
-        ::waitpid(fils_, &etat, 0);
-    }
-    boucle_dans_un_fils(const boucle_dans_un_fils &) = delete;
-    boucle_dans_un_fils &operator=(const boucle_dans_un_fils &) = delete;
-
-private:
-    pid_t fils_ = -1;
-};
-
 } // namespace
 
 TEST(operations_fichier, marqueur_qui_sort_de_son_dossier_mis_de_cote)

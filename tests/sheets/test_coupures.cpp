@@ -1,6 +1,7 @@
 // Every operation that rewrites a base's files (the sheet save, the end of a GPS recording
 // with its re-survey, the sheet operations, the backup to a removable disk and the restore
-// from it, on a key with room enough or too little, the MapInfo export, the save of a dressing layer with its font keys, the copy of
+// from it, on a key with room enough or too little or room for the new backup alone, from a base
+// that dropped items, the MapInfo export, the save of a dressing layer with its font keys, the copy of
 // the web page), killed before each of its file steps in turn: the next opening finds the
 // old state, the new state, or a repair that gives back a whole state, every file that
 // changes with the others from one and the same moment, and no leftover.
@@ -124,6 +125,9 @@ void fichiers_de_la_base(const base_test &base)
         ASSERT_TRUE(ecrit_fichier_entier(base.chemin(QString::fromLatin1(nom)), QByteArray(200, nom[2])));
 }
 
+// What a restore gives of a key it refuses.
+const etat recuperation_refusee{{QStringLiteral("<refusée>"), {}}};
+
 // What a restore of the key gives on another computer: every file of the base it restores, or
 // nothing when it refuses the key.
 etat etat_recupere(const QString &cle)
@@ -132,7 +136,7 @@ etat etat_recupere(const QString &cle)
     boites_acceptees boites;
     EXPECT_TRUE(QDir().mkpath(autre.chemin(annee)));
     if (!copie_recuperation(cle, autre.chemin() + u'/', annee))
-        return {{QStringLiteral("<refusée>"), {}}};
+        return recuperation_refusee;
     etat e = etat_dossier(autre.chemin());
     e.remove(annee + u'/' + fichier_verrou_base.toString());
     return e;
@@ -150,6 +154,27 @@ void image_qui_ne_tient_pas(const base_test &base)
     for (char &c : octets)
         c = char(hasard.bounded(256));
     ASSERT_TRUE(ecrit_fichier_entier(racine(base) + QStringLiteral("departem.bmp"), octets));
+}
+
+// What a restore of a whole backup of the base gives: every item the base has, in its folder.
+etat etat_sauvegarde(const base_test &base)
+{
+    etat e{{annee, "<dossier>"}};
+    for (const QString &rel : elements_sauvegardes(annee))
+        if (const std::optional<QByteArray> octets = lit_fichier_entier(racine(base) + rel))
+            e[rel] = *octets;
+    return e;
+}
+
+// Yesterday's base holds its large file at the end of the saved items, today's at the start.
+void grand_fichier(const base_test &base, bool a_la_fin)
+{
+    QByteArray octets(32000, Qt::Uninitialized);
+    QRandomGenerator hasard(a_la_fin ? 9 : 8);
+    for (char &c : octets)
+        c = char(hasard.bounded(256));
+    ASSERT_TRUE(ecrit_fichier_entier(base.chemin(QStringLiteral("h_voies.dat")), a_la_fin ? QByteArray(200, 'v') : octets));
+    ASSERT_TRUE(ecrit_fichier_entier(racine(base) + QStringLiteral("logo_m_oeuvre.bmp"), a_la_fin ? octets : QByteArray(200, 'o')));
 }
 
 // The base with a record fewer: another state to carry to the disk and back.
@@ -174,6 +199,14 @@ struct operation
     };
     // What the killed child works under.
     conditions_fils conditions{};
+    // A restore may refuse what the kill left (the record of a save cut short).
+    bool refus_admis = false;
+    // The size of the key, a disk of its own; none: the test's folder.
+    std::optional<qint64> place_cle{};
+    // The state the run to its end must give, when it is known beforehand.
+    std::function<etat(const base_test &)> nouvel_etat{};
+    // The run to its end fails and leaves the old state.
+    bool echoue = false;
 };
 
 // The folder of the web pages, in the base's folder so that the leftovers' check sees it.
@@ -374,7 +407,9 @@ const operation operations[] = {
          ASSERT_TRUE(ecrit_fichier_entier(racine(base) + QStringLiteral("logo.bmp"), QByteArray(300, 'm')));
      },
      [](const base_test &base, const QString &cle) { (void)sauvegarde_amovible(racine(base), cle, annee); },
-     [](const base_test &, const QString &cle) { return etat_recupere(cle); }, cle_pleine},
+     // The picture fits on no key of this size: the key keeps yesterday's backup whole, or
+     // says that it holds none when the save was killed on its way.
+     [](const base_test &, const QString &cle) { return etat_recupere(cle); }, cle_pleine, true, {}, {}, true},
     {"récupération de ce que laisse une sauvegarde sur clé pleine",
      [](const base_test &base, const QString &cle) {
          fichiers_de_la_base(base);
@@ -388,7 +423,33 @@ const operation operations[] = {
                    reponse_echec);
      },
      [](const base_test &base, const QString &cle) { (void)copie_recuperation(cle, racine(base), annee); }},
+    {"sauvegarde sur clé d'une base qui a perdu des éléments",
+     [](const base_test &base, const QString &cle) {
+         fichiers_de_la_base(base);
+         ASSERT_TRUE(sauvegarde_amovible(racine(base), cle, annee));
+         raccourcit(base);
+         ASSERT_TRUE(QFile::remove(racine(base) + QStringLiteral("logo.bmp")));
+         ASSERT_TRUE(QFile::remove(base.chemin(QStringLiteral("h_lieux.dat"))));
+     },
+     [](const base_test &base, const QString &cle) { (void)sauvegarde_amovible(racine(base), cle, annee); },
+     [](const base_test &, const QString &cle) { return etat_recupere(cle); }, {}, true, {}, etat_sauvegarde},
+    {"sauvegarde sur clé qui ne tient que la nouvelle",
+     [](const base_test &base, const QString &cle) {
+         fichiers_de_la_base(base);
+         grand_fichier(base, true);
+         ASSERT_TRUE(sauvegarde_amovible(racine(base), cle, annee));
+         raccourcit(base);
+         grand_fichier(base, false);
+     },
+     [](const base_test &base, const QString &cle) { (void)sauvegarde_amovible(racine(base), cle, annee); },
+     [](const base_test &, const QString &cle) { return etat_recupere(cle); }, {}, true, 20 * 4096, etat_sauvegarde},
 };
+
+// The key of its own size the operation asks for, mounted on `cle`.
+std::optional<disque_de_taille> cle_de_taille(const operation &op, const QString &cle)
+{
+    return op.place_cle ? std::optional<disque_de_taille>(std::in_place, cle, *op.place_cle) : std::nullopt;
+}
 
 // Runs the operation in a child killed before its n-th file step (none with 0); the steps
 // it took when it ran to its end.
@@ -423,6 +484,11 @@ TEST(coupures, chaque_etape_de_chaque_operation_laisse_un_etat_entier)
             base_test base;
             const dossier_temporaire disque;
             const QString cle = disque.chemin() + u'/';
+            const std::optional<disque_de_taille> petite_cle = cle_de_taille(op, cle);
+            if (op.place_cle && !petite_cle->monte()) {
+                std::printf("%s: no right to mount a small disk, left out\n", op.nom);
+                continue;
+            }
             boites_acceptees boites;
             op.prepare(base, cle);
             ancien = op.etat_de(base, cle);
@@ -430,9 +496,15 @@ TEST(coupures, chaque_etape_de_chaque_operation_laisse_un_etat_entier)
             ASSERT_TRUE(fait);
             etapes = *fait;
             nouveau = op.etat_de(base, cle);
+            if (op.nouvel_etat) {
+                EXPECT_EQ(nouveau, op.nouvel_etat(base));
+            }
         }
         ASSERT_GT(etapes, 3);
-        ASSERT_NE(ancien, nouveau);
+        if (op.echoue)
+            ASSERT_EQ(ancien, nouveau);
+        else
+            ASSERT_NE(ancien, nouveau);
         total += etapes;
         comptes.append(QString::fromUtf8(op.nom) + u' ' + QString::number(etapes));
 
@@ -441,6 +513,7 @@ TEST(coupures, chaque_etape_de_chaque_operation_laisse_un_etat_entier)
             base_test base;
             const dossier_temporaire disque;
             const QString cle = disque.chemin() + u'/';
+            const std::optional<disque_de_taille> petite_cle = cle_de_taille(op, cle);
             boites_acceptees boites;
             op.prepare(base, cle);
             ASSERT_EQ(lance_dans_un_fils(op, base, cle, n), std::nullopt) << "not killed";
@@ -465,7 +538,8 @@ TEST(coupures, chaque_etape_de_chaque_operation_laisse_un_etat_entier)
             if (reparee)
                 EXPECT_EQ(apres, ancien);
             else
-                EXPECT_TRUE(apres == ancien || apres == nouveau) << QStringList(apres.keys()).join(u' ').toStdString();
+                EXPECT_TRUE(apres == ancien || apres == nouveau || (op.refus_admis && apres == recuperation_refusee))
+                    << QStringList(apres.keys()).join(u' ').toStdString();
             EXPECT_TRUE(ecritures_abandonnees(racine(base)).isEmpty())
                 << ecritures_abandonnees(racine(base)).join(u' ').toStdString();
         }

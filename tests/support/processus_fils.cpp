@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <grp.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -183,4 +184,42 @@ QMap<QString, QByteArray> etat_disque(const QString &dossier)
         return echec;
     }
     return ::testing::AssertionSuccess();
+}
+
+boucle_dans_un_fils::boucle_dans_un_fils(const std::function<void()> &travail)
+{
+    int tube[2];
+    EXPECT_EQ(::pipe(tube), 0);
+    std::fflush(nullptr);
+    fils_ = ::fork();
+    if (fils_ == 0) {
+        ::close(tube[0]);
+        travail();
+        (void)!::write(tube[1], "x", 1);
+        for (;;)
+            travail();
+    }
+    ::close(tube[1]);
+    char c;
+    EXPECT_EQ(::read(tube[0], &c, 1), 1);
+    ::close(tube[0]);
+}
+
+boucle_dans_un_fils::~boucle_dans_un_fils()
+{
+    ::kill(fils_, SIGKILL);
+    int etat;
+    ::waitpid(fils_, &etat, 0);
+}
+
+disque_de_taille::disque_de_taille(const QString &dossier, qint64 octets) : dossier_(QFile::encodeName(dossier))
+{
+    const QByteArray options = "size=" + QByteArray::number(octets) + ",mode=0755";
+    monte_ = ::mount("tmpfs", dossier_.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0;
+}
+
+disque_de_taille::~disque_de_taille()
+{
+    if (monte_)
+        ::umount2(dossier_.constData(), MNT_DETACH);
 }

@@ -53,6 +53,38 @@ inline const QString reponse_echec = QStringLiteral("échec");
 inline QString reponse(bool reussi) { return reussi ? reponse_reussie : reponse_echec; }
 inline QString reponse(const std::optional<QString> &message) { return message.value_or(reponse_reussie); }
 
+// A child process that runs `travail` again and again until the object is destroyed (the child
+// killed then); it has run once when the constructor returns.
+class boucle_dans_un_fils
+{
+public:
+    explicit boucle_dans_un_fils(const std::function<void()> &travail);
+    ~boucle_dans_un_fils();
+    boucle_dans_un_fils(const boucle_dans_un_fils &) = delete;
+    boucle_dans_un_fils &operator=(const boucle_dans_un_fils &) = delete;
+
+private:
+    int fils_ = -1;
+};
+
+// A disk of `octets` bytes (a tmpfs, counted in whole pages of 4 KiB) mounted on the folder
+// `dossier` for the life of the object, to see what a writer does when the room runs out on
+// the whole disk rather than in one file. Mounting needs the administrator's rights: without
+// them monte() is false and the test is skipped.
+class disque_de_taille
+{
+public:
+    disque_de_taille(const QString &dossier, qint64 octets);
+    ~disque_de_taille();
+    disque_de_taille(const disque_de_taille &) = delete;
+    disque_de_taille &operator=(const disque_de_taille &) = delete;
+    bool monte() const { return monte_; }
+
+private:
+    QByteArray dossier_;
+    bool monte_ = false;
+};
+
 // Every path under `dossier` (hidden files included) with the bytes of each file, "<dossier>"
 // for a folder: what "nothing changed, nothing left behind" compares.
 QMap<QString, QByteArray> etat_disque(const QString &dossier);
