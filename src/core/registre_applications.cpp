@@ -51,7 +51,7 @@ QString message_registre_plein(const QString &carvolan_ini)
 
 std::vector<application_inscrite> applications_inscrites(const QString &carvolan_ini)
 {
-    const fichier_ini ini(carvolan_ini);
+    const fichier_ini ini(carvolan_ini, fichier_ini::liens::suivis);
     std::vector<application_inscrite> applications;
     for (int cle = 1; cle <= cles_ini::nombre_max_applications; ++cle) {
         const QString valeur = valeur_cle(ini, cle);
@@ -87,7 +87,7 @@ std::optional<QString> dossier_application(const QString &carvolan_ini, QStringV
 
 int premiere_cle_libre(const QString &carvolan_ini)
 {
-    const fichier_ini ini(carvolan_ini);
+    const fichier_ini ini(carvolan_ini, fichier_ini::liens::suivis);
     for (int cle = 1; cle <= cles_ini::nombre_max_applications; ++cle)
         if (valeur_cle(ini, cle).isEmpty())
             return cle;
@@ -136,7 +136,7 @@ resultat_ajout ajoute_application(const QString &carvolan_ini, const QString &ti
                         .arg(QDir::toNativeSeparators(dossier));
         return r;
     }
-    fichier_ini ini(carvolan_ini);
+    fichier_ini ini(carvolan_ini, fichier_ini::liens::suivis);
     for (int cle = 1; cle <= cles_ini::nombre_max_applications; ++cle) {
         const QString valeur = valeur_cle(ini, cle);
         if (valeur.isEmpty()) {

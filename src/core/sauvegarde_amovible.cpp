@@ -907,7 +907,7 @@ bool copie_recuperation(const QString &source, const QString &destination, const
     for (const auto &[rel, de, vers] : presents) {
         if (suivi)
             suivi(de + u' ' + vers);
-        const std::optional<QByteArray> lu = lit_fichier_entier(de, O_NOFOLLOW);
+        const std::optional<QByteArray> lu = lit_fichier_entier(de);
         std::optional<QByteArray> octets = lu;
         if (lu && rel != configur_ini)
             octets = decomprime_zlib(*lu, plafond);

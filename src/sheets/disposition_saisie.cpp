@@ -41,7 +41,7 @@ int defaut_cle(std::size_t index)
 
 positions_saisie lit_positions_saisie(const QString &chemin_ini, int largeur_fenetre_principale)
 {
-    const fichier_ini ini(chemin_ini);
+    const fichier_ini ini(chemin_ini, fichier_ini::liens::suivis);
     const auto lit = [&ini](std::size_t index) { return entier_ou(ini, index, defaut_cle(index)); };
     positions_saisie p;
     p.profil = {entier_ou(ini, profil_gauche, largeur_fenetre_principale / 2), lit(profil_haut)};
@@ -55,7 +55,7 @@ std::optional<QString> ecrit_positions_saisie(const QString &chemin_ini, const p
 {
     const std::array<int, 7> valeurs{p.profil.x(),    p.profil.y(), p.tablette.x(), p.tablette.y(),
                                      p.tablette_zoom, p.carto.x(),  p.carto.y()};
-    fichier_ini ini(chemin_ini);
+    fichier_ini ini(chemin_ini, fichier_ini::liens::suivis);
     bool ecrit = true;
     for (std::size_t k = 0; k < valeurs.size(); ++k)
         ecrit = ini.ecrit(cles_ini::section_positions_saisie, cles_positions_saisie[k].cle,
