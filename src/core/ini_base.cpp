@@ -14,17 +14,22 @@ std::optional<QString> modifie_ini_base(const QString &chemin, const std::functi
     if (prise != prise_verrou::impossible)
         if (std::optional<QString> refus = refus_apres_prise(prise, dossier))
             return refus;
+    const QString refus_ecriture = echec.isEmpty() ? message_echec_ecriture(chemin) : echec;
     fichier_ini ini(chemin);
     const std::optional<QByteArray> avant = ini.octets();
     if (!change(ini))
-        return echec.isEmpty() ? message_echec_ecriture(chemin) : echec;
+        return refus_ecriture;
     // A change that changes nothing writes nothing: a base on a read-only medium, where no lock
     // can be made, can still be opened when its file already holds what the opening completes.
     if (avant && ini.octets() == avant)
         return std::nullopt;
-    if (prise == prise_verrou::impossible)
-        return message_verrou_impossible(dossier);
+    if (prise == prise_verrou::impossible) {
+        // Nothing in the lock's place: the folder takes no new file (missing, read-only) and the
+        // write would fail as well. Something else there is named.
+        const QFileInfo verrou(chemin_verrou_base(dossier));
+        return verrou.exists() || verrou.isSymLink() ? message_verrou_impossible(dossier) : refus_ecriture;
+    }
     if (!ini.enregistre())
-        return echec.isEmpty() ? message_echec_ecriture(chemin) : echec;
+        return refus_ecriture;
     return std::nullopt;
 }
