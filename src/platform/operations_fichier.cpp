@@ -370,8 +370,8 @@ etat_remplacement ecarte_marqueur(int dossier)
 
 QString message_marqueur_ecarte(const QString &dossier)
 {
-    return QStringLiteral("Le fichier %1 du dossier %2 nomme des fichiers hors de ce dossier, un lien ou un "
-                          "fichier spécial : il n'a pas été suivi et a été mis de côté sous le nom %3. "
+    return QStringLiteral("Le fichier %1 du dossier %2 est endommagé ou nomme des fichiers hors de ce dossier, "
+                          "un lien ou un fichier spécial : il n'a pas été suivi et a été mis de côté sous le nom %3. "
                           "Aucun fichier n'a été modifié.")
         .arg(nom_marqueur_remplacement.toString(), QDir::toNativeSeparators(QDir::cleanPath(dossier)),
              nom_marqueur_ecarte.toString());
