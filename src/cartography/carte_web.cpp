@@ -75,7 +75,7 @@ QUrl adresse_https(const QString &valeur)
 
 reglages_service lit_reglages_service(const QString &chemin_ini_programme)
 {
-    const fichier_ini ini(chemin_ini_programme);
+    const fichier_ini ini(chemin_ini_programme, fichier_ini::liens::suivis);
     reglages_service r;
     r.serveur = adresse_https(ini.lit(section_reglages, cle_serveur, {}, fichier_ini::valeur_entiere));
     r.icones = adresse_https(ini.lit(section_reglages, cle_icones, {}, fichier_ini::valeur_entiere));

@@ -27,7 +27,7 @@ void efface_si_present(const QString &dossier, const QString &nom)
 // Line by line, as text: every line, the last one included, ends with CRLF in the copy.
 bool copie_en_texte(const QString &source, const QString &destination)
 {
-    const std::optional<QByteArray> lu = lit_fichier_entier(source);
+    const std::optional<QByteArray> lu = lit_fichier_entier(source, ouverture_confinee::liens::suivis);
     if (!lu)
         return false;
     const QByteArray &contenu = *lu;
@@ -47,7 +47,7 @@ bool copie_en_texte(const QString &source, const QString &destination)
         debut = fin + 1;
     }
 
-    return ecrit_fichier_entier(destination, copie);
+    return ecrit_fichier_entier(destination, copie, ouverture_confinee::liens::suivis);
 }
 
 } // namespace

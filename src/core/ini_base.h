@@ -26,6 +26,11 @@
 
 // The change itself, for a caller holding the file's lock (this one or the program's
 // carvolan.ini's): reads, applies `change`, writes when the bytes changed; the same results.
+// `suivi`: whether a link in the file's place is followed (the program's own file) or refused
+// (a base's). `ecriture_refusee`: the answer when a write is needed but must not happen (the
+// lock could not be taken); a change that changes nothing still succeeds then.
 [[nodiscard]] std::optional<QString> applique_a_l_ini(const QString &chemin,
                                                       const std::function<bool(fichier_ini &)> &change,
-                                                      const QString &echec = {});
+                                                      const QString &echec = {},
+                                                      fichier_ini::liens suivi = fichier_ini::liens::refuses,
+                                                      const std::optional<QString> &ecriture_refusee = std::nullopt);

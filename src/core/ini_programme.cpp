@@ -80,5 +80,5 @@ std::optional<QString> modifie_ini_programme(const QString &chemin_ini,
                                              const QString &echec)
 {
     return sous_verrou_ini_programme(
-        chemin_ini, [&] { return applique_a_l_ini(chemin_ini, change, echec); }, echec);
+        chemin_ini, [&] { return applique_a_l_ini(chemin_ini, change, echec, fichier_ini::liens::suivis); }, echec);
 }

@@ -52,7 +52,7 @@ QString message_registre_plein(const QString &carvolan_ini)
 
 std::vector<application_inscrite> applications_inscrites(const QString &carvolan_ini)
 {
-    return applications_inscrites(fichier_ini(carvolan_ini));
+    return applications_inscrites(fichier_ini(carvolan_ini, fichier_ini::liens::suivis));
 }
 
 std::vector<application_inscrite> applications_inscrites(const fichier_ini &ini)
@@ -92,7 +92,7 @@ std::optional<QString> dossier_application(const QString &carvolan_ini, QStringV
 
 int premiere_cle_libre(const QString &carvolan_ini)
 {
-    const fichier_ini ini(carvolan_ini);
+    const fichier_ini ini(carvolan_ini, fichier_ini::liens::suivis);
     for (int cle = 1; cle <= cles_ini::nombre_max_applications; ++cle)
         if (valeur_cle(ini, cle).isEmpty())
             return cle;

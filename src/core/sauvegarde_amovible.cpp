@@ -1008,7 +1008,7 @@ void recupere_sous_verrou(const QString &source, const QString &destination, con
             if (suivi)
                 suivi(de + u' ' + vers);
             lu_en_cours = de;
-            const std::optional<QByteArray> lu = lit_fichier_entier(de, O_NOFOLLOW);
+            const std::optional<QByteArray> lu = lit_fichier_entier(de);
             std::optional<QByteArray> octets = lu;
             if (lu && rel != configur_ini)
                 octets = decomprime_zlib(*lu, plafond);
@@ -1052,7 +1052,7 @@ void recupere_sous_verrou(const QString &source, const QString &destination, con
         for (const QString &chemin : a_garder) {
             if (QFileInfo::exists(chemin)) {
                 lu_en_cours = chemin;
-                const std::optional<QByteArray> ancien = lit_fichier_entier(chemin, O_NOFOLLOW);
+                const std::optional<QByteArray> ancien = lit_fichier_entier(chemin);
                 if (!ancien || !ecrit_fichier_entier(chemin_copie_securite(chemin), *ancien)) {
                     issue.erreur = message_erreur_recuperation;
                     return;

@@ -55,13 +55,31 @@ verrou_lecture_base::verrou_lecture_base(const QString &dossier_annee)
     tenu_ = prend_verrou_base(verrou_, dossier_annee) != prise_verrou::abandonne;
 }
 
-std::optional<QString> prepare_remplacement(verrou_fichier &verrou, const QString &dossier)
+QString message_verrou_impossible(const QString &dossier)
 {
-    if (prend_verrou_base(verrou, dossier) == prise_verrou::abandonne)
+    return QStringLiteral("Le verrou %1 ne peut pas être pris (ce n'est pas un fichier ordinaire, ou le dossier "
+                          "refuse l'écriture) : rien n'a été enregistré.")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(chemin_verrou_base(dossier))));
+}
+
+std::optional<QString> refus_apres_prise(prise_verrou prise, const QString &dossier)
+{
+    switch (prise) {
+    case prise_verrou::abandonne:
         return message_base_occupee(dossier);
+    case prise_verrou::impossible:
+        return message_verrou_impossible(dossier);
+    case prise_verrou::pris:
+        break;
+    }
     if (acheve_en_avertissant(dossier) == operations_fichier::etat_remplacement::a_reparer)
         return message_echec_ecriture(chemins::resout(dossier, operations_fichier::nom_marqueur_remplacement.toString()));
     return std::nullopt;
+}
+
+std::optional<QString> prepare_remplacement(verrou_fichier &verrou, const QString &dossier)
+{
+    return refus_apres_prise(prend_verrou_base(verrou, dossier), dossier);
 }
 
 operations_fichier::etat_remplacement acheve_en_avertissant(const QString &dossier)

@@ -29,7 +29,8 @@ inline constexpr int attentes_avant_question = 30;
 enum class prise_verrou {
     pris,
     abandonne,  // the base stayed busy and the user answered "Non" to the question
-    impossible, // the lock file cannot be created (the folder's rights): nothing can be saved
+    impossible, // the lock file cannot be created (the folder's rights) or is no regular file:
+                // nothing can be saved
 };
 
 // Takes `verrou` (the lock of a year folder). While another program holds it, waits
@@ -40,10 +41,15 @@ enum class prise_verrou {
 // For a writer that replaces files together under the marker of `dossier` (a year folder or
 // the base folder): takes the folder's lock, then finishes a replacement cut short there, since
 // a second marker would take its place (acheve_en_avertissant). The message to show when the
-// writer must not go on: the base stayed busy, or a marker is left for the repair. A folder
-// where the lock cannot be made takes no file either: the writer then fails at its first file,
-// named.
+// writer must not go on: the base stayed busy, the lock cannot be taken (message_verrou_impossible:
+// never a write without it), or a marker is left for the repair.
 [[nodiscard]] std::optional<QString> prepare_remplacement(verrou_fichier &verrou, const QString &dossier);
+// The same once prend_verrou_base answered `prise`, for a writer that has a use for the lock
+// that cannot be taken (nothing to write after all).
+[[nodiscard]] std::optional<QString> refus_apres_prise(prise_verrou prise, const QString &dossier);
+// The lock of `dossier` cannot be taken: its file is no regular file (a folder, a link, a FIFO,
+// a device, a socket) or the folder takes no new file.
+QString message_verrou_impossible(const QString &dossier);
 
 // Finishes a replacement cut short in `dossier` (operations_fichier::acheve_remplacement),
 // warning (boites::avertissement) when its marker had to be set aside.

@@ -1,6 +1,7 @@
 #include "fichier_entier.h"
 
 #include "platform/operations_fichier.h"
+#include "platform/ouverture_confinee.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -102,24 +104,31 @@ bool ecrit_tout(int fd, QByteArrayView octets)
 } // namespace
 
 void efface_temporaires_abandonnes(const QString &dossier,
-                                   const std::function<bool(QStringView nom)> &est_temporaire)
+                                   const std::function<bool(QStringView nom)> &est_temporaire,
+                                   const std::function<bool(int dossier, QStringView nom)> &a_garder)
 {
-    QDirIterator it(dossier, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    while (it.hasNext()) {
-        it.next();
-        if (!est_temporaire(it.fileName()))
-            continue;
-        const QByteArray chemin = nom_systeme(it.filePath());
-        const int fd = ::open(chemin.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat ouvert, nomme;
-        // The name must still be the file locked: its writer may have renamed it meanwhile.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &ouvert) == 0
-            && ::lstat(chemin.constData(), &nomme) == 0 && meme_fichier(ouvert, nomme))
-            ::unlink(chemin.constData());
-        ::close(fd);
+    const ouverture_confinee::descripteur ici = ouverture_confinee::ouvre_dossier(dossier);
+    const int copie = ici.valide() ? ::dup(ici.fd()) : -1;
+    DIR *liste = copie >= 0 ? ::fdopendir(copie) : nullptr;
+    if (!liste) {
+        if (copie >= 0)
+            ::close(copie);
+        return;
     }
+    while (const struct dirent *entree = ::readdir(liste)) {
+        const QString nom = QFile::decodeName(entree->d_name);
+        if (!est_temporaire(nom))
+            continue;
+        const ouverture_confinee::descripteur fichier = ouverture_confinee::ouvre_sous(ici.fd(), entree->d_name, O_RDONLY);
+        struct stat ouvert, nomme;
+        // Locked, it is a live writer's. Once locked here, the name must still be that file (its
+        // writer may have renamed it just before), and nothing may keep it.
+        if (fichier.valide() && ::flock(fichier.fd(), LOCK_EX | LOCK_NB) == 0 && ::fstat(fichier.fd(), &ouvert) == 0
+            && ::fstatat(ici.fd(), entree->d_name, &nomme, AT_SYMLINK_NOFOLLOW) == 0
+            && meme_fichier(ouvert, nomme) && !(a_garder && a_garder(ici.fd(), nom)))
+            ::unlinkat(ici.fd(), entree->d_name, 0);
+    }
+    ::closedir(liste);
 }
 
 
@@ -150,8 +159,11 @@ bool dossier_en_construction::cree(const QString &destination)
             return false;
         }
         const int fd = ::open(nom_systeme(candidat).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        // Another program's cleanup may have taken it between its creation and the lock.
-        if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || !QFileInfo::exists(candidat)) {
+        // Held shared: a cleanup tells it from a leftover by failing to take it exclusive, and
+        // a temporary created inside it (fichier_provisoire, which holds its folder shared
+        // meanwhile) never waits on its own builder. Another program's cleanup may have taken
+        // it between its creation and the lock.
+        if (fd < 0 || ::flock(fd, LOCK_SH) != 0 || !QFileInfo::exists(candidat)) {
             if (fd >= 0)
                 ::close(fd);
             continue;
@@ -228,42 +240,32 @@ void efface_ecritures_abandonnees(const QStringList &chemins)
 
 static_assert(O_RDONLY == 0, "ouvre_en_lecture passes O_RDONLY as 0");
 
+using ouverture_confinee::liens;
+
 int ouvre_fichier_regulier(const QString &chemin, int drapeaux)
 {
-    const int fd = ::open(nom_systeme(chemin).constData(), drapeaux | O_NONBLOCK | O_CLOEXEC, 0666);
-    struct stat etat;
-    if (fd >= 0 && (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode))) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    const liens suivi = (drapeaux & O_NOFOLLOW) ? liens::refuses : liens::suivis;
+    return ouverture_confinee::ouvre_fichier(chemin, drapeaux & ~O_NOFOLLOW, suivi).libere();
 }
 
-std::optional<QByteArray> lit_fichier_entier(const QString &chemin, int drapeaux)
+std::optional<QByteArray> lit_fichier_entier(const QString &chemin, liens suivi)
 {
-    const int fd = ouvre_fichier_regulier(chemin, O_RDONLY | drapeaux);
-    QFile fichier;
-    if (fd < 0 || !fichier.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
+    const ouverture_confinee::descripteur fd = ouverture_confinee::ouvre_fichier(chemin, O_RDONLY, suivi);
+    if (!fd.valide())
         return std::nullopt;
-    }
-    QByteArray octets = fichier.readAll();
-    if (fichier.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return octets;
+    return ouverture_confinee::lit_tout(fd.fd());
 }
 
-bool ecrit_fichier_entier(const QString &chemin, QByteArrayView octets)
+bool ecrit_fichier_entier(const QString &chemin, QByteArrayView octets, liens suivi)
 {
-    remplacement_fichier remplacement(chemin);
+    remplacement_fichier remplacement(chemin, suivi);
     return remplacement.prepare(octets) && remplacement.remplace();
 }
 
-remplacement_fichier::remplacement_fichier(const QString &chemin) : cible_(chemin)
+remplacement_fichier::remplacement_fichier(const QString &chemin, liens suivi) : cible_(chemin)
 {
     const QFileInfo info(chemin);
-    if (info.isSymLink()) {
+    if (suivi == liens::suivis && info.isSymLink()) {
         const QString fin_de_chaine = info.canonicalFilePath();
         cible_ = fin_de_chaine.isEmpty() ? info.symLinkTarget() : fin_de_chaine;
     }
@@ -278,7 +280,7 @@ void remplacement_fichier::abandonne()
 {
     if (descripteur_ < 0)
         return;
-    ::unlink(nom_systeme(temporaire_).constData());
+    ::unlinkat(dossier_.fd(), nom_systeme(temporaire_).constData(), 0);
     ::close(descripteur_);
     descripteur_ = -1;
 }
@@ -287,21 +289,28 @@ bool remplacement_fichier::prepare(QByteArrayView octets)
 {
     abandonne();
     const QFileInfo info(cible_);
+    // The folder is held open, so that the temporary and the rename stay in it whatever is
+    // renamed meanwhile; the file's own name is never followed: a link in a file's place is
+    // refused (the program's own files had theirs resolved to its target above).
+    dossier_ = ouverture_confinee::ouvre_dossier(info.absolutePath());
+    if (!dossier_.valide())
+        return false;
+    const QByteArray nom = nom_systeme(info.fileName());
     struct stat existant;
-    const bool existe = ::stat(nom_systeme(cible_).constData(), &existant) == 0;
-    // Only a plain file is replaced; a folder in its place is an error, not something to hide.
+    const bool existe = ::fstatat(dossier_.fd(), nom.constData(), &existant, AT_SYMLINK_NOFOLLOW) == 0;
+    // Only a plain file is replaced; a folder or a link in its place is an error, not something
+    // to hide.
     if (existe && !S_ISREG(existant.st_mode))
         return false;
 
     // Counted as the file-step layer counts its steps: creation, write, flush, rename.
     if (!operations_fichier::etape_comptee())
         return false;
-    const QString dossier = info.absolutePath();
-    const QString prefixe = dossier + u'/' + prefixe_temporaire(info.fileName());
+    const QString prefixe = prefixe_temporaire(info.fileName());
     for (int essai = 0; essai < 100 && descripteur_ < 0; ++essai) {
         const QString candidat = prefixe + suffixe_au_hasard();
-        const int fd = ::open(nom_systeme(candidat).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::openat(dossier_.fd(), nom_systeme(candidat).constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -319,7 +328,7 @@ bool remplacement_fichier::prepare(QByteArrayView octets)
     if (descripteur_ < 0)
         return false;
 
-    efface_temporaires_des_fichiers(dossier, {info.fileName()});
+    efface_temporaires_des_fichiers(info.absolutePath(), {info.fileName()});
     if (existe)
         (void)::fchmod(descripteur_, existant.st_mode & 07777);
     // The data must be on the disk before the rename, or a full disk would only show after it.
@@ -335,8 +344,10 @@ bool remplacement_fichier::remplace()
 {
     if (descripteur_ < 0)
         return false;
+    // renameat replaces a link that took the file's place meanwhile, never its target.
+    const QByteArray nom = nom_systeme(QFileInfo(cible_).fileName());
     if (!operations_fichier::etape_comptee()
-        || ::rename(nom_systeme(temporaire_).constData(), nom_systeme(cible_).constData()) != 0) {
+        || ::renameat(dossier_.fd(), nom_systeme(temporaire_).constData(), dossier_.fd(), nom.constData()) != 0) {
         abandonne();
         return false;
     }

@@ -10,6 +10,8 @@
 // Its steps (creation, write, flush, rename) are counted with those of the file-step layer
 // (platform/operations_fichier.h), so that tests can fail or cut short any of them.
 
+#include "platform/ouverture_confinee.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -18,11 +20,16 @@
 #include <functional>
 #include <optional>
 
-// Removes the files of `dossier` that `est_temporaire` recognises by their name and that no
-// living writer holds: a writer keeps an exclusive lock (flock) on its temporary file until
-// the rename, and the system drops the lock of a process that ended.
+// Removes the files of `dossier` that `est_temporaire` recognises by their name, that no
+// living writer holds and that `a_garder` (asked with the folder open as `dossier`, once the
+// file is locked here) does not keep: a writer keeps an exclusive lock (flock) on its temporary
+// file from its creation to the rename, and the system drops the lock of a process that ended.
+// A file taken here between its creation and its writer's lock is seen by that writer (no link
+// left to it), who makes another. The one cleanup of every temporary file, whole-file writes'
+// and file steps' (operations_fichier::efface_provisoires_abandonnes) alike.
 void efface_temporaires_abandonnes(const QString &dossier,
-                                   const std::function<bool(QStringView nom)> &est_temporaire);
+                                   const std::function<bool(QStringView nom)> &est_temporaire,
+                                   const std::function<bool(int dossier, QStringView nom)> &a_garder = {});
 
 // Removes the temporary files that interrupted writes of `chemin` left beside it.
 void efface_ecritures_abandonnees(const QString &chemin);
@@ -60,22 +67,28 @@ void efface_dossiers_abandonnes(const QString &dossier);
 
 // A descriptor of the file opened with the open(2) flags `drapeaux` (O_RDONLY: for reading),
 // or -1 unless it is a regular file (a link to one is followed, unless `drapeaux` holds
-// O_NOFOLLOW, as for a base's files). Never a wait: a FIFO in a file's place (a base from
-// elsewhere) would hold a plain open() for ever.
+// O_NOFOLLOW, as for a base's files): ouverture_confinee::ouvre_fichier for callers that hold
+// a plain descriptor. Never a wait.
 int ouvre_fichier_regulier(const QString &chemin, int drapeaux);
 inline int ouvre_en_lecture(const QString &chemin)
 {
     return ouvre_fichier_regulier(chemin, 0); // O_RDONLY
 }
 
-// Every byte of the file; std::nullopt when it is missing, no regular file, or cannot be read
-// to its end.
-std::optional<QByteArray> lit_fichier_entier(const QString &chemin, int drapeaux = 0);
+// Every byte of the file; std::nullopt when it is missing, no regular file, a link in a base
+// file's place (unless `suivi` is liens::suivis, for the program's own files), or cannot be
+// read to its end.
+std::optional<QByteArray> lit_fichier_entier(const QString &chemin,
+                                             ouverture_confinee::liens suivi = ouverture_confinee::liens::refuses);
 
 // Replaces (or creates) the file with `octets`; false when any step fails (creation of the
 // temporary file, a write, the flush to the disk, the rename), the file on disk being then
-// unchanged. The folder must exist. A symbolic link is followed: its target is replaced.
-[[nodiscard]] bool ecrit_fichier_entier(const QString &chemin, QByteArrayView octets);
+// unchanged. The folder must exist. A link in the file's place is refused, nothing written: a
+// base's file must never lead out of the base. The program's own files (its carvolan.ini, its
+// temp/) may be links the user made: with liens::suivis the link's target is replaced, the
+// temporary made beside that target.
+[[nodiscard]] bool ecrit_fichier_entier(const QString &chemin, QByteArrayView octets,
+                                        ouverture_confinee::liens suivi = ouverture_confinee::liens::refuses);
 
 // The same replacement in two steps, for files that must change together: prepare() leaves
 // the new bytes complete on the disk in the temporary file, remplace() renames it over the
@@ -84,7 +97,8 @@ std::optional<QByteArray> lit_fichier_entier(const QString &chemin, int drapeaux
 class remplacement_fichier
 {
 public:
-    explicit remplacement_fichier(const QString &chemin);
+    explicit remplacement_fichier(const QString &chemin,
+                                  ouverture_confinee::liens suivi = ouverture_confinee::liens::refuses);
     ~remplacement_fichier();
     remplacement_fichier(const remplacement_fichier &) = delete;
     remplacement_fichier &operator=(const remplacement_fichier &) = delete;
@@ -96,7 +110,8 @@ private:
     void abandonne();
 
     QString cible_;
-    QString temporaire_;
+    ouverture_confinee::descripteur dossier_; // the folder of cible_, while a temporary lives
+    QString temporaire_;                      // its name in that folder
     int descripteur_ = -1;
 };
 

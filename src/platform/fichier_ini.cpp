@@ -88,12 +88,12 @@ QString coupe(QStringView texte, int taille_tampon)
 
 } // namespace
 
-fichier_ini::fichier_ini(QString chemin) : chemin_(std::move(chemin))
+fichier_ini::fichier_ini(QString chemin, liens suivi) : chemin_(std::move(chemin)), suivi_(suivi)
 {
     existe_ = QFileInfo(chemin_).isFile();
     if (!existe_)
         return;
-    const std::optional<QByteArray> octets = lit_fichier_entier(chemin_);
+    const std::optional<QByteArray> octets = lit_fichier_entier(chemin_, suivi_);
     if (!octets) {
         illisible_ = true;
         return;
@@ -256,7 +256,7 @@ std::optional<QByteArray> fichier_ini::octets() const
 bool fichier_ini::enregistre()
 {
     const std::optional<QByteArray> a_ecrire = octets();
-    if (!a_ecrire || !ecrit_fichier_entier(chemin_, *a_ecrire))
+    if (!a_ecrire || !ecrit_fichier_entier(chemin_, *a_ecrire, suivi_))
         return false;
     existe_ = true;
     return true;
@@ -264,28 +264,30 @@ bool fichier_ini::enregistre()
 
 namespace profil_ini {
 
+constexpr fichier_ini::liens programme = fichier_ini::liens::suivis;
+
 QString lit_chaine(const QString &chemin, QStringView section, QStringView cle,
                    QStringView defaut, int taille_tampon)
 {
-    return fichier_ini(chemin).lit(section, cle, defaut, taille_tampon);
+    return fichier_ini(chemin, programme).lit(section, cle, defaut, taille_tampon);
 }
 
 QStringList liste_cles(const QString &chemin, QStringView section)
 {
-    return fichier_ini(chemin).cles(section);
+    return fichier_ini(chemin, programme).cles(section);
 }
 
 bool ecrit_chaine(const QString &chemin, QStringView section, QStringView cle,
                   QStringView valeur)
 {
-    fichier_ini fichier(chemin);
+    fichier_ini fichier(chemin, programme);
     return fichier.ecrit(section, cle, valeur) && fichier.enregistre();
 }
 
 // Deleting what is not there leaves the file alone (and creates none).
 bool efface_cle(const QString &chemin, QStringView section, QStringView cle)
 {
-    fichier_ini fichier(chemin);
+    fichier_ini fichier(chemin, programme);
     if (!fichier.contient(section, cle))
         return true;
     fichier.efface_cle(section, cle);
@@ -294,7 +296,7 @@ bool efface_cle(const QString &chemin, QStringView section, QStringView cle)
 
 bool efface_section(const QString &chemin, QStringView section)
 {
-    fichier_ini fichier(chemin);
+    fichier_ini fichier(chemin, programme);
     if (!fichier.sections().contains(section.trimmed(), Qt::CaseInsensitive))
         return true;
     fichier.efface_section(section);

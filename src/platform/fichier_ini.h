@@ -12,7 +12,12 @@
 //   place (the key keeps its spelling) or appends the key at the end of its section, and
 //   keeps every other line as it stands; values are written as given, never quoted;
 // - bytes on disk are Windows-1252; CRLF is written, LF alone is accepted on reading.
-// Every change is written through a temporary file and a rename.
+// Every change is written through a temporary file and a rename. A base's configur.ini is
+// read and written without following a link in its place (one is refused: it would read or
+// rewrite a file out of the base); the program's own carvolan.ini may be a link the user
+// made, and is opened with liens::suivis.
+
+#include "platform/ouverture_confinee.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,8 +30,10 @@
 class fichier_ini
 {
 public:
-    // Reads the file; a missing or unreadable file gives an empty image.
-    explicit fichier_ini(QString chemin);
+    // Reads the file; a missing or unreadable file gives an empty image. A link in the file's
+    // place is unreadable (and never replaced) unless `suivi` is liens::suivis.
+    using liens = ouverture_confinee::liens;
+    explicit fichier_ini(QString chemin, liens suivi = liens::refuses);
 
     const QString &chemin() const { return chemin_; }
     bool existe_sur_disque() const { return existe_; }
@@ -63,6 +70,7 @@ private:
     qsizetype ligne_cle(qsizetype debut, qsizetype fin, QStringView cle) const;
 
     QString chemin_;
+    liens suivi_;
     bool existe_ = false;
     // The file exists but could not be read: enregistre() refuses to replace what it never saw.
     bool illisible_ = false;
@@ -70,8 +78,10 @@ private:
     std::vector<QString> lignes_;
 };
 
-// Key-by-key access as the programs do it: every call reads the file anew, every write
-// replaces it at once. For many reads of one file, build one fichier_ini instead.
+// Key-by-key access as the programs do it, to the program's own settings file (carvolan.ini),
+// a link in whose place is followed: every call reads the file anew, every write replaces it
+// at once. For many reads of one file, build one fichier_ini instead; a base's configur.ini is
+// changed through core/ini_base.h.
 namespace profil_ini {
 
 QString lit_chaine(const QString &chemin, QStringView section, QStringView cle,

@@ -1,5 +1,8 @@
 #include "operations_fichier.h"
 
+#include "platform/fichier_entier.h"
+#include "platform/ouverture_confinee.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -10,11 +13,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,33 +59,8 @@ bool nom_provisoire(QStringView nom)
                        [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
 }
 
-// A descriptor closed with its owner.
-class descripteur
-{
-public:
-    explicit descripteur(int fd = -1) : fd_(fd) {}
-    ~descripteur()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    descripteur(descripteur &&autre) noexcept : fd_(std::exchange(autre.fd_, -1)) {}
-    descripteur &operator=(descripteur &&autre) noexcept
-    {
-        std::swap(fd_, autre.fd_);
-        return *this;
-    }
-    int fd() const { return fd_; }
-    bool valide() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
-descripteur ouvre_dossier(const QString &dossier)
-{
-    return descripteur(::open(QFile::encodeName(dossier).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
+using ouverture_confinee::descripteur;
+using ouverture_confinee::ouvre_dossier;
 
 // flock, taken again when a signal cut the wait.
 bool verrouille(int fd, int operation)
@@ -94,33 +72,11 @@ bool verrouille(int fd, int operation)
     return resultat == 0;
 }
 
-// A file of the folder open as `dossier`, for reading: never a wait (a FIFO would hold open()
-// until a writer came), never through a link in its place. Invalid unless a regular file.
+// A file of the folder open as `dossier`, for reading: invalid unless a regular file reached
+// without a link.
 descripteur ouvre_fichier_a(int dossier, const char *nom)
 {
-    descripteur fd(::openat(dossier, nom, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat etat;
-    if (fd.valide() && (::fstat(fd.fd(), &etat) != 0 || !S_ISREG(etat.st_mode)))
-        return descripteur();
-    return fd;
-}
-
-// Every byte left to read from `fd`; nullopt on a read error.
-std::optional<QByteArray> lit_tout(int fd)
-{
-    QByteArray octets;
-    char tampon[1 << 16];
-    for (;;) {
-        const ssize_t lus = ::read(fd, tampon, sizeof tampon);
-        if (lus == 0)
-            return octets;
-        if (lus < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        octets.append(tampon, qsizetype(lus));
-    }
+    return ouverture_confinee::ouvre_sous(dossier, nom, O_RDONLY);
 }
 
 } // namespace
@@ -139,12 +95,6 @@ bool fichier_provisoire::cree(const QString &dossier)
         return false;
     // What an interrupted save left behind goes first; a live one holds its lock.
     efface_provisoires_abandonnes(dossier);
-    // Between the creation of the file and its lock another program's cleanup would take it
-    // for a leftover: the folder is held shared meanwhile, which that cleanup holds exclusive.
-    // Where the folder cannot be locked, a file taken all the same is seen below and replaced.
-    const descripteur ici = ouvre_dossier(dossier);
-    if (ici.valide())
-        (void)verrouille(ici.fd(), LOCK_SH);
     // Opened as a new file, so it gets the rights every new file of the folder gets.
     for (int essai = 0; essai < 16; ++essai) {
         const QString nom = QStringLiteral("carvolan-%1.tmp")
@@ -158,6 +108,7 @@ bool fichier_provisoire::cree(const QString &dossier)
                 fichier_.close();
                 return false;
             }
+            // Another program's cleanup took it between its creation and the lock.
             if (cree.st_nlink == 0) {
                 fichier_.close();
                 continue;
@@ -214,13 +165,14 @@ bool renomme(const QString &source, const QString &destination)
 
 namespace {
 
-// The temporaries the "=" lines of the marker at `chemin` (from the folder open as `dossier`)
-// name, as written; none when it cannot be read as a regular file.
-QStringList temporaires_nommes(int dossier, const char *chemin)
+// The temporaries the "=" lines of the marker `nom` of the folder open as `dossier` name, as
+// written; none when it cannot be read as a regular file of at most taille_max_marqueur bytes.
+QStringList temporaires_nommes(int dossier, const char *nom)
 {
     QStringList noms;
-    const descripteur marqueur = ouvre_fichier_a(dossier, chemin);
-    const std::optional<QByteArray> contenu = marqueur.valide() ? lit_tout(marqueur.fd()) : std::nullopt;
+    const descripteur marqueur = ouvre_fichier_a(dossier, nom);
+    const std::optional<QByteArray> contenu =
+        marqueur.valide() ? ouverture_confinee::lit_tout(marqueur.fd(), taille_max_marqueur) : std::nullopt;
     if (!contenu)
         return noms;
     for (const QString &ligne : QString::fromUtf8(*contenu).split(u'\n')) {
@@ -235,44 +187,21 @@ QStringList temporaires_nommes(int dossier, const char *chemin)
 // parent), or of its parent, names its file `nom`: the next opening puts such a file in place.
 bool nomme_par_un_marqueur(int dossier, const QString &nom_dossier, const QString &nom)
 {
-    const QByteArray ici = QFile::encodeName(nom_marqueur_remplacement.toString());
-    const QByteArray parent = "../" + ici;
-    return temporaires_nommes(dossier, ici.constData()).contains(nom)
-           || temporaires_nommes(dossier, parent.constData()).contains(nom_dossier + u'/' + nom);
+    const QByteArray marqueur = QFile::encodeName(nom_marqueur_remplacement.toString());
+    if (temporaires_nommes(dossier, marqueur.constData()).contains(nom))
+        return true;
+    const descripteur parent(::openat(dossier, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return parent.valide() && temporaires_nommes(parent.fd(), marqueur.constData()).contains(nom_dossier + u'/' + nom);
 }
 
 } // namespace
 
 void efface_provisoires_abandonnes(const QString &dossier)
 {
-    const descripteur ici = ouvre_dossier(dossier);
-    // Exclusive against the creations of the folder's temporaries (fichier_provisoire::cree).
-    // One under way is a live save: what was left behind goes next time.
-    if (!ici.valide() || !verrouille(ici.fd(), LOCK_EX | LOCK_NB))
-        return;
-    const int copie = ::dup(ici.fd());
-    DIR *liste = copie >= 0 ? ::fdopendir(copie) : nullptr;
-    if (!liste) {
-        if (copie >= 0)
-            ::close(copie);
-        return;
-    }
     const QString nom_dossier = QFileInfo(QDir::cleanPath(dossier)).fileName();
-    while (const struct dirent *entree = ::readdir(liste)) {
-        const QString nom = QFile::decodeName(entree->d_name);
-        if (!nom_provisoire(nom))
-            continue;
-        const descripteur fichier(::openat(ici.fd(), entree->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat ouvert, nomme;
-        // Locked, it is a live save's. Once locked here, the name must still be that file (its
-        // writer may have renamed it just before) and no marker written meanwhile may name it.
-        if (fichier.valide() && ::flock(fichier.fd(), LOCK_EX | LOCK_NB) == 0 && ::fstat(fichier.fd(), &ouvert) == 0
-            && ::fstatat(ici.fd(), entree->d_name, &nomme, AT_SYMLINK_NOFOLLOW) == 0
-            && ouvert.st_dev == nomme.st_dev && ouvert.st_ino == nomme.st_ino
-            && !nomme_par_un_marqueur(ici.fd(), nom_dossier, nom))
-            ::unlinkat(ici.fd(), entree->d_name, 0);
-    }
-    ::closedir(liste);
+    efface_temporaires_abandonnes(dossier, nom_provisoire, [&nom_dossier](int ici, QStringView nom) {
+        return nomme_par_un_marqueur(ici, nom_dossier, nom.toString());
+    });
 }
 
 bool retire(const QString &chemin)
@@ -340,11 +269,15 @@ struct place
 {
     int dossier = -1;
     QByteArray nom;
+    // The folder's identity: two lines naming one file are told apart from two files.
+    dev_t appareil = 0;
+    ino_t noeud = 0;
+    auto cle() const { return std::tuple(appareil, noeud, nom); }
 };
 
-// The folders a marker's names lead through, each opened once from the marker's folder down
-// and never through a link: the checks and the renames then act on the same folders, whatever
-// another program renames meanwhile.
+// The folders a marker's names lead through, each opened once below the marker's folder and
+// never through a link (ouverture_confinee): the checks and the renames then act on the same
+// folders, whatever another program renames meanwhile.
 class dossiers_du_marqueur
 {
 public:
@@ -352,49 +285,37 @@ public:
 
     // Where `nom` leads; nullopt when it leads out of the marker's folder (absolute, a ".." too
     // many), through a link or what cannot be resolved, holds a control character, names the
-    // folder's lock or the marker, or names anything but a regular file (or nothing).
+    // folder's lock, the marker or the marker set aside, or names anything but a regular file
+    // (or nothing).
     std::optional<place> place_de(const QString &nom)
     {
         const std::optional<QByteArray> octets = nom_systeme(nom);
         if (!octets || octets->isEmpty() || octets->startsWith('/'))
             return std::nullopt;
-        QList<QByteArray> parties = octets->split('/');
-        const QByteArray fichier = parties.takeLast();
+        const qsizetype coupure = octets->lastIndexOf('/');
+        const QByteArray fichier = octets->sliced(coupure + 1);
+        const QByteArray chemin = coupure < 0 ? QByteArray(".") : octets->first(coupure);
         const QString nom_fichier = QFile::decodeName(fichier);
         if (fichier.isEmpty() || fichier == "." || fichier == ".."
             || nom_fichier.compare(nom_verrou_dossier, Qt::CaseInsensitive) == 0
-            || nom_fichier.compare(nom_marqueur_remplacement, Qt::CaseInsensitive) == 0)
+            || nom_fichier.compare(nom_marqueur_remplacement, Qt::CaseInsensitive) == 0
+            || nom_fichier.compare(nom_marqueur_ecarte, Qt::CaseInsensitive) == 0)
             return std::nullopt;
-        // ".." is taken off the path as written: the system is never asked to climb.
-        QList<QByteArray> chemin;
-        for (const QByteArray &partie : parties) {
-            if (partie == "..") {
-                if (chemin.isEmpty())
-                    return std::nullopt;
-                chemin.removeLast();
-            } else if (!partie.isEmpty() && partie != ".") {
-                chemin.append(partie);
-            }
+        auto ouvert = ouverts_.find(chemin);
+        if (ouvert == ouverts_.end()) {
+            descripteur fd = ouverture_confinee::ouvre_sous(racine_, chemin, O_RDONLY | O_DIRECTORY);
+            if (!fd.valide())
+                return std::nullopt;
+            ouvert = ouverts_.emplace(chemin, std::move(fd)).first;
         }
-        int dossier = racine_;
-        QByteArray cle;
-        for (const QByteArray &partie : chemin) {
-            cle += '/' + partie;
-            auto ouvert = ouverts_.find(cle);
-            if (ouvert == ouverts_.end()) {
-                descripteur fd(::openat(dossier, partie.constData(),
-                                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-                if (!fd.valide())
-                    return std::nullopt;
-                ouvert = ouverts_.emplace(cle, std::move(fd)).first;
-            }
-            dossier = ouvert->second.fd();
-        }
-        struct stat etat;
+        const int dossier = ouvert->second.fd();
+        struct stat etat, etat_dossier;
+        if (::fstat(dossier, &etat_dossier) != 0)
+            return std::nullopt;
         if (::fstatat(dossier, fichier.constData(), &etat, AT_SYMLINK_NOFOLLOW) == 0 ? !S_ISREG(etat.st_mode)
                                                                                      : errno != ENOENT)
             return std::nullopt;
-        return place{dossier, fichier};
+        return place{dossier, fichier, etat_dossier.st_dev, etat_dossier.st_ino};
     }
 
     // Pushes the entries of every folder reached to the disk.
@@ -449,8 +370,8 @@ etat_remplacement ecarte_marqueur(int dossier)
 
 QString message_marqueur_ecarte(const QString &dossier)
 {
-    return QStringLiteral("Le fichier %1 du dossier %2 nomme des fichiers hors de ce dossier, un lien ou un "
-                          "fichier spécial : il n'a pas été suivi et a été mis de côté sous le nom %3. "
+    return QStringLiteral("Le fichier %1 du dossier %2 est endommagé ou nomme des fichiers hors de ce dossier, "
+                          "un lien ou un fichier spécial : il n'a pas été suivi et a été mis de côté sous le nom %3. "
                           "Aucun fichier n'a été modifié.")
         .arg(nom_marqueur_remplacement.toString(), QDir::toNativeSeparators(QDir::cleanPath(dossier)),
              nom_marqueur_ecarte.toString());
@@ -480,14 +401,19 @@ void remplacement_groupe::retire(const QString &destination)
 
 bool remplacement_groupe::ecrit_marqueur()
 {
-    const QDir ici(dossier_);
+    // Names relative to the marker's folder, whatever the working folder of the next opening:
+    // QDir leaves a relative path as it stands, so both sides are made absolute first.
+    const QDir ici(QFileInfo(dossier_).absoluteFilePath());
+    const auto relatif = [&ici](const QString &chemin) {
+        return ici.relativeFilePath(QFileInfo(chemin).absoluteFilePath());
+    };
     QString texte = entete_marqueur + u'\n';
     for (const nouveau &n : nouveaux_)
         texte += QStringLiteral("=") + separateur + QString::number(n.taille) + separateur
-                 + QString::number(n.somme, 16) + separateur + ici.relativeFilePath(n.temporaire) + separateur
-                 + ici.relativeFilePath(n.destination) + u'\n';
+                 + QString::number(n.somme, 16) + separateur + relatif(n.temporaire) + separateur
+                 + relatif(n.destination) + u'\n';
     for (const QString &r : retires_)
-        texte += QStringLiteral("-") + separateur + ici.relativeFilePath(r) + u'\n';
+        texte += QStringLiteral("-") + separateur + relatif(r) + u'\n';
     texte += fin_marqueur + u'\n';
     const QByteArray octets = texte.toUtf8();
     fichier_provisoire marqueur;
@@ -583,19 +509,21 @@ etat_remplacement acheve_remplacement(const QString &dossier)
         return QFileInfo::exists(QDir(dossier).filePath(nom_marqueur_remplacement.toString()))
                    ? etat_remplacement::a_reparer
                    : etat_remplacement::aucun;
-    const descripteur marqueur(::openat(ici.fd(), nom_marqueur.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const descripteur marqueur = ouvre_fichier_a(ici.fd(), nom_marqueur.constData());
     if (!marqueur.valide()) {
         if (errno == ENOENT)
             return etat_remplacement::aucun;
-        // A link in its place is no marker of ours.
-        return errno == ELOOP ? ecarte_marqueur(ici.fd()) : etat_remplacement::a_reparer;
+        // A link, a FIFO, a device or a socket in its place is no marker of ours.
+        return errno == ELOOP || errno == EINVAL || errno == ENXIO ? ecarte_marqueur(ici.fd())
+                                                                   : etat_remplacement::a_reparer;
     }
+    // Ours are a few lines: one larger is damaged, and is never read whole into memory.
     struct stat etat;
     if (::fstat(marqueur.fd(), &etat) != 0)
         return etat_remplacement::a_reparer;
-    if (!S_ISREG(etat.st_mode))
+    if (etat.st_size > taille_max_marqueur)
         return ecarte_marqueur(ici.fd());
-    const std::optional<QByteArray> contenu = lit_tout(marqueur.fd());
+    const std::optional<QByteArray> contenu = ouverture_confinee::lit_tout(marqueur.fd(), taille_max_marqueur);
     if (!contenu)
         return etat_remplacement::a_reparer;
     QStringList lignes = QString::fromUtf8(*contenu).split(u'\n');
@@ -603,6 +531,9 @@ etat_remplacement acheve_remplacement(const QString &dossier)
     if (lignes.size() < 3 || lignes.front() != entete_marqueur || lignes.back() != QString()
         || lignes.at(lignes.size() - 2) != fin_marqueur)
         return etat_remplacement::a_reparer;
+    // A name that is not UTF-8 would be read as another name (U+FFFD in its place).
+    if (!QUtf8StringView(*contenu).isValidUtf8())
+        return ecarte_marqueur(ici.fd());
     lignes = lignes.mid(1, lignes.size() - 3);
 
     // Every name is checked before any file is even read: one leading out sets the whole
@@ -633,6 +564,14 @@ etat_remplacement acheve_remplacement(const QString &dossier)
         confine = confine && temporaire && destination && nom_provisoire(QFile::decodeName(temporaire->nom));
         lues.push_back({taille, somme, temporaire.value_or(place{}), destination.value_or(place{})});
     }
+    // Each file named once: a temporary renamed twice, or a file both replaced and removed,
+    // would stop the replacement half-way.
+    std::set<decltype(place{}.cle())> nommes;
+    const auto une_fois = [&nommes](const place &p) { return nommes.insert(p.cle()).second; };
+    for (const ligne_lue &l : lues)
+        confine = confine && une_fois(l.temporaire) && une_fois(l.destination);
+    for (const place &r : retires)
+        confine = confine && une_fois(r);
     if (!confine)
         return ecarte_marqueur(ici.fd());
 

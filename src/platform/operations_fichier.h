@@ -55,10 +55,10 @@ private:
 };
 
 // Removes the temporary files of `dossier` that interrupted saves left behind (cree() does it
-// too), unless a pending replacement marker of the folder or of its parent names them. Another
-// program's save may be creating one at that moment: a creation waits for a cleanup under way,
-// and a cleanup finding a creation under way leaves the folder for the next time, so a file is
-// seen here either locked by its writer or abandoned.
+// too), unless a pending replacement marker of the folder or of its parent names them: the one
+// cleanup of platform/fichier_entier.h (efface_temporaires_abandonnes), under its lock
+// protocol. No folder lock is taken, so that a temporary created in a folder another object
+// of the process holds (dossier_en_construction) never waits on it.
 void efface_provisoires_abandonnes(const QString &dossier);
 // Removes `chemin`; a missing file is no failure (one step).
 [[nodiscard]] bool retire(const QString &chemin);
@@ -131,12 +131,15 @@ enum class etat_remplacement {
 // base from elsewhere (a shared or received base, a removable disk): every name it holds must
 // lead to a regular file (or to nothing) of `dossier` or of one of its subfolders, without a
 // control character, an absolute path, a ".." leading out or a link on the way or at the end,
-// must not be the folder's lock or the marker, and a temporary must be named as
-// fichier_provisoire names them; otherwise the marker is set aside whole. A marker that is no
+// must not be the folder's lock, the marker or the marker set aside, must be named by no other
+// line, must be valid UTF-8, and a temporary must be named as fichier_provisoire names them;
+// otherwise the marker is set aside whole, as one larger than taille_max_marqueur is. A marker that is no
 // regular file (a FIFO, a device) or a link is set aside too. Nothing it names is ever waited
 // for (a FIFO), and the folders checked are the ones the renames act on, whatever another
 // program renames meanwhile.
 [[nodiscard]] etat_remplacement acheve_remplacement(const QString &dossier);
+// The largest marker read: ours hold a few lines; a larger one is damaged and set aside.
+inline constexpr qint64 taille_max_marqueur = 1 << 20;
 // Where a marker set aside goes, beside it; an earlier one of that name is replaced.
 inline constexpr QStringView nom_marqueur_ecarte = u"sections.remplacement.ecarte";
 // Said when the marker of `dossier` was set aside.

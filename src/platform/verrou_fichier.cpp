@@ -1,6 +1,6 @@
 #include "verrou_fichier.h"
 
-#include <QFile>
+#include "platform/ouverture_confinee.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -16,25 +16,22 @@ verrou_fichier::essai verrou_fichier::essaie()
 {
     if (pris())
         return essai::pris;
-    const QByteArray nom = QFile::encodeName(chemin_);
-    // Never a wait: a FIFO in the lock file's place (a base from elsewhere) would hold open();
-    // nor a link followed, which would create the file where it leads.
-    int fd = ::open(nom.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    // Never a wait (a FIFO in its place would hold open()), never a link followed (it would lock
+    // or create a file where it leads), and a regular file only: a device or a folder there
+    // would seem locked to one program while the others lock something else.
+    ouverture_confinee::descripteur fd = ouverture_confinee::ouvre_fichier(chemin_, O_RDWR | O_CREAT);
     // A lock file another user created, in a folder shared by both: reading is enough to lock.
-    if (fd < 0 && errno == EACCES)
-        fd = ::open(nom.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (!fd.valide() && errno == EACCES)
+        fd = ouverture_confinee::ouvre_fichier(chemin_, O_RDONLY);
+    if (!fd.valide())
         return essai::impossible;
     int resultat;
     do
-        resultat = ::flock(fd, LOCK_EX | LOCK_NB);
+        resultat = ::flock(fd.fd(), LOCK_EX | LOCK_NB);
     while (resultat != 0 && errno == EINTR);
-    if (resultat != 0) {
-        const bool occupe = errno == EWOULDBLOCK;
-        ::close(fd);
-        return occupe ? essai::occupe : essai::impossible;
-    }
-    descripteur_ = fd;
+    if (resultat != 0)
+        return errno == EWOULDBLOCK ? essai::occupe : essai::impossible;
+    descripteur_ = fd.libere();
     return essai::pris;
 }
 

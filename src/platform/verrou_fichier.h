@@ -18,7 +18,8 @@ public:
     enum class essai {
         pris,       // held by this object until libere() or its destruction
         occupe,     // held by another holder
-        impossible, // the lock file cannot be created or opened (the folder's rights, no folder)
+        impossible, // the lock file cannot be created or opened (the folder's rights, no folder), or
+                    // is no regular file reached without a link (a folder, a FIFO, a device)
     };
 
     // The lock file at `chemin`; nothing is opened before essaie().

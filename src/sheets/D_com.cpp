@@ -125,7 +125,7 @@ QComboBox *TDialogue_ports_serie::combo(const combos_groupe &c, reglage r) const
 
 void TDialogue_ports_serie::FormCreate()
 {
-    const fichier_ini fichier(u_cotyva::chemin_ini_programme);
+    const fichier_ini fichier(u_cotyva::chemin_ini_programme, fichier_ini::liens::suivis);
     const auto lit = [&](bool gps, reglage r) {
         const QStringView cle = ports_serie::cle(r);
         return fichier.lit(section(gps), cle, liaison_serie::defaut(defauts(gps), cle), liaison_serie::taille_tampon);

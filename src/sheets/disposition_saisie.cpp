@@ -42,7 +42,7 @@ int defaut_cle(std::size_t index)
 
 positions_saisie lit_positions_saisie(const QString &chemin_ini, int largeur_fenetre_principale)
 {
-    const fichier_ini ini(chemin_ini);
+    const fichier_ini ini(chemin_ini, fichier_ini::liens::suivis);
     const auto lit = [&ini](std::size_t index) { return entier_ou(ini, index, defaut_cle(index)); };
     positions_saisie p;
     p.profil = {entier_ou(ini, profil_gauche, largeur_fenetre_principale / 2), lit(profil_haut)};

@@ -65,7 +65,7 @@ QStringView defaut(std::span<const cles_ini::cle_defaut> defauts, QStringView cl
 reglages lit_reglages(const QString &chemin_ini, QStringView section,
                       std::span<const cles_ini::cle_defaut> defauts)
 {
-    const fichier_ini fichier(chemin_ini);
+    const fichier_ini fichier(chemin_ini, fichier_ini::liens::suivis);
     auto lit = [&](QStringView cle) { return fichier.lit(section, cle, defaut(defauts, cle), taille_tampon); };
     return {lit(u"port"), lit(u"vitesse"), lit(u"parite"), lit(u"stop"), lit(u"data")};
 }

@@ -17,6 +17,8 @@
 #include "support/attente_remplacee.h"
 #include "support/boites_scriptees.h"
 #include "support/dossier_temporaire.h"
+#include "support/fichiers_hostiles.h"
+#include "support/processus_fils.h"
 
 #include <QColor>
 #include <QFont>
@@ -184,4 +186,45 @@ TEST(ini_base, attend_son_tour_et_n_ecrit_que_ce_qui_change)
     EXPECT_FALSE(QFileInfo::exists(absent));
     EXPECT_EQ(modifie_ini_base(absent, [](fichier_ini &) { return false; }), message_echec_ecriture(absent));
     EXPECT_FALSE(QFileInfo::exists(absent));
+}
+
+// A lock that cannot be taken (any received base can carry a folder, a link or a special file
+// in its place) refuses every write of configur.ini, the dressing save's included, with a
+// message: never a write unlocked. A change that changes nothing still needs no lock.
+TEST(ini_base, verrou_impossible_refuse_l_ecriture)
+{
+    const auto ecrit_budget = [](fichier_ini &f) { return f.ecrit(u"BUDGETS", u"1", u"5"); };
+    for (const cas_hostile &c : cas_hostiles) {
+        SCOPED_TRACE(c.nom);
+        dossier_temporaire d;
+        const QString base = d.chemin("base");
+        const QString configur = d.ecrit("base/configur.ini", configur_initial);
+        ASSERT_TRUE(QDir().mkpath(d.chemin("base/2024")));
+        place_hostile(chemin_verrou_base(base), c.genre, d.ecrit("dehors/victime", {}));
+        const auto avant = etat_disque(d.chemin());
+
+        EXPECT_EQ(modifie_ini_base(configur, ecrit_budget), message_verrou_impossible(base));
+        EXPECT_EQ(ecrit_couche_et_fonte(d.chemin("base/2024"), type_habillage::communes, {}, configur,
+                                        fonte_dressing(), QColor(Qt::red), 1.0, u"1"),
+                  message_verrou_impossible(base));
+        EXPECT_EQ(modifie_ini_base(configur, [](fichier_ini &) { return true; }), std::nullopt);
+        EXPECT_EQ(etat_disque(d.chemin()), avant);
+    }
+}
+
+// A received base's configur.ini that is a link to a file out of the base: a settings write
+// refuses it, naming the file, and the outside file keeps its bytes.
+TEST(ini_base, configur_en_lien_jamais_reecrit)
+{
+    dossier_temporaire d;
+    const QByteArray a_garder = "[Dehors]\ncle=valeur\n";
+    const QString dehors = d.ecrit("dehors/reglages.ini", a_garder);
+    ASSERT_TRUE(QDir().mkpath(d.chemin("base")));
+    const QString configur = d.chemin("base/configur.ini");
+    ASSERT_TRUE(QFile::link(dehors, configur));
+
+    EXPECT_EQ(modifie_ini_base(configur, [](fichier_ini &f) { return f.ecrit(u"LIBELLES", u"1", u"x"); }),
+              message_echec_ecriture(configur));
+    EXPECT_EQ(d.lit("dehors/reglages.ini"), a_garder);
+    EXPECT_TRUE(QFileInfo(configur).isSymLink());
 }

@@ -6,6 +6,7 @@
 #include "platform/fichier_type.h"
 #include "platform/verrou_fichier.h"
 #include "support/dossier_temporaire.h"
+#include "support/fichiers_hostiles.h"
 #include "support/processus_fils.h"
 
 #include <QDir>
@@ -139,9 +140,10 @@ TEST(fichier_entier, droits_et_lien_du_fichier_remplace)
     ASSERT_EQ(::stat(nom.constData(), &etat), 0);
     EXPECT_EQ(etat.st_mode & 07777, 0640u);
 
-    // Through a link, the target is replaced and the link stays a link.
+    // Through a link (the program's own files only), the target is replaced and the link stays
+    // a link.
     ASSERT_TRUE(QFile::link(chemin, d.chemin("lien.dat")));
-    ASSERT_TRUE(ecrit_fichier_entier(d.chemin("lien.dat"), "par le lien"));
+    ASSERT_TRUE(ecrit_fichier_entier(d.chemin("lien.dat"), "par le lien", ouverture_confinee::liens::suivis));
     EXPECT_TRUE(QFileInfo(d.chemin("lien.dat")).isSymLink());
     EXPECT_EQ(d.lit("f.dat"), "par le lien");
     EXPECT_EQ(noms_du_dossier(d.chemin()), QStringList({"f.dat", "lien.dat"}));
@@ -227,11 +229,39 @@ TEST(fichier_entier, lien_a_la_place_d_un_fichier_de_base_jamais_suivi)
     EXPECT_FALSE(f.ouvre(lien, mode_fichier::lecture));
     EXPECT_FALSE(f.ouvre(lien, mode_fichier::creation));
     EXPECT_EQ(d.lit("dehors.dat"), "hors de la base");
-    EXPECT_EQ(lit_fichier_entier(lien, O_NOFOLLOW), std::nullopt);
-    EXPECT_EQ(lit_fichier_entier(lien), QByteArray("hors de la base"));
+    EXPECT_EQ(lit_fichier_entier(lien, ouverture_confinee::liens::suivis), QByteArray("hors de la base"));
 
     const QString verrou = d.chemin(".carvolan.verrou");
     ASSERT_TRUE(QFile::link(d.chemin("cree_dehors"), verrou));
     EXPECT_EQ(verrou_fichier(verrou).essaie(), verrou_fichier::essai::impossible);
     EXPECT_FALSE(QFileInfo::exists(d.chemin("cree_dehors")));
+}
+
+// Whatever a received base holds in the place of one of its files, the whole-file reader and
+// writer neither read nor write through it, nor leave anything behind: a link is refused, not
+// followed out of the base, and what is no regular file is refused at once. Each case runs in a
+// child process that an alarm ends should it wait.
+TEST(fichier_entier, fichier_de_base_hostile_ni_lu_ni_remplace)
+{
+    for (const cas_hostile &c : cas_hostiles) {
+        SCOPED_TRACE(c.nom);
+        const dossier_temporaire d;
+        const QString dehors = d.ecrit("dehors/victime.dat", "à garder");
+        const QString chemin = d.chemin("base/configur.ini");
+        ASSERT_TRUE(QDir().mkpath(d.chemin("base")));
+        place_hostile(chemin, c.genre, dehors);
+        const auto avant = etat_disque(d.chemin());
+        const std::optional<QString> reponse = reponse_du_fils(
+            [&] {
+                ::alarm(20);
+                remplacement_fichier en_deux_temps(chemin);
+                return QStringLiteral("%1 %2 %3")
+                    .arg(lit_fichier_entier(chemin) ? "lu" : "non lu")
+                    .arg(ecrit_fichier_entier(chemin, "écrit") ? "écrit" : "non écrit")
+                    .arg(en_deux_temps.prepare("préparé") ? "préparé" : "non préparé");
+            },
+            {});
+        EXPECT_EQ(reponse, QStringLiteral("non lu non écrit non préparé"));
+        EXPECT_EQ(etat_disque(d.chemin()), avant);
+    }
 }

@@ -251,3 +251,26 @@ TEST(fichier_ini, profil_relit_et_remplace_a_chaque_appel)
     EXPECT_TRUE(profil_ini::efface_section(chemin, u"MONNAIE"));
     EXPECT_EQ(d.lit(QStringLiteral("carvolan.ini")), QByteArray());
 }
+
+// A base's configur.ini that is a link is neither read nor rewritten through it; the
+// program's own carvolan.ini may be a link the user made, and its target is then changed.
+TEST(fichier_ini, lien_refuse_pour_une_base_suivi_pour_le_programme)
+{
+    dossier_temporaire d;
+    const QByteArray a_garder = "[Dehors]\ncle=valeur\n";
+    const QString dehors = d.ecrit("dehors.ini", a_garder);
+    const QString lien = d.chemin("configur.ini");
+    ASSERT_TRUE(QFile::link(dehors, lien));
+
+    fichier_ini base(lien);
+    EXPECT_EQ(base.lit(u"Dehors", u"cle", u"absent"), "absent");
+    EXPECT_TRUE(base.ecrit(u"LIBELLES", u"1", u"x"));
+    EXPECT_FALSE(base.enregistre());
+    EXPECT_EQ(d.lit("dehors.ini"), a_garder);
+
+    EXPECT_TRUE(profil_ini::ecrit_chaine(lien, u"Dehors", u"autre", u"2"));
+    fichier_ini programme(lien, fichier_ini::liens::suivis);
+    EXPECT_EQ(programme.lit(u"Dehors", u"cle"), "valeur");
+    EXPECT_EQ(programme.lit(u"Dehors", u"autre"), "2");
+    EXPECT_TRUE(QFileInfo(lien).isSymLink());
+}

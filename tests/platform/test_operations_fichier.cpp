@@ -4,6 +4,8 @@
 
 #include "platform/operations_fichier.h"
 
+#include "platform/fichier_entier.h"
+
 #include "support/dossier_temporaire.h"
 #include "support/processus_fils.h"
 
@@ -90,6 +92,13 @@ TEST(operations_fichier, marqueur_qui_sort_de_son_dossier_mis_de_cote)
         const char *nom;
         QString lignes;
         etat_remplacement attendu = etat_remplacement::ecarte;
+        // The marker's bytes, when they cannot be written as text ("@" stands for a byte that is
+        // no UTF-8).
+        bool octet_invalide = false;
+        QByteArray octets() const
+        {
+            return octet_invalide ? marqueur(lignes).replace('@', "\xff") : marqueur(lignes);
+        }
     };
     const cas table[] = {
         {"destination ../", ligne_nouveau(provisoire, QStringLiteral("../../dehors/victime.dat"))},
@@ -135,6 +144,21 @@ TEST(operations_fichier, marqueur_qui_sort_de_son_dossier_mis_de_cote)
         // A bad line after good ones: nothing of the good ones is done either.
         {"bon nouveau puis retrait dehors",
          ligne_nouveau(provisoire, QStringLiteral("sections.dat")) + QStringLiteral("-\t../../dehors/victime.dat\n")},
+        // A name that is not UTF-8 would be read as another one, U+FFFD in its place.
+        {"destination qui n'est pas de l'UTF-8", ligne_nouveau(provisoire, QStringLiteral("sections@.dat")),
+         etat_remplacement::ecarte, true},
+        {"retrait qui n'est pas de l'UTF-8", QStringLiteral("-\tcommenta@.dat\n"), etat_remplacement::ecarte, true},
+        // One file named twice: the second rename would find it gone, half-way.
+        {"temporaire nommé deux fois",
+         ligne_nouveau(provisoire, QStringLiteral("sections.dat")) + ligne_nouveau(provisoire, QStringLiteral("commenta.dat"))},
+        {"destination nommée deux fois",
+         ligne_vide(provisoire, QStringLiteral("sections.dat"))
+             + ligne_vide(QStringLiteral("carvolan-00000000000000ab.tmp"), QStringLiteral("sections.dat"))},
+        {"fichier remplacé et retiré",
+         ligne_nouveau(provisoire, QStringLiteral("sections.dat")) + QStringLiteral("-\tsections.dat\n")},
+        // The marker set aside stays for whoever looks into the base.
+        {"retrait du marqueur mis de côté", QStringLiteral("-\tsections.remplacement.ecarte\n")},
+        {"destination marqueur mis de côté", ligne_nouveau(provisoire, QStringLiteral("SECTIONS.REMPLACEMENT.ECARTE"))},
         // A separator inside a name breaks the line's fields: a marker that is not ours.
         {"tabulation dans un nom", QStringLiteral("-\tsections.dat\t../../dehors/victime.dat\n"),
          etat_remplacement::a_reparer},
@@ -148,7 +172,7 @@ TEST(operations_fichier, marqueur_qui_sort_de_son_dossier_mis_de_cote)
         d.ecrit(QStringLiteral("base/2020/") + provisoire, contenu_neuf);
         d.ecrit(QStringLiteral("base/2020/.carvolan.verrou"), {});
         QFile::remove(annee + u'/' + operations_fichier::nom_marqueur_ecarte.toString());
-        d.ecrit(QStringLiteral("base/2020/") + nom_marqueur, marqueur(c.lignes));
+        d.ecrit(QStringLiteral("base/2020/") + nom_marqueur, c.octets());
         const auto avant = etat_disque(d.chemin());
 
         EXPECT_EQ(operations_fichier::acheve_remplacement(annee), c.attendu);
@@ -157,8 +181,8 @@ TEST(operations_fichier, marqueur_qui_sort_de_son_dossier_mis_de_cote)
         if (c.attendu == etat_remplacement::ecarte) {
             // Only the marker moved, under a name no opening acts on.
             const QString ecarte = annee + u'/' + operations_fichier::nom_marqueur_ecarte.toString();
-            EXPECT_EQ(apres.take(ecarte), marqueur(c.lignes));
-            apres.insert(annee + u'/' + nom_marqueur, marqueur(c.lignes));
+            EXPECT_EQ(apres.take(ecarte), c.octets());
+            apres.insert(annee + u'/' + nom_marqueur, c.octets());
         }
         EXPECT_EQ(apres, avant);
         EXPECT_TRUE(d.existe(QStringLiteral("base/2020/.carvolan.verrou")));
@@ -318,4 +342,82 @@ TEST(operations_fichier, marqueur_de_sous_dossier_acheve)
     EXPECT_FALSE(d.existe(QStringLiteral("2020/levesGPS/C_01.gps")));
     EXPECT_FALSE(d.existe(QStringLiteral("2020/levesGPS/") + provisoire));
     EXPECT_FALSE(d.existe(QStringLiteral("2020/") + nom_marqueur));
+}
+
+// A marker far larger than any a save writes (a sparse file of 2 GiB) is damaged: the opening
+// sets it aside and a temporary's creation beside it goes on, without reading it whole, under a
+// memory limit at which reading it would abort.
+TEST(operations_fichier, marqueur_enorme_mis_de_cote_sans_le_lire)
+{
+    if (!limite_memoire_possible)
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves.";
+    const dossier_temporaire d;
+    d.ecrit(QStringLiteral("sections.dat"), "anciennes sections");
+    {
+        QFile f(d.ecrit(nom_marqueur, marqueur(ligne_nouveau(provisoire, QStringLiteral("sections.dat")))));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.resize(qint64(2) << 30));
+    }
+    conditions_fils peu_de_memoire;
+    peu_de_memoire.memoire_en_plus = qint64(256) << 20;
+    const std::optional<QString> r = reponse_du_fils(
+        [&] {
+            operations_fichier::fichier_provisoire f;
+            const bool cree = f.cree(d.chemin());
+            return QStringLiteral("%1 %2").arg(reponse(cree)).arg(int(operations_fichier::acheve_remplacement(d.chemin())));
+        },
+        peu_de_memoire);
+    EXPECT_EQ(r, QStringLiteral("%1 %2").arg(reponse_reussie).arg(int(etat_remplacement::ecarte)));
+    EXPECT_EQ(d.lit(QStringLiteral("sections.dat")), "anciennes sections");
+    EXPECT_TRUE(d.existe(operations_fichier::nom_marqueur_ecarte.toString()));
+}
+
+// A base registered by a relative path: the save killed once its marker is written, the next
+// opening, from another working folder, finishes the replacement the marker describes.
+TEST(operations_fichier, base_au_chemin_relatif_achevee_apres_une_coupure)
+{
+    const dossier_temporaire d;
+    d.ecrit(QStringLiteral("base/2020/sections.dat"), "anciennes sections");
+    d.ecrit(QStringLiteral("base/2020/levesGPS/AB_01.gps"), "ancienne trace");
+    const std::optional<QString> r = reponse_du_fils(
+        [&] {
+            if (!QDir::setCurrent(d.chemin()))
+                return reponse_echec;
+            const QString annee = QStringLiteral("base/2020");
+            operations_fichier::fichier_provisoire sections, trace;
+            for (auto &[f, dossier] : {std::pair{&sections, annee}, std::pair{&trace, annee + QStringLiteral("/levesGPS")}})
+                if (!f->cree(dossier) || !f->ecrit(contenu_neuf) || !f->vide())
+                    return reponse_echec;
+            operations_fichier::remplacement_groupe groupe(annee);
+            groupe.ajoute(sections, annee + QStringLiteral("/sections.dat"));
+            groupe.ajoute(trace, annee + QStringLiteral("/levesGPS/AB_01.gps"));
+            if (!groupe.ecrit_marqueur())
+                return reponse_echec;
+            ::raise(SIGKILL);
+            return reponse_reussie;
+        },
+        {});
+    ASSERT_EQ(r, std::nullopt) << "the save was to be killed once its marker was written";
+    EXPECT_EQ(operations_fichier::acheve_remplacement(d.chemin(QStringLiteral("base/2020"))), etat_remplacement::acheve);
+    EXPECT_EQ(d.lit(QStringLiteral("base/2020/sections.dat")), contenu_neuf);
+    EXPECT_EQ(d.lit(QStringLiteral("base/2020/levesGPS/AB_01.gps")), contenu_neuf);
+}
+
+// A temporary created inside a folder under construction, which the same process holds
+// locked, never waits on that lock. Run in a child that an alarm ends should it wait.
+TEST(operations_fichier, provisoire_dans_un_dossier_en_construction_sans_attente)
+{
+    const dossier_temporaire d;
+    const std::optional<QString> r = reponse_du_fils(
+        [&] {
+            ::alarm(20);
+            dossier_en_construction chantier;
+            operations_fichier::fichier_provisoire page;
+            return reponse(chantier.cree(d.chemin(QStringLiteral("save_1"))) && page.cree(chantier.chemin())
+                           && page.ecrit(contenu_neuf) && page.vide()
+                           && page.remplace(QDir(chantier.chemin()).filePath(QStringLiteral("page.html")))
+                           && chantier.installe());
+        },
+        {});
+    EXPECT_EQ(r, reponse_reussie);
+    EXPECT_EQ(d.lit(QStringLiteral("save_1/page.html")), contenu_neuf);
 }

@@ -1,6 +1,7 @@
 #include "platform/verrou_fichier.h"
 
 #include "support/dossier_temporaire.h"
+#include "support/fichiers_hostiles.h"
 
 #include <gtest/gtest.h>
 
@@ -56,4 +57,22 @@ TEST(verrou_fichier, detenteur_tue_ne_bloque_plus)
     ::kill(fils, SIGKILL);
     ASSERT_EQ(::waitpid(fils, nullptr, 0), fils);
     EXPECT_EQ(verrou.essaie(), essai::pris);
+}
+
+// A lock file that is no regular file, or a link (any received base can carry one), cannot be
+// taken: a device or a FIFO locked here would seem held while another program locks a file
+// of its own, and a link would lock, or create, a file out of the base.
+TEST(verrou_fichier, verrou_qui_n_est_pas_un_fichier_jamais_pris)
+{
+    for (const cas_hostile &c : cas_hostiles) {
+        SCOPED_TRACE(c.nom);
+        dossier_temporaire dossier;
+        const QString dehors = dossier.ecrit("dehors/victime", {});
+        const QString chemin = dossier.chemin(".carvolan.verrou");
+        place_hostile(chemin, c.genre, dehors);
+        verrou_fichier verrou(chemin);
+        EXPECT_EQ(verrou.essaie(), essai::impossible);
+        EXPECT_FALSE(verrou.pris());
+        EXPECT_FALSE(dossier.existe("dehors/victime.absent"));
+    }
 }

@@ -33,6 +33,20 @@ struct conditions_fils
     std::optional<qint64> memoire_en_plus; // address space beyond the child's own; none: no limit
 };
 
+// Whether an address-space limit can be taken at all: AddressSanitizer reserves more address
+// space than any such limit leaves.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool limite_memoire_possible = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool limite_memoire_possible = false;
+#else
+inline constexpr bool limite_memoire_possible = true;
+#endif
+#else
+inline constexpr bool limite_memoire_possible = true;
+#endif
+
 // A disk that takes no more byte.
 inline constexpr conditions_fils disque_plein{0, false};
 // Runs as an ordinary user.
