@@ -1008,7 +1008,10 @@ void recupere_sous_verrou(const QString &source, const QString &destination, con
             if (suivi)
                 suivi(de + u' ' + vers);
             lu_en_cours = de;
+            errno = 0;
             const std::optional<QByteArray> lu = lit_fichier_entier(de);
+            if (!lu && errno == ENOMEM)
+                throw std::bad_alloc();
             std::optional<QByteArray> octets = lu;
             if (lu && rel != configur_ini)
                 octets = decomprime_zlib(*lu, plafond);

@@ -77,7 +77,7 @@ inline int ouvre_en_lecture(const QString &chemin)
 
 // Every byte of the file; std::nullopt when it is missing, no regular file, a link in a base
 // file's place (unless `suivi` is liens::suivis, for the program's own files), or cannot be
-// read to its end.
+// read to its end, or the memory ran short (errno then ENOMEM).
 std::optional<QByteArray> lit_fichier_entier(const QString &chemin,
                                              ouverture_confinee::liens suivi = ouverture_confinee::liens::refuses);
 

@@ -151,7 +151,9 @@ std::optional<QByteArray> lit_tout(int fd, qint64 plafond)
             octets.append(tampon, qsizetype(lus));
         }
     } catch (const std::bad_alloc &) {
-        // A file larger than the memory left: as unreadable, never an abort.
+        // A file larger than the memory left: as unreadable, never an abort; errno tells the
+        // caller that wants to say so.
+        errno = ENOMEM;
         return std::nullopt;
     }
 }

@@ -62,7 +62,8 @@ descripteur ouvre_fichier(const QString &chemin, int drapeaux, liens suivi = lie
                           mode_t mode = 0666);
 
 // Every byte left to read from `fd`, at most `plafond`: nullopt on a read error, or when the
-// file holds more (a file small by nature that is not is damaged, never read whole into memory).
+// file holds more (a file small by nature that is not is damaged, never read whole into memory),
+// or when the memory runs short (errno then ENOMEM).
 inline constexpr qint64 sans_plafond = std::numeric_limits<qint64>::max();
 std::optional<QByteArray> lit_tout(int fd, qint64 plafond = sans_plafond);
 
