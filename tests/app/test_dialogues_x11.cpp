@@ -115,23 +115,30 @@ void regarde_listing_et_carte_zoom(QWidget *listing)
     const QModelIndex cellule = tableau->model()->index(1, 4);
     tableau->scrollTo(cellule);
     clic_x11(tableau->viewport()->mapToGlobal(tableau->visualRect(cellule).center()));
-    laisse_passer(600);
+    EXPECT_TRUE(attend_que([tableau] { return tableau->currentIndex().row() == 1; }, 3000)) << "clic non reçu";
+    // The red of the row's sections, as the map draws them and as the screen shows them.
     QWidget &image = *fenetre_super_zoom->Image_zoom;
-    const QImage dessinee = image.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QPoint origine = image.mapToGlobal(QPoint(0, 0));
-    const QImage vue = QGuiApplication::primaryScreen()
-                           ->grabWindow(0, origine.x(), origine.y(), dessinee.width(), dessinee.height())
-                           .toImage()
-                           .convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(vue.size(), dessinee.size());
     int rouges = 0;
     int rouges_vus = 0;
-    for (int y = 0; y < dessinee.height(); ++y)
-        for (int x = 0; x < dessinee.width(); ++x)
-            if (rouge(dessinee.pixel(x, y))) {
-                ++rouges;
-                rouges_vus += rouge(vue.pixel(x, y));
-            }
+    const auto compte_rouges = [&image, &rouges, &rouges_vus] {
+        const QImage dessinee = image.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint origine = image.mapToGlobal(QPoint(0, 0));
+        const QImage vue = QGuiApplication::primaryScreen()
+                               ->grabWindow(0, origine.x(), origine.y(), dessinee.width(), dessinee.height())
+                               .toImage()
+                               .convertToFormat(QImage::Format_RGB32);
+        rouges = rouges_vus = 0;
+        if (vue.size() != dessinee.size())
+            return false;
+        for (int y = 0; y < dessinee.height(); ++y)
+            for (int x = 0; x < dessinee.width(); ++x)
+                if (rouge(dessinee.pixel(x, y))) {
+                    ++rouges;
+                    rouges_vus += rouge(vue.pixel(x, y));
+                }
+        return rouges > 50 && rouges_vus >= rouges * 9 / 10;
+    };
+    attend_que(compte_rouges, 3000);
     EXPECT_GT(rouges, 50);
     EXPECT_GE(rouges_vus, rouges * 9 / 10) << rouges_vus << " pixels rouges vus sur " << rouges;
 }
@@ -404,9 +411,6 @@ TEST_F(dialogues_x11, legende_et_outils_web_ne_couvrent_aucun_bouton)
     fenetre_requetes->bouton_simples->click();
     ASSERT_TRUE(attend_que([] { return fenetre_legende && fenetre_legende->isVisible(); }));
     ASSERT_TRUE(dialogue_outils_GE && dialogue_outils_GE->isVisible());
-    laisse_passer(800);
-    if (!dossier_captures.isEmpty())
-        capture_ecran_x11(dossier_captures + QStringLiteral("/legende_et_outils_web.png"));
 
     const auto global = [](const QWidget &w) { return QRect(w.mapToGlobal(QPoint(0, 0)), w.size()); };
     // The ends of a framed window's title bar, where a window manager draws its buttons (the
@@ -430,15 +434,25 @@ TEST_F(dialogues_x11, legende_et_outils_web_ne_couvrent_aucun_bouton)
     for (const QAbstractButton *b : fenetre_requetes->barre_outils->findChildren<QAbstractButton *>())
         if (b->isVisible())
             a_atteindre.emplace_back(b->objectName().toStdString(), global(*b));
-    const auto ne_couvre_rien = [](const QWidget &outil, const std::vector<std::pair<std::string, QRect>> &zones) {
+    const auto couvre = [](const QWidget &outil, const QRect &zone) {
+        return !zone.isEmpty() && outil.frameGeometry().intersects(zone);
+    };
+    // Once both tools have found their places, which they take again as the window manager
+    // frames them.
+    const auto ne_couvre_rien = [&couvre](const QWidget &outil, const std::vector<std::pair<std::string, QRect>> &zones) {
+        attend_que([&] {
+            return std::none_of(zones.begin(), zones.end(), [&](const auto &z) { return couvre(outil, z.second); });
+        }, 3000);
         for (const auto &[nom, zone] : zones)
-            EXPECT_FALSE(!zone.isEmpty() && outil.frameGeometry().intersects(zone))
+            EXPECT_FALSE(couvre(outil, zone))
                 << outil.objectName().toStdString() << " couvre " << nom << " (" << zone.x() << "," << zone.y() << " "
                 << zone.width() << "x" << zone.height() << ")";
     };
     ne_couvre_rien(*dialogue_outils_GE, a_atteindre);
     a_atteindre.emplace_back("outils de la carte web", dialogue_outils_GE->frameGeometry());
     ne_couvre_rien(*fenetre_legende, a_atteindre);
+    if (!dossier_captures.isEmpty())
+        capture_ecran_x11(dossier_captures + QStringLiteral("/legende_et_outils_web.png"));
 
     // A legend of more lines than the screen holds is as high as the screen, from its top, at
     // its first place on the right: the web map's tools at the top right stay in reach, also
@@ -449,7 +463,6 @@ TEST_F(dialogues_x11, legende_et_outils_web_ne_couvrent_aucun_bouton)
     fenetre_legende->setGeometry(ecran.right() - fenetre_legende->width() - 20, 0, fenetre_legende->width(),
                                  ecran.height());
     fenetre_legende->show();
-    laisse_passer(300);
     ne_couvre_rien(*fenetre_legende, {{"outils de la carte web", dialogue_outils_GE->frameGeometry()}});
 }
 
@@ -460,7 +473,14 @@ TEST_F(dialogues_x11, estimations_rouvertes_a_la_meme_place)
     std::vector<QRect> cadres;
     for (int fois = 0; fois < 3; ++fois) {
         pendant_la_fenetre_modale([](QWidget *w) { return w->inherits("Tdialogue_requetes_estimations"); },
-                                  [&cadres](QWidget *w) { cadres.push_back(w->frameGeometry()); });
+                                  [&cadres](QWidget *w) {
+                                      // Where the first opening was, once the window manager has
+                                      // framed it.
+                                      if (!cadres.empty())
+                                          attend_que([&] { return w->frameGeometry().topLeft() == cadres[0].topLeft(); },
+                                                     3000);
+                                      cadres.push_back(w->frameGeometry());
+                                  });
         fenetre_requetes->MenuItem_manuelles->trigger();
         laisse_passer(300);
     }
