@@ -580,6 +580,9 @@ void minimise_le_proprietaire_de(QWidget *modale)
         EXPECT_TRUE(attend_que([&] { return !cachee() && au_dessus(gestionnaire, *modale, autres_fenetres(*modale)); },
                                3000))
             << nom << " : " << (cachee() ? "fenêtre cachée" : au_dessus(gestionnaire, *modale, autres_fenetres(*modale)).message());
+        if (!dossier_captures.isEmpty())
+            capture_ecran_x11(dossier_captures + u'/' + QString::fromStdString(nom).replace(u' ', u'_')
+                              + QStringLiteral(".png"));
         const touches_recues touches(*modale);
         touche_x11("shift");
         EXPECT_TRUE(attend_que([&] { return touches.nombre > 0; }, 2000)) << nom << " : touche jamais reçue";
@@ -646,6 +649,8 @@ TEST_F(dialogues_x11, programme_exterieur_devant_le_listing_et_la_carte_zoom)
         };
         EXPECT_TRUE(attend_que(devant, 3000)) << "le programme extérieur sous le listing ou la carte zoom";
         EXPECT_TRUE(meme_fenetre_x11(fenetre_au_point_x11(centre), id)) << "le programme extérieur caché";
+        if (!dossier_captures.isEmpty())
+            capture_ecran_x11(dossier_captures + QStringLiteral("/programme_exterieur.png"));
         tableur.kill();
         tableur.waitForFinished();
         if (gestionnaire)
