@@ -19,6 +19,13 @@ xcb_connection_t *connexion()
     return x11 ? x11->connection() : nullptr;
 }
 
+// The X window of `fenetre`, none when it has none: asking QWindow::winId() of a window
+// without one would make one.
+xcb_window_t fenetre_x11(const QWindow &fenetre)
+{
+    return fenetre.handle() ? xcb_window_t(fenetre.winId()) : xcb_window_t(XCB_WINDOW_NONE);
+}
+
 xcb_window_t racine(xcb_connection_t *c)
 {
     return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
@@ -76,12 +83,12 @@ void demande(const QWindow &fenetre, const char *nom, std::initializer_list<std:
 {
     xcb_connection_t *c = connexion();
     const xcb_atom_t type = c ? atome(c, nom) : xcb_atom_t(XCB_ATOM_NONE);
-    if (type == XCB_ATOM_NONE)
+    if (type == XCB_ATOM_NONE || fenetre_x11(fenetre) == XCB_WINDOW_NONE)
         return;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = xcb_window_t(fenetre.winId());
+    message.window = fenetre_x11(fenetre);
     message.type = type;
     std::copy(donnees.begin(), donnees.end(), message.data.data32);
     xcb_send_event(c, 0, racine(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
@@ -103,11 +110,11 @@ void au_dessus_des_autres(const QWindow &fenetre, bool dessus)
 QByteArray indications(const QWindow &fenetre)
 {
     xcb_connection_t *c = connexion();
-    if (!c)
+    if (!c || fenetre_x11(fenetre) == XCB_WINDOW_NONE)
         return {};
     const xcb_atom_t mwm = atome(c, "_MOTIF_WM_HINTS");
     xcb_get_property_reply_t *reponse =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, xcb_window_t(fenetre.winId()), mwm, mwm, 0, 5), nullptr);
+        xcb_get_property_reply(c, xcb_get_property(c, 0, fenetre_x11(fenetre), mwm, mwm, 0, 5), nullptr);
     QByteArray valeur;
     if (reponse && reponse->format == 32 && reponse->type == mwm)
         valeur = QByteArray(static_cast<const char *>(xcb_get_property_value(reponse)),
@@ -119,13 +126,13 @@ QByteArray indications(const QWindow &fenetre)
 void remet_indications(const QWindow &fenetre, const QByteArray &valeur)
 {
     xcb_connection_t *c = connexion();
-    if (!c)
+    if (!c || fenetre_x11(fenetre) == XCB_WINDOW_NONE)
         return;
     const xcb_atom_t mwm = atome(c, "_MOTIF_WM_HINTS");
     if (valeur.isEmpty())
-        xcb_delete_property(c, xcb_window_t(fenetre.winId()), mwm);
+        xcb_delete_property(c, fenetre_x11(fenetre), mwm);
     else
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(fenetre.winId()), mwm, mwm, 32,
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, fenetre_x11(fenetre), mwm, mwm, 32,
                             std::uint32_t(valeur.size() / 4), valeur.constData());
     xcb_flush(c);
 }
