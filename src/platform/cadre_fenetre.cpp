@@ -1,4 +1,5 @@
 #include "cadre_fenetre.h"
+#include "gestionnaire_fenetres.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -82,7 +83,14 @@ QRect zone_ecran(const QWidget &fenetre)
 
 QMargins marges_cadre(const QWidget &fenetre)
 {
-    // The last frame seen round a window that was neither maximised nor frameless.
+    // Without a window manager nothing frames a window on X. The margins this Qt reports then
+    // come only from its idea of a window's size lagging the server's (a ConfigureNotify late
+    // on a loaded machine): taken for a frame, they would misplace the window, and every
+    // window placed after it.
+    if (gestionnaire_fenetres::sur_x11() && !gestionnaire_fenetres::present())
+        return {};
+    // The last frame a window manager was seen to draw round a window that was neither
+    // maximised nor frameless.
     static QMargins derniere_vue;
     const QMargins propres = marges_entre(fenetre.geometry(), fenetre.frameGeometry());
     if (!propres.isNull() || (fenetre.windowFlags() & Qt::FramelessWindowHint)) {

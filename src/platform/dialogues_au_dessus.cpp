@@ -1,4 +1,5 @@
 #include "dialogues_au_dessus.h"
+#include "gestionnaire_fenetres.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -8,10 +9,6 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <initializer_list>
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -31,51 +28,34 @@ bool reste_au_dessus(const QWidget &w)
     return natif && (natif->flags() & Qt::WindowStaysOnTopHint);
 }
 
-// The atom named `nom` on the display; XCB_ATOM_NONE when the server does not answer.
-xcb_atom_t atome(xcb_connection_t *connexion, const char *nom)
-{
-    xcb_intern_atom_reply_t *reponse = xcb_intern_atom_reply(
-        connexion, xcb_intern_atom(connexion, 0, std::uint16_t(std::strlen(nom)), nom), nullptr);
-    const xcb_atom_t a = reponse ? reponse->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reponse);
-    return a;
-}
-
-// Sends the window manager the request `demande` about `fenetre`, with `donnees`, as the root
-// window's listeners take it.
-void demande_au_gestionnaire(xcb_connection_t *connexion, const QWindow &fenetre, xcb_atom_t demande,
-                             std::initializer_list<std::uint32_t> donnees)
-{
-    if (demande == XCB_ATOM_NONE)
-        return;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = xcb_window_t(fenetre.winId());
-    message.type = demande;
-    std::copy(donnees.begin(), donnees.end(), message.data.data32);
-    const xcb_window_t racine = xcb_setup_roots_iterator(xcb_get_setup(connexion)).data->root;
-    xcb_send_event(connexion, 0, racine, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char *>(&message));
-}
-
 // Asks the window manager to put `fenetre` on top and activate it as a taskbar would, which
 // it does whatever window has the focus. A window manager may place a window it maps under
 // the focused one, and refuse the window's own raise, when it takes the window for one that
 // steals the focus. Nothing happens without X or without a window manager.
 void met_dessus_par_le_gestionnaire(const QWindow &fenetre)
 {
-    const auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return;
     constexpr std::uint32_t par_l_utilisateur = 2; // through a taskbar or a pager
     constexpr std::uint32_t au_dessus_de_tout = 0; // no sibling, Above
-    // An atom names the same thing on every connection to the display: asked once.
-    static const xcb_atom_t restack = atome(x11->connection(), "_NET_RESTACK_WINDOW");
-    static const xcb_atom_t active = atome(x11->connection(), "_NET_ACTIVE_WINDOW");
-    demande_au_gestionnaire(x11->connection(), fenetre, restack, {par_l_utilisateur, 0, au_dessus_de_tout});
-    demande_au_gestionnaire(x11->connection(), fenetre, active, {par_l_utilisateur, XCB_CURRENT_TIME});
-    xcb_flush(x11->connection());
+    constexpr std::uint32_t maintenant = 0;        // CurrentTime
+    gestionnaire_fenetres::demande(fenetre, "_NET_RESTACK_WINDOW", {par_l_utilisateur, 0, au_dessus_de_tout});
+    gestionnaire_fenetres::demande(fenetre, "_NET_ACTIVE_WINDOW", {par_l_utilisateur, maintenant});
+}
+
+// The windows a window manager iconifies with `modale`: its owners as X has them, that is as
+// far as each window is of a kind this Qt gives its owner to X (WM_TRANSIENT_FOR).
+std::vector<QWindow *> proprietaires_x11(const QWindow &modale)
+{
+    std::vector<QWindow *> chaine;
+    for (const QWindow *w = &modale; w;) {
+        const Qt::WindowType type = w->type();
+        if (type != Qt::Dialog && type != Qt::Sheet && type != Qt::Tool && type != Qt::Drawer)
+            break;
+        QWindow *proprietaire = w->transientParent();
+        if (proprietaire)
+            chaine.push_back(proprietaire);
+        w = proprietaire;
+    }
+    return chaine;
 }
 
 void retire_les_disparues(std::vector<QPointer<QWidget>> &liste)
@@ -89,6 +69,7 @@ void retire_les_disparues(std::vector<QPointer<QWidget>> &liste)
 dialogues_au_dessus::dialogues_au_dessus()
 {
     qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &dialogues_au_dessus::etat_application);
 }
 
 dialogues_au_dessus::~dialogues_au_dessus()
@@ -116,16 +97,32 @@ bool dialogues_au_dessus::eventFilter(QObject *objet, QEvent *evenement)
         }
         return false;
     }
-    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::ZOrderChange)
+    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::ZOrderChange
+        && type != QEvent::WindowStateChange)
         return false;
     auto *w = qobject_cast<QWidget *>(objet);
     if (!w || !est_fenetre_suivie(*w))
         return false;
-    if (type == QEvent::Hide) {
-        if (est_modale_suivie(w))
+    if (type == QEvent::WindowStateChange) {
+        // Minimised all the same, by a taskbar's request or with a window it owns: shown again
+        // at once, and the window manager shows the modal windows it hid with it.
+        if ((w->windowState() & Qt::WindowMinimized) && garde_une_modale(*w))
+            QTimer::singleShot(0, this, [this, fenetre = QPointer<QWidget>(w)] {
+                if (!fenetre || !(fenetre->windowState() & Qt::WindowMinimized))
+                    return;
+                fenetre->setWindowState(fenetre->windowState() & ~Qt::WindowMinimized);
+                QTimer::singleShot(delai_releve_ms, this, &dialogues_au_dessus::releve_modales);
+            });
+    } else if (type == QEvent::Hide) {
+        // Hidden by the window system (minimised), a modal window still runs.
+        if (!evenement->spontaneous() && est_modale_suivie(w))
             modale_cachee(*w);
     } else if (type == QEvent::Show && w->isModal()) {
-        modale_montree(*w);
+        // Shown again by the window system, it keeps its owner, and goes on top once mapped.
+        if (evenement->spontaneous() && est_modale_suivie(w))
+            a_relever_.emplace_back(w);
+        else
+            modale_montree(*w);
     } else if (!modales_.empty() && !est_modale_suivie(w) && reste_au_dessus(*w)) {
         // A stay-on-top window shown or raised while a modal one runs would come over it:
         // the modal windows go back on top, once the window system has done its part.
@@ -151,6 +148,7 @@ void dialogues_au_dessus::modale_montree(QWidget &modale)
     if (!est_modale_suivie(&modale))
         modales_.emplace_back(&modale);
     a_relever_.emplace_back(&modale);
+    actualise_proprietaires();
 }
 
 QWidget *dialogues_au_dessus::proprietaire_visible(const QWidget &modale) const
@@ -197,6 +195,66 @@ void dialogues_au_dessus::modale_cachee(QWidget &modale)
         const QWidget *parent = modale.parentWidget();
         natif->setTransientParent(parent ? parent->window()->windowHandle() : nullptr);
     }
+    actualise_proprietaires();
+}
+
+bool dialogues_au_dessus::garde_une_modale(const QWidget &fenetre) const
+{
+    if (modales_.empty())
+        return false;
+    if (est_modale_suivie(&fenetre))
+        return true;
+    return std::any_of(sans_minimise_.begin(), sans_minimise_.end(), [&fenetre](const auto &p) {
+        return p.first && p.first == fenetre.windowHandle();
+    });
+}
+
+void dialogues_au_dessus::actualise_proprietaires()
+{
+    std::vector<QWindow *> proprietaires;
+    for (const QPointer<QWidget> &modale : modales_)
+        if (modale && modale->windowHandle())
+            for (QWindow *w : proprietaires_x11(*modale->windowHandle()))
+                if (std::find(proprietaires.begin(), proprietaires.end(), w) == proprietaires.end())
+                    proprietaires.push_back(w);
+    const auto voulu = [&proprietaires](const QWindow *w) {
+        return std::find(proprietaires.begin(), proprietaires.end(), w) != proprietaires.end();
+    };
+    for (auto it = sans_minimise_.begin(); it != sans_minimise_.end();) {
+        if (it->first && !voulu(it->first))
+            gestionnaire_fenetres::remet_indications(*it->first, it->second);
+        if (!it->first || !voulu(it->first))
+            it = sans_minimise_.erase(it);
+        else
+            ++it;
+    }
+    for (QWindow *w : proprietaires)
+        if (std::none_of(sans_minimise_.begin(), sans_minimise_.end(), [w](const auto &p) { return p.first == w; })) {
+            sans_minimise_.emplace_back(w, gestionnaire_fenetres::indications(*w));
+            gestionnaire_fenetres::interdit_minimise(*w);
+        }
+}
+
+void dialogues_au_dessus::etat_application(Qt::ApplicationState etat)
+{
+    const bool active = etat == Qt::ApplicationActive;
+    if (active == application_active_)
+        return;
+    application_active_ = active;
+    retire_les_disparues(modales_);
+    // The stay-on-top windows first, then the modal windows in their order: a window that
+    // changes layer goes on top of its new layer.
+    std::vector<QWindow *> dessus;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && est_fenetre_suivie(*w) && reste_au_dessus(*w) && !est_modale_suivie(w))
+            dessus.push_back(w->windowHandle());
+    for (const QPointer<QWidget> &modale : modales_)
+        if (modale->isVisible() && modale->windowHandle())
+            dessus.push_back(modale->windowHandle());
+    for (const QWindow *w : dessus)
+        gestionnaire_fenetres::au_dessus_des_autres(*w, active);
+    if (active)
+        QTimer::singleShot(delai_releve_ms, this, &dialogues_au_dessus::releve_modales);
 }
 
 void dialogues_au_dessus::releve_modales()

@@ -26,11 +26,14 @@
 // asked of its windows is what they get back. This Qt makes a new X window when the state
 // changes before the window is mapped: QWindow::winId() follows it, QWidget::winId() does not.
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <utility>
 #include <vector>
 
 class QWidget;
+class QWindow;
 
 class dialogues_au_dessus : public QObject
 {
@@ -53,7 +56,15 @@ private:
     bool est_modale_suivie(const QWidget *fenetre) const;
     // The window `modale` should be owned by when the one Qt gave it will not do; none when it will.
     QWidget *proprietaire_visible(const QWidget &modale) const;
+    // The windows that own a running modal window offer no minimise; the others have back
+    // what they offered.
+    void actualise_proprietaires();
+    bool garde_une_modale(const QWidget &fenetre) const;
+    void etat_application(Qt::ApplicationState etat);
 
     std::vector<QPointer<QWidget>> modales_;   // the modal windows shown, in their order
     std::vector<QPointer<QWidget>> a_relever_; // those shown and not yet on the screen
+    // The owners of the modal windows, with the window-manager hints they had.
+    std::vector<std::pair<QPointer<QWindow>, QByteArray>> sans_minimise_;
+    bool application_active_ = true;
 };

@@ -17,6 +17,7 @@
 #include "core/u_cotyva.h"
 #include "platform/boites_qt.h"
 #include "platform/cadre_fenetre.h"
+#include "platform/gestionnaire_fenetres.h"
 #include "platform/horloge.h"
 #include "platform/imprimantes.h"
 #include "platform/texte_windows.h"
@@ -40,6 +41,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -113,23 +115,30 @@ void regarde_listing_et_carte_zoom(QWidget *listing)
     const QModelIndex cellule = tableau->model()->index(1, 4);
     tableau->scrollTo(cellule);
     clic_x11(tableau->viewport()->mapToGlobal(tableau->visualRect(cellule).center()));
-    laisse_passer(600);
+    EXPECT_TRUE(attend_que([tableau] { return tableau->currentIndex().row() == 1; }, 3000)) << "clic non reçu";
+    // The red of the row's sections, as the map draws them and as the screen shows them.
     QWidget &image = *fenetre_super_zoom->Image_zoom;
-    const QImage dessinee = image.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QPoint origine = image.mapToGlobal(QPoint(0, 0));
-    const QImage vue = QGuiApplication::primaryScreen()
-                           ->grabWindow(0, origine.x(), origine.y(), dessinee.width(), dessinee.height())
-                           .toImage()
-                           .convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(vue.size(), dessinee.size());
     int rouges = 0;
     int rouges_vus = 0;
-    for (int y = 0; y < dessinee.height(); ++y)
-        for (int x = 0; x < dessinee.width(); ++x)
-            if (rouge(dessinee.pixel(x, y))) {
-                ++rouges;
-                rouges_vus += rouge(vue.pixel(x, y));
-            }
+    const auto compte_rouges = [&image, &rouges, &rouges_vus] {
+        const QImage dessinee = image.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint origine = image.mapToGlobal(QPoint(0, 0));
+        const QImage vue = QGuiApplication::primaryScreen()
+                               ->grabWindow(0, origine.x(), origine.y(), dessinee.width(), dessinee.height())
+                               .toImage()
+                               .convertToFormat(QImage::Format_RGB32);
+        rouges = rouges_vus = 0;
+        if (vue.size() != dessinee.size())
+            return false;
+        for (int y = 0; y < dessinee.height(); ++y)
+            for (int x = 0; x < dessinee.width(); ++x)
+                if (rouge(dessinee.pixel(x, y))) {
+                    ++rouges;
+                    rouges_vus += rouge(vue.pixel(x, y));
+                }
+        return rouges > 50 && rouges_vus >= rouges * 9 / 10;
+    };
+    attend_que(compte_rouges, 3000);
     EXPECT_GT(rouges, 50);
     EXPECT_GE(rouges_vus, rouges * 9 / 10) << rouges_vus << " pixels rouges vus sur " << rouges;
 }
@@ -402,9 +411,6 @@ TEST_F(dialogues_x11, legende_et_outils_web_ne_couvrent_aucun_bouton)
     fenetre_requetes->bouton_simples->click();
     ASSERT_TRUE(attend_que([] { return fenetre_legende && fenetre_legende->isVisible(); }));
     ASSERT_TRUE(dialogue_outils_GE && dialogue_outils_GE->isVisible());
-    laisse_passer(800);
-    if (!dossier_captures.isEmpty())
-        capture_ecran_x11(dossier_captures + QStringLiteral("/legende_et_outils_web.png"));
 
     const auto global = [](const QWidget &w) { return QRect(w.mapToGlobal(QPoint(0, 0)), w.size()); };
     // The ends of a framed window's title bar, where a window manager draws its buttons (the
@@ -428,15 +434,25 @@ TEST_F(dialogues_x11, legende_et_outils_web_ne_couvrent_aucun_bouton)
     for (const QAbstractButton *b : fenetre_requetes->barre_outils->findChildren<QAbstractButton *>())
         if (b->isVisible())
             a_atteindre.emplace_back(b->objectName().toStdString(), global(*b));
-    const auto ne_couvre_rien = [](const QWidget &outil, const std::vector<std::pair<std::string, QRect>> &zones) {
+    const auto couvre = [](const QWidget &outil, const QRect &zone) {
+        return !zone.isEmpty() && outil.frameGeometry().intersects(zone);
+    };
+    // Once both tools have found their places, which they take again as the window manager
+    // frames them.
+    const auto ne_couvre_rien = [&couvre](const QWidget &outil, const std::vector<std::pair<std::string, QRect>> &zones) {
+        attend_que([&] {
+            return std::none_of(zones.begin(), zones.end(), [&](const auto &z) { return couvre(outil, z.second); });
+        }, 3000);
         for (const auto &[nom, zone] : zones)
-            EXPECT_FALSE(!zone.isEmpty() && outil.frameGeometry().intersects(zone))
+            EXPECT_FALSE(couvre(outil, zone))
                 << outil.objectName().toStdString() << " couvre " << nom << " (" << zone.x() << "," << zone.y() << " "
                 << zone.width() << "x" << zone.height() << ")";
     };
     ne_couvre_rien(*dialogue_outils_GE, a_atteindre);
     a_atteindre.emplace_back("outils de la carte web", dialogue_outils_GE->frameGeometry());
     ne_couvre_rien(*fenetre_legende, a_atteindre);
+    if (!dossier_captures.isEmpty())
+        capture_ecran_x11(dossier_captures + QStringLiteral("/legende_et_outils_web.png"));
 
     // A legend of more lines than the screen holds is as high as the screen, from its top, at
     // its first place on the right: the web map's tools at the top right stay in reach, also
@@ -447,7 +463,6 @@ TEST_F(dialogues_x11, legende_et_outils_web_ne_couvrent_aucun_bouton)
     fenetre_legende->setGeometry(ecran.right() - fenetre_legende->width() - 20, 0, fenetre_legende->width(),
                                  ecran.height());
     fenetre_legende->show();
-    laisse_passer(300);
     ne_couvre_rien(*fenetre_legende, {{"outils de la carte web", dialogue_outils_GE->frameGeometry()}});
 }
 
@@ -458,7 +473,14 @@ TEST_F(dialogues_x11, estimations_rouvertes_a_la_meme_place)
     std::vector<QRect> cadres;
     for (int fois = 0; fois < 3; ++fois) {
         pendant_la_fenetre_modale([](QWidget *w) { return w->inherits("Tdialogue_requetes_estimations"); },
-                                  [&cadres](QWidget *w) { cadres.push_back(w->frameGeometry()); });
+                                  [&cadres](QWidget *w) {
+                                      // Where the first opening was, once the window manager has
+                                      // framed it.
+                                      if (!cadres.empty())
+                                          attend_que([&] { return w->frameGeometry().topLeft() == cadres[0].topLeft(); },
+                                                     3000);
+                                      cadres.push_back(w->frameGeometry());
+                                  });
         fenetre_requetes->MenuItem_manuelles->trigger();
         laisse_passer(300);
     }
@@ -467,4 +489,206 @@ TEST_F(dialogues_x11, estimations_rouvertes_a_la_meme_place)
         EXPECT_EQ(cadres[i].topLeft(), cadres[0].topLeft())
             << "ouverture " << i + 1 << " : " << cadres[i].x() << "," << cadres[i].y() << " au lieu de "
             << cadres[0].x() << "," << cadres[0].y();
+}
+
+namespace {
+
+// The program's top-level window that X knows as `id`; none when it is not the program's.
+QWidget *fenetre_du_programme(unsigned long id)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->windowHandle() && static_cast<unsigned long>(w->windowHandle()->winId()) == id)
+            return w;
+    return nullptr;
+}
+
+// The ordinary window at the root of `modale`'s owners, as X has them: the one a window
+// manager iconifies with every modal window above it.
+QWidget *proprietaire_non_modal(QWidget &modale)
+{
+    QWidget *fenetre = &modale;
+    while (fenetre && fenetre->isModal())
+        fenetre = fenetre_du_programme(proprietaire_x11(*fenetre));
+    return fenetre;
+}
+
+// The centre of the minimise button openbox draws on the title bar of `fenetre` (its layout
+// "NLIMC": minimise, maximise and close from the right end, each a title bar high less 4 px).
+QPoint bouton_minimiser(const QWidget &fenetre)
+{
+    const QRect cadre = fenetre.frameGeometry();
+    const int barre = fenetre.geometry().top() - cadre.top();
+    return {cadre.right() - barre / 2 - 2 * (barre - 4), cadre.top() + barre / 2};
+}
+
+// Counts the keys pressed in `fenetre` and its children.
+class touches_recues : public QObject
+{
+public:
+    explicit touches_recues(QWidget &fenetre) : fenetre_(fenetre) { qApp->installEventFilter(this); }
+    ~touches_recues() override { qApp->removeEventFilter(this); }
+    int nombre = 0;
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override
+    {
+        const auto *w = qobject_cast<QWidget *>(objet);
+        if (evenement->type() == QEvent::KeyPress && w && (w == &fenetre_ || fenetre_.isAncestorOf(w)))
+            ++nombre;
+        return false;
+    }
+
+private:
+    QWidget &fenetre_;
+};
+
+// The owner of `modale` minimised in each way a user or a taskbar has; each time the modal
+// window comes back, or never goes: on the screen, above every other window of the program,
+// taking the keyboard.
+void minimise_le_proprietaire_de(QWidget *modale)
+{
+    QWidget *proprietaire = proprietaire_non_modal(*modale);
+    ASSERT_NE(proprietaire, nullptr);
+    struct facon
+    {
+        const char *nom;
+        std::function<void(QWidget &)> minimise;
+    };
+    constexpr std::uint32_t iconique = 3, ajoute = 1, par_un_pager = 2;
+    const facon facons[] = {
+        {"bouton de la barre de titre", [](QWidget &w) { clic_x11(bouton_minimiser(w)); }},
+        {"WM_CHANGE_STATE",
+         [](QWidget &w) { gestionnaire_fenetres::demande(*w.windowHandle(), "WM_CHANGE_STATE", {iconique}); }},
+        {"_NET_WM_STATE_HIDDEN",
+         [](QWidget &w) {
+             gestionnaire_fenetres::demande(*w.windowHandle(), "_NET_WM_STATE",
+                                            {ajoute, gestionnaire_fenetres::atome("_NET_WM_STATE_HIDDEN"), 0,
+                                             par_un_pager});
+         }},
+    };
+    // Asked not to offer it, for a window manager that listens (openbox offers it all the same).
+    EXPECT_FALSE(minimisable_x11(*proprietaire)) << proprietaire->objectName().toStdString();
+    const auto cachee = [modale, proprietaire] {
+        return !modale->windowHandle()->isExposed() || (proprietaire->windowState() & Qt::WindowMinimized);
+    };
+    for (const facon &f : facons) {
+        const std::string nom = proprietaire->objectName().toStdString() + " par " + f.nom;
+        active_x11(*modale);
+        f.minimise(*proprietaire);
+        // The window manager's doing, if any, before what it leaves is looked at.
+        attend_que(cachee, 1000);
+        EXPECT_TRUE(attend_que([&] { return !cachee() && au_dessus(gestionnaire, *modale, autres_fenetres(*modale)); },
+                               3000))
+            << nom << " : " << (cachee() ? "fenêtre cachée" : au_dessus(gestionnaire, *modale, autres_fenetres(*modale)).message());
+        if (!dossier_captures.isEmpty())
+            capture_ecran_x11(dossier_captures + u'/' + QString::fromStdString(nom).replace(u' ', u'_')
+                              + QStringLiteral(".png"));
+        const touches_recues touches(*modale);
+        touche_x11("shift");
+        EXPECT_TRUE(attend_que([&] { return touches.nombre > 0; }, 2000)) << nom << " : touche jamais reçue";
+    }
+}
+
+} // namespace
+
+// Whatever the user or a taskbar does to the window that owns the modal windows — its title
+// bar's minimise button, an iconify request — the modal window on top stays on the screen,
+// above the others, and answers the keyboard: one modal window, and three.
+TEST_F(dialogues_x11, minimiser_le_proprietaire_laisse_la_modale_en_service)
+{
+    if (!gestionnaire)
+        GTEST_SKIP() << "sans gestionnaire de fenêtres, rien ne minimise une fenêtre";
+    repondeur_qt vraies_boites;
+    boites::repondeur *avant = boites::installe_repondeur(&vraies_boites);
+    ouvre_requetes();
+    essaie("Listing minimisé", [] { fenetre_requetes->bouton_listing->click(); },
+           {{"Tdialogue_listing", minimise_le_proprietaire_de}});
+    const auto ouvre_une_selection = [](QWidget *selection) {
+        if (auto *ouvrir = selection->findChild<QAbstractButton *>(QStringLiteral("bouton_ouvrir")))
+            ouvrir->click();
+        else
+            ADD_FAILURE() << "pas de bouton_ouvrir";
+    };
+    essaie("Trois fenêtres minimisées", [] { fenetre_requetes->bouton_multiples->click(); },
+           {{"Tdialogue_requetes_multiples", clique("Tri...")},
+            {"Tdialogue_selection_feuilles", ouvre_une_selection},
+            {"QFileDialog", minimise_le_proprietaire_de}});
+    boites::installe_repondeur(avant);
+}
+
+// A file handed to another program opens in a window of that program, in front of the
+// listing and the zoom map, which keep above the program's own windows only; back in the
+// program, they are above its ordinary windows again.
+TEST_F(dialogues_x11, programme_exterieur_devant_le_listing_et_la_carte_zoom)
+{
+    ouvre_requetes();
+    bool vu = false;
+    pendant_la_fenetre_modale([](QWidget *w) { return w->inherits("Tdialogue_listing"); }, [&vu](QWidget *listing) {
+        vu = true;
+        const QPoint centre = fenetre_super_zoom->frameGeometry().center();
+        QProcess tableur;
+        tableur.start(QStringLiteral("xmessage"),
+                      {QStringLiteral("-name"), QStringLiteral("carvolan_tableur"), QStringLiteral("-geometry"),
+                       QStringLiteral("300x100+%1+%2").arg(centre.x() - 150).arg(centre.y() - 50),
+                       QStringLiteral("CARVOLAN.xls")});
+        unsigned long id = 0;
+        ASSERT_TRUE(attend_que(
+            [&id] {
+                id = fenetre_de_classe_x11(QStringLiteral("carvolan_tableur"));
+                return id && rang_x11(pile_x11(gestionnaire), id) >= 0;
+            },
+            5000));
+        const auto devant = [&id, listing] {
+            const std::vector<unsigned long> pile = pile_x11(gestionnaire);
+            const int rang = rang_x11(pile, id);
+            for (const QWidget *w : {listing, static_cast<QWidget *>(fenetre_super_zoom),
+                                     static_cast<QWidget *>(fenetre_requetes)})
+                if (rang <= rang_x11(pile, *w))
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(attend_que(devant, 3000)) << "le programme extérieur sous le listing ou la carte zoom";
+        EXPECT_TRUE(meme_fenetre_x11(fenetre_au_point_x11(centre), id)) << "le programme extérieur caché";
+        if (!dossier_captures.isEmpty())
+            capture_ecran_x11(dossier_captures + QStringLiteral("/programme_exterieur.png"));
+        tableur.kill();
+        tableur.waitForFinished();
+        if (gestionnaire)
+            active_x11(*listing);
+        else
+            listing->activateWindow();
+        EXPECT_TRUE(attend_que(
+            [listing] {
+                return au_dessus_restent_au_dessus() && au_dessus(gestionnaire, *listing, autres_fenetres(*listing));
+            },
+            3000))
+            << au_dessus_restent_au_dessus().message();
+    });
+    fenetre_requetes->bouton_listing->click();
+    EXPECT_TRUE(vu);
+}
+
+// Margins a frame seemed to have for a moment — a late ConfigureNotify telling Qt of a size
+// the server no longer holds, as a loaded machine brings one — are never taken for those of a
+// window placed later: placed by its frame at the bottom of the screen, it lies there.
+TEST_F(dialogues_x11, marges_d_un_instant_jamais_reprises)
+{
+    QWidget temoin;
+    temoin.setGeometry(100, 100, 300, 200);
+    temoin.show();
+    ASSERT_TRUE(attend_que([&temoin] { return temoin.windowHandle() && temoin.windowHandle()->isExposed(); }));
+    configuration_tardive_x11(temoin, QSize(300, 220));
+    ASSERT_TRUE(attend_que([&temoin] { return temoin.height() == 220; }));
+    (void)marges_cadre(temoin);
+    temoin.hide();
+
+    QWidget placee;
+    placee.setObjectName(QStringLiteral("placee"));
+    const QRect zone = zone_ecran(placee);
+    const QRect voulu(zone.left() + 200, zone.bottom() + 1 - 200, 300, 200);
+    place_cadre(placee, voulu);
+    placee.show();
+    EXPECT_TRUE(attend_que(
+        [&] { return placee.windowHandle()->isExposed() && placee.frameGeometry() == voulu; }, 3000));
+    EXPECT_TRUE(boutons_atteignables(placee));
 }

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QWindow>
 #include <functional>
 
 namespace {
@@ -69,8 +70,13 @@ TEST_F(geometrie_requetes, carte_zoom_sous_la_barre_et_a_sa_place_pour_le_listin
 {
     fenetre->bouton_zoomClick();
     ASSERT_TRUE(attend_que([this] { return zoom->isVisible(); }));
-    laisse_passer(800);
     const int haut_carte = fenetre->ScrollBox_image->mapToGlobal(QPoint(0, 0)).y();
+    // On the screen, and framed when a window manager frames it.
+    attend_que([this, haut_carte] {
+        return zoom->windowHandle()->isExposed() && (!sous_gestionnaire() || zoom->frameGeometry() != zoom->geometry())
+               && zoom->frameGeometry().top() >= haut_carte && !zoom->frameGeometry().intersects(barre_requetes())
+               && bool(dans_l_ecran(*zoom));
+    });
     EXPECT_GE(zoom->frameGeometry().top(), haut_carte);
     EXPECT_FALSE(zoom->frameGeometry().intersects(barre_requetes()));
     EXPECT_TRUE(dans_l_ecran(*zoom));
@@ -79,7 +85,10 @@ TEST_F(geometrie_requetes, carte_zoom_sous_la_barre_et_a_sa_place_pour_le_listin
     // queries window.
     fenetre->montre_listing = nullptr;
     fenetre->bouton_listingClick();
-    laisse_passer(800);
+    attend_que([this, haut_carte] {
+        return zoom->frameGeometry().topLeft() == QPoint(645, haut_carte)
+               && zoom->frameGeometry().width() == fenetre->width() - 645;
+    });
     EXPECT_EQ(zoom->frameGeometry().topLeft(), QPoint(645, haut_carte));
     EXPECT_EQ(zoom->frameGeometry().width(), fenetre->width() - 645);
     EXPECT_FALSE(zoom->frameGeometry().intersects(barre_requetes()));

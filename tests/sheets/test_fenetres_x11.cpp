@@ -102,7 +102,14 @@ TEST_F(fenetres_x11, carte_et_feuille_restent_sur_la_saisie)
     // Clicks on the entry window, which a window manager answers by raising it.
     for (const QPoint clic : {QPoint(100, 600), QPoint(300, 200)}) {
         clic_x11(clic);
-        laisse_passer();
+        // The click raises and activates the entry window; then the windows it owns come over
+        // it again.
+        EXPECT_TRUE(attend_que([this] { return saisie.isActiveWindow(); }, 3000)) << clic.x() << "," << clic.y();
+        attend_que([this] {
+            const std::vector<unsigned long> pile = pile_x11(gestionnaire);
+            const int r_saisie = rang_x11(pile, saisie);
+            return r_saisie >= 0 && rang_x11(pile, zoom) > r_saisie && rang_x11(pile, *feuille()) > rang_x11(pile, zoom);
+        }, 3000);
         const std::vector<unsigned long> pile = pile_x11(gestionnaire);
         const int r_saisie = rang_x11(pile, saisie);
         EXPECT_GE(r_saisie, 0);
@@ -212,9 +219,9 @@ TEST_F(fenetres_x11, un_clic_ouvre_le_menu_des_feuilles)
         // The click activated the entry window, which arranges its windows: it may come after
         // the menu opened.
         saisie.range_fenetres();
-        laisse_passer(800);
-        EXPECT_TRUE(menu->isVisible()) << "clic " << essai;
         const QPoint dans_le_menu = menu->mapToGlobal(QPoint(menu->width() / 2, menu->height() - 8));
+        attend_que([&] { return menu->isVisible() && fenetre_au_point_x11(dans_le_menu) == menu->winId(); }, 3000);
+        EXPECT_TRUE(menu->isVisible()) << "clic " << essai;
         ASSERT_TRUE(zoom.frameGeometry().contains(dans_le_menu))
             << zoom.frameGeometry().x() << "," << zoom.frameGeometry().y() << " / " << dans_le_menu.x() << ","
             << dans_le_menu.y();

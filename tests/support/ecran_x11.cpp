@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <csignal>
 #include <cstdio>
@@ -214,11 +215,22 @@ bool agrandissable_x11(const QWidget &fenetre)
     return fonction_mwm_x11(fenetre, 16);
 }
 
+namespace {
+
+// xdotool's arguments that move the mouse to `ecran` and wait until it is there. Its wait is
+// for a move: a pointer already there would hold it for seconds, so it starts a pixel aside.
+QStringList va_au_point(QPoint ecran)
+{
+    return {QStringLiteral("mousemove"),        QString::number(ecran.x() + 1), QString::number(ecran.y()),
+            QStringLiteral("mousemove"),        QStringLiteral("--sync"),       QString::number(ecran.x()),
+            QString::number(ecran.y())};
+}
+
+} // namespace
+
 void clic_x11(QPoint ecran)
 {
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                                                  QString::number(ecran.x()), QString::number(ecran.y()),
-                                                  QStringLiteral("click"), QStringLiteral("1")});
+    QProcess::execute(QStringLiteral("xdotool"), va_au_point(ecran) << QStringLiteral("click") << QStringLiteral("1"));
 }
 
 void active_x11(const QWidget &fenetre)
@@ -227,12 +239,63 @@ void active_x11(const QWidget &fenetre)
                       {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id_x11(fenetre))});
 }
 
+void touche_x11(const char *touche)
+{
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(touche)});
+}
+
+unsigned long fenetre_de_classe_x11(const QString &classe)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("search"), QStringLiteral("--classname"), u'^' + classe + u'$'});
+    xdotool.waitForFinished();
+    return QString::fromLatin1(xdotool.readAllStandardOutput()).section(u'\n', 0, 0).toULong();
+}
+
+namespace {
+
+// Whether `haut` is `fenetre` or one of the windows holding it.
+bool tient_x11(xcb_connection_t *connexion, unsigned long haut, unsigned long fenetre)
+{
+    for (xcb_window_t w = xcb_window_t(fenetre); w != XCB_WINDOW_NONE;) {
+        if (w == haut)
+            return true;
+        xcb_query_tree_reply_t *arbre = xcb_query_tree_reply(connexion, xcb_query_tree(connexion, w), nullptr);
+        w = arbre && arbre->parent != arbre->root ? arbre->parent : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(arbre);
+    }
+    return false;
+}
+
+} // namespace
+
+bool meme_fenetre_x11(unsigned long a, unsigned long b)
+{
+    const auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 && x11->connection() && (tient_x11(x11->connection(), a, b) || tient_x11(x11->connection(), b, a));
+}
+
+void configuration_tardive_x11(const QWidget &fenetre, QSize taille)
+{
+    const auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_TRUE(x11 && x11->connection());
+    xcb_configure_notify_event_t configuration{};
+    configuration.response_type = XCB_CONFIGURE_NOTIFY;
+    configuration.event = configuration.window = xcb_window_t(id_x11(fenetre));
+    configuration.x = std::int16_t(fenetre.geometry().x());
+    configuration.y = std::int16_t(fenetre.geometry().y());
+    configuration.width = std::uint16_t(taille.width());
+    configuration.height = std::uint16_t(taille.height());
+    xcb_send_event(x11->connection(), 0, configuration.window, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&configuration));
+    xcb_flush(x11->connection());
+}
+
 unsigned long fenetre_au_point_x11(QPoint ecran)
 {
     QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                                              QString::number(ecran.x()), QString::number(ecran.y()),
-                                              QStringLiteral("getmouselocation")});
+    xdotool.start(QStringLiteral("xdotool"), va_au_point(ecran) << QStringLiteral("getmouselocation"));
     xdotool.waitForFinished();
     static const QRegularExpression fenetre(QStringLiteral("window:([0-9]+)"));
     return fenetre.match(QString::fromLatin1(xdotool.readAllStandardOutput())).captured(1).toULong();
@@ -310,11 +373,26 @@ void pendant_la_fenetre_modale(const std::function<bool(QWidget *)> &pret,
     return au_dessus(gestionnaire, fenetre, std::vector<const QWidget *>(dessous));
 }
 
+namespace {
+
+std::string rectangle(const QRect &r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x"
+           + std::to_string(r.height());
+}
+
+} // namespace
+
 ::testing::AssertionResult boutons_atteignables(const QWidget &fenetre)
 {
     const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
-    if (!ecran.contains(fenetre.frameGeometry()))
-        return ::testing::AssertionFailure() << nom_fenetre(fenetre) << " hors de l'écran";
+    const QRect cadre = fenetre.frameGeometry();
+    // The frame and the client area as Qt has them, and the screen: what tells a frame guessed
+    // wrong from a window placed wrong.
+    const std::string ou = " (cadre " + rectangle(cadre) + ", client " + rectangle(fenetre.geometry()) + ", écran "
+                           + rectangle(ecran) + ")";
+    if (!ecran.contains(cadre))
+        return ::testing::AssertionFailure() << nom_fenetre(fenetre) << " hors de l'écran" << ou;
     for (const QAbstractButton *bouton : fenetre.findChildren<QAbstractButton *>()) {
         if (!bouton->isVisible() || bouton->window() != &fenetre)
             continue;
@@ -338,8 +416,8 @@ void pendant_la_fenetre_modale(const std::function<bool(QWidget *)> &pret,
         if (vu != cible || !ecran.contains(cible))
             return ::testing::AssertionFailure()
                    << nom_fenetre(fenetre) << " : bouton « " << bouton->text().remove(u'&').toStdString()
-                   << " » coupé (" << entier.x() << "," << entier.y() << " " << entier.width() << "x"
-                   << entier.height() << ", visible " << vu.width() << "x" << vu.height() << ")";
+                   << " » coupé (" << rectangle(entier) << ", visible " << vu.width() << "x" << vu.height() << ")"
+                   << ou;
     }
     return ::testing::AssertionSuccess();
 }

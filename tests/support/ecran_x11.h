@@ -69,6 +69,20 @@ QStringList atomes_x11(const QWidget &fenetre, const char *propriete);
 void clic_x11(QPoint ecran);
 void active_x11(const QWidget &fenetre);
 
+// A key pressed and released by xdotool ("Down", "a"), sent to the window that has the focus.
+void touche_x11(const char *touche);
+
+// The first top-level X window whose WM_CLASS instance is `classe` (an outside program's), 0
+// when none.
+unsigned long fenetre_de_classe_x11(const QString &classe);
+
+// Whether the X windows `a` and `b` are one, or one holds the other (a frame its client).
+bool meme_fenetre_x11(unsigned long a, unsigned long b);
+
+// A ConfigureNotify sent to `fenetre` as a late one would come: it tells Qt of a client size
+// `taille` that the server no longer holds, until the next one.
+void configuration_tardive_x11(const QWidget &fenetre, QSize taille);
+
 // The X window the mouse finds at a screen point (it moves the mouse there), 0 when none.
 unsigned long fenetre_au_point_x11(QPoint ecran);
 
@@ -95,7 +109,8 @@ void pendant_la_fenetre_modale(const std::function<bool(QWidget *)> &pret,
 
 // Whether every button the window `fenetre` shows lies whole inside it and inside the available
 // area of the screen, where a mouse reaches it; a button inside a scroll area counts once the
-// scroll area does, as scrolling brings it. The first one cut, when not.
+// scroll area does, as scrolling brings it. The first one cut, with the window's frame and the
+// screen's area, when not.
 ::testing::AssertionResult boutons_atteignables(const QWidget &fenetre);
 
 // A picture of the whole screen into `chemin` (PNG), by ImageMagick's import when present.
