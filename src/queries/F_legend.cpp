@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <utility>
 
 // ---- the title bar ---------------------------------------------------------------------------
 
@@ -146,7 +147,12 @@ Tfenetre_legende::Tfenetre_legende(QWidget *parent)
     replacement_ = new QTimer(this);
     replacement_->setSingleShot(true);
     replacement_->setInterval(150);
-    connect(replacement_, &QTimer::timeout, this, &Tfenetre_legende::place_hors_des_boutons);
+    connect(replacement_, &QTimer::timeout, this, [this] {
+        place_hors_des_boutons();
+        // Never over a modal window, which keeps above every other.
+        if (std::exchange(a_relever_, false) && isVisible() && !QApplication::activeModalWidget())
+            raise();
+    });
     qApp->installEventFilter(this);
 }
 
@@ -328,11 +334,17 @@ void Tfenetre_legende::changeEvent(QEvent *evenement)
 
 bool Tfenetre_legende::eventFilter(QObject *objet, QEvent *evenement)
 {
-    // Another window of the program shown, moved or resized may now lie under the legend.
+    // Another window of the program shown, moved or resized may now lie under the legend; one
+    // shown or brought up (the zoom map) would lie over it and hide its buttons.
     const QEvent::Type type = evenement->type();
-    if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) && objet != this && isVisible())
-        if (const auto *fenetre = qobject_cast<const QWidget *>(objet); fenetre && fenetre->isWindow())
+    if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate)
+        && objet != this && isVisible())
+        if (const auto *fenetre = qobject_cast<const QWidget *>(objet); fenetre && fenetre->isWindow()) {
+            if ((type == QEvent::Show || type == QEvent::WindowActivate) && !fenetre->isModal()
+                && fenetre->windowType() != Qt::Popup && fenetre->windowType() != Qt::ToolTip)
+                a_relever_ = true;
             replacement_->start();
+        }
     return QWidget::eventFilter(objet, evenement);
 }
 

@@ -103,6 +103,9 @@ private:
     // Places the window again once the moves and shows of a moment are over (a drag, a
     // window being framed), not at each step.
     QTimer *replacement_ = nullptr;
+    // Another window of the program shown or brought up since: the legend goes back over it,
+    // where its own buttons stay in reach.
+    bool a_relever_ = false;
 };
 
 // The legend of the queries mode, owned by the main window while the mode lasts.

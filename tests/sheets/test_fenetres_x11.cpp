@@ -310,6 +310,10 @@ TEST_F(fenetres_x11, chaque_fenetre_de_la_saisie_entiere)
                                       vue = true;
                                       EXPECT_TRUE(boutons_atteignables(*w)) << classe;
                                       EXPECT_TRUE(textes_entiers(*w)) << classe;
+                                      if (const QString captures = qEnvironmentVariable("CARVOLAN_CAPTURES");
+                                          !captures.isEmpty())
+                                          capture_ecran_x11(captures + u'/' + QString::fromLatin1(classe)
+                                                            + QStringLiteral(".png"));
                                   });
         ouvre();
         laisse_passer(300);
