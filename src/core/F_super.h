@@ -201,12 +201,14 @@ public:
     // Escape does not close the window.
     void reject() override;
 
+    // While the queries window is shown, the frame is kept below its toolbar, on the screen;
+    // also called by the queries window once a window manager has placed it.
+    void garde_sous_barre_requetes();
+
 protected:
     void showEvent(QShowEvent *evenement) override;
     void resizeEvent(QResizeEvent *evenement) override;
     void moveEvent(QMoveEvent *evenement) override;
-    // While the queries window is shown, the frame is kept below its toolbar, on the screen.
-    void garde_sous_barre_requetes();
     void closeEvent(QCloseEvent *evenement) override;
     void changeEvent(QEvent *evenement) override;
 

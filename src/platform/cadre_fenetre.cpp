@@ -320,7 +320,10 @@ bool garde_dans_ecran::eventFilter(QObject *objet, QEvent *evenement)
 {
     const QEvent::Type type = evenement->type();
     // A dialog that names itself as it shows (the layer dialog, by its map) is widened again.
-    if (type == QEvent::WindowTitleChange && objet->isWidgetType())
+    // Not before it first shows: a window resized before then keeps that size instead of its
+    // layout's, and a dialog titled in its constructor would open as narrow as its title,
+    // its controls cut.
+    if (type == QEvent::WindowTitleChange && objet->isWidgetType() && static_cast<QWidget *>(objet)->isVisible())
         elargit_pour_titre(*static_cast<QWidget *>(objet));
     if (type == QEvent::Hide && objet->isWidgetType())
         retient_cadre(*static_cast<QWidget *>(objet));

@@ -8,6 +8,7 @@
 #include "queries/composant_graphique.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFontDialog>
 #include <QFontMetrics>
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QToolButton>
 #include <cmath>
 
@@ -25,6 +27,9 @@ constexpr int largeur_fenetre = 648;
 constexpr int hauteur_fenetre = 470;
 constexpr int haut_graphique = 104;
 constexpr int haut_total = 418;
+constexpr int hauteur_graphique = 305;
+// The buttons' row at the top of the window, which the legend panel keeps clear of.
+constexpr int bas_boutons = 30;
 
 QFont courier(double points)
 {
@@ -115,7 +120,7 @@ void Tdialogue_graphique::cree_composants()
 
     Chart = new t_graphique(this);
     Chart->setObjectName(QStringLiteral("Chart"));
-    Chart->setGeometry(8, haut_graphique, 632, 305);
+    Chart->setGeometry(8, haut_graphique, 632, hauteur_graphique);
     Chart->installEventFilter(this);
 
     PANEL_LEGENDE = new QFrame(this);
@@ -128,6 +133,20 @@ void Tdialogue_graphique::cree_composants()
     ListBox_legende_gauche = liste_legende(PANEL_LEGENDE, "ListBox_legende_gauche");
     ListBox_legende_droite = liste_legende(PANEL_LEGENDE, "ListBox_legende_droite");
     ListBox_legende_droite->hide();
+    barre_legende = new QScrollBar(Qt::Vertical, PANEL_LEGENDE);
+    barre_legende->setObjectName(QStringLiteral("barre_legende"));
+    barre_legende->hide();
+    // The two lists scroll as one; the left one's range, known once it has laid its lines
+    // out, is the bar's.
+    connect(ListBox_legende_gauche->verticalScrollBar(), &QScrollBar::rangeChanged, barre_legende,
+            [this](int minimum, int maximum) {
+                barre_legende->setRange(minimum, maximum);
+                barre_legende->setPageStep(ListBox_legende_gauche->verticalScrollBar()->pageStep());
+            });
+    connect(barre_legende, &QScrollBar::valueChanged, this, [this](int valeur) {
+        for (QListWidget *l : {ListBox_legende_gauche, ListBox_legende_droite})
+            l->verticalScrollBar()->setValue(valeur);
+    });
 
     const auto bouton = [this](const char *nom, const QString &texte, const QString &bulle, int x) {
         auto *b = new QToolButton(this);
@@ -220,7 +239,10 @@ void Tdialogue_graphique::complete_Graphique()
     pas_legende_ = 16;
     bouton_taille_legendeClick();
     if (nouveau_type)
-        PANEL_LEGENDE->move(c.gauche_panneau, (329 - PANEL_LEGENDE->height()) / 2 + haut_graphique);
+        PANEL_LEGENDE->move(c.gauche_panneau,
+                            std::min((329 - PANEL_LEGENDE->height()) / 2,
+                                     hauteur_graphique - PANEL_LEGENDE->height())
+                                + haut_graphique);
     ramene_panneau();
     PANEL_LEGENDE->raise();
     dernier_type_ = type;
@@ -231,7 +253,9 @@ void Tdialogue_graphique::dispose_listes(double taille_points, int hauteur_item,
 {
     const QFont f = courier(taille_points);
     int largeur = largeur_gauche;
-    const int hauteur = hauteur_item * nombre_lignes_ + 4;
+    const int hauteur_lignes = hauteur_item * nombre_lignes_ + 4;
+    const int hauteur = std::min(hauteur_lignes, hauteur_graphique - 2);
+    const bool defile = hauteur < hauteur_lignes;
     for (QListWidget *l : {ListBox_legende_gauche, ListBox_legende_droite}) {
         l->setFont(f);
         for (int i = 0; i < l->count(); ++i)
@@ -241,6 +265,13 @@ void Tdialogue_graphique::dispose_listes(double taille_points, int hauteur_item,
     if (ListBox_legende_droite->isVisibleTo(PANEL_LEGENDE)) {
         ListBox_legende_droite->setGeometry(1 + largeur_gauche, 1, largeur_droite, hauteur);
         largeur += largeur_droite;
+    }
+    barre_legende->setVisible(defile);
+    if (defile) {
+        barre_legende->setGeometry(1 + largeur, 1, barre_legende->sizeHint().width(), hauteur);
+        largeur += barre_legende->width();
+    } else {
+        barre_legende->setValue(0);
     }
     PANEL_LEGENDE->resize(largeur + 2, hauteur + 2);
 }
@@ -283,7 +314,7 @@ void Tdialogue_graphique::bouton_taille_legendeClick()
 
 void Tdialogue_graphique::ramene_panneau()
 {
-    PANEL_LEGENDE->move(ramene_dedans(PANEL_LEGENDE->geometry(), size()));
+    PANEL_LEGENDE->move(ramene_dedans(PANEL_LEGENDE->geometry(), size(), bas_boutons));
 }
 
 void Tdialogue_graphique::Bouton_apercuClick()
@@ -295,6 +326,8 @@ void Tdialogue_graphique::Bouton_apercuClick()
 bool Tdialogue_graphique::eventFilter(QObject *objet, QEvent *evenement)
 {
     const auto *souris = dynamic_cast<QMouseEvent *>(evenement);
+    if (objet == PANEL_LEGENDE && evenement->type() == QEvent::Wheel && barre_legende->isVisible())
+        return QCoreApplication::sendEvent(barre_legende, evenement);
     if (objet == PANEL_LEGENDE && souris) {
         switch (evenement->type()) {
         case QEvent::MouseButtonPress:

@@ -5,7 +5,9 @@
 // button. Its legend texts are the legend window's, given by legende_courante.
 //
 // The legend panel keeps its place while the queries keep their kind; a panel dropped past
-// the window's edges is brought back inside.
+// the window's edges is brought back inside, below the buttons. It is never taller than the
+// chart: more lines than the chart holds scroll, by the wheel over the panel or its scroll
+// bar, and the panel still drags by its lines.
 
 #include "queries/graphique_statistiques.h"
 
@@ -19,6 +21,7 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QScrollBar;
 class QToolButton;
 class t_graphique;
 
@@ -50,6 +53,8 @@ public:
     QFrame *PANEL_LEGENDE = nullptr;
     QListWidget *ListBox_legende_gauche = nullptr;
     QListWidget *ListBox_legende_droite = nullptr;
+    // Shown at the panel's right when its lines are more than the chart's height holds.
+    QScrollBar *barre_legende = nullptr;
     QToolButton *SpinButton_haut = nullptr; // "Taille légende" +1
     QToolButton *SpinButton_bas = nullptr;  // "Taille légende" -1
     QToolButton *bouton_taille_legende = nullptr;

@@ -12,6 +12,7 @@
 #include "queries/F_requet.h"
 #include "platform/texte_windows.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
@@ -20,8 +21,10 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <utility>
 
 // ---- the title bar ---------------------------------------------------------------------------
 
@@ -61,6 +64,10 @@ constexpr int largeur_initiale_legende = 230;
 constexpr int marge_texte_legende = 12;
 // The list is this much narrower than the window.
 constexpr int ecart_liste_legende = 15;
+// The fewest lines a legend shortened to keep off the buttons still shows.
+constexpr int hauteur_min_legende = marge_legende + 4 * hauteur_ligne_legende;
+// The width of each end of a window's title bar, where a window manager draws its buttons.
+constexpr int bout_barre_titre = 80;
 
 QLabel *etiquette(QWidget *parent, const char *nom, const QString &texte, QRect place)
 {
@@ -136,6 +143,17 @@ Tfenetre_legende::Tfenetre_legende(QWidget *parent)
         move(ecran->availableGeometry().right() - largeur_initiale_legende - 20, 60);
     const disposition_legende d = dispose_legende(0, hauteur_ecran(), width());
     ListBox_legende->resize(d.largeur_liste, d.hauteur_liste);
+
+    replacement_ = new QTimer(this);
+    replacement_->setSingleShot(true);
+    replacement_->setInterval(150);
+    connect(replacement_, &QTimer::timeout, this, [this] {
+        place_hors_des_boutons();
+        // Never over a modal window, which keeps above every other.
+        if (std::exchange(a_relever_, false) && isVisible() && !QApplication::activeModalWidget())
+            raise();
+    });
+    qApp->installEventFilter(this);
 }
 
 Tfenetre_legende::~Tfenetre_legende()
@@ -229,8 +247,15 @@ void Tfenetre_legende::applique(const contenu_legende &c)
     label_totaux->setText(c.totaux);
     if (c.largeur)
         resize(*c.largeur, height());
+    dispose(hauteur_ecran());
+    place_hors_des_boutons();
+    recolore();
+    update();
+}
 
-    const disposition_legende d = dispose_legende(int(c.lignes.size()), hauteur_ecran(), width());
+void Tfenetre_legende::dispose(int hauteur_max)
+{
+    const disposition_legende d = dispose_legende(ListBox_legende->count(), hauteur_max, width());
     ListBox_legende->setEnabled(d.defilement);
     ListBox_legende->setVerticalScrollBarPolicy(d.defilement ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     ListBox_legende->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -238,10 +263,6 @@ void Tfenetre_legende::applique(const contenu_legende &c)
     label_totaux->setGeometry(label_totaux->x(), d.haut_totaux, d.largeur_totaux, label_totaux->height());
     resize(width(), d.hauteur_fenetre);
     elargit();
-    garde_dans_ecran();
-    ecarte_des_fenetres_outils();
-    recolore();
-    update();
 }
 
 QColor Tfenetre_legende::couleur_item(int i) const
@@ -269,6 +290,7 @@ void Tfenetre_legende::ecrit_ligne(int i, const QString &texte)
     if (QListWidgetItem *item = ListBox_legende->item(i))
         item->setText(texte);
     elargit();
+    place_hors_des_boutons();
 }
 
 void Tfenetre_legende::elargit()
@@ -285,56 +307,99 @@ void Tfenetre_legende::elargit()
     resize(largeur, height());
     ListBox_legende->resize(largeur - ecart_liste_legende, ListBox_legende->height());
     label_totaux->resize(ListBox_legende->width() - 4, label_totaux->height());
-    garde_dans_ecran();
 }
 
 void Tfenetre_legende::showEvent(QShowEvent *evenement)
 {
     QWidget::showEvent(evenement);
-    ecarte_des_outils_zoom();
-    ecarte_des_fenetres_outils();
+    place_hors_des_boutons();
+    // Again once the window is mapped and the others have settled round it.
+    replacement_->start();
 }
 
-void Tfenetre_legende::ecarte_des_outils_zoom()
+void Tfenetre_legende::moveEvent(QMoveEvent *evenement)
 {
-    // Its place at the top right lies over the tools of the zoom map as the queries window
-    // first shows it, centred. The legend is meant to lie over the map: on its image, then,
-    // left of its tools and below its title bar.
-    const Tfenetre_super_zoom *zoom = fenetre_super_zoom;
-    if (!zoom || !zoom->isVisible())
-        return;
-    const QRect cadre = cadre_de(*zoom);
-    const QRect barre_titre(cadre.left(), cadre.top(), cadre.width(), zoom->geometry().top() - cadre.top());
-    const QRect outils(zoom->barre_outils->mapToGlobal(QPoint(0, 0)), zoom->barre_outils->size());
-    const QRect ici = frameGeometry();
-    if ((!barre_titre.isEmpty() && ici.intersects(barre_titre)) || ici.intersects(outils))
-        move(outils.left() - width(), outils.top());
+    QWidget::moveEvent(evenement);
+    if (isVisible())
+        replacement_->start();
 }
 
-void Tfenetre_legende::garde_dans_ecran()
+void Tfenetre_legende::changeEvent(QEvent *evenement)
+{
+    QWidget::changeEvent(evenement);
+    // Raised by a click, it now lies over the windows opened after it.
+    if (evenement->type() == QEvent::ActivationChange && isActiveWindow())
+        replacement_->start();
+}
+
+bool Tfenetre_legende::eventFilter(QObject *objet, QEvent *evenement)
+{
+    // Another window of the program shown, moved or resized may now lie under the legend; one
+    // shown or brought up (the zoom map) would lie over it and hide its buttons.
+    const QEvent::Type type = evenement->type();
+    if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate)
+        && objet != this && isVisible())
+        if (const auto *fenetre = qobject_cast<const QWidget *>(objet); fenetre && fenetre->isWindow()) {
+            if ((type == QEvent::Show || type == QEvent::WindowActivate) && !fenetre->isModal()
+                && fenetre->windowType() != Qt::Popup && fenetre->windowType() != Qt::ToolTip)
+                a_relever_ = true;
+            replacement_->start();
+        }
+    return QWidget::eventFilter(objet, evenement);
+}
+
+std::vector<QRect> Tfenetre_legende::a_laisser_visible() const
+{
+    std::vector<QRect> zones;
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        // A modal window stacks over the legend, never under it.
+        if (w == this || !w->isVisible() || w->isModal() || w->windowType() == Qt::Popup
+            || w->windowType() == Qt::ToolTip)
+            continue;
+        const QRect cadre = cadre_de(*w);
+        // The web map's tool window keeps the top right of the screen, where the legend first
+        // shows: a legend as high as the screen would hide it whole.
+        if (w != fenetre_super_zoom && w->windowType() == Qt::Tool && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            zones.push_back(cadre);
+            continue;
+        }
+        // On the zoom map it lies on the image, never on the tool strip.
+        if (w == fenetre_super_zoom)
+            zones.emplace_back(fenetre_super_zoom->barre_outils->mapToGlobal(QPoint(0, 0)),
+                               fenetre_super_zoom->barre_outils->size());
+        if (const int titre = w->geometry().top() - cadre.top(); titre > 0) {
+            zones.emplace_back(cadre.left(), cadre.top(), bout_barre_titre, titre);
+            zones.emplace_back(cadre.right() + 1 - bout_barre_titre, cadre.top(), bout_barre_titre, titre);
+        }
+        for (const QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+            if (!b->isVisible() || b->window() != w)
+                continue;
+            // What shows of it inside its parents.
+            QRect vu(b->mapToGlobal(QPoint(0, 0)), b->size());
+            for (const QWidget *parent = b->parentWidget(); parent; parent = parent->parentWidget())
+                vu &= QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size());
+            if (!vu.isEmpty())
+                zones.push_back(vu);
+        }
+    }
+    return zones;
+}
+
+void Tfenetre_legende::place_hors_des_boutons()
 {
     const QScreen *ecran = screen();
     if (!ecran)
         return;
     const QRect zone = ecran->availableGeometry();
-    const int gauche = std::max(zone.left(), std::min(x(), zone.right() + 1 - width()));
-    const int haut = std::max(zone.top(), std::min(y(), zone.bottom() + 1 - height()));
-    if (gauche != x() || haut != y())
-        move(gauche, haut);
-}
-
-void Tfenetre_legende::ecarte_des_fenetres_outils()
-{
-    // The web map's tool window keeps the top right of the screen, where the legend first
-    // shows: a legend as high as the screen would hide it whole. The zoom map is left out: the
-    // legend is meant to lie over its image.
-    for (const QWidget *outil : QApplication::topLevelWidgets()) {
-        if (outil == this || outil == fenetre_super_zoom || !outil->isVisible() || outil->windowType() != Qt::Tool
-            || !outil->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-            continue;
-        const QRect cadre = cadre_de(*outil);
-        if (frameGeometry().intersects(cadre))
-            move(cadre.left() - width(), y());
+    const std::vector<QRect> zones = a_laisser_visible();
+    // Twice: a legend shortened shows its scroll bar, which may widen it.
+    for (int tour = 0; tour < 2; ++tour) {
+        const QRect ici(pos(), QSize(width(), dispose_legende(ListBox_legende->count(), zone.height(), width()).hauteur_fenetre));
+        const QRect place = place_legende(ici, zone, zones, hauteur_min_legende).value_or(rentre_dans(ici, zone));
+        if (place.height() != height())
+            dispose(place.height());
+        if (place.topLeft() != pos())
+            move(place.topLeft());
     }
 }
 

@@ -11,9 +11,11 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QListWidget;
 class QPainter;
+class QTimer;
 class QToolButton;
 
 // The title bar: a press starts a move of the window by the window system (which also works
@@ -71,24 +73,39 @@ public:
     void BitBtn_couleur_epaisseurClick();
     void BitBtn_fermerClick();
 
+    // The one rule of the legend's place, applied whenever it shows, is raised, moved or
+    // filled, and whenever another window of the program shows, moves or changes size: inside
+    // the screen, over no button of another window of the program, as near as can be to where
+    // it is; shorter, its list scrolling, where its whole height fits nowhere.
+    void place_hors_des_boutons();
+
 protected:
     void resizeEvent(QResizeEvent *evenement) override;
     void showEvent(QShowEvent *evenement) override;
+    void moveEvent(QMoveEvent *evenement) override;
+    void changeEvent(QEvent *evenement) override;
+    bool eventFilter(QObject *objet, QEvent *evenement) override;
 
 private:
     entree_legende entree_courante() const;
     void applique(const contenu_legende &c);
     void recolore();
     void elargit();
-    // Moves the window left when its width took its right edge past the screen's, and up when
-    // its height took its bottom past the screen's.
-    void garde_dans_ecran();
-    // Moves the window off the zoom map's title bar and tools onto its image.
-    void ecarte_des_outils_zoom();
-    // Moves the window left of the program's other stay-on-top tool windows it would hide.
-    void ecarte_des_fenetres_outils();
+    // Lays the list and the totals out for a window at most `hauteur_max` pixels high.
+    void dispose(int hauteur_max);
+    // What the legend leaves uncovered, screen coordinates: the buttons of the program's
+    // other windows and the ends of their title bars, and the whole of its other stay-on-top
+    // tool windows but the zoom map, whose image the legend is meant to lie on.
+    std::vector<QRect> a_laisser_visible() const;
     // Height of the screen the window shows on.
     int hauteur_ecran() const;
+
+    // Places the window again once the moves and shows of a moment are over (a drag, a
+    // window being framed), not at each step.
+    QTimer *replacement_ = nullptr;
+    // Another window of the program shown or brought up since: the legend goes back over it,
+    // where its own buttons stay in reach.
+    bool a_relever_ = false;
 };
 
 // The legend of the queries mode, owned by the main window while the mode lasts.

@@ -238,6 +238,22 @@ void Tfenetre_requetes::changeEvent(QEvent *evenement)
         prepare_fenetre_zoom();
 }
 
+// A window manager places and maximises the window a moment after it shows, which moves its
+// toolbar: the zoom map shown meanwhile goes below it again.
+void Tfenetre_requetes::moveEvent(QMoveEvent *evenement)
+{
+    QWidget::moveEvent(evenement);
+    if (fenetre_super_zoom)
+        fenetre_super_zoom->garde_sous_barre_requetes();
+}
+
+void Tfenetre_requetes::resizeEvent(QResizeEvent *evenement)
+{
+    QWidget::resizeEvent(evenement);
+    if (fenetre_super_zoom)
+        fenetre_super_zoom->garde_sous_barre_requetes();
+}
+
 void Tfenetre_requetes::closeEvent(QCloseEvent *evenement)
 {
     garde_fermeture(*this, *evenement);

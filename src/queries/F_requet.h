@@ -170,6 +170,8 @@ public:
 protected:
     void showEvent(QShowEvent *evenement) override;
     void changeEvent(QEvent *evenement) override;
+    void moveEvent(QMoveEvent *evenement) override;
+    void resizeEvent(QResizeEvent *evenement) override;
     void closeEvent(QCloseEvent *evenement) override;
 
 private:

@@ -116,12 +116,12 @@ contenu_statistiques complete_graphique(std::int32_t type, const std::array<doub
     return c;
 }
 
-QPoint ramene_dedans(const QRect &panneau, const QSize &fenetre)
+QPoint ramene_dedans(const QRect &panneau, const QSize &fenetre, int haut)
 {
-    QPoint p(std::max(0, panneau.left()), std::max(0, panneau.top()));
+    QPoint p(std::max(0, panneau.left()), std::max(haut, panneau.top()));
     if (p.x() + panneau.width() > fenetre.width())
         p.setX(fenetre.width() - panneau.width() - 8);
     if (p.y() + panneau.height() > fenetre.height())
-        p.setY(fenetre.height() - panneau.height() - 27);
+        p.setY(std::max(haut, fenetre.height() - panneau.height() - 27));
     return p;
 }

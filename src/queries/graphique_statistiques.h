@@ -54,6 +54,7 @@ contenu_statistiques complete_graphique(std::int32_t type, const std::array<doub
                                         const table_couleurs_epaisseurs &couleurs, const palette &teintes);
 
 // Where a legend panel at `panneau` is put back when it was dropped partly outside a window
-// of `fenetre` size: left and top at least 0, its right edge 8 pixels and its bottom 27
-// pixels inside when they passed the window's edges.
-QPoint ramene_dedans(const QRect &panneau, const QSize &fenetre);
+// of `fenetre` size: left at least 0 and top at least `haut` (below the window's buttons),
+// its right edge 8 pixels and its bottom 27 pixels inside when they passed the window's
+// edges; a panel too high for that keeps its top at `haut`.
+QPoint ramene_dedans(const QRect &panneau, const QSize &fenetre, int haut = 0);

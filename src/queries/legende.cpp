@@ -306,6 +306,44 @@ disposition_legende dispose_legende(int lignes, int hauteur_ecran, int largeur)
     return d;
 }
 
+std::optional<QRect> place_legende(const QRect &voulu, const QRect &ecran, const std::vector<QRect> &a_eviter,
+                                   int hauteur_min)
+{
+    const int largeur = std::min(voulu.width(), ecran.width());
+    const int hauteur = std::min(voulu.height(), ecran.height());
+    // The places worth trying: where it is asked, and against each edge of each button.
+    std::vector<int> gauches{voulu.left()};
+    std::vector<int> hauts{voulu.top(), ecran.top()};
+    for (const QRect &b : a_eviter) {
+        gauches.insert(gauches.end(), {b.left() - largeur, b.right() + 1});
+        hauts.insert(hauts.end(), {b.top() - hauteur, b.bottom() + 1});
+    }
+    std::optional<QRect> meilleure;
+    qint64 meilleur_ecart = 0;
+    // Each top tried whole, and shortened to the least height from there down.
+    const int plus_bas_entiere = std::max(ecran.top(), ecran.bottom() + 1 - hauteur);
+    const int plus_bas_raccourcie = std::max(ecran.top(), ecran.bottom() + 1 - std::min(hauteur_min, hauteur));
+    for (const int g : gauches)
+        for (const int h : hauts)
+            for (const int plus_bas : {plus_bas_entiere, plus_bas_raccourcie}) {
+                const int gauche = std::clamp(g, ecran.left(), ecran.right() + 1 - largeur);
+                const int haut = std::clamp(h, ecran.top(), plus_bas);
+                const QRect place(gauche, haut, largeur, std::min(hauteur, ecran.bottom() + 1 - haut));
+                if (place.height() < std::min(hauteur_min, hauteur)
+                    || std::any_of(a_eviter.begin(), a_eviter.end(),
+                                   [&](const QRect &b) { return b.intersects(place); }))
+                    continue;
+                // A lost pixel of height weighs more than any distance on the screen.
+                const qint64 ecart = qint64(hauteur - place.height()) * 1'000'000 + std::abs(gauche - voulu.left())
+                                     + std::abs(haut - voulu.top());
+                if (!meilleure || ecart < meilleur_ecart) {
+                    meilleure = place;
+                    meilleur_ecart = ecart;
+                }
+            }
+    return meilleure;
+}
+
 // ---- colours dialog ---------------------------------------------------------------------
 
 std::optional<int> ligne_couleurs_editee(std::int32_t type, std::int32_t caracteristique,

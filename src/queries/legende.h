@@ -12,11 +12,13 @@
 #include "queries/tables_prix.h"
 
 #include <QColor>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // Fixed-width text: `texte` completed with blanks up to `n` characters (on the right for
 // a_gauche, on the left otherwise), then cut to its first `n` characters.
@@ -115,6 +117,15 @@ struct disposition_legende
     int hauteur_fenetre = 0;
 };
 disposition_legende dispose_legende(int lignes, int hauteur_ecran, int largeur);
+
+// Where the legend's frame goes so that it lies over none of `a_eviter` (the buttons of the
+// program's other windows, screen coordinates) and inside `ecran`: at `voulu` when that is
+// free; else the free place of its size nearest to `voulu`, past the buttons sideways or up
+// and down; else, when no place of its height is free, the free one that keeps the most of
+// its height, at least `hauteur_min` pixels or its own height when less (its list then
+// scrolls). nullopt when none is.
+std::optional<QRect> place_legende(const QRect &voulu, const QRect &ecran, const std::vector<QRect> &a_eviter,
+                                   int hauteur_min);
 
 // ---- colours dialog ---------------------------------------------------------------------
 

@@ -23,6 +23,8 @@
 #include "platform/texte_windows.h"
 #include "queries/D_graphi.h"
 #include "queries/F_legend.h"
+#include "queries/D_estima.h"
+#include "queries/D_simple.h"
 #include "queries/F_requet.h"
 #include "support/base_fabriquee.h"
 #include "support/ecran_x11.h"
@@ -76,6 +78,27 @@ void remplit_habillage_communes(const QString &dossier_annee)
         ASSERT_EQ(fichier.write(octets), octets.size());
         nombre += octets.size() / qsizetype(sizeof(enreg_habillage));
     }
+}
+
+// The most communes a base holds, as a whole community of communes has: the legend and the
+// charts by commune list them all.
+parametres_fabrique base_de_70_communes()
+{
+    parametres_fabrique p = petite_base();
+    p.sections = 21'000;
+    return p;
+}
+
+// A simple query of one class, whose legend and chart list every commune.
+void requete_par_commune()
+{
+    pendant_la_fenetre_modale([](QWidget *w) { return w->inherits("Tdialogue_requetes_simples"); },
+                              [](QWidget *w) {
+                                  auto *dialogue = qobject_cast<Tdialogue_requetes_simples *>(w);
+                                  dialogue->liste_classes_caracteristiques->setCurrentRow(1);
+                                  dialogue->accept();
+                              });
+    fenetre_requetes->bouton_simples->click();
 }
 
 // While a modal window runs, every stay-on-top window of the program the user can see stays
@@ -236,7 +259,8 @@ class dialogues_x11 : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        base = new base_fabriquee;
+        base = new base_fabriquee(base_de_70_communes());
+        ASSERT_EQ(base->bilan().communes, 70);
         remplit_habillage_communes(base->dossier_annee());
         programme = new programme_temporaire(carvolan_ini(base->parametres().titre, base->chemin()), true);
         date = new horloge::date_fixee(QDate(base->parametres().annee.toInt(), 6, 1));
@@ -691,4 +715,95 @@ TEST_F(dialogues_x11, marges_d_un_instant_jamais_reprises)
     EXPECT_TRUE(attend_que(
         [&] { return placee.windowHandle()->isExposed() && placee.frameGeometry() == voulu; }, 3000));
     EXPECT_TRUE(boutons_atteignables(placee));
+}
+
+// The legend never lies over a button of another window of the program: shown by a query,
+// under a zoom map opened after it, raised by a click, filled again by a new query or by an
+// estimation of every task, reopened from the toolbar, or dropped over the zoom map's buttons.
+TEST_F(dialogues_x11, legende_ne_couvre_jamais_un_bouton)
+{
+    ouvre_requetes();
+    const std::pair<const char *, std::function<void()>> etapes[] = {
+        {"requête par commune", requete_par_commune},
+        {"carte zoom ouverte après la légende",
+         [] {
+             fenetre_super_zoom->hide();
+             laisse_passer();
+             fenetre_requetes->bouton_zoom->click();
+         }},
+        {"légende levée par un clic",
+         [] { clic_x11(fenetre_legende->label_totaux->mapToGlobal(fenetre_legende->label_totaux->rect().center())); }},
+        {"nouvelle requête", requete_par_commune},
+        {"estimation de toutes les tâches",
+         [] {
+             pendant_la_fenetre_modale([](QWidget *w) { return w->inherits("Tdialogue_requetes_estimations"); },
+                                       [](QWidget *w) {
+                                           qobject_cast<Tdialogue_requetes_estimations *>(w)->Bouton_toutes_taches->click();
+                                       });
+             fenetre_requetes->MenuItem_manuelles->trigger();
+         }},
+        {"légende rouverte de la barre",
+         [] {
+             fenetre_legende->BitBtn_fermerClick();
+             laisse_passer();
+             fenetre_requetes->bouton_legende->click();
+         }},
+        {"légende posée sur les boutons de la carte zoom",
+         [] {
+             const QRect cadre = fenetre_super_zoom->frameGeometry();
+             fenetre_legende->move(cadre.right() - fenetre_legende->width(), cadre.top());
+         }},
+    };
+    for (const auto &[nom, fait] : etapes) {
+        fait();
+        ASSERT_TRUE(attend_que([] { return fenetre_legende && fenetre_legende->isVisible(); })) << nom;
+        laisse_passer(800);
+        if (!dossier_captures.isEmpty())
+            capture_ecran_x11(dossier_captures + QStringLiteral("/legende_") + QString::fromUtf8(nom).replace(u' ', u'_')
+                              + QStringLiteral(".png"));
+        attend_que([] { return bool(aucun_bouton_couvert(gestionnaire)); }, 3000);
+        EXPECT_TRUE(aucun_bouton_couvert(gestionnaire)) << nom;
+        EXPECT_TRUE(boutons_atteignables(*fenetre_legende)) << nom;
+    }
+}
+
+// The opening, the legend and the chart of a query by commune, on a base of 70 communes: each
+// inside the screen, every button in reach and uncovered, every text whole.
+TEST_F(dialogues_x11, ouverture_legende_et_graphique_entiers)
+{
+    const auto entiere = [](const QWidget &fenetre, const char *nom) {
+        EXPECT_TRUE(boutons_atteignables(fenetre)) << nom;
+        EXPECT_TRUE(textes_entiers(fenetre)) << nom;
+        if (!dossier_captures.isEmpty())
+            capture_ecran_x11(dossier_captures + u'/' + QString::fromUtf8(nom).replace(u' ', u'_') + QStringLiteral(".png"));
+    };
+    {
+        Tdialogue_fichiers ouverture(&fenetres->principale());
+        bool vue = false;
+        pendant_la_fenetre_modale([](QWidget *w) { return w->inherits("Tdialogue_fichiers"); },
+                                  [&](QWidget *w) {
+                                      vue = true;
+                                      entiere(*w, "Ouvrir application");
+                                  });
+        ouverture.exec();
+        EXPECT_TRUE(vue);
+    }
+    ouvre_requetes();
+    requete_par_commune();
+    ASSERT_TRUE(attend_que([] { return fenetre_legende && fenetre_legende->isVisible(); }));
+    laisse_passer(800);
+    EXPECT_EQ(fenetre_legende->ListBox_legende->count(), 70);
+    entiere(*fenetre_legende, "légende");
+    EXPECT_TRUE(aucun_bouton_couvert(gestionnaire));
+    bool vu = false;
+    pendant_la_fenetre_modale([](QWidget *w) { return w->inherits("Tdialogue_graphique"); },
+                              [&](QWidget *w) {
+                                  vu = true;
+                                  entiere(*w, "Statistiques");
+                                  qobject_cast<Tdialogue_graphique *>(w)->bouton_taille_legende->click();
+                                  laisse_passer();
+                                  entiere(*w, "Statistiques 1/2");
+                              });
+    fenetre_requetes->bouton_graphique->click();
+    EXPECT_TRUE(vu);
 }

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -78,4 +80,21 @@ TEST(programme_qt, dialogue_assez_large_pour_son_titre)
     QApplication::processEvents();
     EXPECT_GE(dialogue.width(), largeur_titre(dialogue));
     EXPECT_GT(largeur_titre(dialogue), 120);
+}
+
+// A dialog titled before it shows, as in its constructor, opens at its layout's size when that
+// is wider than its title: its controls whole, not cut to the title's width.
+TEST(programme_qt, dialogue_titre_avant_d_etre_montre_garde_sa_disposition)
+{
+    const garde_dans_ecran garde;
+    QWidget proprietaire;
+    QDialog dialogue(&proprietaire);
+    dialogue.setWindowTitle(QStringLiteral("Ignorer sectionnement"));
+    auto *disposition = new QHBoxLayout(&dialogue);
+    for (int i = 0; i < 4; ++i)
+        disposition->addWidget(new QCheckBox(QStringLiteral("Etat assainissement"), &dialogue));
+    dialogue.show();
+    QApplication::processEvents();
+    EXPECT_GE(dialogue.width(), disposition->minimumSize().width());
+    EXPECT_GE(dialogue.width(), largeur_titre(dialogue));
 }

@@ -9,11 +9,14 @@
 #include "queries/D_listin.h"
 #include "queries/D_progra.h"
 #include "queries/D_selection_feuilles.h"
+#include "queries/F_legend.h"
+#include "queries/branchement_budget.h"
 #include "queries/branchement_requetes.h"
 #include "support/boites_scriptees.h"
 #include "support/ecran_x11.h"
 
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QScreen>
 #include <QScrollArea>
 #include <QWindow>
@@ -147,4 +150,26 @@ TEST_F(geometrie_requetes, barre_des_etiquettes_couvre_toute_la_barre_requetes)
     EXPECT_TRUE(dans_l_ecran(*dialogue_programme));
     dialogue_programme->close();
     laisse_passer(200);
+}
+
+// The legend of a query by commune on a base of 70 communes, as high as the screen: shown
+// beside the queries window, it covers none of its buttons, the door button at the
+// toolbar's end included, down to a 1024 x 768 screen.
+TEST_F(geometrie_requetes, legende_de_70_communes_hors_des_boutons)
+{
+    boites_scriptees boites;
+    u_cotyva::nombre_communes = 70;
+    for (int i = 0; i < 70; ++i)
+        u_cotyva::table_communes[std::size_t(i)] = {QStringLiteral("Commune %1").arg(i + 1), QByteArray::number(i + 1)};
+    u_cotyva::type_requete = type_vue::une_classe;
+    cree_fenetres_legende_budget(fenetre.get());
+    fenetre_legende->complete_legende();
+    fenetre->montre_legende(true);
+    ASSERT_TRUE(attend_que([] { return fenetre_legende->isVisible(); }));
+    laisse_passer(800);
+    ASSERT_EQ(fenetre_legende->ListBox_legende->count(), 70);
+    attend_que([] { return bool(aucun_bouton_couvert(sous_gestionnaire())); }, 3000);
+    EXPECT_TRUE(aucun_bouton_couvert(sous_gestionnaire()));
+    EXPECT_TRUE(boutons_atteignables(*fenetre_legende));
+    libere_fenetres_legende_budget();
 }

@@ -18,7 +18,10 @@
 #include <QPainter>
 #include <QLabel>
 #include <QListWidget>
+#include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
+#include <functional>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -248,6 +251,66 @@ TEST(graphique_statistiques, panneau_garde_sa_place)
     u_cotyva::type_requete = type_vue::anomalies;
     d.complete_Graphique();
     EXPECT_EQ(d.PANEL_LEGENDE->x(), 400);
+    u_cotyva::remet_a_zero();
+}
+
+// A legend of 70 communes is taller than the chart: the panel stays inside the window, clear
+// of the buttons, the title and the total, and the wheel over it brings every row into view,
+// at each of the legend's sizes.
+TEST(graphique_statistiques, legende_de_70_communes_sur_le_graphique_et_defilante)
+{
+    Tdialogue_graphique d;
+    montre_deux_classes(d);
+    d.legende_courante = [] {
+        texte_legende l;
+        l.titre = QStringLiteral("COMMUNES");
+        for (int i = 1; i <= 70; ++i)
+            l.lignes << QStringLiteral("Commune %1").arg(i);
+        return l;
+    };
+    d.complete_Graphique();
+    const auto molette = [&d](int crans) {
+        for (int i = 0; i < std::abs(crans); ++i) {
+            const QPointF ici(d.PANEL_LEGENDE->width() / 2.0, d.PANEL_LEGENDE->height() / 2.0);
+            QWheelEvent roue(ici, d.PANEL_LEGENDE->mapToGlobal(ici), QPoint(), QPoint(0, crans < 0 ? -120 : 120),
+                             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(d.PANEL_LEGENDE, &roue);
+        }
+    };
+    QListWidget &liste = *d.ListBox_legende_gauche;
+    ASSERT_EQ(liste.count(), 70);
+    // A row the user sees: inside the list's view, the view inside the panel.
+    const auto ligne_vue = [&liste, &d](int i) {
+        const QRect ligne = liste.visualItemRect(liste.item(i)).translated(liste.viewport()->pos() + liste.pos());
+        return ligne.isValid() && d.PANEL_LEGENDE->rect().contains(ligne);
+    };
+    const std::pair<const char *, std::function<void()>> tailles[] = {
+        {"taille normale", [] {}},
+        {"1/2", [&d] { d.bouton_taille_legende->click(); }},
+        {"taille légende +4", [&d] {
+             d.bouton_taille_legende->click();
+             for (int i = 0; i < 4; ++i)
+                 d.SpinButton_haut->click();
+         }},
+    };
+    for (const auto &[nom, choisit] : tailles) {
+        choisit();
+        // The lists lay their lines out as the event loop turns.
+        QTest::qWait(20);
+        const QRect panneau = d.PANEL_LEGENDE->geometry();
+        EXPECT_TRUE(d.rect().contains(panneau))
+            << nom << " : panneau " << panneau.x() << "," << panneau.y() << " " << panneau.width() << "x"
+            << panneau.height() << " hors de la fenêtre";
+        for (const QWidget *w : std::initializer_list<const QWidget *>{
+                 d.SpinButton_haut, d.SpinButton_bas, d.bouton_taille_legende, d.Bouton_apercu, d.bouton_quitter,
+                 d.Label_caracteristique, d.Label_total})
+            EXPECT_FALSE(panneau.intersects(w->geometry())) << nom << " : " << w->objectName().toStdString();
+        molette(-200);
+        EXPECT_TRUE(ligne_vue(69)) << nom << " : dernière ligne à "
+                                   << liste.visualItemRect(liste.item(69)).y() << " dans " << liste.height();
+        molette(200);
+        EXPECT_TRUE(ligne_vue(0)) << nom << " : première ligne";
+    }
     u_cotyva::remet_a_zero();
 }
 

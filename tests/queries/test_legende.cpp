@@ -215,6 +215,32 @@ TEST(legende, disposition_et_defilement)
     EXPECT_EQ(longue.hauteur_fenetre, 1024);
 }
 
+// The legend's place off the buttons of the other windows, on a 1366 x 768 screen.
+TEST(legende, place_hors_des_boutons)
+{
+    const QRect ecran(0, 0, 1366, 768);
+    // The zoom map's title-bar buttons and its first tools; a toolbar the screen's width.
+    const QRect boutons_titre(1286, 60, 80, 20), outils(1330, 82, 30, 200), barre(0, 0, 1366, 40);
+    struct Cas
+    {
+        const char *nom;
+        QRect voulu;
+        std::vector<QRect> a_eviter;
+        std::optional<QRect> attendu;
+    };
+    const Cas cas[] = {
+        {"libre, reste où elle est", {900, 300, 230, 222}, {boutons_titre, outils}, QRect(900, 300, 230, 222)},
+        {"hors de l'écran, rentrée", {1200, 700, 230, 222}, {}, QRect(1136, 546, 230, 222)},
+        {"sur les boutons de titre, passe au-dessus", {1136, 50, 230, 30}, {boutons_titre}, QRect(1136, 30, 230, 30)},
+        {"sur le titre et les outils, sous l'un à gauche des autres", {1136, 60, 230, 222}, {boutons_titre, outils},
+         QRect(1100, 80, 230, 222)},
+        {"haute comme l'écran, sous la barre", {1116, 0, 230, 768}, {barre}, QRect(1116, 40, 230, 728)},
+        {"trop basse pour rester utile", {1116, 0, 230, 768}, {QRect(0, 0, 1366, 700)}, std::nullopt},
+    };
+    for (const Cas &c : cas)
+        EXPECT_EQ(place_legende(c.voulu, ecran, c.a_eviter, 120), c.attendu) << c.nom;
+}
+
 TEST(legende, classes_du_dialogue_des_couleurs)
 {
     const QStringList lignes{QStringLiteral("Année 2021          1 000"), QStringLiteral("Année 2022      0"),

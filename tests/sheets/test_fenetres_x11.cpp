@@ -9,6 +9,7 @@
 
 #include "core/F_super.h"
 #include "sheets/D_COnfigure_fenetre.h"
+#include "sheets/D_sectio.h"
 #include "sheets/D_feuill.h"
 #include "sheets/D_origine_fin.h"
 #include "sheets/F_feuill.h"
@@ -288,4 +289,41 @@ TEST_F(fenetres_x11, legende_cliquable_en_mode_5_ou_la_carte_passe_dessous)
     script.attend(boites::genre::information, message_debutez_enregistrement);
     clic_x11(point);
     EXPECT_TRUE(attend_que([&] { return !script.vues().empty(); }, 3000));
+}
+
+// Every window of field capture, the entry window's own and the dialogs it opens, lies inside
+// the screen with every button in reach and every label and button text whole.
+TEST_F(fenetres_x11, chaque_fenetre_de_la_saisie_entiere)
+{
+    ASSERT_NE(saisie.tablette, nullptr);
+    QWidget &tablette = saisie.tablette->fenetre();
+    tablette.show();
+    laisse_passer();
+    for (const QWidget *w : {static_cast<const QWidget *>(&saisie), static_cast<const QWidget *>(feuille()),
+                             static_cast<const QWidget *>(&tablette)}) {
+        EXPECT_TRUE(boutons_atteignables(*w));
+        EXPECT_TRUE(textes_entiers(*w));
+    }
+    tablette.hide();
+    const std::pair<const char *, std::function<void()>> modales[] = {
+        {"Tdialogue_sectionnement", [this] { lien->sectionnement().exec(); }},
+        {"Tdialogue_configure_fenetre", [this] { saisie.Bouton_configure_fenetreClick(); }},
+        {"Tdialogue_feuilles", [this] { saisie.MenuItem_ouvrir->trigger(); }},
+    };
+    for (const auto &[classe, ouvre] : modales) {
+        bool vue = false;
+        pendant_la_fenetre_modale([classe](QWidget *w) { return w->inherits(classe); },
+                                  [&vue, classe](QWidget *w) {
+                                      vue = true;
+                                      EXPECT_TRUE(boutons_atteignables(*w)) << classe;
+                                      EXPECT_TRUE(textes_entiers(*w)) << classe;
+                                      if (const QString captures = qEnvironmentVariable("CARVOLAN_CAPTURES");
+                                          !captures.isEmpty())
+                                          capture_ecran_x11(captures + u'/' + QString::fromLatin1(classe)
+                                                            + QStringLiteral(".png"));
+                                  });
+        ouvre();
+        laisse_passer(300);
+        EXPECT_TRUE(vue) << classe;
+    }
 }

@@ -3,6 +3,12 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTextDocument>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -418,6 +424,121 @@ std::string rectangle(const QRect &r)
                    << nom_fenetre(fenetre) << " : bouton « " << bouton->text().remove(u'&').toStdString()
                    << " » coupé (" << rectangle(entier) << ", visible " << vu.width() << "x" << vu.height() << ")"
                    << ou;
+        // A button in view takes the mouse at its middle, where no other widget of the window
+        // lies over it.
+        const QWidget *sous_la_souris = fenetre.childAt(fenetre.mapFromGlobal(entier.center()));
+        if (cible == entier && sous_la_souris && sous_la_souris != bouton && !bouton->isAncestorOf(sous_la_souris))
+            return ::testing::AssertionFailure()
+                   << nom_fenetre(fenetre) << " : bouton « "
+                   << (bouton->text().isEmpty() ? bouton->objectName() : bouton->text().remove(u'&')).toStdString()
+                   << " » couvert par " << nom_fenetre(*sous_la_souris);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+namespace {
+
+// The width a widget needs to show its whole text on one line, 0 when it does not show one
+// that way (no text, words wrapped, rich text, a picture).
+int largeur_du_texte(const QWidget &w)
+{
+    const auto largeur_lignes = [&w](QString texte) {
+        int plus_longue = 0;
+        for (const QString &ligne : texte.split(u'\n'))
+            plus_longue = std::max(plus_longue, w.fontMetrics().horizontalAdvance(ligne));
+        return plus_longue;
+    };
+    if (const auto *etiquette = qobject_cast<const QLabel *>(&w)) {
+        const QString texte = etiquette->text();
+        if (texte.isEmpty() || etiquette->wordWrap() || etiquette->textFormat() == Qt::RichText
+            || (etiquette->textFormat() == Qt::AutoText && Qt::mightBeRichText(texte)))
+            return 0;
+        const int retrait = std::max(0, etiquette->indent());
+        return largeur_lignes(texte) + 2 * etiquette->frameWidth() + 2 * etiquette->margin() + retrait;
+    }
+    if (qobject_cast<const QCheckBox *>(&w) || qobject_cast<const QRadioButton *>(&w))
+        return static_cast<const QAbstractButton &>(w).text().isEmpty() ? 0 : w.sizeHint().width();
+    if (const auto *bouton = qobject_cast<const QPushButton *>(&w)) {
+        if (bouton->text().isEmpty())
+            return 0;
+        const int icone = bouton->icon().isNull() ? 0 : bouton->iconSize().width() + 4;
+        // The margins Qt's styles draw round a button's label (QCommonStyle's CT_PushButton).
+        return largeur_lignes(bouton->text().remove(u'&')) + icone
+               + w.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &w)
+               + 2 * w.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &w);
+    }
+    return 0;
+}
+
+// What shows of `w` on the screen inside its parents.
+QRect partie_visible(const QWidget &w)
+{
+    QRect vu(w.mapToGlobal(QPoint(0, 0)), w.size());
+    for (const QWidget *parent = w.parentWidget(); parent; parent = parent->parentWidget())
+        vu &= QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size());
+    return vu;
+}
+
+// The ends of a framed window's title bar, where a window manager draws its buttons (the
+// window menu on the left, minimise, maximise and close on the right); none when unframed.
+std::vector<QRect> boutons_de_titre(const QWidget &fenetre)
+{
+    const QRect cadre = fenetre.frameGeometry();
+    const QRect barre(cadre.left(), cadre.top(), cadre.width(), fenetre.geometry().top() - cadre.top());
+    if (barre.height() <= 0)
+        return {};
+    constexpr int bout = 80;
+    return {QRect(barre.topLeft(), QSize(bout, barre.height())),
+            QRect(QPoint(barre.right() + 1 - bout, barre.top()), QSize(bout, barre.height()))};
+}
+
+} // namespace
+
+::testing::AssertionResult textes_entiers(const QWidget &fenetre)
+{
+    for (const QWidget *w : fenetre.findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->window() != &fenetre)
+            continue;
+        const int voulue = largeur_du_texte(*w);
+        if (voulue > w->width()) {
+            const QString texte = qobject_cast<const QLabel *>(w) ? static_cast<const QLabel *>(w)->text()
+                                                                   : static_cast<const QAbstractButton *>(w)->text();
+            return ::testing::AssertionFailure() << nom_fenetre(fenetre) << " : texte « " << texte.toStdString()
+                                                 << " » coupé (" << w->width() << " px pour " << voulue << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult aucun_bouton_couvert(bool gestionnaire)
+{
+    const std::vector<unsigned long> pile = pile_x11(gestionnaire);
+    std::vector<const QWidget *> fenetres;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && rang_x11(pile, *w) >= 0 && w->windowType() != Qt::Popup
+            && w->windowType() != Qt::ToolTip)
+            fenetres.push_back(w);
+    for (const QWidget *dessus : fenetres) {
+        if (dessus->isModal())
+            continue;
+        const QRect cadre = dessus->frameGeometry();
+        for (const QWidget *dessous : fenetres) {
+            if (dessous == dessus || rang_x11(pile, *dessous) > rang_x11(pile, *dessus))
+                continue;
+            std::vector<std::pair<std::string, QRect>> boutons;
+            for (const QRect &bout : boutons_de_titre(*dessous))
+                boutons.emplace_back("barre de titre", bout);
+            for (const QAbstractButton *b : dessous->findChildren<QAbstractButton *>())
+                if (b->isVisible() && b->window() == dessous)
+                    boutons.emplace_back((b->text().isEmpty() ? b->objectName() : b->text().remove(u'&')).toStdString(),
+                                         partie_visible(*b));
+            for (const auto &[nom, zone] : boutons)
+                if (cadre.intersects(zone))
+                    return ::testing::AssertionFailure()
+                           << nom_fenetre(*dessus) << " (" << cadre.x() << "," << cadre.y() << " " << cadre.width()
+                           << "x" << cadre.height() << ") couvre « " << nom << " » de " << nom_fenetre(*dessous) << " ("
+                           << zone.x() << "," << zone.y() << " " << zone.width() << "x" << zone.height() << ")";
+        }
     }
     return ::testing::AssertionSuccess();
 }

@@ -113,5 +113,16 @@ void pendant_la_fenetre_modale(const std::function<bool(QWidget *)> &pret,
 // screen's area, when not.
 ::testing::AssertionResult boutons_atteignables(const QWidget &fenetre);
 
+// Whether every label, check box, radio button and push button `fenetre` shows holds its whole
+// text on one line: the text's width with the margins its style draws fits the widget's width.
+// The first one cut, when not.
+::testing::AssertionResult textes_entiers(const QWidget &fenetre);
+
+// Whether no window of the program the user can see lies over a button of another window
+// under it, as X stacks them: one of its buttons, or the ends of its title bar where a window
+// manager draws its own. Modal windows are left out as the covering ones: the windows under
+// them wait for them. The first button covered, when one is.
+::testing::AssertionResult aucun_bouton_couvert(bool gestionnaire);
+
 // A picture of the whole screen into `chemin` (PNG), by ImageMagick's import when present.
 void capture_ecran_x11(const QString &chemin);
