@@ -47,6 +47,8 @@
 #include <QTabWidget>
 #include <QWindow>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -101,6 +103,43 @@ bool rouge(QRgb pixel)
     return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
 }
 
+// The red pixels of the zoom map's own drawing (a listing's row), and how many of them the
+// screen shows.
+std::pair<int, int> rouges_de_la_carte_zoom()
+{
+    QWidget &image = *fenetre_super_zoom->Image_zoom;
+    const QImage dessinee = image.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint origine = image.mapToGlobal(QPoint(0, 0));
+    const QImage vue = QGuiApplication::primaryScreen()
+                           ->grabWindow(0, origine.x(), origine.y(), dessinee.width(), dessinee.height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+    if (vue.size() != dessinee.size())
+        return {0, 0};
+    int rouges = 0;
+    int rouges_vus = 0;
+    for (int y = 0; y < dessinee.height(); ++y)
+        for (int x = 0; x < dessinee.width(); ++x)
+            if (rouge(dessinee.pixel(x, y))) {
+                ++rouges;
+                rouges_vus += rouge(vue.pixel(x, y));
+            }
+    return {rouges, rouges_vus};
+}
+
+// Whether the map shows a row in red, on the screen too, within a few seconds.
+::testing::AssertionResult ligne_vue_sur_la_carte_zoom()
+{
+    int rouges = 0;
+    int rouges_vus = 0;
+    if (attend_que([&] {
+            std::tie(rouges, rouges_vus) = rouges_de_la_carte_zoom();
+            return rouges > 50 && rouges_vus >= rouges * 9 / 10;
+        }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << rouges_vus << " pixels rouges vus sur " << rouges;
+}
+
 // The listing docked beside the zoom map: a row clicked shows its sections in red on the map,
 // and the user sees them there.
 void regarde_listing_et_carte_zoom(QWidget *listing)
@@ -113,25 +152,7 @@ void regarde_listing_et_carte_zoom(QWidget *listing)
     const QModelIndex cellule = tableau->model()->index(1, 4);
     tableau->scrollTo(cellule);
     clic_x11(tableau->viewport()->mapToGlobal(tableau->visualRect(cellule).center()));
-    laisse_passer(600);
-    QWidget &image = *fenetre_super_zoom->Image_zoom;
-    const QImage dessinee = image.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QPoint origine = image.mapToGlobal(QPoint(0, 0));
-    const QImage vue = QGuiApplication::primaryScreen()
-                           ->grabWindow(0, origine.x(), origine.y(), dessinee.width(), dessinee.height())
-                           .toImage()
-                           .convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(vue.size(), dessinee.size());
-    int rouges = 0;
-    int rouges_vus = 0;
-    for (int y = 0; y < dessinee.height(); ++y)
-        for (int x = 0; x < dessinee.width(); ++x)
-            if (rouge(dessinee.pixel(x, y))) {
-                ++rouges;
-                rouges_vus += rouge(vue.pixel(x, y));
-            }
-    EXPECT_GT(rouges, 50);
-    EXPECT_GE(rouges_vus, rouges * 9 / 10) << rouges_vus << " pixels rouges vus sur " << rouges;
+    EXPECT_TRUE(ligne_vue_sur_la_carte_zoom());
 }
 
 // Every other window of the program the user can see.
@@ -449,6 +470,26 @@ TEST_F(dialogues_x11, legende_et_outils_web_ne_couvrent_aucun_bouton)
     fenetre_legende->show();
     laisse_passer(300);
     ne_couvre_rien(*fenetre_legende, {{"outils de la carte web", dialogue_outils_GE->frameGeometry()}});
+}
+
+// The listing opened while the zoom map is not shown: the map shows with it, is framed and
+// sized by the window manager, and still shows the first row in red.
+TEST_F(dialogues_x11, premiere_ligne_du_listing_sur_la_carte_zoom_ouverte_avec_lui)
+{
+    ouvre_requetes();
+    pendant_la_fenetre_modale([](QWidget *w) { return w->inherits("Tdialogue_requetes_simples"); },
+                              [](QWidget *w) { qobject_cast<QDialog *>(w)->accept(); });
+    fenetre_requetes->bouton_simples->click();
+    fenetre_super_zoom->hide();
+    laisse_passer(300);
+    bool ouvert = false;
+    pendant_la_fenetre_modale([](QWidget *w) { return w->inherits("Tdialogue_listing"); },
+                              [&ouvert](QWidget *) {
+                                  ouvert = true;
+                                  EXPECT_TRUE(ligne_vue_sur_la_carte_zoom());
+                              });
+    fenetre_requetes->bouton_listing->click();
+    EXPECT_TRUE(ouvert);
 }
 
 // The manual estimates dialog, kept from one opening to the next, opens where it opened first.
