@@ -258,15 +258,20 @@ void Tfenetre_super_zoom::setVisible(bool visible)
     // or, never placed, on the program's screen of now (the main window may have moved since):
     // it takes that screen's size, unless resized meanwhile. Before it shows, so that the
     // window system is given that size at once.
+    bool retaillee = false;
     if (visible && taille_de_depart_) {
         if (size() == *taille_de_depart_) {
             const QScreen *placee =
                 testAttribute(Qt::WA_Moved) ? QGuiApplication::screenAt(geometry().center()) : nullptr;
             resize(premiere_taille(placee ? placee : ecran_programme()));
+            retaillee = size() != *taille_de_depart_;
         }
         taille_de_depart_.reset();
     }
     QDialog::setVisible(visible);
+    // Resized while hidden, its picture was made anew, blank: drawn again once shown.
+    if (retaillee && isVisible())
+        selection_sections_visibles(centre_x, centre_y);
 }
 
 void Tfenetre_super_zoom::showEvent(QShowEvent *evenement)

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -115,6 +116,12 @@ TEST(fenetres_deux_ecrans, requetes_sur_l_ecran_de_la_fenetre_principale)
     EXPECT_TRUE(sur_l_ecran(*fenetre_super_zoom, troisieme));
     // Two thirds of the screen it opens on wide, not of the primary screen.
     EXPECT_EQ(fenetre_super_zoom->width(), troisieme.geometry().width() * 2 / 3);
+    // Its picture, made anew at that size, drawn.
+    const QImage &carte = fenetre_super_zoom->Image_zoom->bitmap;
+    ASSERT_EQ(carte.size(), fenetre_super_zoom->Image_zoom->size());
+    QImage blanche(carte.size(), carte.format());
+    blanche.fill(Qt::white);
+    EXPECT_NE(carte, blanche);
 
     bool vue = false;
     pendant_la_modale("Tdialogue_requetes_multiples", [&](QWidget &multiples) {
