@@ -18,10 +18,12 @@
 #include "sheets/F_saisie.h"
 #include "sheets/branchement_saisie.h"
 #include "sheets/branchement_tablette.h"
+#include "platform/ecran_programme.h"
 
 fenetres_carvolan::fenetres_carvolan() : principale_(std::make_unique<TFenetre_Principale>())
 {
     fenetre_principale = principale_.get();
+    retient_fenetre_principale(principale_.get());
     // Hidden until a window that uses it shows it; "Quitter" closes it, which frees it.
     fenetre_super_zoom = new Tfenetre_super_zoom;
     // Hidden until "Requêtes " shows it; freed at the end of the run.

@@ -5,6 +5,7 @@
 #include "core/u_cotyva.h"
 #include "platform/memoire.h"
 #include "platform/programme_qt.h"
+#include "platform/ecran_programme.h"
 #include "utility/F_caract.h"
 #include "utility/F_carto.h"
 #include "utility/F_princi.h"
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     const environnement_programme environnement(QStringLiteral("CARVODEX"));
 
     auto fenetre = std::make_unique<carvodex::Tfenetre_principale>();
+    retient_fenetre_principale(fenetre.get());
     fenetre->showMaximized();
     fenetre->repaint();
     // The layer preview and the tablet configuration live as long as the program, hidden

@@ -1,4 +1,5 @@
 #include "cartography/D_ecart.h"
+#include "platform/ecran_programme.h"
 
 #include <QGuiApplication>
 #include <QListWidget>
@@ -28,8 +29,7 @@ Tdialogue_ecart::Tdialogue_ecart(QWidget *parent) : QDialog(parent)
     connect(bouton_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(bouton_annuler, &QPushButton::clicked, this, &QDialog::reject);
     connect(ListBox_ecart, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
-    if (const QScreen *ecran = QGuiApplication::primaryScreen())
-        move(ecran->geometry().center() - rect().center());
+    move(geometrie_ecran_programme().center() - rect().center());
 }
 
 int Tdialogue_ecart::ecart() const

@@ -19,6 +19,7 @@
 #include "platform/fichier_ini.h"
 #include "platform/nombres.h"
 #include "platform/texte_windows.h"
+#include "platform/ecran_programme.h"
 #include "queries/F_requet.h"
 #include "queries/moteur_requetes.h"
 
@@ -194,9 +195,8 @@ Tdialogue_habille_texte::Tdialogue_habille_texte(QWidget *parent, int type, Tfen
     setAttribute(Qt::WA_DeleteOnClose);
     couche.type = type;
     cree_composants();
-    const QScreen *ecran = QGuiApplication::primaryScreen();
-    const int largeur = ecran ? ecran->geometry().width() : 1280;
-    setGeometry(0, 0, largeur, hauteur_dialogue_habillage);
+    const int largeur = geometrie_ecran_programme().width();
+    setGeometry(sur_ecran_programme(QRect(0, 0, largeur, hauteur_dialogue_habillage)));
     Panel_titre->resize(largeur, Panel_titre->height());
     barre_outils->resize(largeur, barre_outils->height());
     calque = new t_calque_habillage(carte, *this);
@@ -750,10 +750,9 @@ void ouvre_habillage_texte(QWidget *principale, int type)
     carte->bouton_cherche_nom_feuilles->setChecked(false);
     carte->hide();
     carte->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    const QScreen *ecran = QGuiApplication::primaryScreen();
-    const QSize taille_ecran = ecran ? ecran->geometry().size() : QSize(1280, 1024);
-    carte->setGeometry(0, hauteur_dialogue_habillage, taille_ecran.width(),
-                       taille_ecran.height() - hauteur_dialogue_habillage);
+    const QSize taille_ecran = geometrie_ecran_programme().size();
+    carte->setGeometry(sur_ecran_programme(QRect(0, hauteur_dialogue_habillage, taille_ecran.width(),
+                                                 taille_ecran.height() - hauteur_dialogue_habillage)));
     carte->bouton_curseurClick(curseur_deplacement);
     carte->mode_zoom = mode_zoom_carte::habillage;
     carte->couche_habillage_editee = type;

@@ -18,6 +18,7 @@
 #include "platform/boites.h"
 #include "platform/chemins.h"
 #include "platform/curseurs.h"
+#include "platform/ecran_programme.h"
 #include "sheets/feuille_ouverte.h"
 #include "sheets/modes_feuille.h"
 #include "sheets/sauvegarde_feuille.h"
@@ -59,12 +60,6 @@ QPushButton *bouton_texte(QWidget *parent, const char *nom, const QString &texte
     b->setFocusPolicy(Qt::NoFocus);
     b->hide();
     return b;
-}
-
-QRect ecran_de(const QWidget *w)
-{
-    const QScreen *s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1280, 1024);
 }
 
 } // namespace
@@ -154,7 +149,7 @@ Tdialogue_reprise_cartographie::Tdialogue_reprise_cartographie(mode_reprise mode
 {
     setObjectName(QStringLiteral("dialogue_reprise_cartographie"));
     setWindowTitle(QStringLiteral("Reprise cartographie"));
-    setGeometry(ecran_de(this));
+    setGeometry(geometrie_ecran_programme());
     cree_composants();
     // FormCreate
     if (lit_fichier_voies(chemins::resout(dossier_annee_courante(), nom_fichier_voies), voies))
@@ -173,7 +168,7 @@ Tdialogue_reprise_cartographie::~Tdialogue_reprise_cartographie()
 
 void Tdialogue_reprise_cartographie::cree_composants()
 {
-    const QRect ecran = ecran_de(this);
+    const QRect ecran = geometrie_ecran_programme();
     Panel_titre = new QLabel(QStringLiteral("Reprise cartographie"), this);
     Panel_titre->setObjectName(QStringLiteral("Panel_titre"));
     Panel_titre->setGeometry(0, 0, ecran.width(), hauteur_titre);
@@ -379,7 +374,7 @@ void Tdialogue_reprise_cartographie::remplit_listes()
     }
     for (QComboBox *liste : {ComboBox_fichiers_gps, ComboBox_fichiers_lisses}) {
         const int ligne = std::max(1, liste->view()->sizeHintForRow(0));
-        liste->setMaxVisibleItems(std::max(1, (ecran_de(this).height() - 50) / ligne));
+        liste->setMaxVisibleItems(std::max(1, (geometrie_ecran_programme().height() - 50) / ligne));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/curseurs.h"
 #include "platform/fichier_ini.h"
 #include "platform/lanceur.h"
+#include "platform/ecran_programme.h"
 
 #include <QFileInfo>
 #include <QListWidget>
@@ -110,7 +111,7 @@ void Tdialogue_outils_GE::place()
 {
     // At the top of the screen, its frame's right edge 100 pixels from the screen's: clear of
     // the title-bar buttons of the maximised queries window under it, and of its toolbar.
-    const QRect zone = zone_ecran(*this);
+    const QRect zone = zone_ecran_programme();
     const QSize taille = cadre_de(*this).size();
     place_cadre(*this, QRect(QPoint(zone.right() + 1 - retrait_bord_droit - taille.width(), zone.top()), taille),
                 [this] { place(); });

@@ -5,6 +5,7 @@
 #include "base/caractere_interdit.h"
 #include "platform/nombres.h"
 #include "platform/saisie_windows.h"
+#include "platform/ecran_programme.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -161,8 +162,7 @@ void Tdialogue_symboles::showEvent(QShowEvent *evenement)
     }
     taille = ComboBox_taille->currentIndex() + 1;
     dessine_apercu();
-    if (const QScreen *ecran = screen())
-        move(ecran->geometry().center() - rect().center());
+    move(geometrie_ecran_programme().center() - rect().center());
     QDialog::showEvent(evenement);
     Edit_libelle->setFocus();
 }

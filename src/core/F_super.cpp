@@ -14,6 +14,7 @@
 #include "platform/boites.h"
 #include "platform/curseurs.h"
 #include "platform/nombres.h"
+#include "platform/ecran_programme.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -102,9 +103,8 @@ Tfenetre_super_zoom::Tfenetre_super_zoom(QWidget *parent) : QDialog(parent)
                    | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
     cree_composants();
 
-    const QScreen *ecran = QGuiApplication::primaryScreen();
-    const QSize taille_ecran = ecran ? ecran->geometry().size() : QSize(1280, 1024);
-    resize(taille_ecran.width() * 2 / 3, taille_ecran.height() * 2 / 3);
+    resize(premiere_taille(ecran_programme()));
+    taille_de_depart_ = size();
     adapte_bitmap();
 
     // Commune, place and road names and symbols until an opening reads [Couches 2].
@@ -245,6 +245,34 @@ void Tfenetre_super_zoom::releve_groupe_sauf(QToolButton *bouton)
 }
 
 // ---- events --------------------------------------------------------------------------------
+
+QSize Tfenetre_super_zoom::premiere_taille(const QScreen *ecran)
+{
+    const QSize taille_ecran = ecran ? ecran->geometry().size() : QSize(1280, 1024);
+    return {taille_ecran.width() * 2 / 3, taille_ecran.height() * 2 / 3};
+}
+
+void Tfenetre_super_zoom::setVisible(bool visible)
+{
+    // Sized at start from the program's screen, it opens first on the screen it was placed on
+    // or, never placed, on the program's screen of now (the main window may have moved since):
+    // it takes that screen's size, unless resized meanwhile. Before it shows, so that the
+    // window system is given that size at once.
+    bool retaillee = false;
+    if (visible && taille_de_depart_) {
+        if (size() == *taille_de_depart_) {
+            const QScreen *placee =
+                testAttribute(Qt::WA_Moved) ? QGuiApplication::screenAt(geometry().center()) : nullptr;
+            resize(premiere_taille(placee ? placee : ecran_programme()));
+            retaillee = size() != *taille_de_depart_;
+        }
+        taille_de_depart_.reset();
+    }
+    QDialog::setVisible(visible);
+    // Resized while hidden, its picture was made anew, blank: drawn again once shown.
+    if (retaillee && isVisible())
+        selection_sections_visibles(centre_x, centre_y);
+}
 
 void Tfenetre_super_zoom::showEvent(QShowEvent *evenement)
 {
@@ -421,6 +449,10 @@ void Tfenetre_super_zoom::DESSINE_SECTIONS_VISIBLES()
     while (!liste_visible.empty() && liste_visible.back() >= noeuds.size())
         liste_visible.pop_back();
     dessine_carte_zoom(Image_zoom->bitmap, vue(), contenu_programme(liste_visible, u_cotyva::couches_plan_zoom));
+    if (dessine_par_dessus && !Image_zoom->bitmap.isNull()) {
+        QPainter peintre(&Image_zoom->bitmap);
+        dessine_par_dessus(peintre);
+    }
     if (!liste_visible.empty())
         u_cotyva::liste_sections.curseur = &noeuds[liste_visible.back()];
     Image_zoom->update();

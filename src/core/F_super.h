@@ -27,6 +27,8 @@
 class QFrame;
 class QLabel;
 class QListWidget;
+class QPainter;
+class QScreen;
 class QToolButton;
 
 // Results of a modal run of the window (the sheets dialog's pick): a confirmed pick, the
@@ -164,6 +166,10 @@ public:
     // Mode 3, after each redraw: the dressing editor repositions its texts, told whether
     // the zoom changed since the last time.
     std::function<void(bool zoom_change)> repositionne_habillage;
+    // While set, drawn over the map at each redraw (the listing's row in red): what a window
+    // shows on the map stays there whatever redraws it, the window manager's framing and a
+    // resize included.
+    std::function<void(QPainter &peintre)> dessine_par_dessus;
 
     // The view of the fields above.
     vue_zoom vue() const;
@@ -200,6 +206,7 @@ public:
 
     // Escape does not close the window.
     void reject() override;
+    void setVisible(bool visible) override;
 
     // While the queries window is shown, the frame is kept below its toolbar, on the screen;
     // also called by the queries window once a window manager has placed it.
@@ -214,6 +221,10 @@ protected:
 
 private:
     void cree_composants();
+    // Two thirds of `ecran` each way: the size the window first opens at.
+    static QSize premiere_taille(const QScreen *ecran);
+    // The size given at start, until the first showing.
+    std::optional<QSize> taille_de_depart_;
     QToolButton *cree_bouton(const QString &nom, const QIcon &image, const QString &bulle);
     // The three buttons of which at most one is down.
     void releve_groupe_sauf(QToolButton *bouton);

@@ -2,6 +2,7 @@
 
 #include "core/F_super.h"
 #include "platform/boites.h"
+#include "platform/ecran_programme.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -83,8 +84,7 @@ void Tdialogue_repare_bdd::bouton_okClick()
 
 void Tdialogue_repare_bdd::showEvent(QShowEvent *evenement)
 {
-    if (const QScreen *ecran = screen())
-        move(ecran->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    move(zone_ecran_programme().center() - QPoint(width() / 2, height() / 2));
     QDialog::showEvent(evenement);
 }
 

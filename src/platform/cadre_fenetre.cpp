@@ -1,6 +1,8 @@
 #include "cadre_fenetre.h"
 #include "gestionnaire_fenetres.h"
 
+#include "platform/ecran_programme.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
@@ -302,6 +304,19 @@ void remet_cadre(QWidget &fenetre)
         place_cadre(fenetre, QRect(cadre.toPoint(), fenetre.geometry().marginsAdded(marges_cadre(fenetre)).size()));
 }
 
+// A window the program never placed opens where Qt puts such windows: on the screen at the
+// desktop's corner, centred. It opens centred on the program's screen instead, as it would on
+// a desktop whose corner is that screen's.
+void amene_sur_ecran_programme(QWidget &fenetre)
+{
+    if (fenetre.testAttribute(Qt::WA_Moved) || !fenetre_gardee(fenetre) || fenetre.property(propriete_montree).isValid())
+        return;
+    const QRect zone = zone_ecran_programme();
+    if (zone.isEmpty() || geometrie_ecran_programme().contains(fenetre.geometry().center()))
+        return;
+    fenetre.move(zone.center() - QPoint(fenetre.width() / 2, fenetre.height() / 2));
+}
+
 } // namespace
 
 garde_dans_ecran::garde_dans_ecran()
@@ -331,6 +346,7 @@ bool garde_dans_ecran::eventFilter(QObject *objet, QEvent *evenement)
         auto *fenetre = static_cast<QWidget *>(objet);
         if (fenetre->isWindow()) {
             if (type == QEvent::Show) {
+                amene_sur_ecran_programme(*fenetre);
                 fenetre->setProperty(propriete_montree, maintenant_ms());
                 remet_cadre(*fenetre);
                 elargit_pour_titre(*fenetre);

@@ -40,8 +40,9 @@ int largeur_titre(const QWidget &dialogue);
 // Keeps every window of the program inside the screen it opens on: as each top-level window
 // is shown and then framed by the window manager, a frame that runs off the available area
 // is moved back in, and shrunk only when it cannot fit. A window the user drags later is left
-// where it is put. A dialog is also made wide enough for its title. Installed on the
-// application for as long as it lives.
+// where it is put. A window the program never placed opens on the program's screen
+// (platform/ecran_programme.h). A dialog is also made wide enough for its title. Installed on
+// the application for as long as it lives.
 class garde_dans_ecran : public QObject
 {
 public:

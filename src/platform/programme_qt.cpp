@@ -1,6 +1,7 @@
 #include "programme_qt.h"
 
 #include "platform/boites.h"
+#include "platform/ecran_programme.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -18,7 +19,7 @@ void choisit_systeme_fenetres()
 
 void occupe_ecran(QWidget &fenetre)
 {
-    if (QScreen *ecran = fenetre.screen(); ecran && fenetre.geometry() != ecran->availableGeometry())
+    if (QScreen *ecran = ecran_programme(); ecran && fenetre.geometry() != ecran->availableGeometry())
         fenetre.setGeometry(ecran->availableGeometry());
     if (!(fenetre.windowState() & Qt::WindowMaximized))
         fenetre.setWindowState(fenetre.windowState() | Qt::WindowMaximized);

@@ -21,8 +21,9 @@ void choisit_systeme_fenetres();
 // it keeps stray C library calls honest), the message boxes are the real ones, Qt's own texts
 // are French, every window stays inside its screen, every modal window stacks above the
 // program's other windows, and the program's name and icon are set.
-// Fills the screen's available area, maximised: also without a window manager, which would
-// otherwise leave a frameless window at its smallest size.
+// Fills the available area of the program's screen (platform/ecran_programme.h), maximised:
+// also without a window manager, which would otherwise leave a frameless window at its
+// smallest size.
 void occupe_ecran(QWidget &fenetre);
 
 // The few texts of Qt's print dialogs that the French translations installed with this Qt

@@ -3,6 +3,7 @@
 #include "core/ouverture_base.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
+#include "platform/ecran_programme.h"
 #include "queries/legende.h"
 
 #include <QEvent>
@@ -140,8 +141,7 @@ Tdialogue_couleurs_epaisseurs::Tdialogue_couleurs_epaisseurs(QWidget *parent, in
     Bouton_ok->setGeometry(400, 200 + supplement, 80, 30);
     Bouton_ok->setDefault(true);
 
-    if (const QScreen *ecran = screen())
-        move(ecran->availableGeometry().center() - rect().center());
+    move(zone_ecran_programme().center() - rect().center());
 
     connect(Bouton_enregistre_configuration, &QPushButton::clicked, this,
             &Tdialogue_couleurs_epaisseurs::Bouton_enregistre_configurationClick);
@@ -160,8 +160,7 @@ Tdialogue_couleurs_epaisseurs::Tdialogue_couleurs_epaisseurs(QWidget *parent,
     ListBox_classes->hide();
     setFixedSize(largeur_dialogue, hauteur_dialogue_etiquette);
     Bouton_ok->move(Bouton_ok->x(), hauteur_dialogue_etiquette - 40);
-    if (const QScreen *ecran = screen())
-        move(ecran->availableGeometry().center() - rect().center());
+    move(zone_ecran_programme().center() - rect().center());
 }
 
 int Tdialogue_couleurs_epaisseurs::slot_edite() const

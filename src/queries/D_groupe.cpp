@@ -6,6 +6,7 @@
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
 #include "platform/curseurs.h"
+#include "platform/ecran_programme.h"
 #include "queries/D_multip.h"
 #include "queries/D_simple.h"
 #include "queries/F_requet.h"
@@ -35,7 +36,7 @@ Tdialogue_groupe::Tdialogue_groupe(QWidget *parent) : QDialog(parent)
     cree_composants();
     // FormCreate
     restaure_palette();
-    move(0, 0);
+    move(sur_ecran_programme(QPoint(0, 0)));
     remplit_listes_filtres(LisTE_communes, liste_reseaux, LISTE_voies, dialogue_requetes_simples, 2);
     if (dialogue_requetes_simples)
         LisTE_communes->setCurrentIndex(dialogue_requetes_simples->LisTE_communes->currentIndex());

@@ -11,9 +11,11 @@
 #include "platform/curseurs.h"
 #include "platform/format_regional.h"
 #include "platform/horloge.h"
+#include "platform/ecran_programme.h"
 
 #include <QApplication>
-#include <QCloseEvent>
+#include <QHideEvent>
+#include <QItemSelectionModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -76,7 +78,10 @@ Tdialogue_listing::Tdialogue_listing(const textes_legende &legende,
     complete_tableau();
 }
 
-Tdialogue_listing::~Tdialogue_listing() = default;
+Tdialogue_listing::~Tdialogue_listing()
+{
+    oublie_ligne_sur_carte(false);
+}
 
 void Tdialogue_listing::cree_composants()
 {
@@ -102,7 +107,7 @@ void Tdialogue_listing::cree_composants()
 
     tableau_listing = new QTableView(this);
     tableau_listing->setObjectName(QStringLiteral("tableau_listing"));
-    modele = new modele_listing(contenu, this);
+    modele = new modele_listing(this);
     tableau_listing->setModel(modele);
     QFont fonte(QStringLiteral("Courier New"));
     fonte.setPixelSize(12);
@@ -159,6 +164,13 @@ void Tdialogue_listing::cree_composants()
         }
         tableau_listingClick(cellule.row());
     });
+    // A row reached by the keyboard is shown as a clicked one is; a row the mouse picks is
+    // shown by its click, once the column is known to be an active one.
+    connect(tableau_listing->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &courante) {
+                if (!souris_enfoncee_)
+                    tableau_listingClick(courante.row());
+            });
     connect(BitBtn_zoom_plis, &QPushButton::clicked, this, [this] { BitBtn_zoomClick(1); });
     connect(BitBtn_zoom_moins, &QPushButton::clicked, this, [this] { BitBtn_zoomClick(2); });
     connect(bouton_config, &QPushButton::clicked, this, &Tdialogue_listing::bouton_configClick);
@@ -177,12 +189,12 @@ void Tdialogue_listing::complete_tableau()
     source.dossier_annee = dossier_annee_courante();
     source.tables_prix = tables_prix_;
     echec = modele->remplit(source);
-    if (contenu.repertoire_vide)
+    if (contenu().repertoire_vide)
         boites::information(message_repertoire_vide);
     // A column is at least as wide as its widest text and the 2 pixels either side of it: the
     // design widths cut "Larg(m)" and the longer sheet labels. The closing rows' runs of
     // dashes are cut at the column's edge, as they are meant to be.
-    const std::vector<int> largeurs = largeurs_listing(contenu, tableau_listing->font());
+    const std::vector<int> largeurs = largeurs_listing(contenu(), tableau_listing->font());
     for (std::size_t c = 0; c < largeurs.size(); ++c)
         tableau_listing->setColumnWidth(int(c), largeurs[c]);
 
@@ -190,30 +202,39 @@ void Tdialogue_listing::complete_tableau()
     const int hauteur_item = ListBox_listing->fontMetrics().height() + 2;
     const int h = std::min(140, lignes * hauteur_item + 5);
     ListBox_listing->setGeometry(ListBox_listing->x(), std::max(0, 74 - h / 2), ListBox_listing->width(), h);
-    if (contenu.lignes.size() > 1) {
+    // The first data row, current, shown on the map.
+    if (contenu().lignes.size() > 1)
         tableau_listing->selectRow(1);
-        tableau_listingClick(1);
-    }
 }
 
 void Tdialogue_listing::tableau_listingClick(int ligne)
 {
-    if (ligne < 0 || std::size_t(ligne) >= contenu.lignes.size() || !contenu.lignes[std::size_t(ligne)].premier)
+    const auto &lignes = contenu().lignes;
+    if (ligne < 0 || std::size_t(ligne) >= lignes.size() || !lignes[std::size_t(ligne)].premier)
         return;
     Tfenetre_super_zoom *zoom = fenetre_super_zoom;
     const auto &noeuds = u_cotyva::liste_sections.noeuds;
-    const std::int32_t premier = *contenu.lignes[std::size_t(ligne)].premier;
-    const std::int32_t dernier = contenu.lignes[std::size_t(ligne)].dernier;
+    const std::int32_t premier = *lignes[std::size_t(ligne)].premier;
+    const std::int32_t dernier = lignes[std::size_t(ligne)].dernier;
     const auto milieu = std::size_t((premier + dernier) / 2);
     if (!zoom || milieu >= noeuds.size() || u_cotyva::divide == 0)
         return;
+    // Kept by the map until the listing goes: redrawn as the map is framed, resized or zoomed.
+    zoom->dessine_par_dessus = [zoom, premier, dernier](QPainter &peintre) {
+        surligne_lignes_listing(peintre, zoom->vue().transformation(), u_cotyva::liste_sections.noeuds, premier,
+                                dernier);
+    };
     zoom->selection_sections_visibles(noeuds[milieu].x1 / u_cotyva::divide, noeuds[milieu].y1 / u_cotyva::divide);
-    if (zoom->Image_zoom->bitmap.isNull())
+}
+
+void Tdialogue_listing::oublie_ligne_sur_carte(bool redessine)
+{
+    Tfenetre_super_zoom *zoom = fenetre_super_zoom;
+    if (!zoom || !zoom->dessine_par_dessus)
         return;
-    QPainter peintre(&zoom->Image_zoom->bitmap);
-    surligne_lignes_listing(peintre, zoom->vue().transformation(), noeuds, premier, dernier);
-    peintre.end();
-    zoom->Image_zoom->update();
+    zoom->dessine_par_dessus = nullptr;
+    if (redessine && zoom->isVisible())
+        zoom->DESSINE_SECTIONS_VISIBLES();
 }
 
 void Tdialogue_listing::BitBtn_zoomClick(int tag)
@@ -274,7 +295,7 @@ void Tdialogue_listing::bouton_excelClick()
     const std::span<const enreg_commune> communes(u_cotyva::table_communes.data(),
                                                   std::size_t(std::clamp(u_cotyva::nombre_communes, 0,
                                                                          int(u_cotyva::table_communes.size()))));
-    if (auto erreur = classeur_listing(contenu, titres(), u_cotyva::type_requete, u_cotyva::tache_estimation,
+    if (auto erreur = classeur_listing(contenu(), titres(), u_cotyva::type_requete, u_cotyva::tache_estimation,
                                        communes, octets)) {
         boites::erreur(*erreur);
         return;
@@ -306,16 +327,20 @@ void Tdialogue_listing::resizeEvent(QResizeEvent *evenement)
     dispose_bas();
 }
 
-void Tdialogue_listing::closeEvent(QCloseEvent *evenement)
+void Tdialogue_listing::hideEvent(QHideEvent *evenement)
 {
-    // The map loses the highlight.
-    if (fenetre_super_zoom && fenetre_super_zoom->isVisible())
-        fenetre_super_zoom->DESSINE_SECTIONS_VISIBLES();
-    QDialog::closeEvent(evenement);
+    QDialog::hideEvent(evenement);
+    // Closed (its button, Escape, the title bar), the map loses the highlight; minimised with
+    // its owner, it keeps it.
+    if (!evenement->spontaneous())
+        oublie_ligne_sur_carte(true);
 }
 
 bool Tdialogue_listing::eventFilter(QObject *objet, QEvent *evenement)
 {
+    if (objet == tableau_listing->viewport()
+        && (evenement->type() == QEvent::MouseButtonPress || evenement->type() == QEvent::MouseButtonRelease))
+        souris_enfoncee_ = evenement->type() == QEvent::MouseButtonPress;
     if (objet == tableau_listing->viewport() && evenement->type() == QEvent::MouseMove) {
         const int y = static_cast<QMouseEvent *>(evenement)->position().toPoint().y();
         const int ligne = tableau_listing->rowAt(y);
@@ -335,7 +360,8 @@ void montre_dialogue_listing(QWidget *parent)
     // the top of the queries window's client area down to its bottom, frame included.
     const QRect client = parent ? QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size()) : zone_ecran(dialogue);
     const int haut = client.top() + 50;
-    place_cadre(dialogue, QRect(0, haut, cadre_de(dialogue).width(), client.bottom() + 1 - haut));
+    place_cadre(dialogue, QRect(sur_ecran_programme(QPoint(0, 0)).x(), haut, cadre_de(dialogue).width(),
+                                client.bottom() + 1 - haut));
     dialogue.imprime_listing = impression_listing;
     dialogue.configure_imprimante = configuration_imprimante_listing;
     if (dialogue.echec) {

@@ -61,10 +61,10 @@ public:
     QPushButton *BitBtn_zoom_plis = nullptr;
     QPushButton *BitBtn_zoom_moins = nullptr;
 
-    // The table as built (tableau_pos_enreg: the record indexes of each row), and the model
-    // the grid shows it through.
-    contenu_listing contenu;
+    // The model the grid shows the table through, which keeps the table as built
+    // (tableau_pos_enreg: the record indexes of each row).
     modele_listing *modele = nullptr;
+    const contenu_listing &contenu() const { return modele->contenu(); }
     // The message when the table could not be built (the dialog is then not shown).
     std::optional<QString> echec;
 
@@ -77,9 +77,9 @@ public:
     // Empty: the choice dialog is shown.
     std::function<bool(const QString &legende, bool &openoffice)> choisit_tableur;
 
-    // Fills the table and selects its first data row.
+    // Fills the table and makes its first data row current, shown on the zoom map.
     void complete_tableau();
-    // Shows row `ligne` on the zoom map.
+    // Shows row `ligne` on the zoom map, centred and in red, until the dialog closes.
     void tableau_listingClick(int ligne);
     void BitBtn_zoomClick(int tag);
     void bouton_configClick();
@@ -91,15 +91,19 @@ public:
     titres_export titres() const;
 
 protected:
-    void closeEvent(QCloseEvent *evenement) override;
+    void hideEvent(QHideEvent *evenement) override;
     void resizeEvent(QResizeEvent *evenement) override;
     bool eventFilter(QObject *objet, QEvent *evenement) override;
 
 private:
+    // The map drawn without the listing's row (`redessine`: at once, when it is shown).
+    void oublie_ligne_sur_carte(bool redessine);
     // The grid down to 50 pixels above the bottom, the buttons below it.
     void dispose_bas();
     void cree_composants();
     const t_tables_prix_estimation *tables_prix_;
+    // A mouse button down on the grid: the row it makes current is shown by the click.
+    bool souris_enfoncee_ = false;
 };
 
 // What the windows that come later give the listing, each of which may stay empty: the

@@ -8,6 +8,7 @@
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
 #include "platform/curseurs.h"
+#include "platform/ecran_programme.h"
 #include "queries/D_apercu.h"
 #include "queries/D_coulep.h"
 #include "queries/D_etique.h"
@@ -215,7 +216,7 @@ void Tdialogue_programme::place_barre()
 {
     // The queries window's toolbar is out of use while labels are edited: this bar covers it
     // whole, its bottom on that toolbar's bottom, rather than hide its top half.
-    const QRect ecran = screen() ? screen()->geometry() : QRect(0, 0, 1280, 1024);
+    const QRect ecran = geometrie_ecran_programme();
     int haut = ecran.y();
     if (requetes_.isVisible()) {
         const QWidget &barre = *requetes_.barre_outils;
@@ -461,7 +462,7 @@ void Tdialogue_programme::configure_etiquette(int numero)
     un_panel *p = panneaux_etiquettes.at(std::size_t(numero - 1));
     enreg_etiquette &e = programme.place(numero).etiquette;
     dialogue_etiquettes->remplit_etiquette(e);
-    const QRect ecran = screen() ? screen()->geometry() : QRect(0, 0, 1280, 1024);
+    const QRect ecran = geometrie_ecran_programme();
     dialogue_etiquettes->adjustSize();
     dialogue_etiquettes->move(ecran.center() - dialogue_etiquettes->rect().center());
     dialogue_etiquettes->exec();

@@ -9,6 +9,7 @@
 #include "platform/curseurs.h"
 #include "platform/fichier_entier.h"
 #include "platform/police_ajustee.h"
+#include "platform/ecran_programme.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -92,8 +93,7 @@ void Tdialogue_selection_feuilles::cree_composants()
 {
     setObjectName(QStringLiteral("dialogue_selection_feuilles"));
     setWindowTitle(QStringLiteral("Selection feuilles"));
-    const QScreen *ecran = QApplication::primaryScreen();
-    resize(ecran ? ecran->availableGeometry().size() : QSize(1280, 1024));
+    resize(zone_ecran_programme().size());
 
     CheckListBox_feuilles = new QListWidget(this);
     CheckListBox_feuilles->setObjectName(QStringLiteral("CheckListBox_feuilles"));
@@ -213,7 +213,7 @@ void Tdialogue_selection_feuilles::resizeEvent(QResizeEvent *evenement)
 void Tdialogue_selection_feuilles::showEvent(QShowEvent *evenement)
 {
     // The whole screen, frame included: the buttons of its bottom stay on the screen.
-    place_cadre(*this, zone_ecran(*this));
+    place_cadre(*this, zone_ecran_programme());
     QDialog::showEvent(evenement);
     if (!active_)
         FormActivate();

@@ -6,6 +6,7 @@
 #include "platform/boites.h"
 #include "platform/chemins.h"
 #include "platform/curseurs.h"
+#include "platform/ecran_programme.h"
 #include "queries/D_simple.h"
 #include "queries/F_requet.h"
 #include "queries/classes_criteres.h"
@@ -125,7 +126,7 @@ Tdialogue_synthese::Tdialogue_synthese(QWidget *parent) : QDialog(parent)
     // FormCreate
     coeff_pixels = 96.0 / logicalDpiY();
     (new coin_synthese(this, coeff_pixels))->raise();
-    move(0, 0);
+    move(sur_ecran_programme(QPoint(0, 0)));
     type_vue = vue_synthese::pourcent_km;
     remplit_listes_filtres(LisTE_communes, nullptr, LISTE_voies, dialogue_requetes_simples, 2);
     if (dialogue_requetes_simples)

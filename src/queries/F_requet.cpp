@@ -15,6 +15,7 @@
 #include "platform/curseurs.h"
 #include "platform/imprimantes.h"
 #include "platform/programme_qt.h"
+#include "platform/ecran_programme.h"
 #include "queries/D_apercu.h"
 #include "queries/D_estima.h"
 #include "queries/D_graphi.h"
@@ -538,7 +539,9 @@ void Tfenetre_requetes::bouton_listingClick()
         zoom->show();
         // The frame, title bar included, goes where the map starts: the toolbar stays free.
         const QPoint haut_image = ScrollBox_image->mapToGlobal(QPoint(0, 0));
-        place_cadre(*zoom, QRect(645, haut_image.y(), std::max(1, width() - 645), cadre_de(*zoom).height()));
+        const int gauche = sur_ecran_programme(QPoint(645, 0)).x();
+        place_cadre(*zoom, QRect(gauche, haut_image.y(), std::max(1, geometry().right() + 1 - gauche),
+                                 cadre_de(*zoom).height()));
     }
     if (montre_legende)
         montre_legende(false);

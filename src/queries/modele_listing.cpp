@@ -73,8 +73,7 @@ private:
 
 } // namespace
 
-modele_listing::modele_listing(contenu_listing &contenu, QObject *parent)
-    : QAbstractTableModel(parent), contenu_(contenu)
+modele_listing::modele_listing(QObject *parent) : QAbstractTableModel(parent)
 {
 }
 

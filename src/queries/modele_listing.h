@@ -1,5 +1,5 @@
 #pragma once
-// The listing's table as Qt's views show it: a model over the rows kept in a contenu_listing,
+// The listing's table as Qt's views show it: a model over the rows of its contenu_listing,
 // each cell written only when a view asks for it (a listing of a whole base is a hundred
 // thousand rows, of which a window shows forty), with the grid's colours; and the width of
 // each of its columns, found once for the whole table.
@@ -16,8 +16,11 @@ class modele_listing : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    // Shows `contenu`, which must outlive the model.
-    explicit modele_listing(contenu_listing &contenu, QObject *parent = nullptr);
+    explicit modele_listing(QObject *parent = nullptr);
+
+    // The rows shown. The model keeps them: a view may still ask for a row while the window
+    // holding both goes.
+    const contenu_listing &contenu() const { return contenu_; }
 
     // Fills the table from `source` (complete_tableau), the views told of the new rows.
     [[nodiscard]] std::optional<QString> remplit(const source_listing &source);
@@ -31,7 +34,7 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
-    contenu_listing &contenu_;
+    contenu_listing contenu_;
 };
 
 // The width of each column of `contenu` (nombre_colonnes of them) in `fonte`, pixels: its

@@ -7,6 +7,7 @@
 #include "core/fichiers_feuilles.h"
 #include "core/u_cotyva.h"
 #include "platform/boites.h"
+#include "platform/ecran_programme.h"
 #include "sheets/liaison_dm5e.h"
 
 #include <QComboBox>
@@ -320,7 +321,7 @@ void Tdialogue_feuilles::showEvent(QShowEvent *evenement)
 
 void Tdialogue_feuilles::FormShow()
 {
-    move(width() / 2, 0);
+    move(sur_ecran_programme(QPoint(width() / 2, 0)));
     const QScreen *ecran = screen() ? screen() : QGuiApplication::primaryScreen();
     const int hauteur_ecran = ecran ? ecran->geometry().height() : 1024;
     const int hauteur_ligne = std::max(1, list_voies->fontMetrics().height() + 2);

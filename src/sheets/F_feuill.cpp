@@ -12,6 +12,7 @@
 #include "platform/curseurs.h"
 #include "platform/horloge.h"
 #include "platform/imprimantes.h"
+#include "platform/ecran_programme.h"
 #include "sheets/D_feuill.h"
 #include "sheets/operations_feuille.h"
 #include "sheets/traduction_codes.h"
@@ -246,11 +247,12 @@ void Tfenetre_Feuille::place_fenetre()
     // The frame at top 53 against the screen's right edge, 51 pixels shorter than the screen
     // but never past the bottom of its available area, where the bottom scroll bar would be
     // lost; the client area keeps the width its fixed layout is drawn for.
-    const QRect ecran = QGuiApplication::primaryScreen()->geometry();
+    const QRect ecran = geometrie_ecran_programme();
     const QMargins marges = marges_cadre(*this);
     const int largeur = largeur_fenetre + marges.left() + marges.right();
-    const int hauteur = std::min(ecran.height() - 51, zone_ecran(*this).bottom() + 1 - haut_fenetre);
-    place_cadre(*this, QRect(ecran.right() + 1 - largeur, haut_fenetre, largeur, hauteur), [this] { place_fenetre(); });
+    const int haut = ecran.top() + haut_fenetre;
+    const int hauteur = std::min(ecran.height() - 51, zone_ecran_programme().bottom() + 1 - haut);
+    place_cadre(*this, QRect(ecran.right() + 1 - largeur, haut, largeur, hauteur), [this] { place_fenetre(); });
     dispose();
 }
 

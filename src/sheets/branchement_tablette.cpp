@@ -4,6 +4,7 @@
 #include "core/F_super.h"
 #include "core/u_cotyva.h"
 #include "platform/horloge.h"
+#include "platform/ecran_programme.h"
 #include "sheets/D_coupes.h"
 #include "sheets/D_origine_fin.h"
 #include "sheets/D_sectio.h"
@@ -478,11 +479,11 @@ void t_saisie_tablette::cree_origine_fin()
     origine_fin_->adapte_dessin = [this](bool origine) { adapte_dessin(origine); };
     origine_fin_->coupe_manuelle = [this] { saisie_.ENREGISTRE_TABLE(5); };
     if (Tfenetre_super_zoom *zoom = fenetre_super_zoom) {
-        const QScreen *ecran = QGuiApplication::primaryScreen();
-        zoom->setGeometry(geometrie_zoom_saisie(zoom_origine_fin, ecran ? ecran->geometry().size() : QSize(1280, 1024)));
+        zoom->setGeometry(
+            sur_ecran_programme(geometrie_zoom_saisie(zoom_origine_fin, geometrie_ecran_programme().size())));
         zoom->selection_sections_visibles(zoom->centre_x, zoom->centre_y);
     }
-    origine_fin_->move(place_origine_fin);
+    origine_fin_->move(sur_ecran_programme(place_origine_fin));
     origine_fin_->montre_groupes(u_cotyva::feuille_chargee);
     if (u_cotyva::feuille_chargee)
         origine_fin_->CHANGEMENT_SECTIONNEMENT();

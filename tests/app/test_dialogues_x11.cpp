@@ -51,6 +51,8 @@
 #include <QTabWidget>
 #include <QWindow>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -126,6 +128,50 @@ bool rouge(QRgb pixel)
     return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
 }
 
+// The red pixels of the zoom map's own drawing (a listing's row) inside `zone` of its image,
+// and how many of them the screen shows.
+std::pair<int, int> rouges_de_la_carte_zoom(const QRect &zone)
+{
+    QWidget &image = *fenetre_super_zoom->Image_zoom;
+    const QImage dessinee = image.grab(zone).toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint origine = image.mapToGlobal(zone.topLeft());
+    const QImage vue = QGuiApplication::primaryScreen()
+                           ->grabWindow(0, origine.x(), origine.y(), dessinee.width(), dessinee.height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+    if (vue.size() != dessinee.size())
+        return {0, 0};
+    int rouges = 0;
+    int rouges_vus = 0;
+    for (int y = 0; y < dessinee.height(); ++y)
+        for (int x = 0; x < dessinee.width(); ++x)
+            if (rouge(dessinee.pixel(x, y))) {
+                ++rouges;
+                rouges_vus += rouge(vue.pixel(x, y));
+            }
+    return {rouges, rouges_vus};
+}
+
+// Whether, within a few seconds, the zoom map shows a listing's row in red, on the screen too:
+// some red anywhere on the map, nine tenths of it seen; or, `au_centre`, a square as wide as the
+// row's 12-pixel line at the centre, where the row centres the map, all red and seen.
+::testing::AssertionResult ligne_vue_sur_la_carte_zoom(bool au_centre = false)
+{
+    constexpr int cote = 7;
+    int rouges = 0;
+    int rouges_vus = 0;
+    if (attend_que([&] {
+            const QWidget &image = *fenetre_super_zoom->Image_zoom;
+            const QRect zone = au_centre ? QRect(image.width() / 2 - cote / 2, image.height() / 2 - cote / 2, cote, cote)
+                                         : image.rect();
+            std::tie(rouges, rouges_vus) = rouges_de_la_carte_zoom(zone);
+            return au_centre ? rouges_vus == cote * cote : rouges > 50 && rouges_vus >= rouges * 9 / 10;
+        }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << rouges_vus << " pixels rouges vus sur " << rouges << " dessinés"
+                                         << (au_centre ? " au centre de la carte" : "");
+}
+
 // The listing docked beside the zoom map: a row clicked shows its sections in red on the map,
 // and the user sees them there.
 void regarde_listing_et_carte_zoom(QWidget *listing)
@@ -139,31 +185,7 @@ void regarde_listing_et_carte_zoom(QWidget *listing)
     tableau->scrollTo(cellule);
     clic_x11(tableau->viewport()->mapToGlobal(tableau->visualRect(cellule).center()));
     EXPECT_TRUE(attend_que([tableau] { return tableau->currentIndex().row() == 1; }, 3000)) << "clic non reçu";
-    // The red of the row's sections, as the map draws them and as the screen shows them.
-    QWidget &image = *fenetre_super_zoom->Image_zoom;
-    int rouges = 0;
-    int rouges_vus = 0;
-    const auto compte_rouges = [&image, &rouges, &rouges_vus] {
-        const QImage dessinee = image.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QPoint origine = image.mapToGlobal(QPoint(0, 0));
-        const QImage vue = QGuiApplication::primaryScreen()
-                               ->grabWindow(0, origine.x(), origine.y(), dessinee.width(), dessinee.height())
-                               .toImage()
-                               .convertToFormat(QImage::Format_RGB32);
-        rouges = rouges_vus = 0;
-        if (vue.size() != dessinee.size())
-            return false;
-        for (int y = 0; y < dessinee.height(); ++y)
-            for (int x = 0; x < dessinee.width(); ++x)
-                if (rouge(dessinee.pixel(x, y))) {
-                    ++rouges;
-                    rouges_vus += rouge(vue.pixel(x, y));
-                }
-        return rouges > 50 && rouges_vus >= rouges * 9 / 10;
-    };
-    attend_que(compte_rouges, 3000);
-    EXPECT_GT(rouges, 50);
-    EXPECT_GE(rouges_vus, rouges * 9 / 10) << rouges_vus << " pixels rouges vus sur " << rouges;
+    EXPECT_TRUE(ligne_vue_sur_la_carte_zoom());
 }
 
 // Every other window of the program the user can see.
@@ -488,6 +510,48 @@ TEST_F(dialogues_x11, legende_et_outils_web_ne_couvrent_aucun_bouton)
                                  ecran.height());
     fenetre_legende->show();
     ne_couvre_rien(*fenetre_legende, {{"outils de la carte web", dialogue_outils_GE->frameGeometry()}});
+}
+
+// The listing opened while the zoom map was never shown: the map shows with it, is framed and
+// sized by the window manager, and still shows the first row in red, also once resized.
+TEST_F(dialogues_x11, premiere_ligne_du_listing_sur_la_carte_zoom_ouverte_avec_lui)
+{
+    if (!fenetre_requetes->isVisible())
+        fenetres->principale().bouton_requetes->click();
+    // An estimation, whose listing has rows.
+    pendant_la_fenetre_modale([](QWidget *w) { return w->inherits("Tdialogue_requetes_estimations"); },
+                              clique("Tache en cours"));
+    fenetre_requetes->MenuItem_manuelles->trigger();
+    laisse_passer(300);
+    // Run alone, as ctest runs it, the map has never been shown in this program.
+    fenetre_super_zoom->hide();
+    bool ouvert = false;
+    pendant_la_fenetre_modale([](QWidget *w) { return w->inherits("Tdialogue_listing"); },
+                              [&ouvert](QWidget *) {
+                                  ouvert = true;
+                                  // Once the window manager has framed the map and left it.
+                                  if (gestionnaire)
+                                      EXPECT_TRUE(attend_que(
+                                          [] {
+                                              return fenetre_super_zoom->frameGeometry() != fenetre_super_zoom->geometry()
+                                                     && !fenetre_super_zoom->findChild<QObject *>(
+                                                         QStringLiteral("recadreur"), Qt::FindDirectChildrenOnly);
+                                          },
+                                          10000));
+                                  if (!dossier_captures.isEmpty())
+                                      capture_ecran_x11(dossier_captures + QStringLiteral("/listing_premiere_ouverture.png"));
+                                  EXPECT_TRUE(ligne_vue_sur_la_carte_zoom(true)) << "à l'ouverture";
+                                  // Resized, as the window manager or the user may do.
+                                  const QSize avant = fenetre_super_zoom->size();
+                                  fenetre_super_zoom->resize(avant - QSize(40, 30));
+                                  EXPECT_TRUE(attend_que([avant] { return fenetre_super_zoom->size() != avant; }));
+                                  if (!dossier_captures.isEmpty())
+                                      capture_ecran_x11(dossier_captures + QStringLiteral("/listing_carte_retaillee.png"));
+                                  EXPECT_TRUE(ligne_vue_sur_la_carte_zoom(true)) << "après un changement de taille";
+                              },
+                              0);
+    fenetre_requetes->bouton_listing->click();
+    EXPECT_TRUE(ouvert);
 }
 
 // The manual estimates dialog, kept from one opening to the next, opens where it opened first.

@@ -1,7 +1,10 @@
-// A window placed by its frame on two screens side by side (0 and 1280, 1280 x 1024 each): the
-// frame is kept inside the screen that holds the place asked, not the one the window is on.
+// Two screens side by side (0 and 1280, 1280 x 1024 each): a window placed by its frame is
+// kept inside the screen that holds the place asked, not the one the window is on; the
+// program's windows open on the screen of its main window.
 
 #include "platform/cadre_fenetre.h"
+#include "platform/ecran_programme.h"
+#include "platform/programme_qt.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -13,6 +16,12 @@
 void PrintTo(const QRect &r, std::ostream *os)
 {
     *os << "(" << r.x() << ", " << r.y() << ") " << r.width() << " x " << r.height();
+}
+
+std::ostream &operator<<(std::ostream &os, const QRect &r)
+{
+    PrintTo(r, &os);
+    return os;
 }
 
 TEST(deux_ecrans, cadre_garde_dans_l_ecran_qui_tient_la_place_demandee)
@@ -43,4 +52,46 @@ TEST(deux_ecrans, cadre_garde_dans_l_ecran_qui_tient_la_place_demandee)
         QApplication::processEvents();
         EXPECT_EQ(cadre_de(fenetre), c.attendu) << c.nom;
     }
+}
+
+// The main window on the second screen: the program's windows open there, those placed at
+// fixed coordinates taken from that screen's corner, those never placed centred on it, those
+// filling a screen filling that one.
+TEST(deux_ecrans, fenetres_sur_l_ecran_de_la_fenetre_principale)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    const garde_dans_ecran garde;
+    QWidget principale;
+    principale.setGeometry(1380, 100, 400, 300);
+    principale.show();
+    QApplication::processEvents();
+    retient_fenetre_principale(&principale);
+    const QRect droite = principale.screen()->geometry();
+    ASSERT_EQ(droite.left(), 1280);
+    EXPECT_EQ(ecran_programme(), principale.screen());
+    EXPECT_EQ(sur_ecran_programme(QPoint(645, 0)), QPoint(1925, 0));
+    EXPECT_EQ(sur_ecran_programme(QRect(0, 50, 600, 400)), QRect(1280, 50, 600, 400));
+    // Hidden, as while the queries window stands in its place, it still names the screen.
+    principale.hide();
+    EXPECT_EQ(ecran_programme(), principale.screen());
+
+    QWidget jamais_placee;
+    jamais_placee.resize(300, 200);
+    jamais_placee.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(droite.contains(jamais_placee.geometry())) << jamais_placee.geometry();
+
+    QWidget pleine;
+    pleine.show();
+    occupe_ecran(pleine);
+    QApplication::processEvents();
+    EXPECT_EQ(pleine.frameGeometry(), droite) << pleine.frameGeometry();
+
+    // A window the program placed stays where it was put, on either screen.
+    QWidget placee;
+    placee.setGeometry(100, 100, 300, 200);
+    placee.show();
+    QApplication::processEvents();
+    EXPECT_EQ(placee.geometry(), QRect(100, 100, 300, 200));
+    retient_fenetre_principale(nullptr);
 }

@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 using base_listing::annee_listing;
 using base_listing::troncon;
@@ -148,6 +149,65 @@ TEST_F(dialogues_listing, listing_ligne_sur_la_carte_et_export)
     boites_scriptees boites;
     boites.attend(boites::genre::erreur, message_lancement_scalc);
     dialogue.bouton_excelClick();
+}
+
+// A row reached by the keyboard is shown on the map as a clicked one is: the arrows, the Page
+// keys, Home and End each leave the map centred and drawn as a click on the row they reach.
+TEST_F(dialogues_listing, ligne_atteinte_au_clavier_montree_sur_la_carte)
+{
+    Tdialogue_listing dialogue({}, nullptr);
+    ASSERT_FALSE(dialogue.echec);
+    dialogue.show();
+    QTableView &vue = *dialogue.tableau_listing;
+    vue.setFocus();
+    vue.setCurrentIndex(vue.model()->index(1, 5));
+    const auto efface_carte = [this] {
+        zoom->centre_x = 0;
+        zoom->centre_y = 0;
+        zoom->Image_zoom->bitmap.fill(Qt::white);
+    };
+    const std::pair<const char *, Qt::Key> touches[] = {{"flèche bas", Qt::Key_Down}, {"flèche haut", Qt::Key_Up},
+                                                        {"page bas", Qt::Key_PageDown}, {"page haut", Qt::Key_PageUp},
+                                                        {"fin", Qt::Key_End},          {"début", Qt::Key_Home}};
+    int montrees = 0;
+    for (const auto &[nom, touche] : touches) {
+        efface_carte();
+        QTest::keyClick(&vue, touche);
+        const int ligne = vue.currentIndex().row();
+        const QPoint centre(zoom->centre_x, zoom->centre_y);
+        const QImage carte = zoom->Image_zoom->bitmap.copy();
+        montrees += centre != QPoint(0, 0);
+        efface_carte();
+        dialogue.tableau_listingClick(ligne);
+        EXPECT_EQ(centre, QPoint(zoom->centre_x, zoom->centre_y)) << nom << " : ligne " << ligne;
+        EXPECT_TRUE(carte == zoom->Image_zoom->bitmap) << nom << " : ligne " << ligne;
+    }
+    EXPECT_GE(montrees, 3);
+}
+
+// The model reads its rows for as long as it lives: the dialog's views and the model go after
+// the dialog's own members, and a view asking for a row then still gets it.
+TEST_F(dialogues_listing, modele_lisible_jusqu_a_sa_destruction)
+{
+    auto dialogue = std::make_unique<Tdialogue_listing>(textes_legende{}, nullptr);
+    ASSERT_FALSE(dialogue->echec);
+    const QAbstractItemModel *modele = dialogue->tableau_listing->model();
+    const QString attendu = modele->index(1, 5).data().toString();
+    ASSERT_FALSE(attendu.isEmpty());
+    QString lu;
+    int lignes = 0;
+    QObject::connect(dialogue->tableau_listing, &QObject::destroyed, [&] {
+        lignes = modele->rowCount();
+        lu = modele->index(1, 5).data().toString();
+    });
+    {
+        // Freed memory overwritten at once: rows read after they are freed show as wrong text.
+        mallopt(M_PERTURB, 0xa5);
+        dialogue.reset();
+        mallopt(M_PERTURB, 0);
+    }
+    EXPECT_EQ(lignes, 10);
+    EXPECT_EQ(lu, attendu);
 }
 
 TEST_F(dialogues_listing, impression_vers_un_pdf)

@@ -49,9 +49,9 @@ QFont fonte_grille()
 // columns 5 and over in their column's colour, but the closing rows' runs of dashes.
 TEST_F(modele_base_fabriquee, textes_et_couleurs_des_lignes)
 {
-    contenu_listing contenu;
-    modele_listing modele(contenu);
+    modele_listing modele;
     ASSERT_FALSE(modele.remplit(source));
+    const contenu_listing &contenu = modele.contenu();
     ASSERT_GT(contenu.lignes.size(), 5'000u);
     ASSERT_EQ(modele.rowCount(), int(contenu.lignes.size()));
     ASSERT_EQ(modele.columnCount(), 8);
