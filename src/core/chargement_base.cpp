@@ -272,8 +272,10 @@ resultat_chargement lit_sections_feuilles(const QString &dossier_annee, std::int
     const verrou_lecture_base verrou(dossier_annee);
     if (!verrou.tenu())
         return {issue::echec, message_base_occupee(dossier_annee), {}};
-    // Before the files are opened: finishing the replacement renames files over them.
-    if (operations_fichier::acheve_remplacement(dossier_annee) == operations_fichier::etat_remplacement::ecarte)
+    // Before the files are opened: finishing the replacement renames files over them (never
+    // without the lock: a pair left unfinished then shows as damaged and the repair says why).
+    if (verrou.ecriture_permise()
+        && operations_fichier::acheve_remplacement(dossier_annee) == operations_fichier::etat_remplacement::ecarte)
         resultat.avertissements.push_back(operations_fichier::message_marqueur_ecarte(dossier_annee));
     {
         fichier_type<enreg_section> fichier_sections;

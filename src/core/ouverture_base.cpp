@@ -128,6 +128,8 @@ std::optional<QString> acheve_remplacement_racine()
     const verrou_lecture_base verrou(racine);
     if (!verrou.tenu())
         return std::nullopt; // another program is saving there: its marker is its own
+    if (!verrou.ecriture_permise())
+        return std::nullopt; // nothing is written there unlocked; the base is read as it stands
     const operations_fichier::etat_remplacement etat = operations_fichier::acheve_remplacement(racine);
     // What such a save cut short before its marker left beside configur.ini.
     operations_fichier::efface_provisoires_abandonnes(racine);

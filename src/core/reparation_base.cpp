@@ -112,8 +112,8 @@ std::optional<QString> restaure_copie_securite(const QString &dossier_annee, con
     if (auto defaut = defaut_paire_copiee(copie_sections, *sections, copie_commentaires, *commentaires))
         return defaut;
     const verrou_lecture_base verrou(dossier_annee);
-    if (!verrou.tenu())
-        return message_base_occupee(dossier_annee);
+    if (std::optional<QString> refus = verrou.refus_ecriture())
+        return refus;
     return remplace_paire(dossier_annee, chemins::resout(dossier_annee, nom_fichier_sections), *sections,
                           chemins::resout(dossier_annee, nom_fichier_commentaires), *commentaires);
 }

@@ -1134,10 +1134,10 @@ bool copie_recuperation(const QString &source, const QString &destination, const
     issue_sous_verrou issue;
     {
         const verrou_lecture_base verrou(chemins::resout(destination, annee));
-        if (verrou.tenu())
-            recupere_sous_verrou(source, destination, annee, presents, plafond, suivi, issue);
+        if (std::optional<QString> refus = verrou.refus_ecriture())
+            issue.erreur = *refus;
         else
-            issue.erreur = message_base_occupee(chemins::resout(destination, annee));
+            recupere_sous_verrou(source, destination, annee, presents, plafond, suivi, issue);
     }
     return issue.montre();
 }

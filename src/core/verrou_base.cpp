@@ -50,9 +50,18 @@ QString message_base_occupee(const QString &dossier_annee)
 }
 
 verrou_lecture_base::verrou_lecture_base(const QString &dossier_annee)
-    : verrou_(chemin_verrou_base(dossier_annee))
+    : verrou_(chemin_verrou_base(dossier_annee)), dossier_(dossier_annee)
 {
-    tenu_ = prend_verrou_base(verrou_, dossier_annee) != prise_verrou::abandonne;
+    prise_ = prend_verrou_base(verrou_, dossier_annee);
+}
+
+std::optional<QString> verrou_lecture_base::refus_ecriture() const
+{
+    if (prise_ == prise_verrou::abandonne)
+        return message_base_occupee(dossier_);
+    if (prise_ == prise_verrou::impossible)
+        return message_verrou_impossible(dossier_);
+    return std::nullopt;
 }
 
 QString message_verrou_impossible(const QString &dossier)

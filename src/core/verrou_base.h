@@ -62,16 +62,23 @@ QString message_base_occupee(const QString &dossier_annee);
 // Holds the lock of a year folder for a reader or a repair of the section pair: an opening
 // finishes an interrupted replacement and reads the pair, a repair writes it, and neither may
 // run in the middle of another program's save (both would rename the same files). A folder
-// where the lock file cannot be made (read-only) cannot be saved into either, so there is
-// nothing to wait for and the work goes on without the lock.
+// where the lock cannot be taken (read-only, or something else than a file in its place) cannot
+// be saved into either, so a reader has nothing to wait for and reads without the lock; but
+// whatever writes there (finishing a replacement, a repair, a restore) does not run unlocked.
 class verrou_lecture_base
 {
 public:
     explicit verrou_lecture_base(const QString &dossier_annee);
     // False when the base stayed busy and the user gave up: do nothing, say message_base_occupee.
-    bool tenu() const { return tenu_; }
+    bool tenu() const { return prise_ != prise_verrou::abandonne; }
+    // Whether the lock is really held, so that files of the folder may be written.
+    bool ecriture_permise() const { return prise_ == prise_verrou::pris; }
+    // What a writer says when it must not go on: the base stayed busy, or the lock cannot be
+    // taken (message_verrou_impossible); nullopt when it may.
+    std::optional<QString> refus_ecriture() const;
 
 private:
     verrou_fichier verrou_;
-    bool tenu_ = false;
+    QString dossier_;
+    prise_verrou prise_ = prise_verrou::abandonne;
 };

@@ -3,6 +3,8 @@
 #include "base/fichiers_donnees.h"
 #include "core/chargement_base.h"
 #include "core/d_repare.h"
+#include "core/verrou_base.h"
+#include "platform/operations_fichier.h"
 #include "core/u_cotyva.h"
 #include "support/boites_scriptees.h"
 #include "support/dossier_temporaire.h"
@@ -264,4 +266,31 @@ TEST_F(reparation, chargement_illisible_sans_reparation)
     QApplication::processEvents(); // lets the watch run: it must find no repair dialog
     EXPECT_FALSE(vu);
     EXPECT_EQ(lit("commenta.dat"), commentaires_de(9, '\x22'));
+}
+
+// A lock that cannot be taken (something else than a file in its place) never lets the repair
+// write the pair, nor the loading finish a replacement left there: the repair says why, and
+// the year's files stay as they are.
+TEST_F(reparation, verrou_impossible_rien_n_est_ecrit)
+{
+    copie(".BA2", sections_de(4, '\0'), commentaires_de(4, '\x33'));
+    ASSERT_TRUE(QDir().mkpath(chemin(fichier_verrou_base.toString())));
+    EXPECT_EQ(restaure_copie_securite(annee(), ".BA2"), message_verrou_impossible(annee()));
+    EXPECT_TRUE(paire_intacte());
+
+    // A marker of a replacement cut short, its new sections.dat complete beside the old one.
+    const QString marqueur = chemin(fichier_marqueur_remplacement.toString());
+    {
+        operations_fichier::fichier_provisoire f;
+        ASSERT_TRUE(f.cree(annee()));
+        ASSERT_TRUE(f.ecrit(sections_de(4, '\0')));
+        ASSERT_TRUE(f.vide());
+        operations_fichier::remplacement_groupe groupe(annee());
+        groupe.ajoute(f, chemin("sections.dat"));
+        ASSERT_TRUE(groupe.ecrit_marqueur());
+        f.garde();
+    }
+    (void)memorise_dessin_gps();
+    EXPECT_EQ(lit("sections.dat"), sections_de(10, '\x11')) << "replacement finished without the lock";
+    EXPECT_TRUE(QFile::exists(marqueur));
 }
