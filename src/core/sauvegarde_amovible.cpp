@@ -23,6 +23,7 @@
 #include <zlib.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -804,11 +805,34 @@ struct issue_sous_verrou
 
 const QString message_repertoires_cle = QStringLiteral("Création repertoires impossible sur disque amovible");
 
+// The first link on the way to `dossier` on a removable disk, from the disk's own root (where
+// the device changes) down: a key from elsewhere may hold one that leads the backup, or the
+// restore's reads, out of the key. The folders above the disk's root are the system's own.
+std::optional<QString> lien_sur_le_disque_amovible(const QString &dossier)
+{
+    std::optional<QString> premier;
+    for (QString chemin = QDir::cleanPath(dossier); chemin.size() > 1; chemin = QFileInfo(chemin).path()) {
+        struct stat etat, haut;
+        if (::lstat(QFile::encodeName(chemin).constData(), &etat) != 0)
+            continue; // not made yet
+        if (S_ISLNK(etat.st_mode))
+            premier = chemin;
+        else if (::stat(QFile::encodeName(QFileInfo(chemin).path()).constData(), &haut) == 0
+                 && haut.st_dev != etat.st_dev)
+            break; // the disk's root
+    }
+    return premier;
+}
+
 // The save itself, under the locks: the year's lock of the base while its files are opened,
 // the disk folder's lock and the record while the disk changes.
 void sauvegarde_sous_verrous(const QString &source, const QString &destination, const QString &annee,
                              const std::function<void(const QString &)> &suivi, issue_sous_verrou &issue)
 {
+    if (std::optional<QString> lien = lien_sur_le_disque_amovible(destination + annee)) {
+        issue.erreur = message_lien_refuse(*lien);
+        return;
+    }
     // The year's files are opened under the lock a sheet save takes: their descriptors then hold
     // one state of the pair, whatever the renames that follow.
     std::optional<elements_sauves> elements;
@@ -1084,6 +1108,10 @@ bool copie_recuperation(const QString &source, const QString &destination, const
 {
     if (sauvegarde_inachevee_refusee(source))
         return false;
+    if (std::optional<QString> lien = lien_sur_le_disque_amovible(source + annee)) {
+        boites::erreur(message_lien_refuse(*lien));
+        return false;
+    }
     // A replacement of the disk's pair cut short is finished first.
     if (acheve_en_avertissant(chemins::resout(source, annee)) == operations_fichier::etat_remplacement::a_reparer) {
         boites::erreur(message_fichier_endommage(chemins::resout(source, nom_sur_amovible(rel_sections(annee)))));

@@ -1018,6 +1018,8 @@ TEST(sauvegarde_amovible, aucun_lien_suivi_par_la_sauvegarde_ni_la_recuperation)
         {"copie .BTX vers un fichier dehors", true, "dur/2024/h_voies.BTX", true},
         {"relevé de la clé pendant", false, "cle/sauvegarde_en_cours.txt", false},
         {"verrou de la clé pendant", false, "cle/.carvolan.verrou", false},
+        {"dossier de la base sur la clé vers un dossier dehors", false, "cle/", true},
+        {"dossier de l'année sur la clé vers un dossier dehors", true, "cle/2024", true},
     };
     for (const cas &c : table) {
         SCOPED_TRACE(c.nom);
@@ -1033,8 +1035,14 @@ TEST(sauvegarde_amovible, aucun_lien_suivi_par_la_sauvegarde_ni_la_recuperation)
         date_de(dur + "2024/h_voies.dat", QDateTime::currentDateTime().addDays(-1));
         QString lien = QString::fromUtf8(c.lien);
         lien = lien.startsWith("dur/") ? p.d.chemin(lien) : p.sur_cle() + lien.mid(4);
+        // A folder of the key replaced by a link to the outside folder.
+        const bool dossier = lien.endsWith(u'/') || lien.endsWith(annee);
+        if (dossier) {
+            lien = QDir::cleanPath(lien);
+            ASSERT_TRUE(QDir(lien).removeRecursively());
+        }
         QFile::remove(lien);
-        ASSERT_TRUE(QFile::link(dehors, lien));
+        ASSERT_TRUE(QFile::link(dossier ? QFileInfo(dehors).absolutePath() : dehors, lien));
         const QMap<QString, QByteArray> avant = etat_disque(p.d.chemin("dehors"));
         const QMap<QString, QByteArray> dur_avant = etat_disque(dur);
         boites_scriptees b;
