@@ -604,9 +604,9 @@ std::optional<QString> remplace_export(const QString &dossier_annee, const std::
     std::vector<operations_fichier::provisoire_nouveau> nouveaux;
     for (const fichier_par_parties &f : fichiers)
         nouveaux.push_back(f.nouveau());
-    verrou_fichier verrou(chemin_verrou_base(dossier_annee));
-    if (std::optional<QString> refus = prepare_remplacement(verrou, dossier_annee))
-        return refus;
+    const verrou_ecriture_base verrou(dossier_annee);
+    if (verrou.refus())
+        return verrou.refus();
     const operations_fichier::resultat_remplacement r = operations_fichier::remplace_provisoires(dossier_annee, nouveaux);
     if (r.issue != operations_fichier::issue_remplacement::fait)
         return message_echec_ecriture(r.fichier);

@@ -269,9 +269,9 @@ std::optional<QString> ecrit_couche_et_fonte(const QString &dossier_annee, int t
 {
     const QString racine = QFileInfo(chemin_configur).absolutePath();
     // Two programs saving dressing layers of one base would write the same marker.
-    verrou_fichier verrou(chemin_verrou_base(racine));
-    if (std::optional<QString> refus = prepare_remplacement(verrou, racine))
-        return refus;
+    const verrou_ecriture_base verrou(racine);
+    if (verrou.refus())
+        return verrou.refus();
     fichier_ini configur(chemin_configur);
     const bool cles_ecrites = ecrit_fonte_habillage(configur, type, fonte, couleur, zoom, coefficient);
     const std::optional<QByteArray> octets_configur = configur.octets();

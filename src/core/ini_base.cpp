@@ -9,13 +9,11 @@ std::optional<QString> modifie_ini_base(const QString &chemin, const std::functi
                                         const QString &echec)
 {
     const QString dossier = QFileInfo(chemin).absolutePath();
-    verrou_fichier verrou(chemin_verrou_base(dossier));
-    const prise_verrou prise = prend_verrou_base(verrou, dossier);
-    if (prise != prise_verrou::impossible)
-        if (std::optional<QString> refus = refus_apres_prise(prise, dossier))
-            return refus;
+    const verrou_ecriture_base verrou(dossier);
+    if (verrou.prise() != prise_verrou::impossible && verrou.refus())
+        return verrou.refus();
     std::optional<QString> ecriture_refusee;
-    if (prise == prise_verrou::impossible) {
+    if (verrou.prise() == prise_verrou::impossible) {
         // Nothing in the lock's place: the folder takes no new file (missing, read-only) and the
         // write would fail as well. Something else there is named.
         const QFileInfo verrou_present(chemin_verrou_base(dossier));

@@ -71,24 +71,36 @@ QString message_verrou_impossible(const QString &dossier)
         .arg(QDir::toNativeSeparators(QDir::cleanPath(chemin_verrou_base(dossier))));
 }
 
-std::optional<QString> refus_apres_prise(prise_verrou prise, const QString &dossier)
+verrou_ecriture_base::verrou_ecriture_base(const QString &dossier)
+    : verrou_(chemin_verrou_base(dossier)), prise_(prend_verrou_base(verrou_, dossier))
 {
-    switch (prise) {
+    switch (prise_) {
     case prise_verrou::abandonne:
-        return message_base_occupee(dossier);
+        refus_ = message_base_occupee(dossier);
+        return;
     case prise_verrou::impossible:
-        return message_verrou_impossible(dossier);
+        refus_ = message_verrou_impossible(dossier);
+        return;
     case prise_verrou::pris:
         break;
     }
-    if (acheve_en_avertissant(dossier) == operations_fichier::etat_remplacement::a_reparer)
-        return message_echec_ecriture(chemins::resout(dossier, operations_fichier::nom_marqueur_remplacement.toString()));
-    return std::nullopt;
+    switch (operations_fichier::acheve_remplacement(dossier)) {
+    case operations_fichier::etat_remplacement::a_reparer:
+        refus_ = message_echec_ecriture(chemins::resout(dossier, operations_fichier::nom_marqueur_remplacement.toString()));
+        break;
+    case operations_fichier::etat_remplacement::ecarte:
+        avertissement_ = operations_fichier::message_marqueur_ecarte(dossier);
+        break;
+    default:
+        break;
+    }
 }
 
-std::optional<QString> prepare_remplacement(verrou_fichier &verrou, const QString &dossier)
+verrou_ecriture_base::~verrou_ecriture_base()
 {
-    return refus_apres_prise(prend_verrou_base(verrou, dossier), dossier);
+    verrou_.libere();
+    if (avertissement_)
+        boites::avertissement(*avertissement_);
 }
 
 operations_fichier::etat_remplacement acheve_en_avertissant(const QString &dossier)

@@ -38,21 +38,37 @@ enum class prise_verrou {
 // through the message-box seam: "Oui" waits again, "Non" gives up.
 [[nodiscard]] prise_verrou prend_verrou_base(verrou_fichier &verrou, const QString &dossier_annee);
 
-// For a writer that replaces files together under the marker of `dossier` (a year folder or
-// the base folder): takes the folder's lock, then finishes a replacement cut short there, since
-// a second marker would take its place (acheve_en_avertissant). The message to show when the
-// writer must not go on: the base stayed busy, the lock cannot be taken (message_verrou_impossible:
-// never a write without it), or a marker is left for the repair.
-[[nodiscard]] std::optional<QString> prepare_remplacement(verrou_fichier &verrou, const QString &dossier);
-// The same once prend_verrou_base answered `prise`, for a writer that has a use for the lock
-// that cannot be taken (nothing to write after all).
-[[nodiscard]] std::optional<QString> refus_apres_prise(prise_verrou prise, const QString &dossier);
+// The lock of `dossier` (a year folder or the base folder) held for a writer that replaces
+// files together under its marker: taken, then a replacement cut short there finished, since a
+// second marker would take its place. A marker that had to be set aside is said once the lock
+// is released (at the destruction), so that no box waits for the user under the lock.
+class verrou_ecriture_base
+{
+public:
+    explicit verrou_ecriture_base(const QString &dossier);
+    ~verrou_ecriture_base();
+    verrou_ecriture_base(const verrou_ecriture_base &) = delete;
+    verrou_ecriture_base &operator=(const verrou_ecriture_base &) = delete;
+
+    prise_verrou prise() const { return prise_; }
+    // The message to show when the writer must not go on: the base stayed busy, the lock cannot
+    // be taken (message_verrou_impossible: never a write without it), or a marker is left for the
+    // repair. nullopt when the writer may write.
+    const std::optional<QString> &refus() const { return refus_; }
+
+private:
+    verrou_fichier verrou_;
+    prise_verrou prise_;
+    std::optional<QString> refus_;
+    std::optional<QString> avertissement_;
+};
 // The lock of `dossier` cannot be taken: its file is no regular file (a folder, a link, a FIFO,
 // a device, a socket) or the folder takes no new file.
 QString message_verrou_impossible(const QString &dossier);
 
 // Finishes a replacement cut short in `dossier` (operations_fichier::acheve_remplacement),
-// warning (boites::avertissement) when its marker had to be set aside.
+// warning (boites::avertissement) when its marker had to be set aside. For a caller holding no
+// lock: one holding it uses verrou_ecriture_base.
 operations_fichier::etat_remplacement acheve_en_avertissant(const QString &dossier);
 
 QString question_base_occupee(const QString &dossier_annee);

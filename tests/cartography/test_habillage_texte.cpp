@@ -4,6 +4,8 @@
 // read-only folder.
 
 #include "cartography/habillage_texte.h"
+#include "core/verrou_base.h"
+#include "platform/verrou_fichier.h"
 #include "habillage_essai.h"
 
 #include "core/U_fonpro.h"
@@ -304,13 +306,26 @@ TEST(habillage_texte, marqueur_hors_de_la_base_ecarte_et_dit)
     d.ecrit("dehors.dat", "à garder");
     d.ecrit("base/" + operations_fichier::nom_marqueur_remplacement.toString(),
             "carvolan remplacement 1\n-\t../dehors.dat\nfin\n");
-    boites_scriptees boites;
+    // The box waits for the user: the base's lock must be free by then.
+    struct boites_verrou_libre : boites_scriptees
+    {
+        QString verrou;
+        bool libre = false;
+        boites::reponse repond(const boites::boite &b) override
+        {
+            verrou_fichier essai(verrou);
+            libre = essai.essaie() == verrou_fichier::essai::pris;
+            return boites_scriptees::repond(b);
+        }
+    } boites;
+    boites.verrou = chemin_verrou_base(d.chemin("base"));
     boites.attend(boites::genre::avertissement, operations_fichier::message_marqueur_ecarte(d.chemin("base")));
     QFont fonte(QStringLiteral("Liberation Serif"));
     fonte.setPixelSize(10);
     EXPECT_EQ(ecrit_couche_et_fonte(d.chemin("base/2020") + u'/', type_habillage::voies, {}, configur, fonte,
                                     QColor(1, 2, 3), 1.0, u"1"),
               std::nullopt);
+    EXPECT_TRUE(boites.libre) << "box shown under the base's lock";
     EXPECT_EQ(d.lit("dehors.dat"), "à garder");
     EXPECT_TRUE(d.existe("base/" + operations_fichier::nom_marqueur_ecarte.toString()));
     EXPECT_TRUE(d.lit("base/configur.ini").contains("fonte="));
