@@ -211,14 +211,6 @@ bool retire(const QString &chemin)
     return ::unlink(QFile::encodeName(chemin).constData()) == 0 || errno == ENOENT;
 }
 
-bool cree_vide(const QString &chemin)
-{
-    if (!etape())
-        return false;
-    QFile fichier(chemin);
-    return fichier.open(QIODevice::WriteOnly | QIODevice::Truncate);
-}
-
 void synchronise_dossier(const QString &dossier)
 {
     const int descripteur = ::open(QFile::encodeName(dossier).constData(), O_RDONLY | O_DIRECTORY);

@@ -64,8 +64,6 @@ void efface_provisoires_abandonnes(const QString &dossier);
 [[nodiscard]] bool retire(const QString &chemin);
 // Renames `source` over `destination`, replacing it at once (one step).
 [[nodiscard]] bool renomme(const QString &source, const QString &destination);
-// Creates `chemin` empty, or empties it (one step).
-[[nodiscard]] bool cree_vide(const QString &chemin);
 // Pushes the folder's entries (renames, creations) to the disk; not a counted step.
 void synchronise_dossier(const QString &dossier);
 
