@@ -310,7 +310,8 @@ TEST_F(fenetres_x11, chaque_fenetre_de_la_saisie_entiere)
         {"Tdialogue_configure_fenetre", [this] { saisie.Bouton_configure_fenetreClick(); }},
         {"Tdialogue_feuilles", [this] { saisie.MenuItem_ouvrir->trigger(); }},
     };
-    for (const auto &[classe, ouvre] : modales) {
+    for (const auto &modale : modales) {
+        const char *const classe = modale.first; // named, not bound: clang 14 cannot capture a binding
         bool vue = false;
         pendant_la_fenetre_modale([classe](QWidget *w) { return w->inherits(classe); },
                                   [&vue, classe](QWidget *w) {
@@ -322,7 +323,7 @@ TEST_F(fenetres_x11, chaque_fenetre_de_la_saisie_entiere)
                                           capture_ecran_x11(captures + u'/' + QString::fromLatin1(classe)
                                                             + QStringLiteral(".png"));
                                   });
-        ouvre();
+        modale.second();
         laisse_passer(300);
         EXPECT_TRUE(vue) << classe;
     }
