@@ -975,6 +975,13 @@ QString message_sauvegarde_inachevee(const QString &dossier)
         .arg(QDir::toNativeSeparators(dossier));
 }
 
+QString message_recuperation_pendant_sauvegarde(const QString &dossier)
+{
+    return QStringLiteral("Une sauvegarde est en cours dans %1 : attendez qu'elle se termine, rien n'a été "
+                          "récupéré.")
+        .arg(QDir::toNativeSeparators(dossier));
+}
+
 QString message_memoire_recuperation(const QString &chemin)
 {
     return QStringLiteral("Mémoire insuffisante pour lire le fichier %1 : récupération impossible, "
@@ -1159,10 +1166,19 @@ bool copie_recuperation(const QString &source, const QString &destination, const
     }
 
     // Another program saving sheets into this year is let finish: the restore replaces its pair.
+    // A save writing to the disk folder meanwhile would change the files as they are read: the
+    // folder's lock keeps it out (a folder where it cannot be taken cannot be saved into either),
+    // and the record is looked for again under it.
     issue_sous_verrou issue;
     {
+        // The year's lock first: waiting for it may ask the user, never under the disk's lock.
         const verrou_lecture_base verrou(chemins::resout(destination, annee));
-        if (std::optional<QString> refus = verrou.refus_ecriture())
+        verrou_fichier verrou_disque(chemin_verrou_sauvegarde(source));
+        if (verrou_disque.essaie() == verrou_fichier::essai::occupe)
+            issue.erreur = message_recuperation_pendant_sauvegarde(source);
+        else if (present_sans_suivre(chemins::resout(source, fichier_sauvegarde_en_cours.toString())))
+            issue.erreur = message_sauvegarde_inachevee(source);
+        else if (std::optional<QString> refus = verrou.refus_ecriture())
             issue.erreur = *refus;
         else
             recupere_sous_verrou(source, destination, annee, presents, plafond, suivi, issue);

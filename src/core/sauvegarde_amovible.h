@@ -129,6 +129,8 @@ bool sauvegarde_amovible(const QString &source, const QString &destination,
 void efface_restes_recuperation(const QString &dossier, const QString &annee);
 // Said when memory runs out while the restore reads or expands the file `chemin`.
 QString message_memoire_recuperation(const QString &chemin);
+// Said by a restore from the disk folder `dossier` while a save writes there.
+QString message_recuperation_pendant_sauvegarde(const QString &dossier);
 // sections.daz and commenta.daz of the disk (`sections`, `commentaires`: their paths) do not
 // describe the same records.
 QString message_paire_amovible_differente(const QString &sections, const QString &commentaires);

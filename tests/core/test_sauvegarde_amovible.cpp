@@ -916,6 +916,23 @@ TEST(sauvegarde_amovible, deuxieme_sauvegarde_vers_la_meme_cle_refusee)
     EXPECT_EQ(etat_disque(p.cle), cle);
 }
 
+// A restore from a key that a save is writing to is refused at once, the hard disk as it was.
+TEST(sauvegarde_amovible, recuperation_refusee_pendant_une_sauvegarde_vers_la_cle)
+{
+    poste p;
+    p.sauve();
+    const QString dur = p.d.chemin("dur") + u'/';
+    p.d.ecrit("dur/2024/h_voies.dat", "ancien");
+    date_de(dur + "2024/h_voies.dat", QDateTime::currentDateTime().addDays(-1));
+    const QMap<QString, QByteArray> avant = etat_disque(dur);
+    verrou_fichier sauvegarde(chemin_verrou_sauvegarde(p.sur_cle()));
+    ASSERT_EQ(sauvegarde.essaie(), verrou_fichier::essai::pris);
+    boites_scriptees b;
+    b.attend(genre::erreur, message_recuperation_pendant_sauvegarde(p.sur_cle()));
+    EXPECT_FALSE(copie_recuperation(p.sur_cle(), dur, annee));
+    EXPECT_EQ(etat_disque(dur), avant);
+}
+
 // An item the base dropped since the last save (a dressing layer, the logo) leaves the key
 // with the new save: the restore does not bring it back.
 TEST(sauvegarde_amovible, element_retire_de_la_base_retire_de_la_cle)
