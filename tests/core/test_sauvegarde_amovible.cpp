@@ -606,17 +606,6 @@ TEST(sauvegarde_amovible, cle_pleine_jamais_recuperee_comme_entiere)
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sous_address_sanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sous_address_sanitizer = true;
-#else
-constexpr bool sous_address_sanitizer = false;
-#endif
-#else
-constexpr bool sous_address_sanitizer = false;
-#endif
 
 // The save run in a child under `conditions`: its answer and the text of the last box shown.
 std::optional<QString> sauvegarde_dans_un_fils(poste &p, const conditions_fils &conditions)
@@ -635,7 +624,7 @@ std::optional<QString> sauvegarde_dans_un_fils(poste &p, const conditions_fils &
 // Short of memory, the save says it failed and the key keeps the backup it held.
 TEST(sauvegarde_amovible, sauvegarde_sans_memoire_dite_en_echec)
 {
-    if (sous_address_sanitizer)
+    if (!limite_memoire_possible)
         GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves.";
     poste p;
     p.sauve();
@@ -995,7 +984,7 @@ TEST(sauvegarde_amovible, cle_qui_ne_tient_que_la_nouvelle_sauvegarde)
 // temporary file there.
 TEST(sauvegarde_amovible, recuperation_sans_memoire_dite_en_echec)
 {
-    if (sous_address_sanitizer)
+    if (!limite_memoire_possible)
         GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves.";
     poste p;
     const qsizetype taille = qsizetype(96) << 20;
