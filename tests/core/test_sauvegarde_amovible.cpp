@@ -606,7 +606,6 @@ TEST(sauvegarde_amovible, cle_pleine_jamais_recuperee_comme_entiere)
 
 namespace {
 
-
 // The save run in a child under `conditions`: its answer and the text of the last box shown.
 std::optional<QString> sauvegarde_dans_un_fils(poste &p, const conditions_fils &conditions)
 {
