@@ -1119,8 +1119,21 @@ bool copie_recuperation(const QString &source, const QString &destination, const
         boites::erreur(message_lien_refuse(*lien));
         return false;
     }
-    // A replacement of the disk's pair cut short is finished first.
-    if (acheve_en_avertissant(chemins::resout(source, annee)) == operations_fichier::etat_remplacement::a_reparer) {
+    // A replacement of the disk's pair cut short is finished first, under the disk folder's lock:
+    // a save writing there renames the same files. Its warning is shown once the lock is free.
+    QStringList avertissements;
+    operations_fichier::etat_remplacement etat;
+    {
+        verrou_fichier verrou_disque(chemin_verrou_sauvegarde(source));
+        if (verrou_disque.essaie() == verrou_fichier::essai::occupe) {
+            boites::erreur(message_recuperation_pendant_sauvegarde(source));
+            return false;
+        }
+        etat = acheve_sans_boite(chemins::resout(source, annee), avertissements);
+    }
+    for (const QString &avertissement : avertissements)
+        boites::avertissement(avertissement);
+    if (etat == operations_fichier::etat_remplacement::a_reparer) {
         boites::erreur(message_fichier_endommage(chemins::resout(source, nom_sur_amovible(rel_sections(annee)))));
         return false;
     }

@@ -102,11 +102,3 @@ verrou_ecriture_base::~verrou_ecriture_base()
     if (avertissement_)
         boites::avertissement(*avertissement_);
 }
-
-operations_fichier::etat_remplacement acheve_en_avertissant(const QString &dossier)
-{
-    const operations_fichier::etat_remplacement etat = operations_fichier::acheve_remplacement(dossier);
-    if (etat == operations_fichier::etat_remplacement::ecarte)
-        boites::avertissement(operations_fichier::message_marqueur_ecarte(dossier));
-    return etat;
-}

@@ -66,10 +66,6 @@ private:
 // a device, a socket) or the folder takes no new file.
 QString message_verrou_impossible(const QString &dossier);
 
-// Finishes a replacement cut short in `dossier` (operations_fichier::acheve_remplacement),
-// warning (boites::avertissement) when its marker had to be set aside. For a caller holding no
-// lock: one holding it uses verrou_ecriture_base.
-operations_fichier::etat_remplacement acheve_en_avertissant(const QString &dossier);
 
 QString question_base_occupee(const QString &dossier_annee);
 // Said by whoever gave up waiting for the lock (the answer "Non"): it changed and read nothing.
